@@ -1,0 +1,211 @@
+#include "platform/basic/Format.h"
+
+#include "platform/basic/DecimalNumber.h"
+#include "platform/basic/Numbers.h"
+
+#include <string>
+
+namespace basic {
+
+namespace {
+
+using detail::DecimalNumber;
+
+// A numeric pattern taken apart: literal text around the placeholders, the digits it forces
+// and allows, and whether it groups thousands.
+struct Pattern {
+    QString prefix;
+    QString suffix;
+    int minIntegerDigits = 0;
+    int minFractionDigits = 0;
+    int maxFractionDigits = 0;
+    bool grouped = false;
+};
+
+bool isPlaceholder(QChar c)
+{
+    return c == u'0' || c == u'#';
+}
+
+Pattern parsePattern(QStringView text)
+{
+    Pattern p;
+    qsizetype pos = 0;
+    while (pos < text.size() && !isPlaceholder(text[pos]) && text[pos] != u'.' && text[pos] != u',')
+        p.prefix += text[pos++];
+    bool inFraction = false;
+    for (; pos < text.size(); ++pos) {
+        const QChar c = text[pos];
+        if (c == u'.' && !inFraction) {
+            inFraction = true;
+        } else if (c == u',' && !inFraction) {
+            p.grouped = true;
+        } else if (isPlaceholder(c)) {
+            if (!inFraction)
+                p.minIntegerDigits += c == u'0' ? 1 : 0;
+            else {
+                ++p.maxFractionDigits;
+                if (c == u'0')
+                    p.minFractionDigits = p.maxFractionDigits;
+            }
+        } else {
+            p.suffix += c;
+        }
+    }
+    return p;
+}
+
+// Adds one to a string of decimal digits; true when it carries out of the first digit.
+bool incrementDigits(std::string &digits)
+{
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return false;
+        }
+        *it = '0';
+    }
+    return true;
+}
+
+// Splits |number| into integer and fraction digits rounded, halves away from zero, to `places`.
+void splitRounded(const DecimalNumber &number, int places, std::string &integer, std::string &fraction)
+{
+    std::string all = number.digits;
+    long pointFromLeft = long(all.size()) + number.exponent;  // digits before the decimal point
+    if (pointFromLeft < 0) {
+        all.insert(0, std::size_t(-pointFromLeft), '0');
+        pointFromLeft = 0;
+    }
+    if (long(all.size()) < pointFromLeft + places)
+        all.append(std::size_t(pointFromLeft + places - long(all.size())), '0');
+    const std::size_t keep = std::size_t(pointFromLeft + places);
+    const bool up = keep < all.size() && all[keep] >= '5';
+    all.resize(keep);
+    if (up && incrementDigits(all)) {
+        all.insert(0, 1, '1');
+        ++pointFromLeft;
+    }
+    integer = all.substr(0, std::size_t(pointFromLeft));
+    fraction = all.substr(std::size_t(pointFromLeft));
+}
+
+QString groupedInteger(const std::string &digits, Language language)
+{
+    QString out;
+    const auto n = qsizetype(digits.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += groupSeparator(language);
+        out += QChar(digits[std::size_t(i)]);
+    }
+    return out;
+}
+
+QString applyPattern(const DecimalNumber &number, const Pattern &p, Language language)
+{
+    std::string integer;
+    std::string fraction;
+    splitRounded(number, p.maxFractionDigits, integer, fraction);
+    const bool nonZero = integer.find_first_not_of('0') != std::string::npos
+        || fraction.find_first_not_of('0') != std::string::npos;
+    const auto firstSignificant = integer.find_first_not_of('0');
+    integer.erase(0, firstSignificant == std::string::npos ? integer.size() : firstSignificant);
+    if (int(integer.size()) < p.minIntegerDigits)
+        integer.insert(0, std::size_t(p.minIntegerDigits) - integer.size(), '0');
+    while (int(fraction.size()) > p.minFractionDigits && fraction.back() == '0')
+        fraction.pop_back();
+    QString out = number.negative && nonZero ? QStringLiteral("-") : QString();
+    out += p.prefix;
+    out += p.grouped ? groupedInteger(integer, language) : QString::fromLatin1(integer.data(), qsizetype(integer.size()));
+    if (!fraction.empty())
+        out += decimalSeparator(language) + QString::fromLatin1(fraction.data(), qsizetype(fraction.size()));
+    return out + p.suffix;
+}
+
+QString formatDecimal(const DecimalNumber &number, QStringView pattern, Language language)
+{
+    return applyPattern(number, parsePattern(pattern), language);
+}
+
+QString exponentForm(const DecimalNumber &number, int leadExponent, Language language)
+{
+    QString mantissa = QChar(number.digits[0]);
+    if (number.digits.size() > 1)
+        mantissa += decimalSeparator(language) + QString::fromLatin1(number.digits.data() + 1, qsizetype(number.digits.size() - 1));
+    const QString exponent = QStringLiteral("%1").arg(leadExponent < 0 ? -leadExponent : leadExponent, 2, 10, QChar(u'0'));
+    return (number.negative ? QStringLiteral("-") : QString()) + mantissa + u'E' + (leadExponent < 0 ? u'-' : u'+') + exponent;
+}
+
+} // namespace
+
+QString Format(double value, QStringView pattern, Language language)
+{
+    if (pattern.isEmpty())
+        return generalNumber(value, language);
+    const auto number = detail::decimalFromDouble(value);
+    return number ? formatDecimal(*number, pattern, language) : generalNumber(value, language);
+}
+
+QString Format(const Money &value, QStringView pattern, Language language)
+{
+    if (pattern.isEmpty())
+        return value.toText(language);
+    return formatDecimal(detail::decimalFromMoney(value), pattern, language);
+}
+
+QString Format(const QString &text, QStringView pattern, Language language)
+{
+    const auto number = detail::readLocalized(text, language);
+    if (!number)
+        return text;
+    if (pattern.isEmpty())
+        return generalNumber(detail::toDouble(*number), language);
+    return formatDecimal(*number, pattern, language);
+}
+
+QString generalNumber(double value, Language language)
+{
+    const auto number = detail::decimalFromDouble(value);
+    if (!number)
+        return value != value ? QStringLiteral("NaN") : (value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf"));
+    if (number->isZero())
+        return QStringLiteral("0");
+    const int leadExponent = number->exponent + int(number->digits.size()) - 1;
+    if (leadExponent >= 15 || leadExponent < -4)
+        return exponentForm(*number, leadExponent, language);
+    Pattern plain;
+    plain.maxFractionDigits = number->exponent < 0 ? -number->exponent : 0;
+    plain.minIntegerDigits = 1;
+    return applyPattern(*number, plain, language);
+}
+
+QString Str(qint64 value)
+{
+    return value < 0 ? QString::number(value) : u' ' + QString::number(value);
+}
+
+QString Str(double value)
+{
+    const QString text = generalNumber(value, Language::English);
+    return text.startsWith(u'-') ? text : u' ' + text;
+}
+
+QString Str(const Money &value)
+{
+    const QString text = value.toString();
+    return value.isNegative() ? text : u' ' + text;
+}
+
+QString sixDigitProductNumber(QStringView number)
+{
+    const QString padded = QStringLiteral("000000") + number.trimmed().toString();
+    return padded.right(6);
+}
+
+QString sixDigitProductNumber(qint64 number)
+{
+    return sixDigitProductNumber(QString::number(number));
+}
+
+} // namespace basic

@@ -1,0 +1,59 @@
+#include "platform/basic/ScriptedUiService.h"
+
+#include <algorithm>
+
+namespace basic {
+
+int ScriptedUiService::count(Kind kind) const
+{
+    return int(std::count_if(m_calls.begin(), m_calls.end(), [kind](const Call &c) { return c.kind == kind; }));
+}
+
+void ScriptedUiService::clear()
+{
+    m_errorBoxAnswers.clear();
+    m_confirmAnswers.clear();
+    m_calls.clear();
+}
+
+ErrorBoxAnswer ScriptedUiService::showErrorBox(const ErrorBoxRequest &request)
+{
+    Call call;
+    call.kind = Kind::ErrorBox;
+    call.title = request.title;
+    call.text = errorBoxText(request);
+    call.errorBox = request;
+    m_calls.push_back(call);
+    if (m_errorBoxAnswers.empty())
+        return ErrorBoxAnswer::Cancel;
+    const ErrorBoxAnswer answer = m_errorBoxAnswers.front();
+    m_errorBoxAnswers.pop_front();
+    return answer;
+}
+
+void ScriptedUiService::showMessage(const MessageRequest &request)
+{
+    Call call;
+    call.kind = Kind::Message;
+    call.title = request.title;
+    call.text = request.text;
+    call.message = request;
+    m_calls.push_back(call);
+}
+
+bool ScriptedUiService::askConfirm(const ConfirmRequest &request)
+{
+    Call call;
+    call.kind = Kind::Confirm;
+    call.title = request.title;
+    call.text = request.question;
+    call.confirm = request;
+    m_calls.push_back(call);
+    if (m_confirmAnswers.empty())
+        return false;
+    const bool yes = m_confirmAnswers.front();
+    m_confirmAnswers.pop_front();
+    return yes;
+}
+
+} // namespace basic

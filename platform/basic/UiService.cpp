@@ -1,0 +1,78 @@
+#include "platform/basic/UiService.h"
+
+#include "platform/basic/Logging.h"
+
+namespace basic {
+
+namespace {
+
+// Stands in until the shell installs its dialogs: a library call made before that (or in a
+// tool without a screen) must neither block nor retry for ever, so it cancels and logs.
+class SilentUiService : public UiService {
+protected:
+    ErrorBoxAnswer showErrorBox(const ErrorBoxRequest &request) override
+    {
+        qCWarning(lcBasic).noquote() << "error box cancelled, no UI service:" << errorBoxText(request);
+        return ErrorBoxAnswer::Cancel;
+    }
+    void showMessage(const MessageRequest &request) override
+    {
+        qCInfo(lcBasic).noquote() << "message, no UI service:" << request.text;
+    }
+    bool askConfirm(const ConfirmRequest &request) override
+    {
+        qCInfo(lcBasic).noquote() << "question answered no, no UI service:" << request.question;
+        return false;
+    }
+};
+
+SilentUiService s_silent;
+UiService *s_current = nullptr;
+
+} // namespace
+
+QString errorBoxText(const ErrorBoxRequest &request)
+{
+    return request.prefix + QStringLiteral("Module: \t") + request.location + QStringLiteral("\r\nError:\t")
+        + QString::number(request.number) + QStringLiteral(" - ") + request.description
+        + QStringLiteral("\r\n\r\n");
+}
+
+ErrorBoxAnswer UiService::errorBox(const QString &location, qint64 number, const QString &description)
+{
+    ErrorBoxRequest request;
+    request.location = location;
+    request.number = number;
+    request.description = description;
+    return showErrorBox(request);
+}
+
+void UiService::message(const QString &text, MessageIcon icon)
+{
+    MessageRequest request;
+    request.text = text;
+    request.icon = icon;
+    showMessage(request);
+}
+
+UiService &uiService()
+{
+    return s_current ? *s_current : s_silent;
+}
+
+void setUiService(UiService *service)
+{
+    s_current = service;
+}
+
+ScopedUiService::ScopedUiService(UiService &service) : m_previous(s_current)
+{
+    s_current = &service;
+}
+
+ScopedUiService::~ScopedUiService()
+{
+    s_current = m_previous;
+}
+
+} // namespace basic

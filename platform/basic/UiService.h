@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdint>
+
+namespace basic {
+
+/// Answer of the error box: Retry runs the failed step again, Cancel abandons it.
+enum class ErrorBoxAnswer : std::uint8_t { Retry = 0, Cancel };
+
+/// Icon of a message box.
+enum class MessageIcon : std::uint8_t { None = 0, Information, Warning, Critical };
+
+/// One run-time error box: "Module: " TAB location CRLF "Error:" TAB number " - " description
+/// CRLF CRLF, preceded by `prefix` (the order load puts its step number there). The box beeps,
+/// shows the critical icon and the buttons Retry (default) and Cancel.
+struct ErrorBoxRequest {
+    QString location;       // "prjAccess.DataAccessLayer.dbLoadCustomer"
+    qint64 number = 0;      // the error number, with its sign
+    QString description;
+    QString prefix;         // text before "Module: ", usually empty
+    QString title = QStringLiteral("Dorvanta ERROR");
+};
+
+/// The full text of an error box, shared by every implementation so that all show the same.
+QString errorBoxText(const ErrorBoxRequest &request);
+
+/// An information box with the single button OK.
+struct MessageRequest {
+    QString text;
+    MessageIcon icon = MessageIcon::None;
+    QString title = QStringLiteral("Dorvanta");
+};
+
+/// A yes/no question; the caller gives every caption in the working language.
+struct ConfirmRequest {
+    QString title;
+    QString question;
+    QString yesCaption = QStringLiteral("Yes");
+    QString noCaption = QStringLiteral("No");
+};
+
+/// Every modal question the program asks goes through this interface, so the data and service
+/// layers stay free of widgets and tests script the answers instead of blocking on a dialog.
+/// The shell installs the Qt implementation; tests install a ScriptedUiService. Used from the
+/// user-interface thread only. Implementations never throw.
+class UiService {
+public:
+    virtual ~UiService() = default;
+
+    ErrorBoxAnswer errorBox(const QString &location, qint64 number, const QString &description);
+    ErrorBoxAnswer errorBox(const ErrorBoxRequest &request) { return showErrorBox(request); }
+    void message(const QString &text, MessageIcon icon = MessageIcon::None);
+    void message(const MessageRequest &request) { showMessage(request); }
+    /// True only for an explicit yes; closing the box in any other way is no.
+    bool confirm(const ConfirmRequest &request) { return askConfirm(request); }
+
+protected:
+    virtual ErrorBoxAnswer showErrorBox(const ErrorBoxRequest &request) = 0;
+    virtual void showMessage(const MessageRequest &request) = 0;
+    virtual bool askConfirm(const ConfirmRequest &request) = 0;
+};
+
+/// The service in use. Until one is set it is a silent service that logs every request under
+/// "dorvanta.basic", answers Cancel to error boxes and no to questions, and never blocks.
+UiService &uiService();
+/// Installs `service` (not owned; it must outlive its use); nullptr restores the silent service.
+void setUiService(UiService *service);
+
+/// Installs a service for the life of a scope and restores the previous one afterwards.
+class ScopedUiService {
+public:
+    explicit ScopedUiService(UiService &service);
+    ~ScopedUiService();
+    ScopedUiService(const ScopedUiService &) = delete;
+    ScopedUiService &operator=(const ScopedUiService &) = delete;
+
+private:
+    UiService *m_previous;
+};
+
+} // namespace basic
