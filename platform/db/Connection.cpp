@@ -1,0 +1,149 @@
+#include "platform/db/Connection.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include "platform/db/DbError.h"
+#include "platform/db/EngineCheck.h"
+#include "platform/db/ResultSet.h"
+#include "platform/db/Statement.h"
+#include "platform/db/TextCompare.h"
+
+namespace db {
+
+namespace {
+
+// A locked file (another program holds it) is waited for this long before the open fails.
+constexpr int BusyTimeoutMs = 2000;
+
+QString quoted(const QString &path)
+{
+    return QStringLiteral("\"%1\"").arg(path);
+}
+
+// Makes an empty file only if none exists; an empty file is what SQLite takes as a new database.
+void createEmptyFileExclusively(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (QFileInfo::exists(path))
+            throw DbError(SQLITE_CANTOPEN,
+                          QStringLiteral("The database file %1 already exists; it is never replaced.").arg(quoted(path)));
+        throw DbError(SQLITE_CANTOPEN,
+                      QStringLiteral("The database file %1 could not be created: %2").arg(quoted(path), file.errorString()));
+    }
+}
+
+} // namespace
+
+Connection::Connection(const QString &path, const QByteArray &key, OpenMode mode) : m_path(path)
+{
+    if (key.isEmpty())
+        throw DbError(SQLITE_AUTH, QStringLiteral("No database password is set; the database %1 is not opened.").arg(quoted(path)));
+    bool created = false;
+    try {
+        openFile(mode, created);
+        applyKey(key);
+        proveKey();
+        executeScript("PRAGMA journal_mode=DELETE;");
+        registerTextComparison(m_db);
+    } catch (...) {
+        close();
+        if (created)
+            QFile::remove(path);  // only the file this constructor made a moment ago, never an existing one
+        throw;
+    }
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::openFile(OpenMode mode, bool &created)
+{
+    if (mode == OpenMode::CreateNew) {
+        createEmptyFileExclusively(m_path);
+        created = true;
+    } else if (!QFileInfo(m_path).isFile()) {
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("The database file %1 does not exist.").arg(quoted(m_path)));
+    }
+    // No SQLITE_OPEN_CREATE: a file that vanished in between is an error, never a new database.
+    const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK)
+        throw DbError(rc & 0xff, QStringLiteral("The database file %1 could not be opened: %2")
+                                     .arg(quoted(m_path), detail::engineMessage(m_db, rc)));
+    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+}
+
+void Connection::applyKey(const QByteArray &key)
+{
+    // The key goes through the API, never through SQL text (PRAGMA key would put it there).
+    const int rc = sqlite3_key(m_db, key.constData(), static_cast<int>(key.size()));
+    if (rc != SQLITE_OK)
+        throw DbError(rc & 0xff, QStringLiteral("The database %1 could not be keyed.").arg(quoted(m_path)));
+}
+
+// SQLCipher accepts any key silently; the first read of a page tells whether it was right.
+void Connection::proveKey()
+{
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(m_db);
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_NOTADB)
+        throw DbError(rc, QStringLiteral("The database file %1 could not be opened: the password is wrong "
+                                         "or the file is not a database.").arg(quoted(m_path)));
+    if (rc != SQLITE_OK)
+        throw DbError(rc & 0xff, QStringLiteral("The database file %1 could not be read: %2")
+                                     .arg(quoted(m_path), detail::engineMessage(m_db, rc)));
+}
+
+void Connection::close() noexcept
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);  // statements are all finalized by their owners; v2 never fails on them
+    m_db = nullptr;
+}
+
+void Connection::executeScript(std::string_view sql)
+{
+    const std::string text(sql);
+    char *message = nullptr;
+    const int rc = sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const QString description = message ? QString::fromUtf8(message) : detail::engineMessage(m_db, rc);
+        sqlite3_free(message);
+        throw DbError(rc & 0xff, description);
+    }
+}
+
+qint64 Connection::execute(std::string_view sql, const Params &params)
+{
+    Statement statement(*this, sql);
+    statement.bindAll(params);
+    statement.step();
+    return rowsAffected();
+}
+
+ResultSet Connection::query(std::string_view sql, const Params &params)
+{
+    Statement statement(*this, sql);
+    statement.bindAll(params);
+    return ResultSet(statement);
+}
+
+qint64 Connection::rowsAffected() const
+{
+    return sqlite3_changes(m_db);
+}
+
+bool Connection::inTransaction() const
+{
+    return sqlite3_get_autocommit(m_db) == 0;
+}
+
+} // namespace db

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/db/Value.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+
+struct sqlite3;
+
+namespace db {
+
+class ResultSet;
+
+/// One keyed (encrypted) connection to one database file.
+///
+/// Opening keys the connection before any other statement, proves the key with a read of
+/// sqlite_master, sets journal_mode=DELETE (the database stays one file) and installs the text
+/// comparison of TextCompare.h (collation FOLD, case-folding LIKE, lower and upper).
+/// Opening never creates a file; `create` is the one way to make a new database, and it refuses
+/// to touch an existing file. Every failure throws DbError with a clear description; the key
+/// never appears in a message.
+///
+/// Not thread-safe: use a connection on the thread that opened it. Not copyable.
+class Connection {
+public:
+    enum class OpenMode : std::uint8_t {
+        ExistingOnly = 0,  // the file must exist and be a database with this key
+        CreateNew,         // the file must not exist; a new empty encrypted database is made
+    };
+
+    /// Opens `path` with `key` (the raw password bytes, never empty).
+    Connection(const QString &path, const QByteArray &key, OpenMode mode = OpenMode::ExistingOnly);
+    ~Connection();  // closes; never throws
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    /// Runs SQL text that takes no parameters (schema scripts; may hold several statements).
+    void executeScript(std::string_view sql);
+    /// Runs one INSERT, UPDATE or DELETE with its bound values; returns the rows it changed.
+    qint64 execute(std::string_view sql, const Params &params = {});
+    /// Runs one SELECT and reads its whole result at once (a snapshot; see ResultSet).
+    ResultSet query(std::string_view sql, const Params &params = {});
+
+    /// Rows changed by the last execute of this connection.
+    qint64 rowsAffected() const;
+    /// True while a transaction (any Transaction guard, or a statement's own) is open.
+    bool inTransaction() const;
+    QString path() const { return m_path; }
+
+    sqlite3 *handle() const { return m_db; }
+
+    /// Depth of nested Transaction guards; maintained by Transaction only.
+    int &transactionDepth() { return m_transactionDepth; }
+
+private:
+    void openFile(OpenMode mode, bool &created);
+    void applyKey(const QByteArray &key);
+    void proveKey();
+    void close() noexcept;
+
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    int m_transactionDepth = 0;
+};
+
+} // namespace db

@@ -1,0 +1,132 @@
+#include "platform/db/Statement.h"
+
+#include <sqlite3.h>
+
+#include "platform/db/Connection.h"
+#include "platform/db/EngineCheck.h"
+
+namespace db {
+
+namespace {
+
+int bytes16(const QString &text)
+{
+    return static_cast<int>(text.size() * sizeof(char16_t));
+}
+
+} // namespace
+
+Statement::Statement(Connection &connection, std::string_view sql) : m_connection(connection)
+{
+    const int rc = sqlite3_prepare_v2(connection.handle(), sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        detail::check(connection.handle(), rc, "prepare");
+    }
+    if (!m_stmt)
+        throw DbError(SQLITE_MISUSE, QStringLiteral("prepare: the SQL text holds no statement"));
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void Statement::bind(int index, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        rc = sqlite3_bind_null(m_stmt, index);
+        break;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+        rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+        rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
+        break;
+    case QMetaType::QString: {
+        // A null QString is still the empty text: only an invalid QVariant means NULL.
+        const QString text = value.toString();
+        const char16_t *data = text.isNull() ? u"" : reinterpret_cast<const char16_t *>(text.utf16());
+        rc = sqlite3_bind_text16(m_stmt, index, data, bytes16(text), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray blob = value.toByteArray();
+        rc = sqlite3_bind_blob(m_stmt, index, blob.isNull() ? "" : blob.constData(), static_cast<int>(blob.size()),
+                               SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        throw DbError(SQLITE_MISMATCH, QStringLiteral("bind: parameter %1 has a type the database cannot store (%2)")
+                                           .arg(index)
+                                           .arg(QLatin1String(value.typeName())));
+    }
+    detail::check(m_connection.handle(), rc, "bind");
+}
+
+void Statement::bindAll(const Params &params)
+{
+    const int expected = sqlite3_bind_parameter_count(m_stmt);
+    if (expected != params.size())
+        throw DbError(SQLITE_RANGE, QStringLiteral("bind: the statement takes %1 values, %2 were given")
+                                        .arg(expected)
+                                        .arg(params.size()));
+    for (int i = 0; i < expected; ++i)
+        bind(i + 1, params.at(i));
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    detail::check(m_connection.handle(), rc, "step");
+    return false;
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);  // its code repeats the last step's error, already reported there
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString Statement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+}
+
+QVariant Statement::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qint64>(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_TEXT: {
+        const auto *data = static_cast<const char16_t *>(sqlite3_column_text16(m_stmt, column));
+        const int size = sqlite3_column_bytes16(m_stmt, column) / static_cast<int>(sizeof(char16_t));
+        return QVariant(data ? QString::fromUtf16(data, size) : QStringLiteral(""));
+    }
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
+        return QVariant(QByteArray(data ? data : "", sqlite3_column_bytes(m_stmt, column)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace db

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/db/Value.h"
+
+#include <QString>
+
+#include <string_view>
+
+struct sqlite3_stmt;
+
+namespace db {
+
+class Connection;
+
+/// A compiled SQL statement on one connection. Every value is bound by its 1-based index,
+/// never spliced into the SQL. Construction throws DbError when the SQL does not compile;
+/// nothing leaks then. Not thread-safe; not copyable.
+class Statement {
+public:
+    Statement(Connection &connection, std::string_view sql);
+    ~Statement();  // finalizes; never throws
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    /// Binds one value (see Value.h for the types); a type the engine cannot store throws DbError.
+    void bind(int index, const QVariant &value);
+    /// Binds `params` to the indexes 1..n; a count that does not match the SQL throws DbError.
+    void bindAll(const Params &params);
+
+    /// Runs to the next row: true while a row is available, false when done. Throws DbError.
+    bool step();
+    /// Makes the statement ready to run again with the same bindings.
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    /// The current row's value of `column` (0-based); NULL gives an invalid QVariant.
+    QVariant value(int column) const;
+
+private:
+    Connection &m_connection;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+} // namespace db

@@ -1,0 +1,167 @@
+#include "platform/db/TextCompare.h"
+
+#include <QList>
+
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace db {
+
+namespace {
+
+enum class TokenKind : std::uint8_t { Literal = 0, AnyRun, OneChar };
+
+struct Token {
+    TokenKind kind;
+    char32_t code;
+};
+
+std::vector<Token> tokenize(QStringView pattern, QChar escape)
+{
+    const QList<uint> codes = pattern.toString().toCaseFolded().toUcs4();
+    const char32_t esc = escape.isNull() ? 0 : QString(escape).toCaseFolded().toUcs4().value(0);
+    std::vector<Token> tokens;
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const char32_t c = codes[i];
+        if (esc != 0 && c == esc && i + 1 < codes.size())
+            tokens.push_back({TokenKind::Literal, codes[++i]});
+        else if (c == U'%')
+            tokens.push_back({TokenKind::AnyRun, 0});
+        else if (c == U'_')
+            tokens.push_back({TokenKind::OneChar, 0});
+        else
+            tokens.push_back({TokenKind::Literal, c});
+    }
+    return tokens;
+}
+
+// Greedy match with one backtracking point: on a mismatch, the last `%` swallows one more
+// character. That is enough for patterns made only of `%`, `_` and literals.
+bool matchTokens(const std::vector<Token> &tokens, const QList<uint> &text)
+{
+    std::size_t t = 0;
+    qsizetype s = 0;
+    std::size_t starToken = std::string::npos;
+    qsizetype starText = 0;
+    while (s < text.size()) {
+        if (t < tokens.size() && tokens[t].kind == TokenKind::AnyRun) {
+            starToken = t++;
+            starText = s;
+        } else if (t < tokens.size()
+                   && (tokens[t].kind == TokenKind::OneChar || tokens[t].code == text[s])) {
+            ++t;
+            ++s;
+        } else if (starToken != std::string::npos) {
+            t = starToken + 1;
+            s = ++starText;
+        } else {
+            return false;
+        }
+    }
+    while (t < tokens.size() && tokens[t].kind == TokenKind::AnyRun)
+        ++t;
+    return t == tokens.size();
+}
+
+QStringView textArg(sqlite3_value *value)
+{
+    const auto *data = static_cast<const char16_t *>(sqlite3_value_text16(value));
+    const int units = sqlite3_value_bytes16(value) / static_cast<int>(sizeof(char16_t));
+    return data ? QStringView(data, units) : QStringView();
+}
+
+void resultText(sqlite3_context *context, const QString &text)
+{
+    sqlite3_result_text16(context, text.utf16(), static_cast<int>(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+}
+
+bool anyNull(int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            return true;
+    }
+    return false;
+}
+
+void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    QChar escape;
+    if (argc == 3) {
+        const QStringView e = textArg(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.front();
+    }
+    sqlite3_result_int(context, likeMatch(textArg(argv[0]), textArg(argv[1]), escape) ? 1 : 0);
+}
+
+void lowerFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv))
+        sqlite3_result_null(context);
+    else
+        resultText(context, textArg(argv[0]).toString().toLower());
+}
+
+void upperFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv))
+        sqlite3_result_null(context);
+    else
+        resultText(context, textArg(argv[0]).toString().toUpper());
+}
+
+int foldCollation(void *, int bytesA, const void *a, int bytesB, const void *b)
+{
+    const QStringView left(static_cast<const char16_t *>(a), bytesA / static_cast<int>(sizeof(char16_t)));
+    const QStringView right(static_cast<const char16_t *>(b), bytesB / static_cast<int>(sizeof(char16_t)));
+    return compareFolded(left, right);
+}
+
+void addFunction(sqlite3 *db, const char *name, int argc, void (*fn)(sqlite3_context *, int, sqlite3_value **))
+{
+    sqlite3_create_function(db, name, argc, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, fn, nullptr, nullptr);
+}
+
+} // namespace
+
+void registerTextComparison(sqlite3 *db)
+{
+    sqlite3_create_collation(db, "FOLD", SQLITE_UTF16, nullptr, foldCollation);
+    addFunction(db, "like", 2, likeFunction);
+    addFunction(db, "like", 3, likeFunction);
+    addFunction(db, "lower", 1, lowerFunction);
+    addFunction(db, "upper", 1, upperFunction);
+}
+
+QString escapeLike(QStringView text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            result += u'\\';
+        result += c;
+    }
+    return result;
+}
+
+bool likeMatch(QStringView pattern, QStringView text, QChar escape)
+{
+    return matchTokens(tokenize(pattern, escape), text.toString().toCaseFolded().toUcs4());
+}
+
+int compareFolded(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive);
+}
+
+} // namespace db

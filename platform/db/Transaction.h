@@ -1,0 +1,32 @@
+#pragma once
+
+namespace db {
+
+class Connection;
+
+/// A transaction guard that nests: the outermost guard begins the transaction, inner guards
+/// (a data-access method calling another) take a savepoint inside it. `commit()` makes the
+/// guard's work permanent (for an inner guard: part of the outer transaction); a guard
+/// destroyed without `commit()` rolls back exactly its own work and leaves the outer guards'
+/// work alone. Guards must end in the reverse order of their making, on one thread.
+///
+/// Construction and commit() throw DbError; the destructor never throws.
+class Transaction {
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+    /// Rolls back now; the guard is finished afterwards.
+    void rollback() noexcept;
+    bool isActive() const { return m_active; }
+
+private:
+    Connection &m_connection;
+    int m_level = 0;
+    bool m_active = false;
+};
+
+} // namespace db

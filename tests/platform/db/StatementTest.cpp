@@ -1,0 +1,105 @@
+#include "platform/db/Statement.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/ResultSet.h"
+
+using db::Connection;
+using db::DbError;
+
+namespace {
+
+class StatementDb : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        c = std::make_unique<Connection>(dir.filePath(QStringLiteral("s.mdb")), "k", Connection::OpenMode::CreateNew);
+        c->executeScript("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT COLLATE FOLD, amount TEXT);");
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<Connection> c;
+};
+
+} // namespace
+
+TEST_F(StatementDb, keepsNullApartFromTheEmptyText)
+{
+    c->execute("INSERT INTO t (id, name, amount) VALUES (?, ?, ?)", {1, QString(), db::null()});
+    db::ResultSet rs = c->query("SELECT name, amount FROM t");
+    ASSERT_FALSE(rs.eof());
+    EXPECT_FALSE(rs.isNull("name"));  // a null QString is still text
+    EXPECT_EQ(rs.value("name").toString(), QString());
+    EXPECT_TRUE(rs.isNull("amount"));
+    EXPECT_EQ(rs.text("amount"), QString());
+}
+
+TEST_F(StatementDb, textRoundTripsUnchanged)
+{
+    const QString nasty = QStringLiteral("L'Heureux \"dit\" 50% _x_ ; DROP TABLE t; -- Élève ÇA \\ 日本");
+    c->execute("INSERT INTO t (id, name) VALUES (?, ?)", {1, nasty});
+    EXPECT_EQ(c->query("SELECT name FROM t WHERE id = 1").text("name"), nasty);
+    EXPECT_EQ(c->query("SELECT count(*) AS n FROM t").value("n").toLongLong(), 1);
+}
+
+TEST_F(StatementDb, readsColumnsByNameOrAliasIgnoringCase)
+{
+    c->execute("INSERT INTO t (id, name) VALUES (?, ?)", {4, QStringLiteral("four")});
+    db::ResultSet rs = c->query("SELECT max(id) + 1 AS new_id, name FROM t");
+    EXPECT_EQ(rs.value("NEW_ID").toLongLong(), 5);
+    EXPECT_EQ(rs.text("Name"), QStringLiteral("four"));
+    EXPECT_THROW(rs.value("missing"), DbError);
+}
+
+TEST_F(StatementDb, snapshotKeepsTheRowsOfItsOpening)
+{
+    for (int id = 1; id <= 3; ++id)
+        c->execute("INSERT INTO t (id) VALUES (?)", {id});
+    db::ResultSet rs = c->query("SELECT id FROM t ORDER BY id");
+    c->execute("DELETE FROM t");
+    std::vector<qint64> seen;
+    for (; !rs.eof(); rs.moveNext())
+        seen.push_back(rs.value("id").toLongLong());
+    EXPECT_EQ(seen, (std::vector<qint64>{1, 2, 3}));
+    EXPECT_THROW(rs.moveNext(), DbError);
+}
+
+TEST_F(StatementDb, executeReportsRowsAffected)
+{
+    for (int id = 1; id <= 3; ++id)
+        c->execute("INSERT INTO t (id, name) VALUES (?, 'a')", {id});
+    EXPECT_EQ(c->execute("UPDATE t SET name = ? WHERE id >= ?", {QStringLiteral("b"), 2}), 2);
+    EXPECT_EQ(c->rowsAffected(), 2);
+    EXPECT_EQ(c->execute("DELETE FROM t WHERE id = ?", {99}), 0);
+}
+
+TEST_F(StatementDb, badStatementsThrowWithTheEngineCode)
+{
+    struct Case {
+        const char *name;
+        const char *sql;
+        db::Params params;
+        int code;
+    };
+    const Case cases[] = {
+        {"syntax error", "SELEC id FROM t", {}, SQLITE_ERROR},
+        {"unknown column", "SELECT nope FROM t", {}, SQLITE_ERROR},
+        {"too few values", "INSERT INTO t (id, name) VALUES (?, ?)", {1}, SQLITE_RANGE},
+        {"duplicate key", "INSERT INTO t (id) VALUES (?)", {1}, SQLITE_CONSTRAINT},
+    };
+    c->execute("INSERT INTO t (id) VALUES (1)");
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        try {
+            c->execute(k.sql, k.params);
+            ADD_FAILURE() << "no error";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.code(), k.code);
+            EXPECT_FALSE(e.description().isEmpty());
+        }
+    }
+}

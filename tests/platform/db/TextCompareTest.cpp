@@ -1,0 +1,65 @@
+#include "platform/db/TextCompare.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
+
+using db::escapeLike;
+using db::likeMatch;
+
+TEST(TextCompare, likeIgnoresCaseIncludingAccents)
+{
+    struct Case {
+        const char *name;
+        const char16_t *pattern;
+        const char16_t *text;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"prefix ignoring case", u"tremb%", u"TREMBLAY", true},
+        {"accented capital", u"é%", u"École", true},
+        {"accent is not a different case", u"e%", u"école", false},
+        {"one character", u"l_on", u"Léon", true},
+        {"anywhere", u"%ÇON%", u"garçonnet", true},
+        {"needs backtracking", u"%ab%ab", u"xabyabab", true},
+        {"too short for _", u"ab_", u"ab", false},
+        {"empty pattern matches only empty", u"", u"", true},
+        {"whole text must match", u"abc", u"abcd", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(likeMatch(QStringView(c.pattern), QStringView(c.text)), c.matches);
+    }
+}
+
+TEST(TextCompare, escapedUserTextMatchesLiterally)
+{
+    const QString user = QStringLiteral("50%_off\\");
+    EXPECT_EQ(escapeLike(user), QStringLiteral("50\\%\\_off\\\\"));
+    const QString pattern = escapeLike(user) + u'%';
+    EXPECT_TRUE(likeMatch(pattern, QStringLiteral("50%_OFF\\ today"), u'\\'));
+    EXPECT_FALSE(likeMatch(pattern, QStringLiteral("50 xoff\\"), u'\\'));
+}
+
+TEST(TextCompare, sqlComparisonsIgnoreCaseWithAccents)
+{
+    QTemporaryDir dir;
+    db::Connection c(dir.filePath(QStringLiteral("x.mdb")), "k", db::Connection::OpenMode::CreateNew);
+    c.executeScript("CREATE TABLE t (name TEXT COLLATE FOLD);"
+                    "CREATE INDEX t_name ON t (name);");
+    for (const char16_t *name : {u"Émile", u"emile", u"ÉLODIE", u"Zoé", u"O'Neil_%"})
+        c.execute("INSERT INTO t (name) VALUES (?)", {QString::fromUtf16(name)});
+
+    auto count = [&](const char *sql, const QString &value) {
+        return c.query(sql, {value}).value("n").toLongLong();
+    };
+    EXPECT_EQ(count("SELECT count(*) AS n FROM t WHERE name = ?", QStringLiteral("émile")), 1);
+    EXPECT_EQ(count("SELECT count(*) AS n FROM t WHERE name LIKE ? ESCAPE '\\'", QStringLiteral("é%")), 2);
+    EXPECT_EQ(count("SELECT count(*) AS n FROM t WHERE name LIKE ? ESCAPE '\\'", escapeLike(u"o'neil_%")), 1);
+    EXPECT_EQ(count("SELECT count(*) AS n FROM t WHERE name LIKE ? ESCAPE '\\'", escapeLike(u"o'neil_")), 0);
+    EXPECT_EQ(c.query("SELECT upper(?) AS u", {QStringLiteral("zoé")}).text("u"), QStringLiteral("ZOÉ"));
+    EXPECT_EQ(c.query("SELECT lower(?) AS l", {QStringLiteral("ÉLODIE")}).text("l"), QStringLiteral("élodie"));
+}
