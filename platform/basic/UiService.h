@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "platform/basic/Language.h"
+
 #include <cstdint>
 
 namespace basic {
@@ -42,6 +44,19 @@ struct ConfirmRequest {
     QString noCaption = QStringLiteral("No");
 };
 
+/// A help page to open: `topic` is the page of a screen ("Customer.html"); empty opens the contents.
+struct HelpRequest {
+    QString topic;
+    Language language = Language::English;
+};
+
+/// A file or folder to choose; `filter` as Qt writes it ("Product files (*.dvp)").
+struct FileChoiceRequest {
+    QString title;
+    QString directory;
+    QString filter;
+};
+
 /// Every modal question the program asks goes through this interface, so the data and service
 /// layers stay free of widgets and tests script the answers instead of blocking on a dialog.
 /// The shell installs the Qt implementation; tests install a ScriptedUiService. Used from the
@@ -56,11 +71,21 @@ public:
     void message(const MessageRequest &request) { showMessage(request); }
     /// True only for an explicit yes; closing the box in any other way is no.
     bool confirm(const ConfirmRequest &request) { return askConfirm(request); }
+    /// Opens the help viewer at a page; never blocks and reports nothing to the caller.
+    void showHelp(const HelpRequest &request) { openHelp(request); }
+    /// The existing file the user picks, or an empty text when the choice is cancelled.
+    QString chooseOpenFile(const FileChoiceRequest &request) { return pickOpenFile(request); }
+    /// The existing folder the user picks, or an empty text when the choice is cancelled.
+    QString chooseFolder(const FileChoiceRequest &request) { return pickFolder(request); }
 
 protected:
     virtual ErrorBoxAnswer showErrorBox(const ErrorBoxRequest &request) = 0;
     virtual void showMessage(const MessageRequest &request) = 0;
     virtual bool askConfirm(const ConfirmRequest &request) = 0;
+    // Without a screen there is no help to show and nothing is chosen.
+    virtual void openHelp(const HelpRequest &request) { Q_UNUSED(request); }
+    virtual QString pickOpenFile(const FileChoiceRequest &request) { Q_UNUSED(request); return {}; }
+    virtual QString pickFolder(const FileChoiceRequest &request) { Q_UNUSED(request); return {}; }
 };
 
 /// The service in use. Until one is set it is a silent service that logs every request under

@@ -1,0 +1,138 @@
+#include "platform/basic/Money.h"
+#include "platform/basic/RuntimeError.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using basic::Money;
+using basic::Rounding;
+
+namespace {
+
+Money m(const char *canonical)
+{
+    const auto money = Money::parse(QString::fromLatin1(canonical));
+    EXPECT_TRUE(money.has_value()) << canonical;
+    return money.value_or(Money());
+}
+
+} // namespace
+
+TEST(Money, parsesCanonicalTextAndRoundsHalvesToEvenAtFourPlaces)
+{
+    struct Case { const char *name; const char *text; qint64 raw; };
+    const Case cases[] = {
+        {"whole", "12", 120000},
+        {"two decimals", "12.50", 125000},
+        {"negative", "-0.5", -5000},
+        {"leading point", ".25", 2500},
+        {"blanks around", "  7.1 ", 71000},
+        {"half rounds down to even", "0.00005", 0},
+        {"half rounds up to even", "0.00015", 2},
+        {"above half", "0.000051", 1},
+        {"negative half to even", "-2.00025", -20002},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m(c.text).raw(), c.raw);
+    }
+}
+
+TEST(Money, refusesTextThatIsNotCanonical)
+{
+    for (const char *text : {"", "-", ".", "1,5", "1,234.50", "$5", "1e3", "12a", "1.2.3", "99999999999999999"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(Money::parse(QString::fromLatin1(text)).has_value());
+    }
+}
+
+TEST(Money, canonicalTextDropsTrailingZerosAndRoundTrips)
+{
+    struct Case { const char *name; qint64 raw; const char *text; };
+    const Case cases[] = {
+        {"zero", 0, "0"},
+        {"twelve and a half", 125000, "12.5"},
+        {"whole", 30000, "3"},
+        {"smallest unit", -1, "-0.0001"},
+        {"largest", std::numeric_limits<qint64>::max(), "922337203685477.5807"},
+        {"smallest", std::numeric_limits<qint64>::min(), "-922337203685477.5808"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Money value = Money::fromRaw(c.raw);
+        EXPECT_EQ(value.toString(), QString::fromLatin1(c.text));
+        if (c.raw != std::numeric_limits<qint64>::min()) {  // its magnitude has no positive twin
+            EXPECT_EQ(Money::parse(value.toString()), value);
+        }
+    }
+    EXPECT_EQ(Money::fromRaw(125000).toText(basic::Language::French), u"12,5");
+}
+
+TEST(Money, fromDoubleRoundsHalvesToEvenLikeCCur)
+{
+    struct Case { const char *name; double value; qint64 raw; };
+    const Case cases[] = {
+        {"exact", 19.99, 199900},
+        {"half down to even", 1.03125, 10312},  // exactly 10312.5 units
+        {"half up to even", 1.09375, 10938},    // exactly 10937.5 units
+        {"negative half", -1.09375, -10938},
+        {"line tax, rate times gross times 0.01", 7 * 59.97 * 0.01, 41979},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Money::fromDouble(c.value).raw(), c.raw);
+    }
+    EXPECT_FALSE(Money::tryFromDouble(1e300).has_value());
+    EXPECT_FALSE(Money::tryFromDouble(std::numeric_limits<double>::quiet_NaN()).has_value());
+    EXPECT_THROW(Money::fromDouble(1e300), basic::RuntimeError);
+}
+
+TEST(Money, roundsToCentsByTheChosenTieRule)
+{
+    struct Case { const char *name; const char *value; const char *awayFromZero; const char *halfEven; };
+    const Case cases[] = {
+        {"below half", "5.9949", "5.99", "5.99"},
+        {"half to even up", "5.995", "6", "6"},
+        {"half to even down", "5.985", "5.99", "5.98"},
+        {"negative half", "-0.125", "-0.13", "-0.12"},
+        {"already cents", "12.5", "12.5", "12.5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m(c.value).roundedToCents(Rounding::HalfAwayFromZero).toString(), QString::fromLatin1(c.awayFromZero));
+        EXPECT_EQ(m(c.value).roundedToCents(Rounding::HalfEven).toString(), QString::fromLatin1(c.halfEven));
+    }
+}
+
+TEST(Money, arithmeticIsExactWhereDoublesDrift)
+{
+    Money sum;
+    for (int i = 0; i < 10; ++i)
+        sum += m("0.1");
+    EXPECT_EQ(sum, m("1"));  // ten times 0.1 as doubles is 0.9999999999999999
+
+    EXPECT_EQ(m("19.99") * 3, m("59.97"));
+    EXPECT_EQ(m("59.97") - m("6"), m("53.97"));
+    EXPECT_EQ(m("59.97").percent(m("7")), m("4.1979"));
+    EXPECT_EQ(m("59.97").percent(m("10")).roundedToCents(Rounding::HalfAwayFromZero), m("6"));
+    EXPECT_EQ(m("0.5").times(m("3")), m("1.5"));
+    EXPECT_EQ(m("0.0001").times(m("0.5")), m("0"));      // half a unit, to even
+    EXPECT_EQ(m("0.0003").times(m("0.5")), m("0.0002"));  // 1.5 units, to even
+    EXPECT_LT(m("-1"), m("0.0001"));
+    EXPECT_EQ(-m("2.5"), m("-2.5"));
+}
+
+TEST(Money, overflowThrowsRuntimeErrorSix)
+{
+    const Money largest = Money::fromRaw(std::numeric_limits<qint64>::max());
+    try {
+        (void)(largest + Money::fromRaw(1));
+        FAIL() << "no overflow";
+    } catch (const basic::RuntimeError &e) {
+        EXPECT_EQ(e.number(), basic::RuntimeError::Overflow);
+    }
+    EXPECT_THROW((void)(largest * 2), basic::RuntimeError);
+    EXPECT_THROW((void)(-Money::fromRaw(std::numeric_limits<qint64>::min())), basic::RuntimeError);
+    EXPECT_THROW((void)Money::fromInteger(std::numeric_limits<qint64>::max() / 1000), basic::RuntimeError);
+}

@@ -1,0 +1,110 @@
+#include "platform/basic/Numbers.h"
+#include "platform/basic/RuntimeError.h"
+
+#include <gtest/gtest.h>
+
+using basic::Language;
+
+TEST(Numbers, valReadsTheLeadingNumberWithAPointOnly)
+{
+    struct Case { const char *name; const char *text; double value; };
+    const Case cases[] = {
+        {"trailing letters", "12.50abc", 12.5},
+        {"comma stops the number", "12,50", 12},
+        {"empty", "", 0},
+        {"no digits", "abc", 0},
+        {"blanks skipped anywhere", " 1 2 3 ", 123},
+        {"tab and line feed skipped", "\t4\n5", 45},
+        {"negative", "-3.25", -3.25},
+        {"sign then blank", "- 5", -5},
+        {"leading point", ".5", 0.5},
+        {"exponent", "1.5E2", 150},
+        {"exponent without digits", "12e", 12},
+        {"second point stops", "1.2.3", 1.2},
+        {"sign-padded key", " 12", 12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(basic::Val(QString::fromLatin1(c.text)), c.value);
+    }
+    EXPECT_THROW(basic::Val(u"1e999"), basic::RuntimeError);
+}
+
+TEST(Numbers, isNumericFollowsTheWorkingLanguage)
+{
+    struct Case { const char *name; const char *text; bool english; bool french; };
+    const Case cases[] = {
+        {"plain", "12", true, true},
+        {"point decimal accepted by both", "12.5", true, true},
+        {"comma decimal", "12,5", false, true},
+        {"english grouping", "1,234.50", true, false},
+        {"french grouping", "1 234,50", false, true},
+        {"french grouping with point", "1 234.50", false, true},
+        {"group of two is not grouping", "12,50", false, true},
+        {"dollar and sign", "-$5.00", true, true},
+        {"french trailing dollar", "12,50 $", false, true},
+        {"blanks around", "  7 ", true, true},
+        {"exponent", "1E3", true, true},
+        {"empty", "", false, false},
+        {"blanks only", "   ", false, false},
+        {"lone sign", "-", false, false},
+        {"lone point", ".", false, false},
+        {"letters after", "1a", false, false},
+        {"two decimals", "1.2.3", false, false},
+        {"grouping at the start", ",123", false, true},  // a French decimal comma
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(basic::IsNumeric(QString::fromUtf8(c.text), Language::English), c.english);
+        EXPECT_EQ(basic::IsNumeric(QString::fromUtf8(c.text), Language::French), c.french);
+    }
+    // No-break spaces pasted from other programs group French amounts too.
+    EXPECT_TRUE(basic::IsNumeric(QString::fromUtf8("1\u00a0234,50"), Language::French));
+}
+
+TEST(Numbers, cdblAndCcurReadLocalisedText)
+{
+    EXPECT_DOUBLE_EQ(basic::CDbl(u"1,234.50", Language::English), 1234.5);
+    EXPECT_DOUBLE_EQ(basic::CDbl(u"1 234,50", Language::French), 1234.5);
+    EXPECT_DOUBLE_EQ(basic::CDbl(u"-0,5", Language::French), -0.5);
+    EXPECT_EQ(basic::CCur(u"1 234,50", Language::French).raw(), 12345000);
+    // Read in decimal, so the half is a true half and goes to even.
+    EXPECT_EQ(basic::CCur(u"0.00005", Language::English).raw(), 0);
+    EXPECT_EQ(basic::CCur(u"0.00015", Language::English).raw(), 2);
+    EXPECT_EQ(basic::CCur(u"$12.00", Language::English).raw(), 120000);
+}
+
+TEST(Numbers, conversionsOfBadTextThrowTheVbErrorNumbers)
+{
+    struct Case { const char *name; const char *text; int number; };
+    const Case cases[] = {
+        {"empty", "", basic::RuntimeError::TypeMismatch},
+        {"letters", "abc", basic::RuntimeError::TypeMismatch},
+        {"beyond currency", "1e20", basic::RuntimeError::Overflow},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            (void)basic::CCur(QString::fromLatin1(c.text), Language::English);
+            FAIL() << "no error";
+        } catch (const basic::RuntimeError &e) {
+            EXPECT_EQ(e.number(), c.number);
+        }
+    }
+    EXPECT_FALSE(basic::tryCDbl(u"", Language::English).has_value());
+    EXPECT_FALSE(basic::tryCDbl(u"1e999", Language::English).has_value());
+    EXPECT_THROW(basic::CDbl(u"12,5", Language::English), basic::RuntimeError);
+}
+
+TEST(Numbers, cintRoundsHalvesToEvenAndChecksItsRange)
+{
+    struct Case { double value; qint16 result; };
+    const Case cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-2.5, -2}, {2.51, 3}, {32767.4, 32767}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(basic::CInt(c.value), c.result);
+    }
+    EXPECT_THROW(basic::CInt(32767.5), basic::RuntimeError);
+    EXPECT_THROW(basic::CInt(-32769), basic::RuntimeError);
+    EXPECT_EQ(basic::CLng(-2147483648.0), -2147483647 - 1);
+}

@@ -1,0 +1,62 @@
+#include "platform/basic/ScriptedUiService.h"
+#include "platform/basic/UiService.h"
+
+#include <gtest/gtest.h>
+
+using basic::ErrorBoxAnswer;
+using basic::ScriptedUiService;
+
+TEST(UiService, errorBoxTextLayout)
+{
+    basic::ErrorBoxRequest request;
+    request.location = QStringLiteral("prjAccess.DataAccessLayer.dbLoadCustomer");
+    request.number = -2147467259;
+    request.description = QStringLiteral("Could not find file");
+    EXPECT_EQ(basic::errorBoxText(request),
+              u"Module: \tprjAccess.DataAccessLayer.dbLoadCustomer\r\nError:\t-2147467259 - Could not find file\r\n\r\n");
+    request.prefix = QStringLiteral("8");
+    EXPECT_TRUE(basic::errorBoxText(request).startsWith(u"8Module: \t"));
+    EXPECT_EQ(request.title, u"Dorvanta ERROR");
+}
+
+TEST(UiService, scriptedServiceAnswersFromItsQueuesThenCancelsAndRecordsEveryCall)
+{
+    ScriptedUiService ui;
+    ui.queueErrorBoxAnswer(ErrorBoxAnswer::Retry);
+    ui.queueConfirmAnswer(true);
+    EXPECT_EQ(ui.errorBox(QStringLiteral("A.b"), 13, QStringLiteral("Type mismatch")), ErrorBoxAnswer::Retry);
+    EXPECT_EQ(ui.errorBox(QStringLiteral("A.b"), 13, QStringLiteral("Type mismatch")), ErrorBoxAnswer::Cancel);
+    EXPECT_TRUE(ui.confirm({QStringLiteral("Delete"), QStringLiteral("Sure?")}));
+    EXPECT_FALSE(ui.confirm({QStringLiteral("Delete"), QStringLiteral("Sure?")}));
+    ui.message(QStringLiteral("Saved"), basic::MessageIcon::Information);
+
+    ASSERT_EQ(ui.calls().size(), 5u);
+    EXPECT_EQ(ui.count(ScriptedUiService::Kind::ErrorBox), 2);
+    EXPECT_EQ(ui.calls()[0].title, u"Dorvanta ERROR");
+    EXPECT_EQ(ui.calls()[0].text, u"Module: \tA.b\r\nError:\t13 - Type mismatch\r\n\r\n");
+    EXPECT_EQ(ui.calls()[2].text, u"Sure?");
+    EXPECT_EQ(ui.calls()[4].kind, ScriptedUiService::Kind::Message);
+    EXPECT_EQ(ui.calls()[4].title, u"Dorvanta");
+    EXPECT_EQ(ui.calls()[4].message.icon, basic::MessageIcon::Information);
+}
+
+TEST(UiService, currentServiceDefaultsToCancelAndScopesRestoreIt)
+{
+    basic::setUiService(nullptr);
+    EXPECT_EQ(basic::uiService().errorBox(QStringLiteral("X"), 1, QStringLiteral("y")), ErrorBoxAnswer::Cancel);
+    EXPECT_FALSE(basic::uiService().confirm({}));
+    ScriptedUiService outer;
+    basic::UiService *const silent = &basic::uiService();
+    {
+        basic::ScopedUiService scope(outer);
+        EXPECT_EQ(&basic::uiService(), &outer);
+        ScriptedUiService inner;
+        {
+            basic::ScopedUiService nested(inner);
+            basic::uiService().message(QStringLiteral("hi"));
+        }
+        EXPECT_EQ(&basic::uiService(), &outer);
+        EXPECT_EQ(inner.calls().size(), 1u);
+    }
+    EXPECT_EQ(&basic::uiService(), silent);
+}
