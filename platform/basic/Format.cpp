@@ -2,6 +2,7 @@
 
 #include "platform/basic/DecimalNumber.h"
 #include "platform/basic/Numbers.h"
+#include "platform/basic/RuntimeError.h"
 
 #include <string>
 
@@ -195,6 +196,20 @@ QString Str(const Money &value)
 {
     const QString text = value.toString();
     return value.isNegative() ? text : u' ' + text;
+}
+
+Variant Str(const Variant &value)
+{
+    if (value.isNull())
+        return value;
+    if (const std::optional<qint64> integer = value.integer())
+        return Str(*integer);
+    if (const std::optional<Money> money = value.money())
+        return Str(*money);
+    const std::optional<double> number = value.type() == Variant::Type::Date ? std::nullopt : value.toNumber();
+    if (!number)
+        throw RuntimeError::typeMismatch();
+    return Str(*number);
 }
 
 QString sixDigitProductNumber(QStringView number)

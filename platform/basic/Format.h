@@ -2,6 +2,7 @@
 
 #include "platform/basic/Language.h"
 #include "platform/basic/Money.h"
+#include "platform/basic/Variant.h"
 
 #include <QString>
 #include <QStringView>
@@ -34,6 +35,9 @@ QString generalNumber(double value, Language language);
 QString Str(qint64 value);
 QString Str(double value);
 QString Str(const Money &value);
+/// Str$ of a column value: Null stays Null, Empty gives " 0", numbers and numeric text
+/// (English conventions) give their sign-padded text; other values throw RuntimeError 13.
+Variant Str(const Variant &value);
 
 /// A product number as shown and listed: the last six characters of "000000" followed by the
 /// number's text with blanks removed; 123 gives "000123", "1234567" gives "234567".

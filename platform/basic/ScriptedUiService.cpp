@@ -13,6 +13,7 @@ void ScriptedUiService::clear()
 {
     m_errorBoxAnswers.clear();
     m_confirmAnswers.clear();
+    m_fileChoices.clear();
     m_calls.clear();
 }
 
@@ -54,6 +55,40 @@ bool ScriptedUiService::askConfirm(const ConfirmRequest &request)
     const bool yes = m_confirmAnswers.front();
     m_confirmAnswers.pop_front();
     return yes;
+}
+
+void ScriptedUiService::openHelp(const HelpRequest &request)
+{
+    Call call;
+    call.kind = Kind::Help;
+    call.text = request.topic;
+    call.help = request;
+    m_calls.push_back(call);
+}
+
+QString ScriptedUiService::pickOpenFile(const FileChoiceRequest &request)
+{
+    return nextFileChoice(Kind::OpenFile, request);
+}
+
+QString ScriptedUiService::pickFolder(const FileChoiceRequest &request)
+{
+    return nextFileChoice(Kind::Folder, request);
+}
+
+QString ScriptedUiService::nextFileChoice(Kind kind, const FileChoiceRequest &request)
+{
+    Call call;
+    call.kind = kind;
+    call.title = request.title;
+    call.text = request.filter;
+    call.fileChoice = request;
+    m_calls.push_back(call);
+    if (m_fileChoices.empty())
+        return QString();
+    const QString path = m_fileChoices.front();
+    m_fileChoices.pop_front();
+    return path;
 }
 
 } // namespace basic

@@ -15,10 +15,10 @@ namespace basic {
 /// that forgot an answer fails on its assertions instead of looping on Retry or blocking.
 class ScriptedUiService : public UiService {
 public:
-    enum class Kind : std::uint8_t { ErrorBox = 0, Message, Confirm };
+    enum class Kind : std::uint8_t { ErrorBox = 0, Message, Confirm, Help, OpenFile, Folder };
 
     /// One recorded request: its kind, title and full text (the error box's built text, the
-    /// message, or the question), plus the request itself.
+    /// message, the question, the help topic, the file dialog's filter), plus the request itself.
     struct Call {
         Kind kind = Kind::ErrorBox;
         QString title;
@@ -26,10 +26,14 @@ public:
         ErrorBoxRequest errorBox;
         MessageRequest message;
         ConfirmRequest confirm;
+        HelpRequest help;
+        FileChoiceRequest fileChoice;
     };
 
     void queueErrorBoxAnswer(ErrorBoxAnswer answer) { m_errorBoxAnswers.push_back(answer); }
     void queueConfirmAnswer(bool yes) { m_confirmAnswers.push_back(yes); }
+    /// Path answered by the next file or folder choice; an empty queue answers "" (cancelled).
+    void queueFileChoice(const QString &path) { m_fileChoices.push_back(path); }
 
     const std::vector<Call> &calls() const { return m_calls; }
     /// Number of recorded requests of one kind.
@@ -40,10 +44,16 @@ protected:
     ErrorBoxAnswer showErrorBox(const ErrorBoxRequest &request) override;
     void showMessage(const MessageRequest &request) override;
     bool askConfirm(const ConfirmRequest &request) override;
+    void openHelp(const HelpRequest &request) override;
+    QString pickOpenFile(const FileChoiceRequest &request) override;
+    QString pickFolder(const FileChoiceRequest &request) override;
 
 private:
+    QString nextFileChoice(Kind kind, const FileChoiceRequest &request);
+
     std::deque<ErrorBoxAnswer> m_errorBoxAnswers;
     std::deque<bool> m_confirmAnswers;
+    std::deque<QString> m_fileChoices;
     std::vector<Call> m_calls;
 };
 

@@ -24,6 +24,20 @@ protected:
         qCInfo(lcBasic).noquote() << "question answered no, no UI service:" << request.question;
         return false;
     }
+    void openHelp(const HelpRequest &request) override
+    {
+        qCInfo(lcBasic).noquote() << "help not shown, no UI service:" << request.topic;
+    }
+    QString pickOpenFile(const FileChoiceRequest &request) override
+    {
+        qCInfo(lcBasic).noquote() << "file choice cancelled, no UI service:" << request.title;
+        return QString();
+    }
+    QString pickFolder(const FileChoiceRequest &request) override
+    {
+        qCInfo(lcBasic).noquote() << "folder choice cancelled, no UI service:" << request.title;
+        return QString();
+    }
 };
 
 SilentUiService s_silent;

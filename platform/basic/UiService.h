@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/basic/Language.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -89,7 +91,8 @@ protected:
 };
 
 /// The service in use. Until one is set it is a silent service that logs every request under
-/// "dorvanta.basic", answers Cancel to error boxes and no to questions, and never blocks.
+/// "dorvanta.basic", answers Cancel to error boxes, no to questions and an empty path to file
+/// choices, and never blocks.
 UiService &uiService();
 /// Installs `service` (not owned; it must outlive its use); nullptr restores the silent service.
 void setUiService(UiService *service);

@@ -4,6 +4,8 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
 
+#include <limits>
+
 namespace basic {
 
 namespace {
@@ -77,6 +79,27 @@ std::optional<double> Variant::toNumber(Language language) const
                           [](bool b) -> std::optional<double> { return b ? -1.0 : 0.0; },
                           [](const basic::Money &m) -> std::optional<double> { return m.toDouble(); },
                           [](const QDate &) -> std::optional<double> { return std::nullopt; },
+                      },
+                      m_value);
+}
+
+std::optional<basic::Money> Variant::toMoney(Language language) const
+{
+    using Result = std::optional<basic::Money>;
+    return std::visit(Overloaded{
+                          [](std::monostate) -> Result { return basic::Money(); },
+                          [](NullTag) -> Result { return std::nullopt; },
+                          [language](const QString &s) { return tryCCur(s, language); },
+                          [](qint64 i) -> Result {
+                              if (i > std::numeric_limits<qint64>::max() / basic::Money::Scale
+                                  || i < std::numeric_limits<qint64>::min() / basic::Money::Scale)
+                                  return std::nullopt;
+                              return basic::Money::fromRaw(i * basic::Money::Scale);
+                          },
+                          [](double d) { return basic::Money::tryFromDouble(d); },
+                          [](bool b) -> Result { return basic::Money::fromRaw(b ? -basic::Money::Scale : 0); },
+                          [](const basic::Money &m) -> Result { return m; },
+                          [](const QDate &) -> Result { return std::nullopt; },
                       },
                       m_value);
 }

@@ -48,6 +48,10 @@ public:
     /// The value as a number: numbers as they are, Empty as 0, text read under `language`'s
     /// conventions (see CDbl). Nothing for Null, dates and text that is not a number.
     std::optional<double> toNumber(Language language = Language::English) const;
+    /// The value as Currency: Money as it is, Empty as 0, integers and doubles as CCur makes
+    /// them (halves to even), text read under `language` (see CCur). Nothing for Null, dates,
+    /// text that is not a number and values out of range.
+    std::optional<basic::Money> toMoney(Language language = Language::English) const;
 
     /// The stored value when the type matches; nothing otherwise.
     std::optional<QString> text() const;

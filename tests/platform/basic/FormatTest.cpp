@@ -1,4 +1,5 @@
 #include "platform/basic/Format.h"
+#include "platform/basic/RuntimeError.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,11 @@ TEST(Format, strPadsForTheSignAndProductNumbersKeepSixDigits)
     EXPECT_EQ(basic::Str(12.5), u" 12.5");
     EXPECT_EQ(basic::Str(-0.5), u"-0.5");
     EXPECT_EQ(basic::Str(Money::fromRaw(125000)), u" 12.5");
+    // Column values: a Null key stays Null.
+    EXPECT_TRUE(basic::Str(basic::Variant::null()).isNull());
+    EXPECT_EQ(basic::Str(basic::Variant(qint64(41))), basic::Variant(" 41"));
+    EXPECT_EQ(basic::Str(basic::Variant("-7")), basic::Variant("-7"));
+    EXPECT_THROW(basic::Str(basic::Variant("x")), basic::RuntimeError);
 
     struct Case { const char *name; const char *number; const char *shown; };
     const Case cases[] = {

@@ -29,8 +29,12 @@ TEST(UiService, scriptedServiceAnswersFromItsQueuesThenCancelsAndRecordsEveryCal
     EXPECT_TRUE(ui.confirm({QStringLiteral("Delete"), QStringLiteral("Sure?")}));
     EXPECT_FALSE(ui.confirm({QStringLiteral("Delete"), QStringLiteral("Sure?")}));
     ui.message(QStringLiteral("Saved"), basic::MessageIcon::Information);
+    ui.queueFileChoice(QStringLiteral("/tmp/products.txt"));
+    EXPECT_EQ(ui.chooseOpenFile({QStringLiteral("Import"), QString(), QStringLiteral("*.txt")}), u"/tmp/products.txt");
+    EXPECT_EQ(ui.chooseFolder({QStringLiteral("Backup"), QString(), QString()}), QString());  // nothing queued: cancelled
+    ui.showHelp({QStringLiteral("Order.html"), basic::Language::French});
 
-    ASSERT_EQ(ui.calls().size(), 5u);
+    ASSERT_EQ(ui.calls().size(), 8u);
     EXPECT_EQ(ui.count(ScriptedUiService::Kind::ErrorBox), 2);
     EXPECT_EQ(ui.calls()[0].title, u"Dorvanta ERROR");
     EXPECT_EQ(ui.calls()[0].text, u"Module: \tA.b\r\nError:\t13 - Type mismatch\r\n\r\n");
@@ -38,6 +42,9 @@ TEST(UiService, scriptedServiceAnswersFromItsQueuesThenCancelsAndRecordsEveryCal
     EXPECT_EQ(ui.calls()[4].kind, ScriptedUiService::Kind::Message);
     EXPECT_EQ(ui.calls()[4].title, u"Dorvanta");
     EXPECT_EQ(ui.calls()[4].message.icon, basic::MessageIcon::Information);
+    EXPECT_EQ(ui.calls()[5].kind, ScriptedUiService::Kind::OpenFile);
+    EXPECT_EQ(ui.calls()[6].kind, ScriptedUiService::Kind::Folder);
+    EXPECT_EQ(ui.calls()[7].help.language, basic::Language::French);
 }
 
 TEST(UiService, currentServiceDefaultsToCancelAndScopesRestoreIt)

@@ -57,4 +57,9 @@ TEST(Variant, typedAccessAndEquality)
     EXPECT_FALSE(Variant("abc").toNumber().has_value());
     EXPECT_EQ(Variant(true).toNumber(), -1.0);  // VB's True
     EXPECT_EQ(Variant(2.5).type(), Variant::Type::Double);
+    EXPECT_EQ(Variant("12,50").toMoney(Language::French), Money::fromRaw(125000));
+    EXPECT_EQ(Variant(qint64(3)).toMoney(), Money::fromRaw(30000));
+    EXPECT_EQ(Variant().toMoney(), Money());
+    EXPECT_FALSE(Variant::null().toMoney().has_value());
+    EXPECT_FALSE(Variant(qint64(1) << 62).toMoney().has_value());
 }
