@@ -1,0 +1,267 @@
+#include "report_engine/EmfPageBackend.h"
+
+#include "report_engine/Cp1252.h"
+#include "report_engine/Report.h"
+#include "report_engine/ReportError.h"
+
+#include "platform/gdi/Gdi.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+namespace pelrep {
+
+namespace {
+
+constexpr int TwipsPerInch = 1440;
+
+[[noreturn]] void gdiFailure(const char *call)
+{
+    throw ReportError(ErrorNumber::InvalidArgument, QStringLiteral("The page surface failed in %1").arg(QLatin1String(call)));
+}
+
+gdi::DeviceGeometry referenceGeometry(std::int32_t orientation)
+{
+    gdi::DeviceGeometry g = gdi::virtualLetterPrinter();
+    if (orientation == cLandscape) {
+        std::swap(g.horzRes, g.vertRes);
+        std::swap(g.horzSizeMm, g.vertSizeMm);
+        std::swap(g.logPixelsX, g.logPixelsY);
+        std::swap(g.physicalWidth, g.physicalHeight);
+        std::swap(g.physicalOffsetX, g.physicalOffsetY);
+    }
+    return g;
+}
+
+gdi::LOGFONTA logFont(const FontSpec &font)
+{
+    gdi::LOGFONTA lf{};
+    lf.lfHeight = font.height;
+    lf.lfWeight = font.weight;
+    lf.lfItalic = font.italic ? 1 : 0;
+    lf.lfUnderline = font.underline ? 1 : 0;
+    lf.lfCharSet = 0;                               // ANSI_CHARSET
+    lf.lfOutPrecision = gdi::OUT_TT_ONLY_PRECIS;
+    // The face is at most 31 bytes (FontSpec), so the terminating NUL always fits.
+    std::memcpy(lf.lfFaceName, font.faceBytes.constData(),
+                std::min<std::size_t>(font.faceBytes.size(), gdi::LF_FACESIZE - 1));
+    return lf;
+}
+
+// Selects an object into a context for the lifetime of the guard, then restores and deletes it.
+class Selected {
+public:
+    Selected(gdi::HDC dc, gdi::HGDIOBJ object) : m_dc(dc), m_object(object)
+    {
+        if (!m_object)
+            gdiFailure("object creation");
+        m_previous = gdi::SelectObject(m_dc, m_object);
+    }
+    ~Selected()
+    {
+        gdi::SelectObject(m_dc, m_previous);
+        gdi::DeleteObject(m_object);
+    }
+    Selected(const Selected &) = delete;
+    Selected &operator=(const Selected &) = delete;
+
+private:
+    gdi::HDC m_dc;
+    gdi::HGDIOBJ m_object;
+    gdi::HGDIOBJ m_previous = nullptr;
+};
+
+} // namespace
+
+/// One page metafile being recorded, mapped to twips.
+class EmfCanvas final : public PageCanvas {
+public:
+    EmfCanvas(const QString &path, const DeviceGeometry &device)
+    {
+        const gdi::DeviceGeometry geometry = referenceGeometry(device.widthMm > device.heightMm ? cLandscape : cPortrait);
+        gdi::HDC reference = gdi::CreateDeviceDC(geometry);
+        if (!reference)
+            gdiFailure("CreateDeviceDC");
+        const int horzRes = gdi::GetDeviceCaps(reference, gdi::HORZRES);
+        const int vertRes = gdi::GetDeviceCaps(reference, gdi::VERTRES);
+        const int horzSize = gdi::GetDeviceCaps(reference, gdi::HORZSIZE);
+        const int vertSize = gdi::GetDeviceCaps(reference, gdi::VERTSIZE);
+        const gdi::RECT frame{0, 0, horzSize * 100, vertSize * 100};
+        // The standard EMF description: application name, NUL, picture name, NUL, NUL.
+        const QByteArray description = QByteArrayLiteral("Pelagrid MetaFile") + '\0'
+            + QByteArrayLiteral("File Name:") + QFile::encodeName(path) + '\0' + '\0';
+        m_dc = gdi::CreateEnhMetaFileA(reference, QFile::encodeName(path).constData(), &frame, description.constData());
+        gdi::DeleteDC(reference);
+        if (!m_dc)
+            gdiFailure("CreateEnhMetaFileA");
+        gdi::SetMapMode(m_dc, gdi::MM_ANISOTROPIC);
+        gdi::SetWindowExtEx(m_dc, TwipsPerInch, TwipsPerInch, nullptr);
+        gdi::SetViewportExtEx(m_dc, static_cast<int>(std::nearbyint(horzRes * 25.4 / horzSize)),
+                              static_cast<int>(std::nearbyint(vertRes * 25.4 / vertSize)), nullptr);
+        m_pagePen = gdi::CreatePen(gdi::PS_SOLID, 1, 0);
+        m_previous = gdi::SelectObject(m_dc, m_pagePen);
+    }
+
+    ~EmfCanvas() override
+    {
+        if (m_dc)
+            gdi::DeleteDC(m_dc); // an unfinished page is discarded
+        gdi::DeleteObject(m_pagePen);
+    }
+
+    EmfCanvas(const EmfCanvas &) = delete;
+    EmfCanvas &operator=(const EmfCanvas &) = delete;
+
+    void finish()
+    {
+        gdi::SelectObject(m_dc, m_previous);
+        gdi::HENHMETAFILE metafile = gdi::CloseEnhMetaFile(m_dc);
+        m_dc = nullptr;
+        if (!metafile)
+            gdiFailure("CloseEnhMetaFile");
+        // The page lives on as the file; the handle is not needed any more.
+        gdi::DeleteEnhMetaFile(metafile);
+    }
+
+    void rectangle(const PenSpec &pen, std::optional<std::int32_t> brushColour, const QRect &box) override
+    {
+        Selected p(m_dc, gdi::CreatePen(static_cast<int>(pen.style), pen.width, static_cast<gdi::COLORREF>(pen.colour)));
+        if (brushColour) {
+            Selected b(m_dc, gdi::CreateSolidBrush(static_cast<gdi::COLORREF>(*brushColour)));
+            gdi::Rectangle(m_dc, box.x(), box.y(), box.x() + box.width(), box.y() + box.height());
+        } else {
+            gdi::Rectangle(m_dc, box.x(), box.y(), box.x() + box.width(), box.y() + box.height());
+        }
+    }
+
+    void fillRect(const QRect &box, std::int32_t colour) override
+    {
+        gdi::HBRUSH brush = gdi::CreateSolidBrush(static_cast<gdi::COLORREF>(colour));
+        const gdi::RECT r{box.x(), box.y(), box.x() + box.width(), box.y() + box.height()};
+        gdi::FillRect(m_dc, &r, brush);
+        gdi::DeleteObject(brush);
+    }
+
+    void line(const PenSpec &pen, QPoint from, QPoint to) override
+    {
+        Selected p(m_dc, gdi::CreatePen(static_cast<int>(pen.style), pen.width, static_cast<gdi::COLORREF>(pen.colour)));
+        gdi::MoveToEx(m_dc, from.x(), from.y(), nullptr);
+        gdi::LineTo(m_dc, to.x(), to.y());
+    }
+
+    void text(const FontSpec &font, QPoint at, TextAlign align, const QString &text, std::int32_t colour) override
+    {
+        const gdi::LOGFONTA lf = logFont(font);
+        Selected f(m_dc, gdi::CreateFontIndirectA(&lf));
+        const gdi::UINT oldAlign = gdi::SetTextAlign(m_dc, static_cast<gdi::UINT>(align));
+        const int oldMode = gdi::SetBkMode(m_dc, gdi::TRANSPARENT);
+        const gdi::COLORREF oldColour = gdi::SetTextColor(m_dc, static_cast<gdi::COLORREF>(colour));
+        const QByteArray bytes = toCp1252(text);
+        gdi::TextOutA(m_dc, at.x(), at.y(), bytes.constData(), static_cast<int>(bytes.size()));
+        gdi::SetTextColor(m_dc, oldColour);
+        gdi::SetBkMode(m_dc, oldMode);
+        gdi::SetTextAlign(m_dc, oldAlign);
+    }
+
+    void image(const QImage &picture, const QRect &target) override
+    {
+        // Transparent pixels show white, as on paper.
+        QImage rgb(picture.size(), QImage::Format_RGB32);
+        rgb.fill(Qt::white);
+        {
+            QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < rgb.height(); ++y) {
+                const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+                auto *out = reinterpret_cast<QRgb *>(rgb.scanLine(y));
+                for (int x = 0; x < rgb.width(); ++x) {
+                    const int a = qAlpha(in[x]);
+                    out[x] = qRgb(qRed(in[x]) + 255 - a, qGreen(in[x]) + 255 - a, qBlue(in[x]) + 255 - a);
+                }
+            }
+        }
+        gdi::BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(gdi::BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = rgb.width();
+        info.bmiHeader.biHeight = -rgb.height(); // top-down rows, as QImage keeps them
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = gdi::BI_RGB;
+        gdi::StretchDIBits(m_dc, target.x(), target.y(), target.width(), target.height(), 0, 0, rgb.width(),
+                           rgb.height(), rgb.constBits(), &info, gdi::DIB_RGB_COLORS, gdi::SRCCOPY);
+    }
+
+    std::intptr_t handle() const override { return reinterpret_cast<std::intptr_t>(m_dc); }
+
+private:
+    gdi::HDC m_dc = nullptr;
+    gdi::HPEN m_pagePen = nullptr;
+    gdi::HGDIOBJ m_previous = nullptr;
+};
+
+EmfPageBackend::EmfPageBackend() = default;
+EmfPageBackend::~EmfPageBackend() = default;
+
+FontMeasures EmfPageBackend::measure(const FontSpec &font)
+{
+    // Fonts repeat endlessly in a report: measure each one once.
+    static thread_local std::map<std::tuple<QByteArray, int, int, bool, bool>, FontMeasures> cache;
+    const auto key = std::make_tuple(font.faceBytes, font.height, font.weight, font.italic, font.underline);
+    if (const auto it = cache.find(key); it != cache.end())
+        return it->second;
+    gdi::HDC screen = gdi::GetDC(nullptr);
+    const int oldMode = gdi::SetMapMode(screen, gdi::MM_TWIPS);
+    const gdi::LOGFONTA lf = logFont(font);
+    gdi::TEXTMETRICA tm{};
+    {
+        Selected f(screen, gdi::CreateFontIndirectA(&lf));
+        gdi::GetTextMetricsA(screen, &tm);
+    }
+    gdi::SetMapMode(screen, oldMode);
+    gdi::ReleaseDC(nullptr, screen);
+    const FontMeasures measures{tm.tmAveCharWidth + tm.tmExternalLeading, tm.tmHeight - tm.tmInternalLeading};
+    cache.emplace(key, measures);
+    return measures;
+}
+
+DeviceGeometry EmfPageBackend::referenceDevice(std::int32_t orientation)
+{
+    // No printer is looked up yet: the fixed Letter device gives size and scale.
+    // TODO: use the default or named printer's geometry once printers are supported.
+    DeviceGeometry device;
+    if (orientation == cLandscape) {
+        std::swap(device.printableWidth, device.printableHeight);
+        std::swap(device.widthMm, device.heightMm);
+    }
+    return device;
+}
+
+PageCanvas &EmfPageBackend::beginPage(const QString &pagePath, const DeviceGeometry &device)
+{
+    m_page.reset();
+    QFile::remove(pagePath);
+    m_page = std::make_unique<EmfCanvas>(pagePath, device);
+    return *m_page;
+}
+
+void EmfPageBackend::endPage()
+{
+    if (!m_page)
+        return;
+    std::unique_ptr<EmfCanvas> page = std::move(m_page);
+    page->finish();
+}
+
+std::unique_ptr<PageBackend> makeDefaultPageBackend()
+{
+    return std::make_unique<EmfPageBackend>();
+}
+
+// Here rather than in Report.cpp: only hosts that want real pages pull in the GDI stand-in.
+Report::Report() : Report(makeDefaultPageBackend()) {}
+
+} // namespace pelrep

@@ -1,0 +1,410 @@
+// The run of a Report: placing sections on pages, page breaks, continuation of long text,
+// page events and the end of the run.
+
+#include "report_engine/Report.h"
+
+#include "report_engine/FieldDrawing.h"
+#include "report_engine/PageStore.h"
+#include "report_engine/ProcessingDialog.h"
+#include "report_engine/ReportError.h"
+
+#include <QApplication>
+
+namespace pelrep {
+
+/// What a section's fields asked for while it was laid out.
+struct SectionGrowth {
+    bool grown = false;
+    std::int32_t extraHeight = 0;
+    bool continueText = false;
+
+    void grow(std::int32_t extra)
+    {
+        grown = true;
+        extraHeight = std::max(extraHeight, extra);
+    }
+};
+
+namespace {
+
+// Keeps InPageFooter right even when a footer handler throws.
+class FooterScope {
+public:
+    explicit FooterScope(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~FooterScope() { m_flag = false; }
+    FooterScope(const FooterScope &) = delete;
+    FooterScope &operator=(const FooterScope &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+} // namespace
+
+bool Report::StartReportRun()
+{
+    m_reportLoaded = false;
+    m_windowState = cNormal;
+    m_pageCount = 0;
+    if (m_canvas)
+        EndPageSurface(); // a run started over an open page drops that page
+    m_store->start();
+    closeProcessingDialog();
+    m_processingCancelled = false;
+    m_showProcessingDialog = true;
+    m_runEnded = false;
+    m_pageBegun = false;
+    m_firstSectionPending = true;
+    m_pageFooterHeight = 0;
+    m_inPageFooter = false;
+    m_effTop = m_effLeft = m_effRight = m_effBottom = 0;
+    m_pageHeight = 0;
+    m_pageWidth = 0;
+    SetupOutputDevice();
+    return true;
+}
+
+void Report::SetupOutputDevice()
+{
+    m_device = m_backend->referenceDevice(m_orientation);
+    m_pageWidth = m_device.printableWidth;
+    m_pageHeight = m_device.printableHeight;
+    if (!m_device.isPrinter) {
+        // The fixed device has no unprintable border of its own to subtract from.
+        m_effTop = m_effLeft = m_effRight = m_effBottom = 0;
+        return;
+    }
+    const auto effective = [](std::int32_t margin, std::int32_t border) { return border < margin ? margin - border : 0; };
+    m_effTop = effective(m_topMargin, m_device.topBorder);
+    m_effLeft = effective(m_leftMargin, m_device.leftBorder);
+    m_effRight = effective(m_rightMargin, m_device.rightBorder);
+    m_effBottom = effective(m_bottomMargin, m_device.bottomBorder);
+}
+
+std::int32_t Report::bodyHeight() const
+{
+    return m_pageHeight - (m_effBottom + m_effTop + m_pageFooterHeight);
+}
+
+void Report::processEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+void Report::BeginPage()
+{
+    // TODO: the printer target draws on the printer's own device context once printing exists;
+    // until then its pages are recorded like every other target's.
+    m_canvas = &m_backend->beginPage(m_store->pageFilePath(), m_device);
+    ++m_pageCount;
+    updateProcessingDialog();
+}
+
+void Report::EndPageSurface()
+{
+    if (!m_canvas)
+        return;
+    m_canvas = nullptr;
+    m_backend->endPage();
+}
+
+void Report::AppendPageToStore()
+{
+    if (m_outputTo < cOutputToUnknown || m_outputTo > cOutputToPDF)
+        return;
+    m_store->appendPage();
+}
+
+std::intptr_t Report::hdc() const
+{
+    return m_canvas ? m_canvas->handle() : 0;
+}
+
+void Report::setOutputTo(std::int32_t v)
+{
+    if (m_pageBegun)
+        throw ReportError(ErrorNumber::OutputWhileProcessing,
+                          QStringLiteral("Can't set output option when report is processing"));
+    m_outputTo = v;
+    SetupOutputDevice();
+}
+
+void Report::PrintSection(const QString &SectionName)
+{
+    if (!m_pageBegun) {
+        m_pageBegun = true;
+        BeginPage();
+    }
+    // Held here so that a handler replacing the sections cannot pull it away mid-layout.
+    const std::shared_ptr<pelrep::Section> section = Section(SectionName);
+    if (!section)
+        throw ReportError(ErrorNumber::ObjectNotSet,
+                          QStringLiteral("Object variable not set: the report has no section named \"%1\"")
+                              .arg(SectionName));
+    if (!m_inPageFooter
+        && m_curY + section->Height() + m_pageFooterHeight + (m_effBottom + m_effTop) > m_pageHeight)
+        PrintNewPage();
+    if (section->Expandable()) {
+        const std::int32_t curX = m_curX;
+        const std::int32_t curY = m_curY;
+        if (!RenderSection(*section, nullptr)) {
+            PrintNewPage();
+        } else {
+            m_curX = curX;
+            m_curY = curY;
+        }
+    }
+    RenderSection(*section, m_canvas);
+    if (m_firstSectionPending) {
+        m_firstSectionPending = false;
+        m_pageHeaderHeight = m_curY;
+    }
+}
+
+bool Report::RenderSection(pelrep::Section &section, PageCanvas *canvas)
+{
+    SectionGrowth growth;
+    const auto fields = section.fields();
+    for (const auto &field : fields) {
+        processEvents();
+        renderField(*field, section, canvas, growth);
+    }
+    if (!m_inPageFooter && canvas && growth.continueText)
+        continueText(section, growth);
+    if (section.Expandable() && growth.grown) {
+        m_curY += section.Height() + growth.extraHeight;
+        return m_inPageFooter || m_effTop + m_effBottom + m_pageFooterHeight + m_curY <= m_pageHeight;
+    }
+    m_curY += section.Height();
+    return true;
+}
+
+void Report::renderField(pelrep::Field &field, pelrep::Section &section, PageCanvas *canvas, SectionGrowth &growth)
+{
+    if (field.Top() < 0)
+        field.setTop(0);
+    if (field.Left() < 0)
+        field.setLeft(0);
+    const std::int32_t left = m_effLeft + field.Left();
+    const std::int32_t top = m_effTop + field.Top();
+    const std::int32_t x = m_curX + left;
+    const std::int32_t y = m_curY + top;
+    switch (field.FieldType()) {
+    case cFieldText:
+        textStep(field, section, canvas, x, y, growth);
+        break;
+    case cFieldSquare:
+        FieldDrawing::drawRectangle(canvas, field, x, y);
+        break;
+    case cFieldPicture: {
+        const std::int32_t height = FieldDrawing::drawPicture(canvas, field, x, y);
+        if (field.AutoSizeImage() && top + height > section.Height())
+            growth.grow(top + height - section.Height());
+        break;
+    }
+    case cFieldLine:
+        if (field.LineAxis() == cLineHorizontal)
+            FieldDrawing::drawLine(canvas, field, {x, y}, {x + field.Width(), y});
+        else
+            FieldDrawing::drawLine(canvas, field, {x, y}, {x, y + field.Height()});
+        break;
+    default:
+        break; // 4 and the older kinds draw nothing
+    }
+}
+
+void Report::textStep(pelrep::Field &field, pelrep::Section &section, PageCanvas *canvas, std::int32_t x,
+                      std::int32_t y, SectionGrowth &growth)
+{
+    FieldLayoutState &state = field.layout();
+    state.numLinePrinted = 0;
+    state.totalLineCount = 0;
+    state.calcTotalLineCount = true;
+    state.pageHeight = bodyHeight();
+    FieldDrawing::drawText(canvas, *m_backend, field, x, y);
+    state.calcTotalLineCount = false;
+    if (state.totalLineCount <= 0 || m_inPageFooter)
+        return;
+    const std::int32_t top = y - m_curY;                            // Top including the top margin
+    const std::int32_t printed = top + state.numLinePrinted * field.Height(); // P
+    const std::int32_t whole = state.totalLineCount * field.Height();         // L
+    const bool tallerThanBody = whole - m_pageHeaderHeight > state.pageHeight;
+    if (m_curY + whole > state.pageHeight) {
+        if (!section.KeepOnPage()) {
+            growth.continueText = true;
+        } else if (printed - 60 + m_curY > m_pageHeight || whole != printed) {
+            if (tallerThanBody)
+                growth.continueText = true;
+            else
+                growth.grow(printed - section.Height());
+        }
+    } else if (printed > section.Height()) {
+        growth.grow(printed - section.Height());
+    }
+}
+
+void Report::continueText(pelrep::Section &section, SectionGrowth &growth)
+{
+    bool more = true;
+    while (more && !m_processingCancelled) {
+        PrintNewPage();
+        more = false;
+        growth = SectionGrowth();
+        bool progressed = false;
+        for (const auto &fieldPtr : section.fields()) {
+            processEvents();
+            pelrep::Field &field = *fieldPtr;
+            if (field.Top() < 0)
+                field.setTop(0);
+            if (field.Left() < 0)
+                field.setLeft(0);
+            if (field.FieldType() != cFieldText || !field.WordWrap())
+                continue;
+            const std::int32_t top = m_effTop + field.Top();
+            FieldLayoutState &state = field.layout();
+            const std::int32_t before = state.numLinePrinted;
+            if (state.numLinePrinted < state.totalLineCount)
+                FieldDrawing::drawText(m_canvas, *m_backend, field, m_curX + m_effLeft + field.Left(), m_curY + top);
+            progressed = progressed || state.numLinePrinted > before;
+            if (state.numLinePrinted < state.totalLineCount) {
+                more = true;
+            } else {
+                const std::int32_t end = (state.numLinePrinted - before) * field.Height() + top;
+                if (end > section.Height())
+                    growth.grow(end - section.Height());
+                state.pageHeight = 0;
+            }
+        }
+        // A page on which no remaining line fits (a page header taller than the body) would
+        // otherwise start new pages for ever.
+        if (!progressed)
+            break;
+    }
+}
+
+void Report::raiseFooter()
+{
+    if (m_pageFooterHeight <= 0)
+        return;
+    FooterScope scope(m_inPageFooter);
+    m_curY = m_pageHeight - m_pageFooterHeight - m_bottomMargin;
+    if (m_listener)
+        m_listener->PrintFooter(*this);
+}
+
+void Report::PrintNewPage()
+{
+    if (!m_pageBegun) {
+        m_pageBegun = true;
+        BeginPage();
+    }
+    raiseFooter();
+    EndPageSurface();
+    AppendPageToStore();
+    BeginPage();
+    m_curX = 0;
+    m_curY = 0;
+    if (m_listener)
+        m_listener->NewPage(*this);
+    m_pageHeaderHeight = m_curY;
+}
+
+void Report::SetPageFooter(const QString &SectionName)
+{
+    if (const auto section = Section(SectionName))
+        m_pageFooterHeight = section->Height();
+}
+
+void Report::EndReport()
+{
+    if (!m_reportLoaded) {
+        if (m_outputTo == cOutputToScreen || m_outputTo == cOutputToUnknown)
+            closeProcessingDialog();
+        return;
+    }
+    raiseFooter();
+    m_runEnded = true;
+    m_pageBegun = false;
+    if (m_canvas) {
+        EndPageSurface();
+        AppendPageToStore();
+    }
+    deliverPages();
+}
+
+void Report::deliverPages()
+{
+    closeProcessingDialog();
+    switch (m_outputTo) {
+    case cOutputToScreen:
+        // TODO: show the preview window (modal) unless the report was cancelled, then remove
+        // the files. Until the preview exists the pages stay in the store for the host to read
+        // (ExtractPageFromStore); the next run or the destructor removes them.
+        return;
+    case cOutputToPDF:
+        // TODO: export pages 1..PageCount through the converter into OutputFilename, then remove
+        // the files. Until then the pages stay in the store, as for the screen.
+        return;
+    default:
+        // TODO: the printer target ends its document here once printing exists.
+        m_store->removeFiles();
+        return;
+    }
+}
+
+void Report::CloseWindow()
+{
+    if (!m_runEnded)
+        EndReport();
+    closeProcessingDialog();
+}
+
+void Report::CancelReport()
+{
+    m_reportCancelled = true;
+    CloseWindow();
+}
+
+void Report::CalcNumOfLines(pelrep::Field &fld, std::int32_t &NumOfLinesOnPage, std::int32_t &TotalNumOfLines)
+{
+    FieldLayoutState &state = fld.layout();
+    state.calcTotalLineCount = true;
+    const std::int32_t curX = m_curX;
+    const std::int32_t curY = m_curY;
+    FieldDrawing::drawText(nullptr, *m_backend, fld, m_curX + fld.Left(), m_curY + fld.Top());
+    m_curX = curX;
+    m_curY = curY;
+    state.calcTotalLineCount = false;
+    NumOfLinesOnPage = state.numLinePrinted;
+    TotalNumOfLines = state.totalLineCount;
+}
+
+void Report::updateProcessingDialog()
+{
+    // Only a widget application can show the dialog; a console host never sees it.
+    if (!m_showProcessingDialog || m_pageCount <= 1 || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    processEvents();
+    if (!m_processingDialog) {
+        m_processingDialog = std::make_unique<ProcessingDialog>();
+        m_processingDialog->setProcessingCount(0);
+        m_processingDialog->show();
+    }
+    if (m_processingDialog->Cancel()) {
+        m_processingCancelled = true;
+    } else {
+        m_processingDialog->setProcessingCount(static_cast<std::int16_t>(m_pageCount));
+        m_processingDialog->repaint();
+    }
+}
+
+void Report::closeProcessingDialog()
+{
+    if (!m_processingDialog)
+        return;
+    m_processingDialog->hide();
+    m_processingDialog.reset();
+}
+
+} // namespace pelrep
