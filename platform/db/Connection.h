@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/ResultSet.h"
 #include "platform/db/Value.h"
 
 #include <QByteArray>
@@ -11,8 +12,6 @@
 struct sqlite3;
 
 namespace db {
-
-class ResultSet;
 
 /// One keyed (encrypted) connection to one database file.
 ///

@@ -1,0 +1,140 @@
+#include "app/data/AccessFrame.h"
+
+#include <utility>
+
+#include "app/data/DatabaseFunctions.h"
+#include "app/data/RecordColumns.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/basic/UiService.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+
+namespace {
+
+// Constant SQL per keyed table: the table name never comes from a value.
+std::string_view newKeySql(KeyedTable table)
+{
+    switch (table) {
+    case KeyedTable::Customer:
+        return "SELECT max(customer_id) + 1 AS new_id FROM customer";
+    case KeyedTable::Address:
+        return "SELECT max(address_id) + 1 AS new_id FROM address";
+    case KeyedTable::Telephone:
+        return "SELECT max(phone_id) + 1 AS new_id FROM telephone_no";
+    case KeyedTable::Orders:
+        return "SELECT max(order_no) + 1 AS new_id FROM orders";
+    case KeyedTable::Product:
+        return "SELECT max(product_key) + 1 AS new_id FROM product";
+    }
+    return {};
+}
+
+/// After an I/O or disk-full error the engine may roll the whole transaction back by itself;
+/// the earlier statements of the method are gone, so only running the whole method again helps.
+class TransactionLost : public std::runtime_error {
+public:
+    TransactionLost() : std::runtime_error("The database rolled back the change in progress.") {}
+};
+
+struct ErrorText {
+    qint64 number;
+    QString description;
+};
+
+ErrorText describe(const std::exception &error)
+{
+    if (const auto *e = dynamic_cast<const db::DbError *>(&error))
+        return {e->code(), e->description()};
+    if (const auto *e = dynamic_cast<const basic::RuntimeError *>(&error))
+        return {e->number(), e->description()};
+    return {0, QString::fromLocal8Bit(error.what())};
+}
+
+QString modulePrefix(ErrorModule module)
+{
+    return module == ErrorModule::Dorvanta ? QStringLiteral("Dorvanta.DataAccessLayer.")
+                                           : QStringLiteral("prjAccess.DataAccessLayer.");
+}
+
+} // namespace
+
+AccessFrame::AccessFrame(QString location) : m_location(std::move(location)) {}
+
+AccessFrame::~AccessFrame() = default;
+
+db::Connection &AccessFrame::db()
+{
+    if (!m_lease)
+        throw db::DbError(21, QStringLiteral("The database is not open."));
+    return m_lease->connection();
+}
+
+void AccessFrame::open()
+{
+    step([this] { m_lease = std::make_unique<DatabaseLease>(); });
+}
+
+bool AccessFrame::retryAfter(const std::exception &error) const
+{
+    const ErrorText text = describe(error);
+    return basic::uiService().errorBox(m_location, text.number, text.description) == basic::ErrorBoxAnswer::Retry;
+}
+
+void AccessFrame::checkTransactionKept() const
+{
+    if (m_lease && m_lease->connection().transactionDepth() > 0 && !m_lease->connection().inTransaction())
+        throw TransactionLost();
+}
+
+db::ResultSet AccessFrame::query(std::string_view sql, const db::Params &params)
+{
+    return step([&] { return db().query(sql, params); });
+}
+
+qint64 AccessFrame::execute(std::string_view sql, const db::Params &params)
+{
+    return step([&] { return db().execute(sql, params); });
+}
+
+qint64 AccessFrame::newKey(KeyedTable table)
+{
+    const db::ResultSet rs = query(newKeySql(table));
+    const QVariant next = rs.eof() ? QVariant() : rs.value(QStringLiteral("new_id"));
+    return next.isValid() ? next.toLongLong() : 1;
+}
+
+qint64 AccessFrame::saveRow(KeyedTable table, QString &keyField, KeyText form,
+                            const std::function<void(qint64)> &insert, const std::function<void(qint64)> &update)
+{
+    if (RecordColumns::isNewKey(keyField)) {
+        const qint64 key = newKey(table);
+        keyField = form == KeyText::SignPadded ? RecordColumns::signPadded(key) : QString::number(key);
+        insert(key);
+        return key;
+    }
+    const qint64 key = step([&] { return RecordColumns::requireNumber(keyField); });
+    update(key);
+    return key;
+}
+
+AccessStatus runDataAccess(QStringView method, const std::function<void(AccessFrame &)> &body, ErrorModule module)
+{
+    const QString location = modulePrefix(module) + method.toString();
+    for (;;) {
+        AccessFrame frame(location);
+        try {
+            frame.open();
+            db::Transaction tx(frame.db());
+            body(frame);
+            frame.step([&] { tx.commit(); });
+            return AccessStatus::Done;
+        } catch (const AccessCancelled &) {
+            return AccessStatus::Cancelled;
+        } catch (const std::exception &error) {
+            // The transaction guard has rolled back already; Retry starts the method afresh.
+            if (!frame.retryAfter(error))
+                return AccessStatus::Cancelled;
+        }
+    }
+}

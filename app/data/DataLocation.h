@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+/// Where the database lives and how it is keyed.
+///
+/// The data folder is DORVANTA_HOME when that variable is set (tests set it), else the per-user
+/// data folder (QStandardPaths::AppDataLocation), so reinstalling the program never touches the
+/// representative's data. The password is DORVANTA_DB_PASSWORD when set, else the built-in
+/// default; callers hand it to the engine and never show or log it.
+namespace DataLocation {
+
+inline constexpr char DatabaseFileName[] = "dorvanta.mdb";
+
+QString dataFolder();
+/// The data folder followed by "/dorvanta.mdb".
+QString databasePath();
+QByteArray databasePassword();
+
+} // namespace DataLocation

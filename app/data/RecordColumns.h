@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/basic/Variant.h"
+#include "platform/db/ResultSet.h"
+
+#include <QString>
+#include <QStringView>
+
+/// Conversions between result columns, record fields and bound values that every data-access
+/// method shares. The `read*` functions copy a column into a field only when it is not Null, so
+/// a Null column leaves the field as Clear left it.
+namespace RecordColumns {
+
+/// The key rule: "new" in any case ("New", "NEW") means the row does not exist yet.
+bool isNewKey(QStringView key);
+
+/// A number printed with room for its sign (Str$): 12 gives " 12", -3 gives "-3".
+QString signPadded(qint64 value);
+
+/// A field read as a whole number before it is bound: blanks around it allowed (" 12"), an
+/// optional sign, digits. Anything else throws basic::RuntimeError 13 (Type mismatch), which a
+/// step shows in the error box; nothing is written then.
+qint64 requireNumber(QStringView text);
+
+/// The column as a Variant for list rows: Null stays Null, numbers stay numbers, text text.
+basic::Variant cell(const db::ResultSet &row, const QString &column);
+
+/// Plain text of the column ("12", "Smith") into `field` unless Null.
+void readText(const db::ResultSet &row, const QString &column, QString &field);
+/// Sign-padded text of a numeric column (" 12") into `field` unless Null.
+void readSignPadded(const db::ResultSet &row, const QString &column, QString &field);
+/// A money or rate column into `field` unless Null, with the decimal symbol of gLanguage
+/// (LocalizeDecimalSeparator).
+void readLocalized(const db::ResultSet &row, const QString &column, QString &field);
+
+} // namespace RecordColumns

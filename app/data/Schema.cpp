@@ -1,0 +1,272 @@
+#include "app/data/Schema.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Engine.h"
+#include "platform/db/Transaction.h"
+
+namespace Schema {
+
+namespace {
+
+constexpr char CreateCustomerTables[] = R"sql(
+CREATE TABLE customer (
+    customer_id INTEGER PRIMARY KEY,
+    language_id INTEGER NOT NULL DEFAULT 0,
+    customer_lastname TEXT COLLATE FOLD,
+    customer_middle_name TEXT COLLATE FOLD,
+    customer_firstname TEXT COLLATE FOLD,
+    customer_title_id INTEGER,
+    customer_file_by TEXT COLLATE FOLD,
+    customer_notes TEXT COLLATE FOLD,
+    customer_email TEXT COLLATE FOLD,
+    customer_dob TEXT COLLATE FOLD,
+    customer_gst TEXT COLLATE FOLD,
+    customer_pst TEXT COLLATE FOLD,
+    discount_type_id INTEGER,
+    customer_discount_amt TEXT COLLATE FOLD,
+    customer_processing_charge TEXT COLLATE FOLD,
+    customer_territory TEXT COLLATE FOLD
+);
+CREATE INDEX customer_file_by_index ON customer (customer_file_by);
+CREATE INDEX customer_lastname_index ON customer (customer_lastname);
+
+CREATE TABLE address (
+    address_id INTEGER PRIMARY KEY,
+    customer_id INTEGER,
+    address_type_id INTEGER,
+    address_street TEXT COLLATE FOLD,
+    address_city TEXT COLLATE FOLD,
+    prov_state_id INTEGER,
+    address_postal_zip TEXT COLLATE FOLD,
+    address_mailing_address TEXT COLLATE FOLD,
+    country_id INTEGER
+);
+CREATE INDEX address_customer_index ON address (customer_id, address_type_id);
+
+CREATE TABLE telephone_no (
+    phone_id INTEGER PRIMARY KEY,
+    customer_id INTEGER,
+    phone_type_id INTEGER,
+    phone_area_code TEXT COLLATE FOLD,
+    phone_number TEXT COLLATE FOLD,
+    phone_extension TEXT COLLATE FOLD
+);
+CREATE INDEX telephone_customer_index ON telephone_no (customer_id, phone_type_id);
+
+CREATE TABLE phone_type (
+    phone_type_id INTEGER PRIMARY KEY,
+    phone_type_desc TEXT COLLATE FOLD
+);
+)sql";
+
+constexpr char CreateOrderTables[] = R"sql(
+CREATE TABLE orders (
+    order_no INTEGER PRIMARY KEY,
+    location_id INTEGER,
+    campaign_id TEXT COLLATE FOLD,
+    customer_id INTEGER,
+    order_tax_compound TEXT COLLATE FOLD,
+    order_tax1 TEXT COLLATE FOLD,
+    order_tax2 TEXT COLLATE FOLD,
+    order_processing_charge TEXT COLLATE FOLD,
+    order_date TEXT COLLATE FOLD,
+    order_invoice_message TEXT COLLATE FOLD,
+    order_desc TEXT COLLATE FOLD,
+    order_tax1_enabled TEXT COLLATE FOLD,
+    order_tax2_enabled TEXT COLLATE FOLD,
+    order_delivery_date TEXT COLLATE FOLD
+);
+CREATE INDEX orders_customer_index ON orders (customer_id);
+CREATE INDEX orders_campaign_index ON orders (campaign_id);
+
+CREATE TABLE order_item (
+    product_key INTEGER NOT NULL,
+    order_no INTEGER NOT NULL,
+    discount_type_id INTEGER,
+    item_discount_amt TEXT COLLATE FOLD,
+    tax1_rate TEXT COLLATE FOLD,
+    tax2_rate TEXT COLLATE FOLD,
+    item_quantity INTEGER,
+    item_price TEXT COLLATE FOLD,
+    item_credit_flag TEXT COLLATE FOLD,
+    item_inventory_flag TEXT COLLATE FOLD,
+    item_page TEXT COLLATE FOLD,
+    UNIQUE (order_no, product_key)
+);
+CREATE INDEX order_item_product_index ON order_item (product_key);
+
+CREATE TABLE product (
+    product_key INTEGER PRIMARY KEY,
+    product_id INTEGER,
+    campaign_id TEXT COLLATE FOLD,
+    language_id INTEGER,
+    product_price TEXT COLLATE FOLD,
+    product_catalog_page TEXT COLLATE FOLD,
+    product_gst TEXT COLLATE FOLD,
+    product_pst TEXT COLLATE FOLD,
+    product_catalog_source TEXT COLLATE FOLD,
+    product_colour_french TEXT COLLATE FOLD,
+    product_size_french TEXT COLLATE FOLD,
+    product_desc_french TEXT COLLATE FOLD,
+    product_catalog_source_french TEXT COLLATE FOLD,
+    product_colour TEXT COLLATE FOLD,
+    product_size TEXT COLLATE FOLD,
+    product_desc TEXT COLLATE FOLD,
+    product_page_french TEXT COLLATE FOLD,
+    product_qty TEXT COLLATE FOLD
+);
+CREATE INDEX product_number_index ON product (product_id, campaign_id);
+CREATE INDEX product_campaign_index ON product (campaign_id);
+)sql";
+
+constexpr char CreateCodeTables[] = R"sql(
+CREATE TABLE location (
+    location_id INTEGER PRIMARY KEY,
+    location_name TEXT COLLATE FOLD
+);
+
+CREATE TABLE campaign (
+    campaign_id TEXT COLLATE FOLD PRIMARY KEY
+);
+
+CREATE TABLE province (
+    prov_state_id INTEGER PRIMARY KEY,
+    prov_state_desc TEXT COLLATE FOLD,
+    prov_state_desc_french TEXT COLLATE FOLD
+);
+
+CREATE TABLE country (
+    country_id INTEGER PRIMARY KEY,
+    country_desc TEXT COLLATE FOLD,
+    country_desc_french TEXT COLLATE FOLD
+);
+
+CREATE TABLE calendar (
+    calDate TEXT COLLATE FOLD,
+    calTime TEXT COLLATE FOLD,
+    activity TEXT COLLATE FOLD,
+    customer TEXT COLLATE FOLD,
+    customerid INTEGER
+);
+CREATE INDEX calendar_date_index ON calendar (calDate);
+)sql";
+
+constexpr char CreateSystemInformation[] = R"sql(
+CREATE TABLE system_information (
+    campaign_id TEXT COLLATE FOLD,
+    location_id INTEGER,
+    version TEXT COLLATE FOLD,
+    processing_charge TEXT COLLATE FOLD,
+    tax1_amount TEXT COLLATE FOLD,
+    tax1_name TEXT COLLATE FOLD,
+    tax1_enabled TEXT COLLATE FOLD,
+    tax2_amount TEXT COLLATE FOLD,
+    tax2_name TEXT COLLATE FOLD,
+    tax2_enabled TEXT COLLATE FOLD,
+    message TEXT COLLATE FOLD,
+    rep_name TEXT COLLATE FOLD,
+    rep_phone_number TEXT COLLATE FOLD,
+    rep_street TEXT COLLATE FOLD,
+    rep_prov_state INTEGER,
+    rep_country TEXT COLLATE FOLD,
+    rep_postal_zip TEXT COLLATE FOLD,
+    rep_city TEXT COLLATE FOLD,
+    language TEXT COLLATE FOLD,
+    GST_number TEXT COLLATE FOLD,
+    PST_number TEXT COLLATE FOLD,
+    rep_name_flag TEXT COLLATE FOLD,
+    rep_phone_flag TEXT COLLATE FOLD,
+    tax2_compound TEXT COLLATE FOLD,
+    backup_date TEXT COLLATE FOLD,
+    rep_email TEXT COLLATE FOLD,
+    tax_ref_no TEXT COLLATE FOLD,
+    campaignEndDate TEXT COLLATE FOLD,
+    campaignCustomersServed INTEGER,
+    campaignAvgOrder TEXT COLLATE FOLD
+);
+)sql";
+
+// The work table of the reports: bare (numeric) columns INTEGER, quoted ones TEXT.
+constexpr char CreateInvoice[] = R"sql(
+CREATE TABLE invoice (
+    item_quantity INTEGER,
+    item_discount_amt TEXT COLLATE FOLD,
+    discount_type_id INTEGER,
+    tax1_rate TEXT COLLATE FOLD,
+    tax2_rate TEXT COLLATE FOLD,
+    order_no INTEGER,
+    product_id TEXT COLLATE FOLD,
+    campaign_id TEXT COLLATE FOLD,
+    product_desc TEXT COLLATE FOLD,
+    product_desc_french TEXT COLLATE FOLD,
+    product_catalog_page TEXT COLLATE FOLD,
+    product_size TEXT COLLATE FOLD,
+    product_size_french TEXT COLLATE FOLD,
+    product_colour TEXT COLLATE FOLD,
+    product_colour_french TEXT COLLATE FOLD,
+    product_price TEXT COLLATE FOLD,
+    order_processing_charge TEXT COLLATE FOLD,
+    order_tax1 TEXT COLLATE FOLD,
+    order_tax2 TEXT COLLATE FOLD,
+    product_page_french TEXT COLLATE FOLD,
+    product_catalog_source TEXT COLLATE FOLD,
+    product_source_french TEXT COLLATE FOLD,
+    customer_id INTEGER,
+    customer_file_by TEXT COLLATE FOLD,
+    address_street TEXT COLLATE FOLD,
+    address_city TEXT COLLATE FOLD,
+    address_postal_zip TEXT COLLATE FOLD,
+    address_prov_state TEXT COLLATE FOLD,
+    customer_phone TEXT COLLATE FOLD,
+    Territory TEXT COLLATE FOLD,
+    InvCustomerLang TEXT COLLATE FOLD,
+    InvCampaign TEXT COLLATE FOLD,
+    InvOrderDate TEXT COLLATE FOLD,
+    InvMessage TEXT COLLATE FOLD,
+    repEmail TEXT COLLATE FOLD,
+    OrderTax1Enabled TEXT COLLATE FOLD,
+    OrderTax2Enabled TEXT COLLATE FOLD
+);
+)sql";
+
+} // namespace
+
+const QStringList &tableNames()
+{
+    static const QStringList names = {
+        QStringLiteral("customer"), QStringLiteral("address"), QStringLiteral("telephone_no"),
+        QStringLiteral("phone_type"), QStringLiteral("orders"), QStringLiteral("order_item"),
+        QStringLiteral("product"), QStringLiteral("location"), QStringLiteral("campaign"),
+        QStringLiteral("province"), QStringLiteral("country"), QStringLiteral("calendar"),
+        QStringLiteral("system_information"), QStringLiteral("invoice"),
+    };
+    return names;
+}
+
+void createTables(db::Connection &connection)
+{
+    for (const char *script : {CreateCustomerTables, CreateOrderTables, CreateCodeTables, CreateSystemInformation,
+                               CreateInvoice})
+        connection.executeScript(script);
+}
+
+void createDatabase(const QString &path, const QByteArray &key)
+{
+    std::unique_ptr<db::Connection> connection = db::Engine::createDatabase(path, key);
+    try {
+        db::Transaction tx(*connection);
+        createTables(*connection);
+        writeSeed(*connection);
+        tx.commit();
+    } catch (...) {
+        connection.reset();
+        QFile::remove(path);  // the file createDatabase made a moment ago, never an older one
+        throw;
+    }
+}
+
+} // namespace Schema
