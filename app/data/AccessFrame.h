@@ -23,6 +23,15 @@ class Connection;
 /// box (then nothing of what the method wrote is left in the database).
 enum class AccessStatus : std::uint8_t { Done = 0, Cancelled };
 
+/// The result of a data-access method that returns a value (a list, a status text) together
+/// with how the method ended. On Cancelled, `value` holds what the method had built by then.
+template <class T>
+struct AccessResult {
+    T value{};
+    AccessStatus status = AccessStatus::Done;
+    bool ok() const { return status == AccessStatus::Done; }
+};
+
 /// The module name in the error box location: "prjAccess.DataAccessLayer.<method>" for nearly
 /// every method, "Dorvanta.DataAccessLayer.<method>" for the few that have always said so.
 enum class ErrorModule : std::uint8_t { Access = 0, Dorvanta };
