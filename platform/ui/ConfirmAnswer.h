@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace basic {
+struct ConfirmRequest;
+}
+
+namespace ui {
+
+/// The answer of the last yes/no question, "yes" or "no"; empty before the first question. Callers
+/// go ahead only when it is exactly "yes". Set by the confirm dialog's end and by
+/// askConfirmation(); nothing else resets it. User-interface thread only.
+QString gConfirmAnswer();
+void setConfirmAnswer(const QString &answer);
+
+/// Asks `request` through the UI service in use (the confirm dialog, or a test's script), leaves
+/// "yes" or "no" in gConfirmAnswer and returns true only for yes. Any way of leaving the question
+/// other than its Yes button is no, whatever an earlier question was answered.
+bool askConfirmation(const basic::ConfirmRequest &request);
+
+} // namespace ui

@@ -1,0 +1,127 @@
+#include "platform/ui/QtUiService.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+
+#include "platform/ui/AdminStandardConfirmDialog.h"
+#include "platform/ui/ApplicationHelp.h"
+#include "platform/ui/HelpWindow.h"
+
+namespace ui {
+
+namespace {
+
+QMessageBox::Icon boxIcon(basic::MessageIcon icon)
+{
+    switch (icon) {
+    case basic::MessageIcon::Information:
+        return QMessageBox::Information;
+    case basic::MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case basic::MessageIcon::Critical:
+        return QMessageBox::Critical;
+    case basic::MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Boxes belong to the window the user works in, so they stay above it.
+QWidget *ownerWindow()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+QtUiService::QtUiService(QString helpRoot, QObject *parent) : QObject(parent), m_helpRoot(std::move(helpRoot))
+{
+    if (qApp)
+        qApp->installEventFilter(this);
+}
+
+QtUiService::~QtUiService() = default;
+
+QString QtUiService::defaultHelpRoot()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"));
+}
+
+std::unique_ptr<QMessageBox> QtUiService::createErrorBox(const basic::ErrorBoxRequest &request, QWidget *parent)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, request.title, basic::errorBoxText(request),
+                                             QMessageBox::Retry | QMessageBox::Cancel, parent);
+    box->setObjectName(QStringLiteral("errorBox"));
+    box->setTextFormat(Qt::PlainText);      // descriptions come from outside and are never markup
+    box->setDefaultButton(QMessageBox::Retry);
+    box->setEscapeButton(QMessageBox::Cancel);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> QtUiService::createMessageBox(const basic::MessageRequest &request, QWidget *parent)
+{
+    auto box = std::make_unique<QMessageBox>(boxIcon(request.icon), request.title, request.text, QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("messageBox"));
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+basic::ErrorBoxAnswer QtUiService::showErrorBox(const basic::ErrorBoxRequest &request)
+{
+    QApplication::beep();
+    const std::unique_ptr<QMessageBox> box = createErrorBox(request, ownerWindow());
+    return box->exec() == QMessageBox::Retry ? basic::ErrorBoxAnswer::Retry : basic::ErrorBoxAnswer::Cancel;
+}
+
+void QtUiService::showMessage(const basic::MessageRequest &request)
+{
+    const std::unique_ptr<QMessageBox> box = createMessageBox(request, ownerWindow());
+    box->exec();
+}
+
+bool QtUiService::askConfirm(const basic::ConfirmRequest &request)
+{
+    AdminStandardConfirmDialog dialog(ownerWindow());
+    dialog.setRequest(request);
+    dialog.exec();
+    return dialog.answer() == QLatin1String("yes");
+}
+
+void QtUiService::openHelp(const basic::HelpRequest &request)
+{
+    if (!m_help)
+        m_help = std::make_unique<HelpWindow>(m_helpRoot);
+    m_help->showTopic(request.topic, request.language);
+}
+
+QString QtUiService::pickOpenFile(const basic::FileChoiceRequest &request)
+{
+    return QFileDialog::getOpenFileName(ownerWindow(), request.title, request.directory, request.filter);
+}
+
+QString QtUiService::pickFolder(const basic::FileChoiceRequest &request)
+{
+    return QFileDialog::getExistingDirectory(ownerWindow(), request.title, request.directory);
+}
+
+bool QtUiService::eventFilter(QObject *watched, QEvent *event)
+{
+    // F1 opens the contents of the application's help; only the first delivery of the key (to
+    // the focus widget) counts, not its propagation to the parents.
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    if (event->type() == QEvent::KeyPress && watched == target
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
+        if (const std::optional<basic::Language> language = applicationHelpLanguage()) {
+            openHelp({QString(), *language});
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace ui

@@ -1,0 +1,224 @@
+#include "platform/ui/ScreenHost.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QWidget>
+
+#include "platform/ui/ScreenEvents.h"
+
+namespace ui {
+
+ScreenHost::ScreenHost(QObject *parent) : QObject(parent)
+{
+}
+
+ScreenHost::~ScreenHost() = default;
+
+ScreenHost &ScreenHost::instance()
+{
+    static ScreenHost host;
+    return host;
+}
+
+void ScreenHost::attach(QWidget &screen, ScreenEvents &events, Ownership ownership)
+{
+    Entry entry;
+    entry.events = &events;
+    entry.ownership = ownership;
+    m_entries.insert(&screen, entry);
+    screen.installEventFilter(this);
+    connect(&screen, &QObject::destroyed, this, &ScreenHost::forget);
+    if (auto *dialog = qobject_cast<QDialog *>(&screen)) {
+        // done() hides a dialog without a close event: Esc, accept() and reject() unload too.
+        connect(dialog, &QDialog::finished, this, [this, dialog] {
+            const Entry *entry = entryOf(*dialog);
+            if (entry && entry->loaded)
+                finishUnload(*dialog);
+        });
+    }
+}
+
+bool ScreenHost::isAttached(const QWidget &screen) const
+{
+    return entryOf(screen) != nullptr;
+}
+
+void ScreenHost::load(QWidget &screen)
+{
+    Entry *entry = entryOf(screen);
+    if (!entry || entry->loaded)
+        return;
+    entry->loaded = true;
+    entry->events->formLoad();
+}
+
+bool ScreenHost::isLoaded(const QWidget &screen) const
+{
+    const Entry *entry = entryOf(screen);
+    return entry && entry->loaded;
+}
+
+void ScreenHost::show(QWidget &screen)
+{
+    load(screen);
+    if (!screen.isVisible()) {
+        screen.show();
+        return;
+    }
+    m_stack.removeAll(&screen);
+    m_stack.append(&screen);
+    screen.raise();
+    screen.activateWindow();
+    postActivate(screen);
+}
+
+int ScreenHost::showModal(QDialog &screen)
+{
+    load(screen);
+    QPointer<QDialog> guard(&screen);
+    Entry *entry = entryOf(screen);
+    if (entry)
+        entry->inModal = true;
+    const int result = screen.exec();
+    entry = guard ? entryOf(*guard) : nullptr;
+    if (entry) {
+        entry->inModal = false;
+        if (!entry->loaded && entry->ownership == Ownership::DeleteOnUnload)
+            guard->deleteLater();
+    }
+    return result;
+}
+
+bool ScreenHost::unload(QWidget &screen)
+{
+    if (screen.isVisible())
+        return screen.close();
+    Entry *entry = entryOf(screen);
+    if (!entry || !entry->loaded)
+        return true;
+    if (!entry->events->formQueryUnload())
+        return false;
+    finishUnload(screen);
+    return true;
+}
+
+QList<QWidget *> ScreenHost::visibleScreens() const
+{
+    QList<QWidget *> screens;
+    for (const QPointer<QWidget> &screen : m_stack) {
+        if (screen)
+            screens.append(screen.data());
+    }
+    return screens;
+}
+
+bool ScreenHost::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *screen = qobject_cast<QWidget *>(watched);
+    if (!screen || !m_entries.contains(watched))
+        return false;
+    // Spontaneous show and hide come from the window system (minimise, restore), not from the
+    // program opening or closing a screen.
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!event->spontaneous())
+            onShown(*screen);
+        break;
+    case QEvent::Hide:
+        if (!event->spontaneous())
+            onHidden(*screen);
+        break;
+    case QEvent::Close:
+        if (!onCloseRequested(*screen)) {
+            event->ignore();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+ScreenHost::Entry *ScreenHost::entryOf(const QWidget &screen)
+{
+    const auto it = m_entries.find(&screen);
+    return it == m_entries.end() ? nullptr : &it.value();
+}
+
+const ScreenHost::Entry *ScreenHost::entryOf(const QWidget &screen) const
+{
+    const auto it = m_entries.constFind(&screen);
+    return it == m_entries.constEnd() ? nullptr : &it.value();
+}
+
+void ScreenHost::onShown(QWidget &screen)
+{
+    load(screen);
+    m_stack.removeAll(&screen);
+    m_stack.append(&screen);
+    postActivate(screen);
+}
+
+void ScreenHost::onHidden(QWidget &screen)
+{
+    m_stack.removeAll(nullptr);
+    const bool wasTop = !m_stack.isEmpty() && m_stack.last() == &screen;
+    m_stack.removeAll(&screen);
+    if (wasTop && !m_stack.isEmpty())
+        postActivate(*m_stack.last());
+}
+
+bool ScreenHost::onCloseRequested(QWidget &screen)
+{
+    const Entry *entry = entryOf(screen);
+    if (!entry || !entry->loaded)
+        return true;
+    if (!entry->events->formQueryUnload())
+        return false;
+    finishUnload(screen);
+    return true;
+}
+
+void ScreenHost::finishUnload(QWidget &screen)
+{
+    Entry *entry = entryOf(screen);
+    entry->loaded = false;
+    entry->events->formUnload();
+    entry = entryOf(screen);       // formUnload may have run code that touched the host
+    if (entry && !entry->inModal && entry->ownership == Ownership::DeleteOnUnload)
+        screen.deleteLater();
+}
+
+void ScreenHost::postActivate(QWidget &screen)
+{
+    Entry *entry = entryOf(screen);
+    if (!entry || entry->activatePending)
+        return;
+    entry->activatePending = true;
+    QMetaObject::invokeMethod(
+        this, [this, target = QPointer<QWidget>(&screen)] { deliverActivate(target); }, Qt::QueuedConnection);
+}
+
+void ScreenHost::deliverActivate(QPointer<QWidget> screen)
+{
+    if (!screen)
+        return;
+    Entry *entry = entryOf(*screen);
+    if (!entry)
+        return;
+    entry->activatePending = false;
+    // Only the screen on top when the program gets back to the loop becomes active; one that was
+    // covered meanwhile is activated when the cover closes.
+    const bool onTop = !m_stack.isEmpty() && m_stack.last() == screen;
+    if (entry->loaded && screen->isVisible() && onTop)
+        entry->events->formActivate();
+}
+
+void ScreenHost::forget(QObject *screen)
+{
+    m_entries.remove(screen);
+    m_stack.removeIf([screen](const QPointer<QWidget> &p) { return !p || static_cast<QObject *>(p.data()) == screen; });
+}
+
+} // namespace ui

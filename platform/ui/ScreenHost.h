@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+
+class QDialog;
+class QWidget;
+
+namespace ui {
+
+class ScreenEvents;
+
+/// Gives the program's screens the life cycle of the forms run time (see ScreenEvents): Load once
+/// per instance, Activate when shown and when one of our own screens closes over it, Unload.
+///
+/// The host keeps the visible hosted screens in the order they were shown. When the top one is
+/// hidden or closed, the one below becomes top and is activated. Activation is posted, as the run
+/// time delivered it through the message loop: it runs once the code that showed or closed a
+/// screen has returned to the event loop, and only if the screen is then still the top one.
+/// Message boxes and other windows the host does not know change nothing.
+///
+/// A screen that finishes (QDialog::done, so also Esc) or is closed unloads; an owned screen is
+/// then deleted with deleteLater(), so the next use creates and loads a new instance. A kept one
+/// may be loaded again, which runs its Load again. One host serves the program
+/// (instance()); tests may make their own. User-interface thread only.
+class ScreenHost : public QObject {
+    Q_OBJECT
+public:
+    enum class Ownership : std::uint8_t { DeleteOnUnload = 0, Keep };
+
+    explicit ScreenHost(QObject *parent = nullptr);
+    ~ScreenHost() override;
+
+    static ScreenHost &instance();
+
+    /// Puts `screen` (a top-level widget) under the host; `events` (usually the screen itself)
+    /// must live as long as it. Nothing runs yet.
+    void attach(QWidget &screen, ScreenEvents &events, Ownership ownership = Ownership::DeleteOnUnload);
+    bool isAttached(const QWidget &screen) const;
+
+    /// Runs Load unless it already ran for this instance.
+    void load(QWidget &screen);
+    bool isLoaded(const QWidget &screen) const;
+
+    /// Loads the screen if needed and shows it modelessly; a screen already shown comes to the top
+    /// and is activated again.
+    void show(QWidget &screen);
+    /// Loads the dialog if needed and runs it modally; returns its result once it has closed.
+    int showModal(QDialog &screen);
+    /// Asks the screen's QueryUnload, then unloads and closes it. False when the screen refused.
+    bool unload(QWidget &screen);
+
+    /// The visible hosted screens in the order they were shown, the top one last.
+    QList<QWidget *> visibleScreens() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Entry {
+        ScreenEvents *events = nullptr;
+        Ownership ownership = Ownership::DeleteOnUnload;
+        bool loaded = false;
+        bool activatePending = false;
+        bool inModal = false;        // deletion waits until showModal() has returned
+    };
+
+    Entry *entryOf(const QWidget &screen);
+    const Entry *entryOf(const QWidget &screen) const;
+    void onShown(QWidget &screen);
+    void onHidden(QWidget &screen);
+    bool onCloseRequested(QWidget &screen);
+    void finishUnload(QWidget &screen);
+    void postActivate(QWidget &screen);
+    void deliverActivate(QPointer<QWidget> screen);
+    void forget(QObject *screen);
+
+    QHash<const QObject *, Entry> m_entries;
+    QList<QPointer<QWidget>> m_stack;
+};
+
+} // namespace ui

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+// Answers the next modal dialog from inside its own event loop, so a test can run the real
+// exec() path without blocking: `answer` gets the dialog once it is up and must end it.
+inline void answerNextModal(std::function<void(QWidget &)> answer, int attemptsLeft = 200)
+{
+    QTimer::singleShot(attemptsLeft == 200 ? 0 : 5, [answer = std::move(answer), attemptsLeft]() mutable {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            answer(*modal);
+            return;
+        }
+        if (attemptsLeft > 0)
+            answerNextModal(std::move(answer), attemptsLeft - 1);
+    });
+}

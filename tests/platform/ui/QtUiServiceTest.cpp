@@ -1,0 +1,189 @@
+#include "platform/ui/QtUiService.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <gtest/gtest.h>
+
+#include "platform/basic/ScriptedUiService.h"
+#include "platform/ui/ApplicationHelp.h"
+#include "platform/ui/ConfirmAnswer.h"
+#include "platform/ui/HelpWindow.h"
+#include "tests/platform/ui/ModalAnswer.h"
+
+using basic::ErrorBoxAnswer;
+using ui::QtUiService;
+
+namespace {
+
+QString programHelp()
+{
+    return QStringLiteral(DORVANTA_PROGRAM_DIR "/help");
+}
+
+basic::ErrorBoxRequest sampleError()
+{
+    basic::ErrorBoxRequest request;
+    request.location = QStringLiteral("prjAccess.DataAccessLayer.dbLoadCustomer");
+    request.number = -2147217900;
+    request.description = QStringLiteral("Syntax error <b>not markup</b>");
+    return request;
+}
+
+} // namespace
+
+TEST(QtUiService, errorBoxIsCriticalWithRetryAsDefault)
+{
+    const auto box = QtUiService::createErrorBox(sampleError(), nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Dorvanta ERROR"));
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Retry | QMessageBox::Cancel);
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Retry));
+    EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
+    EXPECT_EQ(box->text(), QStringLiteral("Module: \tprjAccess.DataAccessLayer.dbLoadCustomer\r\nError:\t-2147217900 - "
+                                          "Syntax error <b>not markup</b>\r\n\r\n"));
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+
+    basic::ErrorBoxRequest titled = sampleError();
+    titled.title = QStringLiteral("Dorvanta");
+    EXPECT_EQ(QtUiService::createErrorBox(titled, nullptr)->windowTitle(), QStringLiteral("Dorvanta"));
+}
+
+TEST(QtUiService, errorBoxReturnsTheButtonPressed)
+{
+    struct Case {
+        const char *name;
+        std::function<void(QMessageBox &)> press;
+        ErrorBoxAnswer answer;
+    };
+    const Case cases[] = {
+        {"Retry", [](QMessageBox &b) { b.button(QMessageBox::Retry)->click(); }, ErrorBoxAnswer::Retry},
+        {"Cancel", [](QMessageBox &b) { b.button(QMessageBox::Cancel)->click(); }, ErrorBoxAnswer::Cancel},
+        {"Enter takes the default", [](QMessageBox &b) { QTest::keyClick(&b, Qt::Key_Return); }, ErrorBoxAnswer::Retry},
+        {"Esc", [](QMessageBox &b) { QTest::keyClick(&b, Qt::Key_Escape); }, ErrorBoxAnswer::Cancel},
+    };
+    QtUiService service;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString title;
+        answerNextModal([&](QWidget &modal) {
+            auto &box = static_cast<QMessageBox &>(modal);
+            title = box.windowTitle();
+            c.press(box);
+        });
+        basic::UiService &ui = service;
+        EXPECT_EQ(ui.errorBox(sampleError()), c.answer);
+        EXPECT_EQ(title, QStringLiteral("Dorvanta ERROR"));
+    }
+}
+
+TEST(QtUiService, messageBoxIsTitledDorvantaWithOkOnly)
+{
+    basic::MessageRequest request;
+    request.text = QStringLiteral("Please enter a customer name prior to saving.");
+    request.icon = basic::MessageIcon::Critical;
+    const auto box = QtUiService::createMessageBox(request, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Dorvanta"));
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->text(), request.text);
+
+    QtUiService service;
+    QString shown;
+    answerNextModal([&](QWidget &modal) {
+        auto &box = static_cast<QMessageBox &>(modal);
+        shown = box.text();
+        box.button(QMessageBox::Ok)->click();
+    });
+    static_cast<basic::UiService &>(service).message(request.text);
+    EXPECT_EQ(shown, request.text);
+}
+
+TEST(QtUiService, confirmIsNoUnlessYesIsPressed)
+{
+    QtUiService service;
+    const basic::ScopedUiService installed(service);
+    basic::ConfirmRequest request;
+    request.title = QStringLiteral("Dorvanta");
+    request.question = QStringLiteral("Delete this customer?");
+    request.yesCaption = QStringLiteral("&Yes");
+    request.noCaption = QStringLiteral("&No");
+
+    QString question;
+    answerNextModal([&](QWidget &modal) {
+        question = modal.findChild<QLabel *>(QStringLiteral("lblMessage"))->text();
+        modal.findChild<QPushButton *>(QStringLiteral("cmdYes"))->click();
+    });
+    EXPECT_TRUE(ui::askConfirmation(request));
+    EXPECT_EQ(question, request.question);
+    EXPECT_EQ(ui::gConfirmAnswer(), QStringLiteral("yes"));
+
+    // The answer of the earlier question is still "yes"; Esc on the next one must not confirm it.
+    answerNextModal([](QWidget &modal) { QTest::keyClick(&modal, Qt::Key_Escape); });
+    EXPECT_FALSE(ui::askConfirmation(request));
+    EXPECT_EQ(ui::gConfirmAnswer(), QStringLiteral("no"));
+
+    ui::setConfirmAnswer(QStringLiteral("yes"));
+    answerNextModal([](QWidget &modal) { modal.close(); });
+    EXPECT_FALSE(ui::askConfirmation(request));
+    EXPECT_EQ(ui::gConfirmAnswer(), QStringLiteral("no"));
+}
+
+TEST(QtUiService, askConfirmationRecordsAScriptedAnswer)
+{
+    basic::ScriptedUiService script;
+    const basic::ScopedUiService installed(script);
+    script.queueConfirmAnswer(true);
+    EXPECT_TRUE(ui::askConfirmation({}));
+    EXPECT_EQ(ui::gConfirmAnswer(), QStringLiteral("yes"));
+    EXPECT_FALSE(ui::askConfirmation({})); // the script ran out: no
+    EXPECT_EQ(ui::gConfirmAnswer(), QStringLiteral("no"));
+}
+
+TEST(QtUiService, helpOpensThePageOfTheLanguage)
+{
+    struct Case {
+        const char *name;
+        QString topic;
+        basic::Language language;
+        QString file; // relative to the help root; empty when the page is reported missing
+    };
+    const Case cases[] = {
+        {"English topic", QStringLiteral("Customer.html"), basic::Language::English, QStringLiteral("en/Customer.html")},
+        {"French topic", QStringLiteral("Order.html"), basic::Language::French, QStringLiteral("fr/Order.html")},
+        {"contents", QString(), basic::Language::French, QStringLiteral("fr/index.html")},
+        {"unknown page", QStringLiteral("Nowhere.html"), basic::Language::English, QString()},
+        {"page outside the help folder", QStringLiteral("../en/index.html"), basic::Language::French, QString()},
+    };
+    QtUiService service(programHelp());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        static_cast<basic::UiService &>(service).showHelp({c.topic, c.language});
+        ui::HelpWindow *window = service.helpWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->isModal());
+        EXPECT_EQ(window->currentFile(), c.file.isEmpty() ? QString() : programHelp() + QLatin1Char('/') + c.file);
+        if (c.file.isEmpty()) {
+            EXPECT_TRUE(window->findChild<QTextBrowser *>()->toPlainText().contains(c.topic));
+        }
+    }
+    service.helpWindow()->close();
+}
+
+TEST(QtUiService, f1OpensTheContentsOfTheApplicationHelp)
+{
+    QtUiService service(programHelp());
+    QWidget screen;
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    ui::setApplicationHelpLanguage(basic::Language::French);
+    QTest::keyClick(&screen, Qt::Key_F1);
+    ASSERT_NE(service.helpWindow(), nullptr);
+    EXPECT_EQ(service.helpWindow()->currentFile(), programHelp() + QStringLiteral("/fr/index.html"));
+    service.helpWindow()->close();
+}

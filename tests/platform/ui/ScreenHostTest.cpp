@@ -1,0 +1,215 @@
+#include "platform/ui/ScreenHost.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/ScreenEvents.h"
+#include "tests/platform/ui/ModalAnswer.h"
+
+using ui::ScreenHost;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A form that writes each life-cycle step into a shared log as "<name>.<step>".
+class RecordingScreen : public QDialog, public ui::ScreenEvents {
+public:
+    RecordingScreen(std::string name, Log &log) : m_name(std::move(name)), m_log(log) {}
+
+    void formLoad() override { m_log.push_back(m_name + ".Load"); }
+    void formActivate() override { m_log.push_back(m_name + ".Activate"); }
+    bool formQueryUnload() override
+    {
+        m_log.push_back(m_name + ".QueryUnload");
+        return m_mayUnload;
+    }
+    void formUnload() override { m_log.push_back(m_name + ".Unload"); }
+
+    bool m_mayUnload = true;
+
+private:
+    std::string m_name;
+    Log &m_log;
+};
+
+// Lets posted activations run, as returning to the event loop does.
+void returnToEventLoop()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+struct HostFixture : ::testing::Test {
+    Log log;
+    ScreenHost host;
+
+    RecordingScreen &screen(const char *name, ScreenHost::Ownership ownership = ScreenHost::Ownership::Keep)
+    {
+        auto *screen = new RecordingScreen(name, log);
+        screen->setObjectName(QLatin1String(name));
+        m_owned.emplace_back(screen);
+        host.attach(*screen, *screen, ownership);
+        return *screen;
+    }
+
+    Log take()
+    {
+        returnToEventLoop();
+        Log taken;
+        taken.swap(log);
+        return taken;
+    }
+
+    ~HostFixture() override
+    {
+        for (QPointer<RecordingScreen> &owned : m_owned)
+            delete owned.data();
+    }
+
+private:
+    std::vector<QPointer<RecordingScreen>> m_owned;
+};
+
+} // namespace
+
+TEST_F(HostFixture, loadsOnceThenActivatesOnEveryShow)
+{
+    RecordingScreen &dashboard = screen("Dashboard");
+    host.load(dashboard);
+    host.load(dashboard);
+    EXPECT_EQ(take(), (Log{"Dashboard.Load"}));
+
+    host.show(dashboard);
+    EXPECT_EQ(take(), (Log{"Dashboard.Activate"}));
+
+    dashboard.hide();
+    dashboard.show(); // shown again without the host: activates, never loads again
+    EXPECT_EQ(take(), (Log{"Dashboard.Activate"}));
+}
+
+TEST_F(HostFixture, showingUnloadedScreenLoadsItBeforeActivating)
+{
+    RecordingScreen &search = screen("Search");
+    search.show();
+    EXPECT_EQ(take(), (Log{"Search.Load", "Search.Activate"}));
+    EXPECT_TRUE(host.isLoaded(search));
+}
+
+TEST_F(HostFixture, activatesTheScreenBelowWhenOurScreenOverItCloses)
+{
+    RecordingScreen &customer = screen("Customer");
+    RecordingScreen &search = screen("Search");
+    host.show(customer);
+    EXPECT_EQ(take(), (Log{"Customer.Load", "Customer.Activate"}));
+    host.show(search);
+    EXPECT_EQ(take(), (Log{"Search.Load", "Search.Activate"}));
+    EXPECT_EQ(host.visibleScreens(), (QList<QWidget *>{&customer, &search}));
+
+    search.close();
+    EXPECT_EQ(take(), (Log{"Search.QueryUnload", "Search.Unload", "Customer.Activate"}));
+    EXPECT_EQ(host.visibleScreens(), (QList<QWidget *>{&customer}));
+}
+
+TEST_F(HostFixture, onlyTheTopScreenActivatesWhenSeveralOpenAtOnce)
+{
+    RecordingScreen &dashboard = screen("Dashboard");
+    RecordingScreen &preferences = screen("Preferences");
+    host.show(dashboard);
+    host.show(preferences); // before the program returns to the event loop
+    EXPECT_EQ(take(), (Log{"Dashboard.Load", "Preferences.Load", "Preferences.Activate"}));
+}
+
+TEST_F(HostFixture, aMessageBoxOverTheScreenDoesNotActivateIt)
+{
+    RecordingScreen &customer = screen("Customer");
+    host.show(customer);
+    take();
+
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Dorvanta"), QStringLiteral("Invalid date"), QMessageBox::Ok,
+                    &customer);
+    box.show();
+    returnToEventLoop();
+    box.close();
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(HostFixture, closingAScreenThatIsNotOnTopActivatesNothing)
+{
+    RecordingScreen &dashboard = screen("Dashboard");
+    RecordingScreen &preferences = screen("Preferences");
+    RecordingScreen &reports = screen("Reports");
+    host.show(dashboard);
+    host.show(preferences);
+    host.show(reports);
+    take();
+
+    preferences.close();
+    EXPECT_EQ(take(), (Log{"Preferences.QueryUnload", "Preferences.Unload"}));
+    reports.close();
+    EXPECT_EQ(take(), (Log{"Reports.QueryUnload", "Reports.Unload", "Dashboard.Activate"}));
+}
+
+TEST_F(HostFixture, queryUnloadCanKeepTheScreenOpen)
+{
+    RecordingScreen &customer = screen("Customer");
+    host.show(customer);
+    take();
+    customer.m_mayUnload = false;
+    EXPECT_FALSE(host.unload(customer));
+    EXPECT_TRUE(customer.isVisible());
+    EXPECT_TRUE(host.isLoaded(customer));
+    EXPECT_EQ(take(), (Log{"Customer.QueryUnload"}));
+}
+
+TEST_F(HostFixture, finishingADialogUnloadsItAndAnOwnedOneIsDeleted)
+{
+    RecordingScreen &dashboard = screen("Dashboard");
+    QPointer<RecordingScreen> search = &screen("Search", ScreenHost::Ownership::DeleteOnUnload);
+    host.show(dashboard);
+    host.show(*search);
+    take();
+
+    QTest::keyClick(search.data(), Qt::Key_Escape); // QDialog::reject, no close event
+    EXPECT_EQ(take(), (Log{"Search.Unload", "Dashboard.Activate"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(search.isNull());
+    EXPECT_EQ(host.visibleScreens(), (QList<QWidget *>{&dashboard}));
+}
+
+TEST_F(HostFixture, aKeptScreenLoadsAgainAfterUnload)
+{
+    RecordingScreen &customer = screen("Customer");
+    host.show(customer);
+    customer.close();
+    take();
+    host.show(customer);
+    EXPECT_EQ(take(), (Log{"Customer.Load", "Customer.Activate"}));
+}
+
+TEST_F(HostFixture, modalScreenActivatesItsCallerAfterTheCallerHasGoneOn)
+{
+    RecordingScreen &customer = screen("Customer");
+    QPointer<RecordingScreen> search = &screen("Search", ScreenHost::Ownership::DeleteOnUnload);
+    host.show(customer);
+    take();
+
+    answerNextModal([&](QWidget &modal) {
+        returnToEventLoop(); // the search's own activation runs inside its loop
+        log.push_back("Search.answered");
+        static_cast<QDialog &>(modal).accept();
+    });
+    const int result = host.showModal(*search);
+    log.push_back("caller.continues");
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_FALSE(search.isNull()); // still readable right after the modal run
+    EXPECT_EQ(take(), (Log{"Search.Load", "Search.Activate", "Search.answered", "Search.Unload", "caller.continues",
+                           "Customer.Activate"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(search.isNull());
+}
