@@ -1,0 +1,72 @@
+#include "pdf_converter/PdfNumber.h"
+
+#include "PdfTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <locale>
+
+using namespace pdfconv;
+
+TEST(FormatPDFNumber, roundsToHundredthsAndTrimsZeros)
+{
+    struct Case { const char *name; double value; const char *expected; };
+    const Case cases[] = {
+        {"integer", 12, "12"},
+        {"one decimal", 0.5, "0.5"},
+        {"two decimals", 0.25, "0.25"},
+        {"inner zero kept", 1.05, "1.05"},
+        {"zero", 0, "0"},
+        {"negative rounding to zero keeps its sign", -0.001, "-0"},
+        {"A4 height", 841.8898, "841.89"},
+        {"A4 width", 595.2756, "595.28"},
+        {"hundred", 100.0, "100"},
+        {"three tenths", 0.3, "0.3"},
+        {"negative", -12.5, "-12.5"},
+        {"float widened", static_cast<float>(841.89), "841.89"},
+        {"not a number has no PDF form", std::nan(""), "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FormatPDFNumber(c.value), c.expected);
+    }
+    EXPECT_EQ(formatFixed2(12), "12.00"); // Tf size keeps both decimals
+    EXPECT_EQ(formatPadded(-1, 10, '0'), "-000000001"); // as printf "%010d"
+    EXPECT_EQ(formatPadded(3, 3, ' '), "  3");
+    EXPECT_EQ(formatPadded(1234, 3, ' '), "1234");
+}
+
+// A French desktop must not put decimal commas into content streams. The locale is compiled into a
+// temporary folder when the system has none installed; without localedef the test is skipped.
+TEST(FormatPDFNumber, ignoresAFrenchProcessLocale)
+{
+    test::TempDir dir;
+    const char *name = "fr_FR.UTF-8";
+    if (!std::setlocale(LC_ALL, name)) {
+        const std::string command = "localedef -i fr_FR -f UTF-8 '" + dir.file(name) + "' >/dev/null 2>&1";
+        if (test::runCommand(command) != 0)
+            GTEST_SKIP() << "no French locale and no localedef";
+        setenv("LOCPATH", dir.path().c_str(), 1);
+        if (!std::setlocale(LC_ALL, name)) {
+            unsetenv("LOCPATH");
+            GTEST_SKIP() << "French locale could not be loaded";
+        }
+    }
+    std::locale::global(std::locale(std::setlocale(LC_ALL, nullptr)));
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%.2f", 0.5);
+    const std::string viaPrintf = printed;
+    const std::string ours = FormatPDFNumber(0.5);
+    const std::string fixed = formatFixed2(12.25);
+    std::locale::global(std::locale::classic());
+    std::setlocale(LC_ALL, "C");
+    unsetenv("LOCPATH");
+
+    EXPECT_EQ(viaPrintf, "0,50"); // proves the locale was active
+    EXPECT_EQ(ours, "0.5");
+    EXPECT_EQ(fixed, "12.25");
+}
