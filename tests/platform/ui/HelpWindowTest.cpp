@@ -46,6 +46,8 @@ TEST(HelpWindow, followsTheLanguageInTitleAndPage)
     window.showTopic(QStringLiteral("Report.html"), basic::Language::French);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Aide de Dorvanta"));
     EXPECT_TRUE(window.findChild<QTextBrowser *>()->toPlainText().contains(QStringLiteral("Factures des clients")));
+    window.showTopic(QString(), basic::Language::French); // accents read as UTF-8
+    EXPECT_TRUE(window.findChild<QTextBrowser *>()->toPlainText().contains(QStringLiteral("Écrans")));
     window.showTopic(QStringLiteral("Report.html"), basic::Language::English);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Dorvanta Help"));
     EXPECT_EQ(window.currentFile(), programHelp() + QStringLiteral("/en/Report.html"));

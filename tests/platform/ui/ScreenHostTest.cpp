@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/ScreenEvents.h"
+#include "platform/ui/ScreenSlot.h"
 #include "tests/platform/ui/ModalAnswer.h"
 
 using ui::ScreenHost;
@@ -212,4 +213,34 @@ TEST_F(HostFixture, modalScreenActivatesItsCallerAfterTheCallerHasGoneOn)
                            "Customer.Activate"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(search.isNull());
+}
+
+TEST(ScreenSlot, keepsOneLoadedInstanceAndMakesANewOneAfterUnload)
+{
+    Log log;
+    ScreenHost host;
+    int made = 0;
+    ui::ScreenSlot<RecordingScreen> slot(
+        [&] {
+            ++made;
+            return new RecordingScreen("Search", log);
+        },
+        host);
+    EXPECT_FALSE(slot.isLoaded()); // asking does not load it
+
+    RecordingScreen *first = &slot.get();
+    EXPECT_EQ(&slot.get(), first); // touching it again reuses the instance
+    EXPECT_EQ(log, (Log{"Search.Load"}));
+
+    QPointer<RecordingScreen> old = first;
+    host.show(*first);
+    first->close();
+    EXPECT_FALSE(slot.isLoaded());
+    RecordingScreen &second = slot.get();
+    EXPECT_NE(&second, old.data());
+    EXPECT_EQ(made, 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(log, (Log{"Search.Load", "Search.QueryUnload", "Search.Unload", "Search.Load"}));
+    delete &second;
 }
