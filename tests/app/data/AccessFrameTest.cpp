@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "DataFolder.h"
+#include "app/data/DataAccessLayer.h"
 #include "app/data/RecordColumns.h"
 #include "app/data/Schema.h"
 #include "platform/basic/ScriptedUiService.h"
@@ -249,4 +250,47 @@ TEST(RecordColumns, signPaddingAndNumberChecks)
     }
     EXPECT_TRUE(RecordColumns::isNewKey(u"nEw"));
     EXPECT_FALSE(RecordColumns::isNewKey(u" new"));
+}
+
+TEST_F(DataAccess, moneyColumnsLoadInTheWorkingLanguage)
+{
+    runDataAccess(u"dbSaveCustomer", [](AccessFrame &f) {
+        f.execute("INSERT INTO customer (customer_id, customer_discount_amt) VALUES (2, '12.50')");
+    });
+    struct Case {
+        const char *language;
+        const char *expected;
+    };
+    for (const Case &c : {Case{"french", "12,50"}, Case{"English", "12.50"}}) {
+        SCOPED_TRACE(c.language);
+        gLanguage() = QString::fromLatin1(c.language);
+        QString amount;
+        runDataAccess(u"dbLoadCustomer", [&](AccessFrame &f) {
+            RecordColumns::readLocalized(f.query("SELECT customer_discount_amt FROM customer WHERE customer_id = 2"),
+                                         QStringLiteral("customer_discount_amt"), amount);
+        });
+        EXPECT_EQ(amount, QLatin1String(c.expected));
+    }
+    gLanguage().clear();
+}
+
+TEST_F(DataAccess, openDbHoldsTheDatabaseUntilCloseDb)
+{
+    DataAccessLayer dal;
+    dal.OpenDB();
+    EXPECT_TRUE(hasDatabase());
+    EXPECT_THROW(closeDatabase(), db::DbError);  // a backup cannot close it under the import
+    dal.CloseDB();
+    EXPECT_FALSE(hasDatabase());
+}
+
+TEST(DataAccessOpening, openDbThrowsToItsCallerWithoutABox)
+{
+    DataFolder folder;
+    ScriptedUiService ui;
+    basic::ScopedUiService scope(ui);
+    DataAccessLayer dal;
+    EXPECT_THROW(dal.OpenDB(), db::DbError);
+    EXPECT_TRUE(ui.calls().empty());
+    EXPECT_FALSE(hasDatabase());
 }

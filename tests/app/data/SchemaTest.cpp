@@ -30,7 +30,10 @@ TEST(Schema, firstStartCreatesADatabaseThatReopensWithEveryTable)
 {
     DataFolder folder;
     ASSERT_EQ(prepareDatabase(), StartupDatabase::Created);
-    EXPECT_TRUE(QFile::exists(folder.path() + QStringLiteral("/dorvanta.mdb")));
+    QFile file(folder.path() + QStringLiteral("/dorvanta.mdb"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_NE(file.read(16), QByteArray("SQLite format 3\0", 16));  // encrypted: plain SQLite cannot read it
+    file.close();
     reloadDatabaseSettings();  // forget everything; reopen from the file alone
 
     DatabaseLease lease;
