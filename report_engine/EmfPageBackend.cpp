@@ -156,6 +156,8 @@ public:
 
     void text(const FontSpec &font, QPoint at, TextAlign align, const QString &text, std::int32_t colour) override
     {
+        if (text.isEmpty())
+            return; // an empty field leaves no record behind
         const gdi::LOGFONTA lf = logFont(font);
         Selected f(m_dc, gdi::CreateFontIndirectA(&lf));
         const gdi::UINT oldAlign = gdi::SetTextAlign(m_dc, static_cast<gdi::UINT>(align));

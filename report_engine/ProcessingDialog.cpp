@@ -21,6 +21,7 @@ ProcessingDialog::ProcessingDialog(QWidget *parent)
     , m_label(new QLabel(QStringLiteral("Processing Page - 12"), this))
     , m_cancelButton(new QPushButton(QStringLiteral("Cancel"), this))
 {
+    setObjectName(QStringLiteral("frmProcessing"));
     setWindowTitle(QStringLiteral("Processing Window"));
     setModal(false);
     setFixedSize(2700 / 15, 900 / 15);

@@ -1,0 +1,75 @@
+#include "FakePageBackend.h"
+
+#include "report_engine/ProcessingDialog.h"
+#include "report_engine/Report.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace pelrep;
+
+namespace {
+
+ProcessingDialog *shownDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("frmProcessing") && w->isVisible())
+            return qobject_cast<ProcessingDialog *>(w);
+    }
+    return nullptr;
+}
+
+TEST(ProcessingDialog, showsThePageAndOnlyRecordsCancel)
+{
+    ProcessingDialog dialog;
+    dialog.show();
+    dialog.setProcessingCount(3);
+    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("lblProcessing"))->text(), QStringLiteral("Processing Page - 3"));
+    EXPECT_EQ(dialog.ProcessingCount(), 3);
+    EXPECT_FALSE(dialog.Cancel());
+    EXPECT_FALSE(dialog.close()); // the close box is refused ...
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.Cancel()); // ... and asks the run to stop
+
+    ProcessingDialog other;
+    other.findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+    EXPECT_TRUE(other.Cancel());
+}
+
+TEST(ProcessingDialog, aRunShowsItFromTheSecondPageAndReadsCancel)
+{
+    auto log = std::make_shared<DrawLog>();
+    Report report(std::make_unique<FakePageBackend>(log));
+    report.AddSection(QStringLiteral("Detail"));
+    report.LoadReport(QStringLiteral("<Dynamic>"));
+    report.PrintSection(QStringLiteral("Detail"));
+    EXPECT_EQ(shownDialog(), nullptr); // not for the first page
+    report.PrintNewPage();
+    ProcessingDialog *dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->ProcessingCount(), 2);
+    EXPECT_FALSE(report.CancelProcessing());
+    dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+    report.PrintNewPage();
+    EXPECT_TRUE(report.CancelProcessing());
+    report.EndReport();
+    EXPECT_EQ(shownDialog(), nullptr);
+}
+
+TEST(ProcessingDialog, isNeverShownWhenTheHostTurnsItOff)
+{
+    Report report(std::make_unique<FakePageBackend>(std::make_shared<DrawLog>()));
+    report.AddSection(QStringLiteral("Detail"));
+    report.LoadReport(QStringLiteral("<Dynamic>"));
+    report.setShowProcessingDialog(false);
+    report.PrintSection(QStringLiteral("Detail"));
+    report.PrintNewPage();
+    report.PrintNewPage();
+    EXPECT_EQ(shownDialog(), nullptr);
+}
+
+} // namespace
