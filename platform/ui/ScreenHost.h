@@ -49,7 +49,9 @@ public:
     /// Loads the screen if needed and shows it modelessly; a screen already shown comes to the top
     /// and is activated again.
     void show(QWidget &screen);
-    /// Loads the dialog if needed and runs it modally; returns its result once it has closed.
+    /// Loads the dialog if needed and runs it modally; returns its result once it has closed. Run
+    /// owned dialogs through here rather than exec(): the host then deletes them only after the
+    /// caller has had the result, so their controls can still be read right after the call.
     int showModal(QDialog &screen);
     /// Asks the screen's QueryUnload, then unloads and closes it. False when the screen refused.
     bool unload(QWidget &screen);
