@@ -203,7 +203,7 @@ bool Report::SaveReport(const QString &ReportName)
     return true;
 }
 
-std::shared_ptr<Section> Report::Section(const QVariant &vSectionIndex) const
+ObjectRef<Section> Report::Section(const QVariant &vSectionIndex) const
 {
     if (vSectionIndex.metaType().id() == QMetaType::QString) {
         const QString name = vSectionIndex.toString();
@@ -211,7 +211,7 @@ std::shared_ptr<Section> Report::Section(const QVariant &vSectionIndex) const
             if (section->Name() == name)
                 return section;
         }
-        return nullptr;
+        return {nullptr, QStringLiteral("the report has no section named \"%1\"").arg(name)};
     }
     return m_sections[checkedListIndex(vSectionIndex, m_sections.size())];
 }

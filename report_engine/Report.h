@@ -52,9 +52,9 @@ public:
     /// Writes the definition file to ReportName (empty: the current ReportName; both blank
     /// throws 0x80040003 "Report File is missing"). Returns true when written.
     bool SaveReport(const QString &ReportName = QString());
-    /// By name: the FIRST section of that exact name, or nullptr. By number: index from 1;
-    /// outside 1..Count throws error 9.
-    std::shared_ptr<pelrep::Section> Section(const QVariant &vSectionIndex) const;
+    /// By name: the FIRST section of that exact name, or an empty reference (no error until it
+    /// is used, then ReportError 91). By number: index from 1; outside 1..Count throws error 9.
+    ObjectRef<pelrep::Section> Section(const QVariant &vSectionIndex) const;
     std::int32_t Count() const { return static_cast<std::int32_t>(m_sections.size()); }
     /// Appends a section 1440 high, 12240 wide (15840 unless portrait).
     std::shared_ptr<pelrep::Section> AddSection(const QString &SectionName);

@@ -38,7 +38,7 @@ std::shared_ptr<Field> Section::AddField(const QString &FieldName)
     return field;
 }
 
-std::shared_ptr<Field> Section::Field(const QVariant &vFieldIndex) const
+ObjectRef<Field> Section::Field(const QVariant &vFieldIndex) const
 {
     if (vFieldIndex.metaType().id() == QMetaType::QString) {
         // The last field of the name wins, as it always has for fields (sections take the first).
@@ -48,7 +48,7 @@ std::shared_ptr<Field> Section::Field(const QVariant &vFieldIndex) const
             if (field->Name() == name)
                 found = field;
         }
-        return found;
+        return {found, QStringLiteral("the section \"%1\" has no field named \"%2\"").arg(m_name, name)};
     }
     return m_fields[checkedListIndex(vFieldIndex, m_fields.size())];
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report_engine/Field.h"
+#include "report_engine/ObjectRef.h"
 #include "report_engine/report_engine_export.h"
 
 #include <QString>
@@ -25,9 +26,9 @@ public:
     /// Appends a new text field named FieldName with the defaults of a field added in code
     /// (285 high, 1440 wide, Arial 10, white background, DefaultValue = the name, Value empty).
     std::shared_ptr<pelrep::Field> AddField(const QString &FieldName);
-    /// By name: the LAST field of that exact name, or nullptr (no error). By number: index from
-    /// 1; outside 1..Count throws ReportError 9.
-    std::shared_ptr<pelrep::Field> Field(const QVariant &vFieldIndex) const;
+    /// By name: the LAST field of that exact name, or an empty reference (no error until it is
+    /// used, then ReportError 91). By number: index from 1; outside 1..Count throws error 9.
+    ObjectRef<pelrep::Field> Field(const QVariant &vFieldIndex) const;
     std::int32_t Count() const { return static_cast<std::int32_t>(m_fields.size()); }
 
     std::int32_t Height() const { return m_height; }

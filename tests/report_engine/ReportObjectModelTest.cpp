@@ -49,6 +49,16 @@ TEST(ReportObjectModel, sectionsFindTheFirstNameAndFieldsTheLast)
     EXPECT_EQ(first->Field(QStringLiteral("Missing")), nullptr);
 }
 
+TEST(ReportObjectModel, usingAMissingSectionOrFieldIsAClearErrorNotACrash)
+{
+    auto report = newReport();
+    auto section = report->AddSection(QStringLiteral("Detail"));
+    expectError([&] { section->Field(QStringLiteral("Totl"))->setValue(1); }, 91,
+                QStringLiteral("Object variable not set: the section \"Detail\" has no field named \"Totl\""));
+    expectError([&] { report->Section(QStringLiteral("Detial"))->Clear(); }, 91,
+                QStringLiteral("Object variable not set: the report has no section named \"Detial\""));
+}
+
 TEST(ReportObjectModel, indexesOutsideTheListAreSubscriptErrors)
 {
     auto report = newReport();
