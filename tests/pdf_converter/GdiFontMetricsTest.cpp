@@ -11,6 +11,13 @@
 using namespace pdfconv;
 using namespace pdfconv::test;
 
+// fontconfig keeps its configuration, loaded on the first font lookup, until the process ends; the
+// GDI stand-in never calls FcFini, so LeakSanitizer would report that cache at exit.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 gdi::LOGFONTA logFont(const char *face, bool bold = false, bool italic = false)

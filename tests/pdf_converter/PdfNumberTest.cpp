@@ -12,6 +12,13 @@
 
 using namespace pdfconv;
 
+// glibc keeps the LOCPATH search list of a loaded locale for the life of the process (loaded
+// locales are never unloaded), which LeakSanitizer would report at exit.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:__argz_add_sep\n";
+}
+
 TEST(FormatPDFNumber, roundsToHundredthsAndTrimsZeros)
 {
     struct Case { const char *name; double value; const char *expected; };

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <regex>
 
 using namespace pdfconv;
 using namespace pdfconv::test;
@@ -36,7 +35,8 @@ void expectXrefMatchesFile(const std::string &pdf)
         SCOPED_TRACE("object " + std::to_string(number));
         at += 20;
         const std::string line = pdf.substr(at, 20);
-        ASSERT_TRUE(std::regex_match(line, std::regex("[0-9]{10} 00000 n\r\n"))) << line;
+        ASSERT_EQ(line.substr(10), " 00000 n\r\n");
+        ASSERT_EQ(line.find_first_not_of("0123456789"), 10u) << line;
         const std::size_t offset = std::stoul(line.substr(0, 10));
         const std::string header = std::to_string(number) + " 0 obj\n";
         EXPECT_EQ(pdf.compare(offset, header.size(), header), 0);
