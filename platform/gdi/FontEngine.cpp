@@ -215,6 +215,7 @@ FontEngine::FontEngine()
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) == 0)
         m_library = library;
+    m_config = FcInitLoadConfigAndFonts();
 }
 
 FontEngine::~FontEngine()
@@ -222,12 +223,15 @@ FontEngine::~FontEngine()
     m_faces.clear(); // FT_Done_FreeType releases the faces with the library
     if (m_library)
         FT_Done_FreeType(static_cast<FT_Library>(m_library));
+    if (m_config)
+        FcConfigDestroy(static_cast<FcConfig *>(m_config));
 }
 
 const FaceData *FontEngine::resolve(const LOGFONTW &font)
 {
-    if (!m_library)
+    if (!m_library || !m_config)
         return nullptr;
+    auto *config = static_cast<FcConfig *>(m_config);
     const std::string family = familyFor(toUtf8(font.lfFaceName));
     const bool bold = font.lfWeight >= 600;
     const bool italic = font.lfItalic != 0;
@@ -241,10 +245,10 @@ const FaceData *FontEngine::resolve(const LOGFONTW &font)
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    if (FcPattern *match = FcFontMatch(nullptr, pattern, &result)) {
+    if (FcPattern *match = FcFontMatch(config, pattern, &result)) {
         FcChar8 *file = nullptr;
         int index = 0;
         if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {

@@ -66,6 +66,7 @@ private:
     const FaceData *load(const std::string &file, int index);
 
     void *m_library = nullptr; // FT_Library
+    void *m_config = nullptr;  // FcConfig of our own, so we never tear down one that others use
     std::map<std::tuple<std::string, bool, bool>, const FaceData *> m_requests;
     std::map<std::pair<std::string, int>, std::unique_ptr<FaceData>> m_faces;
     std::map<std::pair<const FaceData *, char32_t>, GlyphMetrics> m_glyphs;

@@ -163,7 +163,8 @@ std::string dumpEnhMetaFile(const void *data, std::size_t size)
         if (recSize < 8 || recSize % 4 != 0 || recSize - 8 > in.remaining())
             break;
         in.seek(start);
-        const ByteReader body = in.take(recSize);
+        ByteReader body = in.take(recSize);
+        body.seek(8);
         const char *name = recordName(type);
         out += format("0x%08llx ", (long long)start) + (name ? name : format("EMR_%lld", type))
             + format(" size=%lld", recSize) + fields(type, body) + "\n";

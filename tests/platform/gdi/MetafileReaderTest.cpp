@@ -133,3 +133,18 @@ TEST(MetafileReader, dumpsOneLinePerRecordAndSaysWhyAFileIsRefused)
     putU32(bytes, offsetOf(bytes, EMR_EOF), EMR_SETBKCOLOR);
     EXPECT_NE(dumpEnhMetaFile(bytes.data(), bytes.size()).find("error:"), std::string::npos);
 }
+
+TEST(MetafileReader, readsTheFixturesAsTheirGoldenDumpsSay)
+{
+    for (const char *name : {"exttextout-two-fonts", "stretchblt-and-fillrect"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path base = std::filesystem::path(DORVANTA_TEST_DATA_DIR) / name;
+        const std::string emf = base.string() + ".emf";
+        HENHMETAFILE mf = GetEnhMetaFileA(emf.c_str());
+        ASSERT_NE(mf, nullptr);
+        const Bytes bytes = metafileBytes(mf);
+        const Bytes golden = readFile(base.string() + ".dump.txt");
+        EXPECT_EQ(dumpEnhMetaFile(bytes.data(), bytes.size()), std::string(golden.begin(), golden.end()));
+        DeleteEnhMetaFile(mf);
+    }
+}
