@@ -22,6 +22,11 @@ PDFMetricFont::PDFMetricFont(const FontSelection &font, const FontMetrics &metri
     , m_lastChar(std::max(metrics.tmFirstChar, metrics.tmLastChar))
     , m_widths(widths.begin() + m_firstChar, widths.begin() + m_lastChar + 1)
 {
+    // A width that is not a number would have no text form in /Widths.
+    for (float &width : m_widths) {
+        if (!std::isfinite(width))
+            width = 0;
+    }
     m_descriptor.avgWidth = charWidth(LetterX);
     m_descriptor.maxWidth = std::max(0.0f, *std::max_element(m_widths.begin(), m_widths.end()));
     if (metrics.tmDefaultChar >= m_firstChar && metrics.tmDefaultChar <= m_lastChar)

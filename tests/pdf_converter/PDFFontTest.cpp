@@ -161,6 +161,18 @@ TEST(PDFFont, readsStyleFromPanoseAndMetrics)
     EXPECT_EQ(StandardFontAliases().size(), 59u);
 }
 
+TEST(PDFTextState, takesTheUnderlineFromTheUnderscoreMetrics)
+{
+    OnePage page;
+    FontMetrics metrics = trueTypeMetrics();
+    metrics.tmUnderlined = 1;
+    ASSERT_TRUE(selectFont(page.writer, "Arial", false, false, &metrics));
+    EXPECT_EQ(page.writer.textState().underlineThickness(), 2); // otmsUnderscoreSize, not the strikeout size
+    EXPECT_EQ(page.writer.textState().underlinePosition(), -2);
+    ASSERT_TRUE(selectFont(page.writer, "Arial"));
+    EXPECT_EQ(page.writer.textState().underlineThickness(), 0);
+}
+
 TEST(PDFTextState, keepsFontAndTextColourRulesAcrossGraphics)
 {
     OnePage page;
