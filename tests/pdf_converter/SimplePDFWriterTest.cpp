@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <functional>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace pdfconv;
 using namespace pdfconv::test;
 
@@ -218,4 +221,35 @@ TEST(SimplePDFWriter, openOnAnOpenWriterStartsANewDocument)
     EXPECT_FALSE(writer.isOpen());
     EXPECT_NE(readFile(first).find("stream\n"), std::string::npos); // flushed and closed
     expectXrefMatchesFile(readFile(second));
+}
+
+// Standard output may be a pipe, where the file position can't be read: offsets and lengths come
+// from the bytes counted. Runs in a child process, since close() closes standard output.
+TEST(SimplePDFWriter, writesToStandardOutputThroughAPipe)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDOUT_FILENO);
+        SimplePDFWriter writer;
+        const bool ok = writer.open("stdout") && writer.openPage(0, 0, 100, 100) && writer.addq() && writer.addQ()
+            && writer.closePage() && writer.close();
+        _exit(ok ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string pdf;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        pdf.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(pdf.compare(0, 9, "%PDF-1.4 "), 0);
+    EXPECT_EQ(objectText(pdf, 5), "5 0 obj\n4\n"); // the stream is "q\nQ\n"
+    expectXrefMatchesFile(pdf);
 }
