@@ -128,6 +128,9 @@ HDC CreateEnhMetaFileA(HDC reference, LPCSTR file, const RECT *frame, LPCSTR des
             return nullptr;
         geometry = ref->recorder() ? ref->recorder()->reference() : ref->geometry();
     }
+    // As on Windows, a file that cannot be created fails here, not at the end of the page.
+    if (file && !std::ofstream(file, std::ios::binary | std::ios::trunc))
+        return nullptr;
     auto dc = std::make_unique<DeviceContext>(DcKind::Recording, geometry);
     selectDefaults(*dc);
     dc->setRecorder(std::make_unique<MetafileRecorder>(geometry, file ? std::string(file) : std::string(), frame,

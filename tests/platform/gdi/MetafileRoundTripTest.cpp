@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -361,5 +362,21 @@ TEST(MetafileRoundTrip, deletingAnObjectFreesItsIndexForTheNextOne)
     const std::vector<std::uint8_t> bytes = metafileBytes(mf);
     EXPECT_EQ(bytes[56], 2); // nHandles: entry 0 and the one index the three pens shared
     EXPECT_EQ(u32At(bytes, offsetOf(bytes, EMR_CREATEPEN, 2) + 8), 1u);
+    DeleteEnhMetaFile(mf);
+}
+
+TEST(MetafileRoundTrip, aFileThatCannotBeWrittenFailsAtCreation)
+{
+    TempDir dir;
+    const std::string path = (dir.file("missing-folder") / "page.emf").string();
+    EXPECT_EQ(CreateEnhMetaFileA(nullptr, path.c_str(), nullptr, nullptr), nullptr);
+    const std::string good = dir.file("page.emf").string();
+    HDC dc = CreateEnhMetaFileA(nullptr, good.c_str(), nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(good)); // created empty at once, filled when closed
+    HENHMETAFILE mf = CloseEnhMetaFile(dc);
+    ASSERT_NE(mf, nullptr);
+    EXPECT_EQ(std::filesystem::file_size(good), GetEnhMetaFileBits(mf, 0, nullptr));
+    EXPECT_EQ(CloseEnhMetaFile(dc), nullptr); // the context is gone
     DeleteEnhMetaFile(mf);
 }

@@ -60,6 +60,26 @@ TEST(TextMetrics, arialTenPointInTwipsHasTheWidthsOfLiberationSans)
     }
 }
 
+TEST(TextMetrics, aScreenInTwipsMeasuresLikeThePrinter)
+{
+    // How the report engine measures a field's font: the screen in MM_TWIPS, y upwards.
+    HDC screen = GetDC(nullptr);
+    SetMapMode(screen, MM_TWIPS);
+    Selected onScreen(screen, logFont("Arial", 200));
+    Selected onPrinter(twipsContext(virtualLetterPrinter()), logFont("Arial", 200));
+    TEXTMETRICA a{};
+    TEXTMETRICA b{};
+    ASSERT_TRUE(GetTextMetricsA(onScreen.dc, &a));
+    ASSERT_TRUE(GetTextMetricsA(onPrinter.dc, &b));
+    EXPECT_EQ(a.tmHeight, b.tmHeight);
+    EXPECT_EQ(a.tmAveCharWidth + a.tmExternalLeading, b.tmAveCharWidth + b.tmExternalLeading);
+    SIZE sa{};
+    SIZE sb{};
+    GetTextExtentPoint32A(onScreen.dc, "Quantity 12", 11, &sa);
+    GetTextExtentPoint32A(onPrinter.dc, "Quantity 12", 11, &sb);
+    EXPECT_EQ(sa.cx, sb.cx);
+}
+
 TEST(TextMetrics, mapsTheWindowsFacesToLiberationAndReadsStyleFromPanose)
 {
     struct Case {
