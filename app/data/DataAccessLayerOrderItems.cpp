@@ -1,0 +1,185 @@
+// Order lines: one line per product of an order, identified by (order_no, product_key).
+
+#include "app/data/DataAccessLayer.h"
+
+#include "app/data/DatabaseFunctions.h"
+#include "app/data/OrderItemObject.h"
+#include "app/data/OrderObject.h"
+#include "app/data/ProductObject.h"
+#include "app/data/RecordColumns.h"
+#include "app/data/StoredAmount.h"
+#include "app/common/TextFunctions.h"
+#include "platform/basic/Format.h"
+#include "platform/basic/Numbers.h"
+#include "platform/db/Connection.h"
+
+#include <QLoggingCategory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcOrderLines, "dorvanta.data.orderlines", QtWarningMsg)
+
+// rowid grows with every insert, so it gives the lines in the order they were added.
+constexpr char SelectLines[] =
+    "SELECT product.campaign_id, product.product_id, order_item.product_key, order_item.discount_type_id, "
+    "order_item.item_discount_amt, order_item.item_credit_flag, order_item.item_inventory_flag, "
+    "product.product_size, product.product_colour, order_item.item_price, product.product_desc, "
+    "order_item.item_quantity, order_item.item_page, order_item.tax1_rate, order_item.tax2_rate, "
+    "product.product_desc_french, product.product_colour_french, product.product_size_french, "
+    "product.product_page_french, product.product_qty FROM order_item "
+    "JOIN product ON order_item.product_key = product.product_key "
+    "WHERE order_item.order_no = ? ORDER BY order_item.rowid";
+constexpr char SelectLine[] = "SELECT 1 AS found FROM order_item WHERE order_no = ? AND product_key = ?";
+constexpr char InsertLine[] =
+    "INSERT INTO order_item (product_key, order_no, discount_type_id, item_discount_amt, tax1_rate, tax2_rate, "
+    "item_quantity, item_price, item_credit_flag, item_inventory_flag, item_page) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+constexpr char UpdateLine[] =
+    "UPDATE order_item SET discount_type_id = ?, item_discount_amt = ?, tax1_rate = ?, tax2_rate = ?, "
+    "item_quantity = ?, item_price = ?, item_credit_flag = ?, item_inventory_flag = ?, item_page = ? "
+    "WHERE order_no = ? AND product_key = ?";
+constexpr char DeleteLine[] = "DELETE FROM order_item WHERE order_no = ? AND product_key = ?";
+constexpr char DeleteAllLines[] = "DELETE FROM order_item WHERE order_no = ?";
+
+QString text(const db::ResultSet &rs, const char *column)
+{
+    return rs.text(QString::fromLatin1(column));
+}
+
+QString localized(const db::ResultSet &rs, const char *column)
+{
+    return LocalizeDecimalSeparator(text(rs, column), gLanguage());
+}
+
+/// A credit line is stored with a positive price and shown with a negative one.
+QString negatedPrice(const QString &price)
+{
+    const basic::Language language = basic::languageFromText(gLanguage());
+    return (-basic::CCur(price, language)).toText(language);
+}
+
+OrderItemRow readLine(const db::ResultSet &rs, int lineNumber)
+{
+    OrderItemRow r;
+    r.lineNumber = QString::number(lineNumber);
+    r.campaign = text(rs, "campaign_id");
+    if (!rs.isNull(QStringLiteral("product_id")))
+        r.productNumber = basic::sixDigitProductNumber(text(rs, "product_id"));
+    r.discountType = text(rs, "discount_type_id");
+    r.discountAmount = localized(rs, "item_discount_amt");
+    r.size = text(rs, "product_size");
+    r.colour = text(rs, "product_colour");
+    r.price = localized(rs, "item_price");
+    r.description = text(rs, "product_desc");
+    r.quantity = text(rs, "item_quantity");
+    r.page = text(rs, "item_page");
+    r.tax1Rate = localized(rs, "tax1_rate");
+    r.tax2Rate = localized(rs, "tax2_rate");
+    r.colourFrench = text(rs, "product_colour_french");
+    r.sizeFrench = text(rs, "product_size_french");
+    r.descriptionFrench = text(rs, "product_desc_french");
+    r.productKey = text(rs, "product_key");
+    r.pageFrench = text(rs, "product_page_french");
+    r.creditFlag = text(rs, "item_credit_flag");
+    r.inventoryFlag = text(rs, "item_inventory_flag");
+    r.units = text(rs, "product_qty");
+    r.enteredDiscount = r.discountAmount;
+    if (r.creditFlag.trimmed() == u"y")
+        r.price = negatedPrice(r.price);
+    return r;
+}
+
+struct LineKey {
+    qint64 order = 0;
+    qint64 product = 0;
+};
+
+LineKey lineKey(AccessFrame &f, const OrderItemObject &item)
+{
+    return {f.step([&] { return RecordColumns::requireNumber(item.Order_ID); }),
+            f.step([&] { return RecordColumns::requireNumber(item.Product_Key); })};
+}
+
+/// The data columns in the order shared by InsertLine (after the key pair) and UpdateLine.
+db::Params lineValues(AccessFrame &f, const OrderItemObject &item)
+{
+    const qint64 discountType = f.step([&] { return RecordColumns::requireNumber(item.Discount_Type); });
+    const QString discount = f.step([&] { return storedAmount(item.Discount_Amt); });
+    const QString tax1 = f.step([&] { return storedAmount(item.Unit_Tax1); });
+    const QString tax2 = f.step([&] { return storedAmount(item.Unit_Tax2); });
+    const QString price = f.step([&] { return storedAmount(item.Price); });
+    return {discountType, discount, tax1, tax2, qint64(item.Qty), price, item.strCredit_flag.trimmed(),
+            item.strInventory_flag.trimmed(), item.Page.trimmed()};
+}
+
+} // namespace
+
+AccessResult<OrderItemList> DataAccessLayer::dbLoadOrderItems(const OrderObject &aOrder)
+{
+    refreshLanguage();
+    AccessResult<OrderItemList> result;
+    result.status = runDataAccess(u"dbLoadOrderItems", [&](AccessFrame &f) {
+        const qint64 number = f.step([&] { return RecordColumns::requireNumber(aOrder.Id); });
+        db::ResultSet rs = f.query(SelectLines, {number});
+        OrderItemList lines;
+        lines.reserve(rs.rowCount());
+        for (; !rs.eof(); rs.moveNext())
+            lines.push_back(f.step([&] { return readLine(rs, int(lines.size()) + 1); }));
+        result.value = std::move(lines);
+    });
+    return result;
+}
+
+OrderLineWrite DataAccessLayer::dbAddOrderItems(const OrderItemObject &aItem)
+{
+    bool held = false;
+    const AccessStatus status = runDataAccess(u"dbAddOrderItems", [&](AccessFrame &f) {
+        const LineKey key = lineKey(f, aItem);
+        const db::Params values = lineValues(f, aItem);
+        held = !f.query(SelectLine, {key.order, key.product}).eof();
+        if (held)
+            return;
+        f.execute(InsertLine, db::Params{key.product, key.order} + values);
+    });
+    if (status == AccessStatus::Cancelled)
+        return OrderLineWrite::Cancelled;
+    return held ? OrderLineWrite::AlreadyInOrder : OrderLineWrite::Done;
+}
+
+AccessStatus DataAccessLayer::dbEditOrderItems(const OrderItemObject &aItem)
+{
+    return runDataAccess(u"dbEditOrderItems", [&](AccessFrame &f) {
+        const LineKey key = lineKey(f, aItem);
+        f.execute(UpdateLine, lineValues(f, aItem) + db::Params{key.order, key.product});
+    });
+}
+
+AccessStatus DataAccessLayer::dbDeleteOrderItems(const OrderItemObject &aItem)
+{
+    return runDataAccess(u"dbDeleteOrderItems", [&](AccessFrame &f) {
+        const LineKey key = lineKey(f, aItem);
+        f.execute(DeleteLine, {key.order, key.product});
+    });
+}
+
+AccessStatus DataAccessLayer::dbDeleteAllOrderItems(const OrderItemObject &aItem)
+{
+    return runDataAccess(u"dbDeleteAllOrderItems", [&](AccessFrame &f) {
+        const qint64 order = f.step([&] { return RecordColumns::requireNumber(aItem.Order_ID); });
+        f.execute(DeleteAllLines, {order});
+    });
+}
+
+bool DataAccessLayer::dbDeleteShortedItems(qint64 order, const ProductObject &aProduct)
+{
+    // This step never had an error box; a failure is logged and reported to the caller instead.
+    try {
+        const qint64 product = RecordColumns::requireNumber(aProduct.Key);
+        DatabaseLease lease;
+        lease.connection().execute(DeleteLine, {order, product});
+        return true;
+    } catch (const std::exception &error) {
+        qCWarning(lcOrderLines) << "dbDeleteShortedItems: the line was not deleted:" << error.what();
+        return false;
+    }
+}

@@ -1,0 +1,172 @@
+// Order headers: load, save, delete, the order searches.
+
+#include "app/data/DataAccessLayer.h"
+
+#include "app/data/OrderObject.h"
+#include "app/data/RecordColumns.h"
+#include "app/data/StoredAmount.h"
+#include "platform/basic/Format.h"
+
+namespace {
+
+// No join with location: an order whose location row is gone must still load.
+constexpr char SelectOrder[] =
+    "SELECT order_invoice_message, order_no, location_id, campaign_id, customer_id, order_date, order_desc, "
+    "order_tax1, order_tax2, order_processing_charge, order_tax_compound, order_tax1_enabled, order_tax2_enabled "
+    "FROM orders WHERE order_no = ?";
+constexpr char SelectOrderCustomer[] = "SELECT customer_file_by, language_id FROM customer WHERE customer_id = ?";
+constexpr char SelectSmallestCustomer[] = "SELECT min(customer_id) AS new_id FROM customer";
+constexpr char InsertOrder[] =
+    "INSERT INTO orders (order_no, location_id, campaign_id, customer_id, order_tax_compound, order_tax1, "
+    "order_tax2, order_processing_charge, order_date, order_invoice_message, order_desc, order_tax1_enabled, "
+    "order_tax2_enabled) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+constexpr char UpdateOrder[] =
+    "UPDATE orders SET location_id = ?, campaign_id = ?, customer_id = ?, order_tax_compound = ?, order_tax1 = ?, "
+    "order_tax2 = ?, order_processing_charge = ?, order_date = ?, order_invoice_message = ?, order_desc = ?, "
+    "order_tax1_enabled = ?, order_tax2_enabled = ? WHERE order_no = ?";
+constexpr char DeleteOrderHeader[] = "DELETE FROM orders WHERE order_no = ?";
+constexpr char DeleteOrderLines[] = "DELETE FROM order_item WHERE order_no = ?";
+// Order 0 is the reserved placeholder; no customer ever owns it as a real order.
+constexpr char SelectCustomerOrders[] =
+    "SELECT orders.campaign_id, orders.order_no, orders.order_date, customer.customer_file_by "
+    "FROM customer, orders WHERE customer.customer_id = orders.customer_id AND orders.campaign_id = ? "
+    "AND customer.customer_id = ? AND orders.order_no <> 0 ORDER BY orders.order_no";
+
+void readHeader(const db::ResultSet &rs, OrderObject &o)
+{
+    using namespace RecordColumns;
+    readText(rs, QStringLiteral("order_no"), o.Id);
+    readText(rs, QStringLiteral("customer_id"), o.Customer_ID);
+    readText(rs, QStringLiteral("campaign_id"), o.Campaign);
+    readText(rs, QStringLiteral("location_id"), o.Location);
+    readText(rs, QStringLiteral("order_date"), o.theDate);
+    readText(rs, QStringLiteral("order_desc"), o.Description);
+    readText(rs, QStringLiteral("order_invoice_message"), o.InvoiceMessage);
+    readLocalized(rs, QStringLiteral("order_tax1"), o.Tax1);
+    readLocalized(rs, QStringLiteral("order_tax2"), o.Tax2);
+    readLocalized(rs, QStringLiteral("order_processing_charge"), o.ProcessingCharge);
+    readText(rs, QStringLiteral("order_tax_compound"), o.Tax_Compound);
+    o.Tax1Enabled = QStringLiteral("N");
+    o.Tax2Enabled = QStringLiteral("N");
+    readText(rs, QStringLiteral("order_tax1_enabled"), o.Tax1Enabled);
+    readText(rs, QStringLiteral("order_tax2_enabled"), o.Tax2Enabled);
+}
+
+void readCustomer(AccessFrame &f, OrderObject &o)
+{
+    bool isNumber = false;
+    const qint64 customer = o.Customer_ID.trimmed().toLongLong(&isNumber);
+    if (!isNumber)
+        return;  // no order was found and the caller left no customer: nothing to read
+    const db::ResultSet rs = f.query(SelectOrderCustomer, {customer});
+    if (rs.eof())
+        return;
+    o.Customer_Filed_By.clear();
+    RecordColumns::readText(rs, QStringLiteral("customer_file_by"), o.Customer_Filed_By);
+    o.Customer_Language = QStringLiteral("0");  // the English default when the column is Null
+    RecordColumns::readText(rs, QStringLiteral("language_id"), o.Customer_Language);
+}
+
+/// The header values in the column order shared by InsertOrder and UpdateOrder (after order_no).
+db::Params headerValues(AccessFrame &f, const OrderObject &o)
+{
+    const qint64 location = f.step([&] { return RecordColumns::requireNumber(o.Location); });
+    const qint64 customer = f.step([&] { return RecordColumns::requireNumber(o.Customer_ID); });
+    const QString tax1 = f.step([&] { return storedAmount(o.Tax1); });
+    const QString tax2 = f.step([&] { return storedAmount(o.Tax2); });
+    const QString charge = f.step([&] { return storedAmount(o.ProcessingCharge); });
+    return {location, o.Campaign, customer, o.Tax_Compound, tax1, tax2, charge, o.theDate, o.InvoiceMessage,
+            o.Description, o.Tax1Enabled, o.Tax2Enabled};
+}
+
+/// Customer "0" stands for the default customer: the smallest customer number, "0" when none.
+void replaceCustomerZero(AccessFrame &f, OrderObject &o)
+{
+    if (o.Customer_ID.trimmed() != u"0")
+        return;
+    const db::ResultSet rs = f.query(SelectSmallestCustomer);
+    const QVariant smallest = rs.eof() ? QVariant() : rs.value(QStringLiteral("new_id"));
+    o.Customer_ID = smallest.isValid() ? QString::number(smallest.toLongLong()) : QStringLiteral("0");
+}
+
+OrderList readOrderList(db::ResultSet &rs)
+{
+    OrderList list;
+    list.reserve(rs.rowCount());
+    for (; !rs.eof(); rs.moveNext()) {
+        list.push_back({basic::Str(RecordColumns::cell(rs, QStringLiteral("order_no"))).toText(),
+                        RecordColumns::cell(rs, QStringLiteral("campaign_id")),
+                        RecordColumns::cell(rs, QStringLiteral("customer_file_by")),
+                        RecordColumns::cell(rs, QStringLiteral("order_date"))});
+    }
+    return list;
+}
+
+} // namespace
+
+AccessStatus DataAccessLayer::dbLoadOrder(OrderObject &objOrder)
+{
+    refreshLanguage();
+    return runDataAccess(u"dbLoadOrder", [&](AccessFrame &f) {
+        const qint64 number = f.step([&] { return RecordColumns::requireNumber(objOrder.Id); });
+        const db::ResultSet rs = f.query(SelectOrder, {number});
+        if (!rs.eof())
+            readHeader(rs, objOrder);
+        readCustomer(f, objOrder);
+    });
+}
+
+AccessStatus DataAccessLayer::dbSaveOrder(OrderObject &objOrder)
+{
+    OrderObject saved = objOrder;
+    const AccessStatus status = runDataAccess(u"dbSaveOrder", [&](AccessFrame &f) {
+        saved = objOrder;
+        replaceCustomerZero(f, saved);
+        db::Params values = headerValues(f, saved);
+        if (RecordColumns::isNewKey(saved.Id)) {
+            const qint64 number = f.newKey(KeyedTable::Orders);
+            values.prepend(number);
+            f.execute(InsertOrder, values);
+            saved.Id = QString::number(number);
+            return;
+        }
+        values.append(f.step([&] { return RecordColumns::requireNumber(saved.Id); }));
+        f.execute(UpdateOrder, values);
+    });
+    // The caller sees the new number and customer only once the row is really stored.
+    if (status == AccessStatus::Done) {
+        objOrder.Id = saved.Id;
+        objOrder.Customer_ID = saved.Customer_ID;
+    }
+    return status;
+}
+
+AccessStatus DataAccessLayer::dbDeleteOrder(const QString &strOrderID)
+{
+    return runDataAccess(u"dbDeleteOrder", [&](AccessFrame &f) {
+        const qint64 number = f.step([&] { return RecordColumns::requireNumber(strOrderID); });
+        f.execute(DeleteOrderHeader, {number});
+        f.execute(DeleteOrderLines, {number});
+    });
+}
+
+AccessResult<OrderList> DataAccessLayer::dbFindOrder(const SearchQuery &query)
+{
+    AccessResult<OrderList> result;
+    result.status = runDataAccess(u"dbFindOrder", [&](AccessFrame &f) {
+        db::ResultSet rs = f.query(query.sql(), query.params());
+        result.value = f.step([&] { return readOrderList(rs); });
+    });
+    return result;
+}
+
+AccessResult<OrderList> DataAccessLayer::dbOrder_Check(const QString &strCampaign, const QString &strCustomer)
+{
+    AccessResult<OrderList> result;
+    result.status = runDataAccess(u"dbOrder_Check", [&](AccessFrame &f) {
+        const qint64 customer = f.step([&] { return RecordColumns::requireNumber(strCustomer); });
+        db::ResultSet rs = f.query(SelectCustomerOrders, {strCampaign.trimmed(), customer});
+        result.value = f.step([&] { return readOrderList(rs); });
+    });
+    return result;
+}

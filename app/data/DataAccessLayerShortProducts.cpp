@@ -1,0 +1,241 @@
+// Short products: a product out of stock moves, in every order of its campaign that holds it on a
+// regular line, to the same customer's order of the next campaign, with notices on both orders.
+
+#include "app/data/DataAccessLayer.h"
+
+#include "app/data/CampaignId.h"
+#include "app/data/OrderObject.h"
+#include "app/data/ProductObject.h"
+#include "app/data/RecordColumns.h"
+#include "platform/basic/Dates.h"
+#include "platform/basic/Format.h"
+
+namespace {
+
+// Only regular lines move; a credit line stays where it is. Order 0 is a placeholder.
+constexpr char SelectShortOrders[] =
+    "SELECT DISTINCT orders.order_no, customer.language_id, orders.order_invoice_message FROM order_item "
+    "JOIN orders ON order_item.order_no = orders.order_no "
+    "LEFT JOIN customer ON customer.customer_id = orders.customer_id "
+    "WHERE orders.campaign_id = ? AND order_item.item_credit_flag = 'n' AND order_item.product_key = ? "
+    "AND orders.order_no <> 0 ORDER BY orders.order_no";
+constexpr char UpdateMessage[] = "UPDATE orders SET order_invoice_message = ? WHERE order_no = ?";
+constexpr char SelectOldHeader[] =
+    "SELECT customer_id, campaign_id, location_id, order_tax_compound, order_tax1, order_tax2, order_desc, "
+    "order_tax1_enabled, order_tax2_enabled FROM orders WHERE order_no = ?";
+constexpr char SelectRegularLine[] =
+    "SELECT discount_type_id, item_discount_amt, tax1_rate, tax2_rate, item_quantity, item_price, "
+    "item_credit_flag, item_inventory_flag, item_page FROM order_item "
+    "WHERE order_no = ? AND product_key = ? AND item_credit_flag = 'n'";
+constexpr char SelectNextOrder[] =
+    "SELECT order_no, order_invoice_message FROM orders WHERE campaign_id = ? AND customer_id = ? "
+    "AND order_no <> 0 ORDER BY order_no LIMIT 1";
+constexpr char DeleteLine[] = "DELETE FROM order_item WHERE order_no = ? AND product_key = ?";
+constexpr char SelectHeldLine[] = "SELECT 1 AS found FROM order_item WHERE order_no = ? AND product_key = ?";
+constexpr char AddQuantity[] =
+    "UPDATE order_item SET item_quantity = item_quantity + ? WHERE order_no = ? AND product_key = ?";
+constexpr char InsertLine[] =
+    "INSERT INTO order_item (product_key, order_no, discount_type_id, item_discount_amt, tax1_rate, tax2_rate, "
+    "item_quantity, item_price, item_credit_flag, item_inventory_flag, item_page) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+constexpr char InsertOrder[] =
+    "INSERT INTO orders (order_no, location_id, campaign_id, customer_id, order_tax_compound, order_tax1, "
+    "order_tax2, order_processing_charge, order_date, order_invoice_message, order_desc, order_tax1_enabled, "
+    "order_tax2_enabled) VALUES (?, ?, ?, ?, ?, ?, ?, '0.00', ?, ?, ?, ?, ?)";
+
+/// What the run needs of the short product.
+struct ShortProduct {
+    qint64 key = 0;
+    QString number;  // six digits: "001234"
+    QString campaign;
+    QString descriptionEnglish;
+    QString descriptionFrench;
+};
+
+ShortProduct shortProduct(AccessFrame &f, const ProductObject &p)
+{
+    return {f.step([&] { return RecordColumns::requireNumber(p.Key); }),
+            basic::sixDigitProductNumber(p.Id.trimmed()), p.CampaignNumber.trimmed(), p.Desc_E, p.Desc_F};
+}
+
+/// language_id "0" is English; an unknown customer reads English too.
+bool isEnglish(const QString &language)
+{
+    const QString trimmed = language.trimmed();
+    return trimmed.isEmpty() || trimmed == u"0";
+}
+
+QString backOrderNotice(const ShortProduct &p, bool english)
+{
+    if (english)
+        return QStringLiteral("  Product: ") + p.descriptionEnglish + QStringLiteral(" #") + p.number +
+               QStringLiteral(" is on backorder. ");
+    return QStringLiteral("  Produit: ") + p.descriptionFrench + QStringLiteral(" #") + p.number +
+           QStringLiteral(" est sur la commande en attente. ");
+}
+
+QString movedFromNotice(const ShortProduct &p, const QString &oldCampaign, bool english)
+{
+    if (english)
+        return QStringLiteral(" Product# ") + p.number + QStringLiteral(" is on backorder from Campaign# ") + oldCampaign;
+    return QStringLiteral(" Produit# ") + p.number + QStringLiteral(" est sur la commande en attente de campagne: ") +
+           oldCampaign;
+}
+
+QString orderReference(const QString &oldOrder, bool english)
+{
+    return (english ? QStringLiteral(" - Order# ") : QStringLiteral(" - No de commander: ")) + oldOrder +
+           QStringLiteral(".");
+}
+
+ShortOrderList listShortOrders(AccessFrame &f, const ShortProduct &p)
+{
+    db::ResultSet rs = f.query(SelectShortOrders, {p.campaign, p.key});
+    ShortOrderList list;
+    for (; !rs.eof(); rs.moveNext()) {
+        list.push_back({rs.text(QStringLiteral("order_no")), rs.text(QStringLiteral("language_id")),
+                        rs.text(QStringLiteral("order_invoice_message"))});
+    }
+    return list;
+}
+
+void appendNotices(AccessFrame &f, ShortOrderList &list, const ShortProduct &p)
+{
+    for (ShortOrderRow &row : list) {
+        const qint64 order = f.step([&] { return RecordColumns::requireNumber(row.orderNo); });
+        row.message += backOrderNotice(p, isEnglish(row.language));
+        f.execute(UpdateMessage, {row.message.trimmed(), order});
+    }
+}
+
+/// The customer's first order of `campaign`, made from the old order's header when there is none.
+/// Returns its number; `message` receives the message it must end up with.
+qint64 receivingOrder(AccessFrame &f, const db::ResultSet &old, const QString &campaign, const QString &opening,
+                      const QString &notice, const QString &reference, QString &message)
+{
+    const QVariant customer = old.value(QStringLiteral("customer_id"));
+    const db::ResultSet next = f.query(SelectNextOrder, {campaign, customer});
+    if (!next.eof()) {
+        message = next.text(QStringLiteral("order_invoice_message")) + notice + reference;
+        f.execute(UpdateMessage, {message, next.value(QStringLiteral("order_no"))});
+        return next.value(QStringLiteral("order_no")).toLongLong();
+    }
+    // Same customer, location, taxes and flags. The stored second rate is kept as it is: the
+    // order amounts compound it with the first when the order's flag says so.
+    const qint64 number = f.newKey(KeyedTable::Orders);
+    message = opening + notice;
+    f.execute(InsertOrder, {number, old.value(QStringLiteral("location_id")), campaign, customer,
+                            old.value(QStringLiteral("order_tax_compound")),
+                            old.text(QStringLiteral("order_tax1")).trimmed(),
+                            old.text(QStringLiteral("order_tax2")).trimmed(), basic::todayText(), message,
+                            old.value(QStringLiteral("order_desc")), old.value(QStringLiteral("order_tax1_enabled")),
+                            old.value(QStringLiteral("order_tax2_enabled"))});
+    return number;
+}
+
+/// Puts the moved line into `order`; a line of the same product there takes the quantity.
+void placeLine(AccessFrame &f, const db::ResultSet &line, qint64 order, qint64 product)
+{
+    const QVariant quantity = line.value(QStringLiteral("item_quantity"));
+    if (!f.query(SelectHeldLine, {order, product}).eof()) {
+        f.execute(AddQuantity, {quantity, order, product});
+        return;
+    }
+    f.execute(InsertLine, {product, order, line.value(QStringLiteral("discount_type_id")),
+                           line.value(QStringLiteral("item_discount_amt")), line.value(QStringLiteral("tax1_rate")),
+                           line.value(QStringLiteral("tax2_rate")), quantity, line.value(QStringLiteral("item_price")),
+                           line.value(QStringLiteral("item_credit_flag")),
+                           line.value(QStringLiteral("item_inventory_flag")), line.value(QStringLiteral("item_page"))});
+}
+
+/// Moves the product's regular line of one listed order. False when that order no longer holds
+/// one (moved already, or deleted since the list was made).
+bool moveLine(AccessFrame &f, const ShortOrderRow &row, const ShortProduct &p, const QString &opening,
+              OrderObject &work)
+{
+    const qint64 oldOrder = f.step([&] { return RecordColumns::requireNumber(row.orderNo); });
+    const db::ResultSet old = f.query(SelectOldHeader, {oldOrder});
+    const db::ResultSet line = f.query(SelectRegularLine, {oldOrder, p.key});
+    if (old.eof() || line.eof())
+        return false;
+    const QString oldCampaign = old.text(QStringLiteral("campaign_id")).trimmed();
+    const QString campaign = f.step([&] { return nextCampaign(oldCampaign); });
+    const bool english = isEnglish(row.language);
+    const QString notice = movedFromNotice(p, oldCampaign, english);
+    // The line is deleted by the very key it was read with, before it lands in its new order.
+    f.execute(DeleteLine, {oldOrder, p.key});
+    QString message;
+    const qint64 order = receivingOrder(f, old, campaign, opening, notice,
+                                        orderReference(row.orderNo.trimmed(), english), message);
+    placeLine(f, line, order, p.key);
+    work.Id = QString::number(order);
+    work.Customer_ID = old.text(QStringLiteral("customer_id"));
+    work.Campaign = campaign;
+    work.InvoiceMessage = message;
+    return true;
+}
+
+int moveLines(AccessFrame &f, const ShortOrderList &list, const ShortProduct &p, const QString &opening,
+              OrderObject &work)
+{
+    int moved = 0;
+    for (const ShortOrderRow &row : list) {
+        if (moveLine(f, row, p, opening, work))
+            ++moved;
+    }
+    return moved;
+}
+
+} // namespace
+
+AccessResult<int> DataAccessLayer::dbMoveShortProduct(const ProductObject &aProduct, const QString &InvoiceMessage)
+{
+    AccessResult<int> result;
+    result.status = runDataAccess(u"dbMoveShortProduct", [&](AccessFrame &f) {
+        const ShortProduct p = shortProduct(f, aProduct);
+        ShortOrderList list = listShortOrders(f, p);
+        appendNotices(f, list, p);
+        OrderObject work;
+        result.value = moveLines(f, list, p, InvoiceMessage, work);
+    });
+    if (result.status == AccessStatus::Cancelled)
+        result.value = 0;
+    return result;
+}
+
+bool DataAccessLayer::dbGetProductShortArray(const ProductObject &aProduct, ShortOrderList &varVXM)
+{
+    ShortOrderList list;
+    const AccessStatus status = runDataAccess(u"dbGetProductShortArray", [&](AccessFrame &f) {
+        list = listShortOrders(f, shortProduct(f, aProduct));
+    });
+    varVXM = list;
+    return status == AccessStatus::Done && !list.empty();
+}
+
+bool DataAccessLayer::dbChangeProductShortMessages(ShortOrderList &varVXM, const ProductObject &aProduct)
+{
+    ShortOrderList list;
+    const AccessStatus status = runDataAccess(u"dbChangeProductShortMessages", [&](AccessFrame &f) {
+        list = varVXM;
+        appendNotices(f, list, shortProduct(f, aProduct));
+    });
+    if (status != AccessStatus::Done)
+        return false;
+    varVXM = list;
+    return true;
+}
+
+bool DataAccessLayer::dbCreateNewOrderforProductShort(const ShortOrderList &varVXM, const ProductObject &aProduct,
+                                                      OrderObject &aOrder, const QString &InvoiceMessage)
+{
+    OrderObject work = aOrder;
+    const AccessStatus status = runDataAccess(u"dbCreateNewOrderforProductShort", [&](AccessFrame &f) {
+        work = aOrder;
+        moveLines(f, varVXM, shortProduct(f, aProduct), InvoiceMessage, work);
+    });
+    if (status != AccessStatus::Done)
+        return false;
+    aOrder = work;
+    return true;
+}

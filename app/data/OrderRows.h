@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/basic/Variant.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// The typed lists of the order family of the data access. Each list holds exactly the rows
+// found, with no end marker and no row limit.
+
+/// One order found by dbFindOrder or dbOrder_Check.
+struct OrderListRow {
+    QString orderNo;           // order_no, sign-padded (" 12"): callers compare it as text
+    basic::Variant campaign;   // campaign_id as stored; Null stays Null
+    basic::Variant fileBy;     // customer_file_by as stored
+    basic::Variant orderDate;  // order_date as stored
+};
+using OrderList = std::vector<OrderListRow>;
+
+/// One line of an order as dbLoadOrderItems delivers it: the line's own columns and the texts
+/// of its product in both languages. Amounts and rates carry the decimal symbol of the working
+/// language; a Null column is the empty text.
+struct OrderItemRow {
+    QString lineNumber;         // "1" to n, in the order the lines were added
+    QString campaign;           // product.campaign_id
+    QString productNumber;      // product.product_id with six digits: "001234"
+    QString discountType;       // discount_type_id
+    QString discountAmount;     // item_discount_amt
+    QString size;               // product_size
+    QString colour;             // product_colour
+    QString price;              // item_price; negated on a credit line ("-12.5")
+    QString description;        // product_desc
+    QString quantity;           // item_quantity
+    QString page;               // item_page
+    QString tax1Rate;           // tax1_rate
+    QString tax2Rate;           // tax2_rate
+    // Filled by the order loading of the service layer; "0" as delivered here.
+    QString tax1Amount = QStringLiteral("0");
+    QString tax2Amount = QStringLiteral("0");
+    QString netAmount = QStringLiteral("0");
+    QString lineTotal = QStringLiteral("0");
+    QString grossAmount = QStringLiteral("0");
+    QString colourFrench;       // product_colour_french
+    QString sizeFrench;         // product_size_french
+    QString descriptionFrench;  // product_desc_french
+    QString productKey;         // order_item.product_key
+    QString pageFrench;         // product_page_french
+    QString creditFlag;         // item_credit_flag as stored ("y" marks a credit line)
+    QString inventoryFlag;      // item_inventory_flag
+    QString units;              // product_qty: units of a special price
+    QString enteredDiscount;    // item_discount_amt again: kept when the loading replaces discountAmount
+};
+using OrderItemList = std::vector<OrderItemRow>;
+
+/// What became of a line handed to dbAddOrderItems.
+enum class OrderLineWrite : std::uint8_t {
+    Done = 0,
+    AlreadyInOrder,  // the order holds a line of that product already; nothing was written
+    Cancelled,       // the user cancelled the error box; nothing was written
+};
+
+/// One order that holds a short product on a regular line (the short-product run).
+struct ShortOrderRow {
+    QString orderNo;   // order_no
+    QString language;  // the customer's language_id: "0" English, anything else French
+    QString message;   // order_invoice_message; the back-order notice is appended to it
+};
+using ShortOrderList = std::vector<ShortOrderRow>;

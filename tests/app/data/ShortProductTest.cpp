@@ -1,0 +1,217 @@
+#include "app/data/DataAccessLayer.h"
+
+#include "OrderTestBase.h"
+#include "app/data/CampaignId.h"
+#include "app/data/OrderObject.h"
+#include "app/data/ProductObject.h"
+#include "platform/basic/Dates.h"
+#include "platform/basic/RuntimeError.h"
+
+using namespace OrderFixture;
+
+namespace {
+
+class ShortProduct : public OrderDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        OrderDatabaseTest::SetUp();
+        basic::setDateClock([] { return QDate(2005, 4, 2); });
+        addProduct({.key = 50, .number = 1234, .campaign = QStringLiteral("2005-07"),
+                    .description = QStringLiteral("Lipstick"), .descriptionFrench = QStringLiteral("Rouge")});
+        addProduct({.key = 60, .number = 99, .campaign = QStringLiteral("2005-07")});
+        // Order 100 compounds its second tax: the stored rate must move unchanged.
+        addOrder({.number = 100, .customer = 2, .campaign = QStringLiteral("2005-07"),
+                  .message = QStringLiteral("Old A"), .compound = QStringLiteral("Y")});
+        addOrder({.number = 101, .customer = 3, .campaign = QStringLiteral("2005-07")});
+        addOrder({.number = 102, .customer = 2, .campaign = QStringLiteral("2005-07")});
+        addLine({.order = 100, .product = 60});
+        addLine({.order = 100, .product = 50, .quantity = 2});
+        addLine({.order = 101, .product = 50});
+        addLine({.order = 102, .product = 50, .credit = QStringLiteral("y")});  // a credit line stays
+    }
+    void TearDown() override { basic::setDateClock({}); }
+
+    static ProductObject product(qint64 key = 50, const QString &number = QStringLiteral("1234"),
+                                 const QString &campaign = QStringLiteral("2005-07"))
+    {
+        ProductObject p;
+        p.Key = QString::number(key);
+        p.Id = number;
+        p.CampaignNumber = campaign;
+        p.Desc_E = QStringLiteral("Lipstick");
+        p.Desc_F = QStringLiteral("Rouge");
+        return p;
+    }
+
+    static QString message(qint64 order)
+    {
+        return text("SELECT order_invoice_message AS t FROM orders WHERE order_no = ?", {order});
+    }
+    static QString ordersOf(qint64 customer, const char *campaign)
+    {
+        return texts("SELECT order_no AS t FROM orders WHERE customer_id = ? AND campaign_id = ? ORDER BY order_no",
+                     {customer, QString::fromLatin1(campaign)});
+    }
+    /// Everything the run may change, to compare before and after a failed run.
+    static QString snapshot()
+    {
+        return texts("SELECT order_no || ':' || ifnull(order_invoice_message, '') AS t FROM orders ORDER BY order_no") +
+               u'|' + texts("SELECT order_no || '/' || product_key || 'x' || item_quantity AS t FROM order_item "
+                            "ORDER BY order_no, product_key");
+    }
+
+    DataAccessLayer dal;
+};
+
+} // namespace
+
+TEST_F(ShortProduct, linesMoveToNewOrdersOfTheNextCampaignInEachCustomersLanguage)
+{
+    const AccessResult<int> run = dal.dbMoveShortProduct(product(), QStringLiteral("Thank you."));
+    ASSERT_TRUE(run.ok());
+    EXPECT_EQ(run.value, 2);
+
+    EXPECT_EQ(linesOf(100), QStringLiteral("60x1"));
+    EXPECT_EQ(linesOf(101), QString());
+    EXPECT_EQ(linesOf(102), QStringLiteral("50x1"));
+    EXPECT_EQ(message(100), QStringLiteral("Old A  Product: Lipstick #001234 is on backorder."));
+    EXPECT_EQ(message(101), QStringLiteral("Produit: Rouge #001234 est sur la commande en attente."));
+    EXPECT_EQ(message(102), QStringLiteral(""));
+
+    ASSERT_EQ(ordersOf(2, "2005-08"), QStringLiteral("103"));
+    ASSERT_EQ(ordersOf(3, "2005-08"), QStringLiteral("104"));
+    EXPECT_EQ(linesOf(103), QStringLiteral("50x2"));
+    EXPECT_EQ(linesOf(104), QStringLiteral("50x1"));
+    EXPECT_EQ(message(103), QStringLiteral("Thank you. Product# 001234 is on backorder from Campaign# 2005-07"));
+    EXPECT_EQ(message(104),
+              QStringLiteral("Thank you. Produit# 001234 est sur la commande en attente de campagne: 2005-07"));
+    EXPECT_EQ(texts("SELECT order_tax1 || ' ' || order_tax2 || ' ' || order_tax_compound || ' ' || "
+                    "order_processing_charge || ' ' || order_date || ' ' || location_id AS t FROM orders "
+                    "WHERE order_no = 103"),
+              QStringLiteral("5 7.5 Y 0.00 02/04/2005 10"));  // tax 2 not compounded a second time
+    EXPECT_EQ(text("SELECT item_price AS t FROM order_item WHERE order_no = 103"), QStringLiteral("12.50"));
+    EXPECT_EQ(errorBoxes(), 0);
+
+    // A second run finds nothing left to move.
+    EXPECT_EQ(dal.dbMoveShortProduct(product(), QStringLiteral("Thank you.")).value, 0);
+}
+
+TEST_F(ShortProduct, existingOrderOfTheNextCampaignTakesTheLineOrItsQuantity)
+{
+    addOrder({.number = 200, .customer = 2, .campaign = QStringLiteral("2005-08"), .message = QStringLiteral("Hi")});
+    addOrder({.number = 201, .customer = 3, .campaign = QStringLiteral("2005-08"), .message = QStringLiteral("Salut")});
+    addLine({.order = 200, .product = 50, .quantity = 3});  // back-ordered once before
+    ASSERT_EQ(dal.dbMoveShortProduct(product(), QStringLiteral("unused")).value, 2);
+
+    EXPECT_EQ(linesOf(200), QStringLiteral("50x5"));  // one line, nothing lost
+    EXPECT_EQ(linesOf(201), QStringLiteral("50x1"));
+    EXPECT_EQ(message(200), QStringLiteral("Hi Product# 001234 is on backorder from Campaign# 2005-07 - Order# 100."));
+    EXPECT_EQ(message(201), QStringLiteral("Salut Produit# 001234 est sur la commande en attente de campagne: 2005-07"
+                                           " - No de commander: 101."));
+    EXPECT_EQ(number("SELECT count(*) AS n FROM orders WHERE campaign_id = '2005-08'"), 2);
+}
+
+TEST_F(ShortProduct, twoOrdersOfOneCustomerShareOneNextOrder)
+{
+    addOrder({.number = 105, .customer = 2, .campaign = QStringLiteral("2005-07")});
+    addLine({.order = 105, .product = 50, .quantity = 4});
+    ASSERT_EQ(dal.dbMoveShortProduct(product(), QString()).value, 3);
+    ASSERT_EQ(ordersOf(2, "2005-08"), QStringLiteral("106"));
+    EXPECT_EQ(linesOf(106), QStringLiteral("50x6"));
+    EXPECT_EQ(message(106), QStringLiteral(" Product# 001234 is on backorder from Campaign# 2005-07"
+                                           " Product# 001234 is on backorder from Campaign# 2005-07 - Order# 105."));
+}
+
+TEST_F(ShortProduct, lastCampaignOfAYearMovesToTheFirstOfTheNext)
+{
+    addProduct({.key = 70, .number = 5, .campaign = QStringLiteral("2005-18")});
+    addOrder({.number = 300, .customer = 3, .campaign = QStringLiteral("2005-18")});
+    addLine({.order = 300, .product = 70});
+    ASSERT_EQ(dal.dbMoveShortProduct(product(70, QStringLiteral("5"), QStringLiteral("2005-18")), QString()).value, 1);
+    EXPECT_EQ(ordersOf(3, "2006-01"), QStringLiteral("301"));
+    EXPECT_EQ(linesOf(301), QStringLiteral("70x1"));
+}
+
+TEST_F(ShortProduct, failureMidwayRollsBackWithNothingMoved)
+{
+    const QString before = snapshot();
+    // The second new order cannot be stored: the first order's move and every notice are undone.
+    exec("CREATE TRIGGER refuse_second_order BEFORE INSERT ON orders WHEN NEW.order_no = 104 "
+         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    ui.queueErrorBoxAnswer(basic::ErrorBoxAnswer::Cancel);
+    const AccessResult<int> run = dal.dbMoveShortProduct(product(), QStringLiteral("Thank you."));
+    EXPECT_EQ(run.status, AccessStatus::Cancelled);
+    EXPECT_EQ(run.value, 0);
+    EXPECT_EQ(lastBoxLocation(), QStringLiteral("prjAccess.DataAccessLayer.dbMoveShortProduct"));
+    EXPECT_EQ(snapshot(), before);
+
+    // The same through the three steps: the third fails and leaves the lines where they were.
+    ShortOrderList list;
+    ASSERT_TRUE(dal.dbGetProductShortArray(product(), list));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].orderNo, QStringLiteral("100"));
+    EXPECT_EQ(list[1].language, QStringLiteral("1"));
+    ASSERT_TRUE(dal.dbChangeProductShortMessages(list, product()));
+    EXPECT_EQ(list[0].message, QStringLiteral("Old A  Product: Lipstick #001234 is on backorder. "));
+    OrderObject work;
+    ui.queueErrorBoxAnswer(basic::ErrorBoxAnswer::Cancel);
+    EXPECT_FALSE(dal.dbCreateNewOrderforProductShort(list, product(), work, QString()));
+    EXPECT_EQ(linesOf(100), QStringLiteral("60x1 50x2"));
+    EXPECT_EQ(linesOf(101), QStringLiteral("50x1"));
+}
+
+TEST_F(ShortProduct, campaignThatIsNoCampaignIsRefusedWithAClearMessage)
+{
+    addProduct({.key = 70, .number = 5, .campaign = QStringLiteral("2005-19")});
+    addOrder({.number = 300, .customer = 3, .campaign = QStringLiteral("2005-19")});
+    addLine({.order = 300, .product = 70});
+    const QString before = snapshot();
+    ui.queueErrorBoxAnswer(basic::ErrorBoxAnswer::Cancel);
+    EXPECT_EQ(dal.dbMoveShortProduct(product(70, QStringLiteral("5"), QStringLiteral("2005-19")), QString()).status,
+              AccessStatus::Cancelled);
+    ASSERT_EQ(errorBoxes(), 1);
+    EXPECT_TRUE(ui.calls()[0].errorBox.description.contains(QStringLiteral("\"2005-19\" is not a campaign")));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ShortProduct, stepsReportWhenNoRegularLineHoldsTheProduct)
+{
+    exec("DELETE FROM order_item WHERE item_credit_flag = 'n' AND product_key = 50");
+    ShortOrderList list{{QStringLiteral("stale"), QString(), QString()}};
+    EXPECT_FALSE(dal.dbGetProductShortArray(product(), list));
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(dal.dbMoveShortProduct(product(), QString()).value, 0);
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+TEST(CampaignId, nextCampaignWrapsAfterEighteen)
+{
+    struct Case {
+        const char *campaign;
+        const char *next;
+    };
+    const Case cases[] = {
+        {"2005-07", "2005-08"},
+        {"2005-09", "2005-10"},
+        {"2005-17", "2005-18"},
+        {"2005-18", "2006-01"},
+        {"2005-3", "2005-04"},  // one-digit numbers were always accepted
+        {" 1999-01 ", "1999-02"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.campaign);
+        EXPECT_EQ(nextCampaign(QString::fromLatin1(c.campaign)), QString::fromLatin1(c.next));
+    }
+    for (const char *bad : {"2005-19", "2005-00", "2005-", "05-01", "2005/01", "2005-1a", "", "NEW"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(CampaignId::isValid(QString::fromLatin1(bad)));
+        try {
+            nextCampaign(QString::fromLatin1(bad));
+            ADD_FAILURE() << "accepted";
+        } catch (const basic::RuntimeError &e) {
+            EXPECT_EQ(e.number(), 5);
+            EXPECT_TRUE(e.description().startsWith(u'"' + QString::fromLatin1(bad) + u'"'));
+        }
+    }
+}
