@@ -4,6 +4,8 @@
 #include "app/data/CalendarRow.h"
 #include "app/data/CampaignObjectives.h"
 #include "app/data/CustomerRows.h"
+#include "app/data/OrderRows.h"
+#include "app/data/ProductRows.h"
 #include "app/data/SearchQuery.h"
 #include "platform/basic/Variant.h"
 
@@ -13,8 +15,11 @@
 
 class AddressObject;
 class CustomerObject;
+class OrderItemObject;
+class OrderObject;
 class PhoneObject;
 class PreferenceObject;
+class ProductObject;
 
 /// The data access of the program: every read and write of the database goes through a method
 /// of this class. It has no state of its own (the shared state is in DatabaseFunctions.h), so
@@ -130,6 +135,112 @@ public:
     std::vector<CalendarRow> dbLoadCalendar(const QString &theDate);
 
     // ---- Orders and order lines (DataAccessLayerOrders.cpp, DataAccessLayerOrderItems.cpp) --
+
+    /// Fills the header of the order whose number is `objOrder.Id`, and the file-by name and
+    /// language ("0" English) of its customer. Amounts come in the decimal symbol of the working
+    /// language; a Null enabled flag gives "N"; other Null columns leave their field. An order
+    /// whose location has no row still loads. No such order: the header fields stay as they came
+    /// and the customer of `Customer_ID` is read. An `Id` that is no number shows error 13.
+    AccessStatus dbLoadOrder(OrderObject &objOrder);
+    /// Inserts the order when `Id` is "new" in any case (number max + 1, written into `Id` only
+    /// once the row is stored) or updates the order of that number. A `Customer_ID` of "0" becomes
+    /// the smallest customer number. Numbers are checked (error 13), amounts stored in canonical
+    /// form. The lines are not touched.
+    AccessStatus dbSaveOrder(OrderObject &objOrder);
+    /// Deletes the order and its lines together (also the lines of a header already gone).
+    AccessStatus dbDeleteOrder(const QString &strOrderID);
+    /// Runs the order search the service layer built; it must deliver order_no, campaign_id,
+    /// customer_file_by and order_date.
+    AccessResult<OrderList> dbFindOrder(const SearchQuery &query);
+    /// The customer's orders in the campaign (blanks around both removed), by order number;
+    /// never the reserved order 0.
+    AccessResult<OrderList> dbOrder_Check(const QString &strCampaign, const QString &strCustomer);
+
+    /// The lines of the order `aOrder.Id` whose product still exists, in the order they were
+    /// added, amounts in the working language's decimal symbol, a credit line's price negated.
+    AccessResult<OrderItemList> dbLoadOrderItems(const OrderObject &aOrder);
+    /// Adds the line (`Order_ID`, `Product_Key`); refused with AlreadyInOrder when the order holds
+    /// that product already. Numbers checked, amounts stored in canonical form, texts trimmed.
+    OrderLineWrite dbAddOrderItems(const OrderItemObject &aItem);
+    /// Updates the data columns of the line (`Order_ID`, `Product_Key`); the pair never changes.
+    AccessStatus dbEditOrderItems(const OrderItemObject &aItem);
+    /// Deletes the line (`Order_ID`, `Product_Key`).
+    AccessStatus dbDeleteOrderItems(const OrderItemObject &aItem);
+    /// Deletes every line of the order `aItem.Order_ID`.
+    AccessStatus dbDeleteAllOrderItems(const OrderItemObject &aItem);
+    /// Deletes the line of `aProduct.Key` in `order` without an error box; false (and a log
+    /// entry) when it could not.
+    bool dbDeleteShortedItems(qint64 order, const ProductObject &aProduct);
+
+    // Short products (DataAccessLayerShortProducts.cpp). dbMoveShortProduct runs the three steps
+    // in one transaction and is what the product screen should call; the three steps remain for
+    // callers that walk them one by one (each is one transaction of its own).
+
+    /// The whole run for a short product: lists the orders of its campaign that hold it on a
+    /// regular line, appends the back-order notice to each, and moves each line to the
+    /// customer's order of the next campaign (made when missing, its message opening with
+    /// `InvoiceMessage`). One transaction: a failure or Cancel anywhere leaves nothing moved.
+    /// The value is the number of orders whose line moved (0: nothing to do).
+    AccessResult<int> dbMoveShortProduct(const ProductObject &aProduct, const QString &InvoiceMessage);
+    /// Step 1: fills `varVXM` with the orders (by number) of the product's campaign that hold the
+    /// product on a regular line; true when there is at least one.
+    bool dbGetProductShortArray(const ProductObject &aProduct, ShortOrderList &varVXM);
+    /// Step 2: appends the back-order notice in each customer's language to the messages of
+    /// `varVXM` and stores them; true when all were stored.
+    bool dbChangeProductShortMessages(ShortOrderList &varVXM, const ProductObject &aProduct);
+    /// Step 3: moves the product's line of each order of `varVXM` to the customer's order of the
+    /// next campaign; `aOrder` ends holding the last receiving order's number, customer, campaign
+    /// and message. True when every order was handled.
+    bool dbCreateNewOrderforProductShort(const ShortOrderList &varVXM, const ProductObject &aProduct,
+                                         OrderObject &aOrder, const QString &InvoiceMessage);
+
     // ---- Products (DataAccessLayerProducts.cpp, DataAccessLayerProductLists.cpp) ------------
+
+    /// Clears `objProduct` and fills it from the product whose key is its `Key` (Null columns
+    /// keep what Clear gave; price, GST and PST in the working language's decimal symbol). A key
+    /// that is no number, or no row, leaves it cleared.
+    AccessStatus dbLoadProduct(ProductObject &objProduct);
+    /// Loads the product numbered `Id` in campaign `CampaignNumber` (blanks removed); when the
+    /// campaign has none, or `Id` is no number, the record is cleared and `Key` is "na", without
+    /// an error box.
+    AccessStatus dbLoadProductItem(ProductObject &objProduct);
+    /// Inserts the product when `Key` is "new" in any case (key max + 1, sign-padded into `Key`
+    /// once stored) or updates the product of that key. `Id` and `Language` must be numbers, the
+    /// price is stored in canonical form.
+    AccessStatus dbSaveProduct(ProductObject &objProduct);
+    /// "cancel" when an order line uses the product or no product has that key (nothing
+    /// deleted), "OK" when it was deleted, "" after a cancelled error box.
+    QString dbDeleteProduct(const QString &strProductID);
+    /// As dbDeleteProduct with "NA" (in use), "OK" and "ERROR" (no such key). Takes a product key.
+    QString dbDeleteAllProduct(const QString &strCampaignID);
+
+    /// Runs the product search the service layer built; it must deliver product_id, campaign_id,
+    /// product_desc, product_price, product_desc_french, product_key, product_colour,
+    /// product_size, product_colour_french, product_size_french.
+    AccessResult<ProductSearchList> dbFindProduct(const SearchQuery &query);
+    /// Every product but the reserved product 1, by campaign, English description, key.
+    AccessResult<ProductList> dbLoadProductID();
+    /// The first product by English description (then key) whose description starts with
+    /// `aProduct.Key` (ignoring case; `%`, `_` and `\` literal): sets `Key` and `Id` sign-padded
+    /// and `CampaignNumber`, or `Key` "NA" leaving the others.
+    AccessStatus dbFindProductDescription(ProductObject &aProduct);
+    /// Every product of the campaign (blanks removed), by English description, then key.
+    AccessResult<ProductList> dbExportProductID(const QString &Campaign_ID);
+    /// Inserts one imported product under key max + 1, written sign-padded into `Key` once
+    /// stored. `Id` and `Language` must be numbers (error 13), the price an amount.
+    AccessStatus dbImportProduct(ProductObject &objProduct);
+    /// "yes" when the query the service layer built finds a row, "no" when it finds none, ""
+    /// after a cancelled error box.
+    QString dbCheckProduct(const SearchQuery &query);
+    /// True when the campaign (blanks removed) has a product other than the reserved product 1.
+    AccessResult<bool> dbCampaignHasProducts(const QString &strCampaignID);
+
+    // Campaign deletion (DataAccessLayerCampaigns.cpp).
+
+    /// Deletes the campaign's orders with their lines (unless `strOption` is exactly "Partial"),
+    /// then every product of the campaign that no order line uses, in one transaction. The
+    /// reserved order 0 and product 1 are never deleted; the campaign row stays.
+    AccessStatus dbDeleteCampaign(const QString &strCampaignID, const QString &strOption);
+
     // ---- Reports (DataAccessLayerReports*.cpp) ----------------------------------------------
 };
