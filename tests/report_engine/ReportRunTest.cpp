@@ -208,6 +208,20 @@ TEST_F(ReportRun, keptTextTallerThanAPageBodyStartsHereAndContinuesOverPages)
     EXPECT_EQ(report->CurY(), 500 + 7 * 200); // grown to the last line on page 3
 }
 
+TEST_F(ReportRun, continuationStopsWhenNoLineFitsBelowThePageHeader)
+{
+    auto field = addNotes(false, false, 30);
+    field->setTop(200);
+    report->SetPageFooter(QStringLiteral("PageFooter")); // body height 9500
+    report->PrintSection(QStringLiteral("PageHeader"));
+    report->Section(QStringLiteral("PageHeader"))->setHeight(9400); // leaves no room for a line at Top 200
+    report->setCurY(8000);
+    report->PrintSection(QStringLiteral("Notes"));
+    // Page 2 takes no line, so no third page is begun: the run does not loop for ever.
+    EXPECT_EQ(log->pages, 2);
+    EXPECT_EQ(field->NumLinePrinted(), 7); // 8200 .. 9400 on page 1
+}
+
 TEST_F(ReportRun, textThatIsNotWordWrappedNeverContinues)
 {
     auto field = addNotes(false, true, 60);
