@@ -95,6 +95,38 @@ TEST(DefinitionFile, saveThenLoadKeepsEveryProperty)
     EXPECT_EQ(loaded->RightMargin(), 724);
 }
 
+TEST(DefinitionText, dumpedTextCompilesBackToTheSameReport)
+{
+    auto original = everyPropertySet();
+    const QString text = dumpDefinitionText(*original);
+    auto compiled = newReport();
+    const auto result = compileDefinitionText(text, *compiled);
+    ASSERT_TRUE(result.ok) << result.line << ": " << result.message.toStdString();
+    EXPECT_EQ(dumpDefinitionText(*compiled), text);
+}
+
+TEST(DefinitionText, mistakesNameTheirLine)
+{
+    struct Case {
+        const char *name;
+        const char *text;
+        int line;
+    };
+    const Case cases[] = {
+        {"field before a section", "# c\nfield \"A\"", 2},
+        {"unknown key", "section \"S\"\nfield \"A\" Colour=1", 2},
+        {"bad number", "section \"S\" Height=tall", 1},
+        {"open quote", "section \"S", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto report = newReport();
+        const auto result = compileDefinitionText(QString::fromUtf8(c.text), *report);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.line, c.line);
+    }
+}
+
 TEST(DefinitionFile, textOutsideTheCodePageBecomesQuestionMarks)
 {
     QTemporaryDir dir;
