@@ -380,3 +380,47 @@ TEST(MetafileRoundTrip, aFileThatCannotBeWrittenFailsAtCreation)
     EXPECT_EQ(CloseEnhMetaFile(dc), nullptr); // the context is gone
     DeleteEnhMetaFile(mf);
 }
+
+namespace {
+
+struct Replaced {
+    std::vector<HGDIOBJ> ours;
+};
+
+// Replays create records the way the PDF converter does: its own object at the record's index.
+int replaceObjects(HDC, HANDLETABLE *table, const ENHMETARECORD *record, int, LPARAM data)
+{
+    auto &r = *reinterpret_cast<Replaced *>(data);
+    if (record->iType == EMR_CREATEPEN) {
+        const auto *create = reinterpret_cast<const EMRCREATEPEN *>(record);
+        HPEN pen = CreatePenIndirect(&create->lopn);
+        r.ours.push_back(pen);
+        table->objectHandle[create->ihPen] = pen;
+    }
+    if (record->iType == EMR_DELETEOBJECT)
+        DeleteObject(table->objectHandle[record->dParm[0]]);
+    return 1;
+}
+
+} // namespace
+
+TEST(MetafileRoundTrip, objectsACallbackLeavesInTheTableAreDeletedAtTheEnd)
+{
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    HPEN deleted = CreatePen(PS_SOLID, 1, 0);
+    HPEN kept = CreatePen(PS_DOT, 1, 0);
+    HGDIOBJ old = SelectObject(dc, deleted);
+    SelectObject(dc, kept);
+    SelectObject(dc, old);
+    DeleteObject(deleted); // recorded; kept never is
+    HENHMETAFILE mf = CloseEnhMetaFile(dc);
+
+    Replaced replaced;
+    ASSERT_TRUE(EnumEnhMetaFile(nullptr, mf, replaceObjects, &replaced, nullptr));
+    ASSERT_EQ(replaced.ours.size(), 2u);
+    EXPECT_EQ(GetObjectType(replaced.ours[0]), 0u); // deleted by the callback on EMR_DELETEOBJECT
+    EXPECT_EQ(GetObjectType(replaced.ours[1]), 0u); // left in the table, deleted by the enumeration
+    EXPECT_EQ(GetObjectType(kept), OBJ_PEN);        // the recorded object itself is not the table's
+    DeleteObject(kept);
+    DeleteEnhMetaFile(mf);
+}
