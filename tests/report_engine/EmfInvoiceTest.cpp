@@ -7,6 +7,7 @@
 #include "platform/gdi/Gdi.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -128,6 +129,62 @@ TEST(EmfInvoice, invoicePagesReadBackWithTheirTextsInPlace)
     }
     qunsetenv("TMPDIR");
     EXPECT_TRUE(QDir(temp.path()).isEmpty()); // no page file and no store outlive the report
+}
+
+// Rectangles, line ends and pictures of one page, as "kind x,y,w,h" in twips.
+int collectShapes(gdi::HDC, gdi::HANDLETABLE *, const gdi::ENHMETARECORD *record, int, gdi::LPARAM data)
+{
+    auto *shapes = reinterpret_cast<QStringList *>(data);
+    const auto shape = [&](const char *kind, int x, int y, int w, int h) {
+        shapes->append(QStringLiteral("%1 %2,%3,%4,%5").arg(QLatin1String(kind)).arg(x).arg(y).arg(w).arg(h));
+    };
+    if (record->iType == gdi::EMR_RECTANGLE) {
+        const auto *r = reinterpret_cast<const gdi::EMRRECTANGLE *>(record);
+        shape("rect", r->rclBox.left, r->rclBox.top, r->rclBox.right - r->rclBox.left, r->rclBox.bottom - r->rclBox.top);
+    } else if (record->iType == gdi::EMR_MOVETOEX || record->iType == gdi::EMR_LINETO) {
+        const auto *l = reinterpret_cast<const gdi::EMRLINETO *>(record);
+        shape(record->iType == gdi::EMR_LINETO ? "lineto" : "moveto", l->ptl.x, l->ptl.y, 0, 0);
+    } else if (record->iType == gdi::EMR_STRETCHDIBITS) {
+        const auto *b = reinterpret_cast<const gdi::EMRSTRETCHDIBITS *>(record);
+        shape("picture", b->xDest, b->yDest, b->cxDest, b->cyDest);
+    }
+    return 1;
+}
+
+TEST(EmfInvoice, squaresLinesAndPicturesAreRecorded)
+{
+    Report report;
+    auto section = report.AddSection(QStringLiteral("Shapes"));
+    auto square = section->AddField(QStringLiteral("Square"));
+    square->setFieldType(cFieldSquare);
+    square->setLeft(100);
+    square->setTop(200);
+    auto line = section->AddField(QStringLiteral("Line"));
+    line->setFieldType(cFieldLine);
+    line->setLineAxis(cLineVertical);
+    line->setLeft(300);
+    line->setHeight(400);
+    auto picture = section->AddField(QStringLiteral("Picture"));
+    picture->setFieldType(cFieldPicture);
+    picture->setAutoSizeImage(true);
+    picture->setLeft(500);
+    QImage image(8, 4, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    picture->setValue(image);
+    report.LoadReport(QStringLiteral("<Dynamic>"));
+    report.setOutputTo(cOutputToScreen);
+    report.PrintSection(QStringLiteral("Shapes"));
+    report.EndReport();
+
+    const QString path = report.ExtractPageFromStore(1);
+    gdi::HENHMETAFILE metafile = gdi::GetEnhMetaFileA(QFile::encodeName(path).constData());
+    ASSERT_NE(metafile, nullptr);
+    QStringList shapes;
+    gdi::EnumEnhMetaFile(nullptr, metafile, collectShapes, &shapes, nullptr);
+    gdi::DeleteEnhMetaFile(metafile);
+    EXPECT_EQ(shapes, (QStringList{QStringLiteral("rect 100,200,1440,285"), QStringLiteral("moveto 300,0,0,0"),
+                                   QStringLiteral("lineto 300,400,0,0"),
+                                   QStringLiteral("picture 500,0,120,60")})); // 8 x 4 pixels at 96 dpi
 }
 
 TEST(EmfInvoice, errorsCrossTheLibraryAsReportError)
