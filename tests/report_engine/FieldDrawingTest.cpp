@@ -170,6 +170,23 @@ TEST(FieldDrawing, squaresFillWithTheSurfaceBrushAndLinesUseThePen)
     EXPECT_EQ(d.log->lines, (QStringList{QStringLiteral("rect @10,20"), QStringLiteral("line @30,40")}));
 }
 
+TEST(FieldDrawing, pictureBytesMayBePngJpegOrBmp)
+{
+    QImage image(10, 20, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    for (const char *format : {"PNG", "JPEG", "BMP"}) {
+        SCOPED_TRACE(format);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, format));
+        Drawing d;
+        d.field.setFieldType(cFieldPicture);
+        d.field.setValue(bytes);
+        EXPECT_EQ(FieldDrawing::drawPicture(nullptr, d.field, 0, 0), 300); // 20 px, 15 twips each
+    }
+}
+
 TEST(FieldDrawing, picturesComeFromBytesFilesOrImagesAtTheirNaturalSize)
 {
     QImage image(10, 20, QImage::Format_RGB32);
