@@ -206,6 +206,7 @@ void measureCodePage(FT_Face face, FaceData &f)
 
 FontEngine &FontEngine::instance()
 {
+    // Destroyed at exit: fontconfig's configuration is only fully released by FcConfigDestroy.
     static FontEngine engine;
     return engine;
 }

@@ -64,16 +64,18 @@ std::unique_ptr<Object> makeStockObject(int index)
 
 } // namespace
 
+// The lock and the object space live until the process ends, never destroyed: a static object of
+// another library may still release its GDI objects while static destructors run.
 std::recursive_mutex &gdiMutex()
 {
-    static std::recursive_mutex mutex;
-    return mutex;
+    static auto *mutex = new std::recursive_mutex;
+    return *mutex;
 }
 
 ObjectTable &ObjectTable::instance()
 {
-    static ObjectTable table;
-    return table;
+    static auto *table = new ObjectTable;
+    return *table;
 }
 
 ObjectTable::ObjectTable()
