@@ -1,6 +1,6 @@
 // Order access over 50,000 order lines (500 orders of 100 lines). Goals: loading a 100-line order
 // (header and lines) <= 5 ms median; the short-product run of a product held by all 500 orders
-// <= 1 s.
+// <= 1 s. The import of a 3000-product campaign is measured for information (one commit per row).
 
 #include <QTemporaryDir>
 
@@ -94,5 +94,27 @@ void BM_ShortProductRunOverFiveHundredOrders(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ShortProductRunOverFiveHundredOrders)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ImportCampaignOfThreeThousandProducts(benchmark::State &state)
+{
+    database();
+    DataAccessLayer dal;
+    ProductObject product;
+    product.Id = QStringLiteral("1");
+    product.CampaignNumber = QStringLiteral("2006-01");
+    product.Language = QStringLiteral("1");
+    product.Price = QStringLiteral("4.25");
+    product.Desc_E = QStringLiteral("Imported");
+    for (auto _ : state) {
+        dal.OpenDB();  // as the product-file import does: one stored row per call, each committed
+        for (int i = 0; i < 3000; ++i)
+            dal.dbImportProduct(product);
+        dal.CloseDB();
+        state.PauseTiming();
+        OrderFixture::exec("DELETE FROM product WHERE campaign_id = '2006-01'");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportCampaignOfThreeThousandProducts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -2,18 +2,18 @@
 
 #include "app/data/DataAccessLayer.h"
 
+#include <QLoggingCategory>
+
+#include "app/common/TextFunctions.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/OrderItemObject.h"
 #include "app/data/OrderObject.h"
 #include "app/data/ProductObject.h"
 #include "app/data/RecordColumns.h"
 #include "app/data/StoredAmount.h"
-#include "app/common/TextFunctions.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
 #include "platform/db/Connection.h"
-
-#include <QLoggingCategory>
 
 namespace {
 

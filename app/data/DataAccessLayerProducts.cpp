@@ -2,11 +2,11 @@
 
 #include "app/data/DataAccessLayer.h"
 
+#include <optional>
+
 #include "app/data/ProductObject.h"
 #include "app/data/RecordColumns.h"
 #include "app/data/StoredAmount.h"
-
-#include <optional>
 
 namespace {
 
