@@ -63,7 +63,7 @@ public:
     /// Every customer but the reserved customer 1, by file-by name (then key).
     AccessResult<std::vector<CustomerListRow>> dbLoadCustomerID();
     /// The sign-padded key of the first customer by file-by name (then key) whose file-by name
-    /// starts with `Search_String` (case and accents as typed are ignored; `%`, `_` and `\` are
+    /// starts with `Search_String` (ignoring case, accented letters included; `%`, `_` and `\` are
     /// literal), or "NA". The reserved customer 1 is not excluded.
     AccessResult<QString> dbFindCustomerFileBy(const QString &Search_String);
     /// Runs the customer search the service layer built; the query must deliver customer_id,

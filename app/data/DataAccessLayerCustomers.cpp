@@ -209,7 +209,10 @@ AccessResult<QString> DataAccessLayer::dbFindCustomerFileBy(const QString &Searc
     AccessResult<QString> result;
     result.status = runDataAccess(u"dbFindCustomerFileBy", [&](AccessFrame &f) {
         const db::ResultSet rs = f.query(SelectCustomerByFileBy, {db::escapeLike(Search_String) + u'%'});
-        result.value = rs.eof() ? NotAllowed : basic::Str(RecordColumns::cell(rs, QStringLiteral("customer_id"))).toText();
+        if (rs.eof())
+            result.value = NotAllowed;
+        else
+            result.value = basic::Str(RecordColumns::cell(rs, QStringLiteral("customer_id"))).toText();
     });
     if (!result.ok())
         result.value.clear();

@@ -207,7 +207,8 @@ TEST_F(CustomerAccess, listsLeaveOutTheReservedCustomerAndKeepAStableOrder)
     for (const CustomerListRow &row : all.value)
         order.push_back(row.column(0).toText());
     // Blank names sort first; accented letters fold as the engine compares them.
-    EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("3"), QStringLiteral("7"), QStringLiteral("4")}));
+    EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("3"),
+                                           QStringLiteral("7"), QStringLiteral("4")}));
     EXPECT_EQ(all.value[1].fileBy, Variant(QStringLiteral("alpha")));
     EXPECT_EQ(all.value[1].column(12), Variant(QStringLiteral("0")));  // customer_discount_amt, raw
 
@@ -270,11 +271,15 @@ TEST_F(CustomerAccess, searchByEachTypeWithAwkwardTexts)
         {"file with percent literal", "file", u"50%", {QStringLiteral(" 3")}},
         {"phone exact with apostrophe", "phone", u"555'1", {QStringLiteral(" 3")}},
         {"phone is not a prefix search", "phone", u"555", {}},
-        {"anything else lists all", "", u"", {QStringLiteral(" 2"), QStringLiteral(" 2"), QStringLiteral(" 3"), QStringLiteral(" 4")}},
+        {"anything else lists all",
+         "",
+         u"",
+         {QStringLiteral(" 2"), QStringLiteral(" 2"), QStringLiteral(" 3"), QStringLiteral(" 4")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto found = dal.dbFindCustomer(fx::customerSearch(QString::fromLatin1(c.type), QString::fromUtf16(c.text)));
+        const SearchQuery query = fx::customerSearch(QString::fromLatin1(c.type), QString::fromUtf16(c.text));
+        const auto found = dal.dbFindCustomer(query);
         ASSERT_TRUE(found.ok());
         EXPECT_EQ(searchKeys(found), c.keys);
     }

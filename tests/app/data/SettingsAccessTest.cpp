@@ -68,7 +68,8 @@ TEST_F(SettingsAccess, roundTripsInEnglishAndFrench)
         p.SalesDealerName = QStringLiteral("Zoé L'Heureux");  // stored as typed, no backquote
         p.Message = QStringLiteral("  50% off \"this\" week_end  ");
         ASSERT_EQ(dal.dbSaveSystemInfo(p), AccessStatus::Done);
-        EXPECT_EQ(fx::text("select processing_charge as t from system_information"), QString::fromLatin1(c.storedCharge));
+        EXPECT_EQ(fx::text("select processing_charge as t from system_information"),
+                  QString::fromLatin1(c.storedCharge));
         EXPECT_EQ(fx::text("select tax1_amount as t from system_information"), QStringLiteral("7.5"));
         EXPECT_EQ(fx::text("select rep_name as t from system_information"), p.SalesDealerName);
         EXPECT_EQ(fx::text("select message as t from system_information"), p.Message);  // blanks kept
