@@ -20,6 +20,7 @@ class OrderObject;
 class PhoneObject;
 class PreferenceObject;
 class ProductObject;
+class ReportObject;
 
 /// The data access of the program: every read and write of the database goes through a method
 /// of this class. It has no state of its own (the shared state is in DatabaseFunctions.h), so
@@ -243,4 +244,12 @@ public:
     AccessStatus dbDeleteCampaign(const QString &strCampaignID, const QString &strOption);
 
     // ---- Reports (DataAccessLayerReports*.cpp) ----------------------------------------------
+
+    /// The delivery-tracking build: fills the representative's fields of `objInvoice`, empties
+    /// the `invoice` work table and writes one row per line of every order (order 0 included) of
+    /// the campaign `objInvoice.Campaign_ID` (blanks around it removed), with the order's charge
+    /// and rates and the customer's name, territory, mailing address and first telephone. Every
+    /// row, and `objInvoice`, carries the tax flags of the last line written (the caller's values
+    /// when the campaign has no line). Cancelled leaves the table as it was before the call.
+    AccessStatus dbLoadTrackReport(ReportObject &objInvoice);
 };

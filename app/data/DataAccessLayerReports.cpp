@@ -1,0 +1,162 @@
+// The report builders: each empties the `invoice` work table and refills it with one row per
+// line of the report to come, and fills the report header it is given.
+
+#include "app/data/DataAccessLayer.h"
+
+#include <vector>
+
+#include "app/data/AccessFrame.h"
+#include "app/data/InvoiceWorkTable.h"
+#include "app/data/PreferenceObject.h"
+#include "app/data/ReportObject.h"
+#include "platform/basic/UiService.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
+
+namespace {
+
+// DAO's error for reading a column when the result has no current row.
+constexpr int NoCurrentRecord = 3021;
+
+constexpr char SelectRepresentative[] =
+    "select system_information.rep_name, system_information.rep_street, system_information.rep_city, "
+    "province.prov_state_desc, system_information.rep_country, system_information.rep_postal_zip, "
+    "system_information.rep_phone_number, system_information.language, system_information.rep_email "
+    "from system_information, province where system_information.rep_prov_state = province.prov_state_id";
+
+constexpr char DeleteInvoice[] = "delete from invoice";
+
+// Every line of every order of the campaign (order 0 included), with what the delivery report
+// shows of its order and customer. The customer's first telephone (by kind) and mailing address
+// come in the same pass instead of four look-ups per line; a customer without either gets empty
+// cells. Sorted so that a build is repeatable: the tax flags of the header are those of the last
+// row.
+constexpr char SelectCampaignLines[] =
+    "select order_item.item_quantity, order_item.item_discount_amt, order_item.discount_type_id, "
+    "order_item.tax1_rate, order_item.tax2_rate, order_item.item_price, order_item.item_credit_flag, "
+    "orders.order_no, orders.campaign_id, orders.customer_id, orders.order_processing_charge, "
+    "orders.order_tax1, orders.order_tax2, orders.order_tax1_enabled, orders.order_tax2_enabled, "
+    "product.product_id, product.product_desc, product.product_desc_french, product.product_catalog_page, "
+    "product.product_size, product.product_size_french, product.product_colour, product.product_colour_french, "
+    "product.product_catalog_source, customer.customer_file_by, customer.customer_territory, "
+    "address.address_street, address.address_city, address.address_postal_zip, "
+    "telephone_no.customer_id as phone_customer, telephone_no.phone_area_code, telephone_no.phone_number "
+    "from order_item "
+    "join product on product.product_key = order_item.product_key "
+    "join orders on orders.order_no = order_item.order_no "
+    "left join customer on customer.customer_id = orders.customer_id "
+    "left join address on address.rowid = (select a.rowid from address a where a.customer_id = orders.customer_id "
+    "and a.address_mailing_address = 'Y' order by a.rowid limit 1) "
+    "left join telephone_no on telephone_no.rowid = (select t.rowid from telephone_no t "
+    "where t.customer_id = orders.customer_id order by t.phone_type_id, t.rowid limit 1) "
+    "where orders.campaign_id = ? "
+    "order by orders.order_no, order_item.rowid";
+
+constexpr char InsertTrackLine[] =
+    "insert into invoice (item_quantity, item_discount_amt, discount_type_id, tax1_rate, tax2_rate, order_no, "
+    "product_id, campaign_id, product_desc, product_desc_french, product_catalog_page, product_size, "
+    "product_size_french, product_colour, product_colour_french, product_price, order_processing_charge, "
+    "order_tax1, order_tax2, product_catalog_source, customer_id, customer_file_by, address_street, "
+    "address_city, address_postal_zip, customer_phone, Territory, OrderTax1Enabled, OrderTax2Enabled) "
+    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+void readIfSet(const db::ResultSet &row, const char *column, QString &field)
+{
+    const QVariant value = row.value(QString::fromLatin1(column));
+    if (value.isValid())
+        field = value.toString();
+}
+
+void readRepresentative(const db::ResultSet &rs, ReportObject &header)
+{
+    readIfSet(rs, "rep_name", header.Rep_Name);
+    readIfSet(rs, "rep_street", header.Rep_Street);
+    readIfSet(rs, "rep_city", header.Rep_City);
+    readIfSet(rs, "prov_state_desc", header.Rep_Province);
+    readIfSet(rs, "rep_country", header.Rep_Country);
+    readIfSet(rs, "rep_postal_zip", header.Rep_Postal_Code);
+    readIfSet(rs, "rep_phone_number", header.Rep_Telephone);
+    readIfSet(rs, "rep_email", header.repEmail);
+}
+
+/// "(area) number" of the customer's first telephone, or empty when the customer has none.
+QString firstPhone(const db::ResultSet &rs)
+{
+    if (rs.isNull(QStringLiteral("phone_customer")))
+        return {};
+    return u'(' + rs.text(QStringLiteral("phone_area_code")).trimmed() + QStringLiteral(") ")
+           + rs.text(QStringLiteral("phone_number")).trimmed();
+}
+
+/// The 27 cells of one delivery line in insert order, without the two tax flags.
+db::Params trackLine(const db::ResultSet &rs, const QString &language)
+{
+    using namespace InvoiceWorkTable;
+    const auto v = [&rs](const char *column) { return rs.value(QString::fromLatin1(column)); };
+    return {
+        bareNumber(v("item_quantity")),
+        localized(v("item_discount_amt"), language),
+        bareNumber(v("discount_type_id")),
+        rate(v("tax1_rate")),
+        rate(v("tax2_rate")),
+        bareNumber(v("order_no")),
+        sixDigitNumber(v("product_id")),
+        asStored(v("campaign_id")),
+        asStored(v("product_desc")),
+        asStored(v("product_desc_french")),
+        asStored(v("product_catalog_page")),
+        asStored(v("product_size")),
+        asStored(v("product_size_french")),
+        asStored(v("product_colour")),
+        asStored(v("product_colour_french")),
+        linePrice(v("item_price"), v("item_credit_flag"), language),
+        asStored(v("order_processing_charge")),
+        rate(v("order_tax1")),
+        rate(v("order_tax2")),
+        asStored(v("product_catalog_source")),
+        bareNumber(v("customer_id")),
+        asStored(v("customer_file_by")),
+        asStored(v("address_street")),
+        asStored(v("address_city")),
+        asStored(v("address_postal_zip")),
+        firstPhone(rs),
+        asStored(v("customer_territory")),
+    };
+}
+
+} // namespace
+
+AccessStatus DataAccessLayer::dbLoadTrackReport(ReportObject &objInvoice)
+{
+    PreferenceObject settings;
+    dbLoadSystemInformation(settings);
+    const QString language = settings.Language;
+    return runDataAccess(u"dbLoadTrackReport", [&](AccessFrame &f) {
+        const db::ResultSet rep = f.query(SelectRepresentative);
+        if (rep.eof()) {
+            // The settings row or its province is missing: asking again cannot help.
+            basic::uiService().errorBox(f.location(), NoCurrentRecord, QStringLiteral("No current record."));
+            throw AccessCancelled();
+        }
+        readRepresentative(rep, objInvoice);
+        f.execute(DeleteInvoice);
+        // Every row carries the tax flags of the last line read, so all lines are read first.
+        std::vector<db::Params> rows;
+        db::ResultSet lines = f.query(SelectCampaignLines, {objInvoice.Campaign_ID.trimmed()});
+        rows.reserve(lines.rowCount());
+        for (; !lines.eof(); lines.moveNext()) {
+            rows.push_back(f.step([&] { return trackLine(lines, language); }));
+            readIfSet(lines, "order_tax1_enabled", objInvoice.OrderTax1Enabled);
+            readIfSet(lines, "order_tax2_enabled", objInvoice.OrderTax2Enabled);
+        }
+        db::Statement insert(f.db(), InsertTrackLine);
+        for (db::Params &row : rows) {
+            row << objInvoice.OrderTax1Enabled << objInvoice.OrderTax2Enabled;
+            f.step([&] {
+                insert.reset();
+                insert.bindAll(row);
+                insert.step();
+            });
+        }
+    });
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+/// The value forms in which the report builders write the `invoice` work table. Quoted columns
+/// hold text exactly as these functions give it; bare columns hold numbers. Values arrive as the
+/// database delivered them (an invalid QVariant is Null).
+namespace InvoiceWorkTable {
+
+/// A bare column: the value as a number (integers stay integers); Null stays Null. Numeric text
+/// is read with "." as the decimal symbol; other text throws basic::RuntimeError 13.
+QVariant bareNumber(const QVariant &value);
+
+/// The product number as six digits: 42 gives "000042", seven digits keep their last six, Null
+/// gives "000000".
+QString sixDigitNumber(const QVariant &value);
+
+/// A money or rate text with the decimal symbol of `language` (LocalizeDecimalSeparator); Null
+/// gives the empty text.
+QString localized(const QVariant &value, const QString &language);
+
+/// A tax rate: blank (or Null) gives "0", any other text is localised with "english".
+QString rate(const QVariant &value);
+
+/// The value unchanged as text; Null gives the empty text.
+QString asStored(const QVariant &value);
+
+/// The line's price cell: a Null price gives "0"; a credit line (flag "y" once trimmed) the
+/// negated price; every other line the price as stored; both localised with `language`.
+QString linePrice(const QVariant &price, const QVariant &creditFlag, const QString &language);
+
+} // namespace InvoiceWorkTable

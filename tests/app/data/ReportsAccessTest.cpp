@@ -1,0 +1,170 @@
+// The delivery-tracking build of the invoice work table.
+
+#include <gtest/gtest.h>
+
+#include "OrderTestBase.h"
+#include "app/data/DataAccessLayer.h"
+#include "app/data/ReportObject.h"
+
+namespace {
+
+using namespace OrderFixture;
+
+const QString Campaign = QStringLiteral("2005-07");
+
+constexpr char InsertLine[] =
+    "INSERT INTO order_item (product_key, order_no, discount_type_id, item_discount_amt, tax1_rate, tax2_rate, "
+    "item_quantity, item_price, item_credit_flag, item_inventory_flag, item_page) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'n', 'typed page')";
+
+struct Line {
+    qint64 order;
+    qint64 product;
+    QVariant price;
+    QVariant credit = QStringLiteral("n");
+    qint64 quantity = 1;
+    QString discount = QStringLiteral("1.5");
+    QString tax1 = QStringLiteral("5");
+};
+
+void addTrackLine(const Line &l)
+{
+    exec(InsertLine, {l.product, l.order, 0, l.discount, l.tax1, QStringLiteral("7.5"), l.quantity, l.price, l.credit});
+}
+
+// One invoice row's column as text, found by order and product number.
+QString cell(const char *column, qint64 order, const QString &product)
+{
+    return text(QStringLiteral("SELECT %1 AS t FROM invoice WHERE order_no = ? AND product_id = ?")
+                    .arg(QLatin1String(column))
+                    .toStdString(),
+                {order, product});
+}
+
+class TrackReport : public OrderDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        OrderDatabaseTest::SetUp();
+        exec("UPDATE system_information SET rep_name = 'Rep', rep_city = 'Laval', rep_prov_state = 10, "
+             "rep_email = 'rep@example.org', rep_phone_number = '555-0100'");
+        // Customer 2: telephones of kinds 2 and 0, no mailing address. Customer 3: a mailing address.
+        exec("UPDATE customer SET customer_territory = 'North' WHERE customer_id = 2");
+        exec("INSERT INTO telephone_no (customer_id, phone_type_id, phone_area_code, phone_number) "
+             "VALUES (2, 2, ' 514', '555-0002 '), (2, 0, '450 ', ' 555-0000'), (3, 1, '819', '555-0003')");
+        exec("INSERT INTO address (customer_id, address_type_id, address_street, address_city, address_postal_zip, "
+             "address_mailing_address) VALUES (3, 0, '1 rue Principale', 'Hull', 'J8X 1A1', 'y'), "
+             "(3, 1, '9 Office Rd', 'Ottawa', 'K1A 0A1', 'n')");
+        addProduct({.key = 10, .number = 7, .campaign = Campaign, .description = QStringLiteral("L'Oréal cream")});
+        addProduct({.key = 11, .number = 1234567, .campaign = Campaign, .description = QStringLiteral("Soap")});
+        addOrder({.number = 5, .customer = 2, .campaign = Campaign, .tax1 = QStringLiteral(" ")});
+        addOrder({.number = 6, .customer = 3, .campaign = Campaign});
+        addOrder({.number = 7, .customer = 3, .campaign = QStringLiteral("2005-08")});
+        exec("UPDATE orders SET order_tax1_enabled = 'n' WHERE order_no = 6");
+        addTrackLine({.order = 5, .product = 10, .price = QStringLiteral("12.50"), .credit = QStringLiteral(" y ")});
+        addTrackLine({.order = 5, .product = 11, .price = QVariant(), .tax1 = QStringLiteral("")});
+        addTrackLine({.order = 6, .product = 10, .price = QStringLiteral("12.50"), .credit = QVariant(), .quantity = 3});
+        addTrackLine({.order = 7, .product = 11, .price = QStringLiteral("4")});
+    }
+
+    ReportObject build(const QString &campaign = Campaign)
+    {
+        ReportObject header;
+        header.Create();
+        header.Campaign_ID = u' ' + campaign + u' ';
+        EXPECT_EQ(DataAccessLayer().dbLoadTrackReport(header), AccessStatus::Done);
+        return header;
+    }
+};
+
+TEST_F(TrackReport, writesOneRowPerLineOfTheCampaignWithItsCustomer)
+{
+    exec("INSERT INTO invoice (order_no) VALUES (99)");  // left by an earlier report
+    const ReportObject header = build();
+
+    EXPECT_EQ(number("SELECT count(*) AS n FROM invoice"), 3);
+    EXPECT_EQ(texts("SELECT DISTINCT campaign_id AS t FROM invoice"), Campaign);
+    EXPECT_EQ(cell("product_id", 6, QStringLiteral("000007")), QStringLiteral("000007"));
+    EXPECT_EQ(cell("product_desc", 6, QStringLiteral("000007")), QStringLiteral("L'Oréal cream"));
+    EXPECT_EQ(cell("product_catalog_page", 6, QStringLiteral("000007")), QStringLiteral("12"));  // the product's page
+    EXPECT_EQ(cell("product_id", 5, QStringLiteral("234567")), QStringLiteral("234567"));
+    EXPECT_EQ(cell("customer_id", 5, QStringLiteral("000007")), QStringLiteral("2"));
+    EXPECT_EQ(cell("customer_file_by", 6, QStringLiteral("000007")), QStringLiteral("Côté, Luc"));
+    EXPECT_EQ(cell("Territory", 5, QStringLiteral("000007")), QStringLiteral("North"));
+    // The telephone of kind 0 comes first; its parts are trimmed.
+    EXPECT_EQ(cell("customer_phone", 5, QStringLiteral("000007")), QStringLiteral("(450) 555-0000"));
+    EXPECT_EQ(cell("address_street", 5, QStringLiteral("000007")), QString());
+    EXPECT_EQ(cell("address_street", 6, QStringLiteral("000007")), QStringLiteral("1 rue Principale"));
+    EXPECT_EQ(cell("address_postal_zip", 6, QStringLiteral("000007")), QStringLiteral("J8X 1A1"));
+    EXPECT_EQ(cell("order_processing_charge", 6, QStringLiteral("000007")), QStringLiteral("2.50"));
+    EXPECT_EQ(number("SELECT count(*) AS n FROM invoice WHERE address_prov_state IS NULL AND InvMessage IS NULL"), 3);
+
+    EXPECT_EQ(header.Rep_Name, QStringLiteral("Rep"));
+    EXPECT_EQ(header.Rep_City, QStringLiteral("Laval"));
+    EXPECT_EQ(header.Rep_Province, QStringLiteral("Quebec"));
+    EXPECT_EQ(header.Rep_Telephone, QStringLiteral("555-0100"));
+    EXPECT_EQ(header.repEmail, QStringLiteral("rep@example.org"));
+}
+
+TEST_F(TrackReport, writesAmountsInTheWorkingLanguageAndRatesWithAPoint)
+{
+    struct Case {
+        const char *language;
+        const char *creditPrice;   // 12.50 on a credit line
+        const char *regularPrice;  // 12.50 on a line without a credit flag
+        const char *discount;
+    };
+    const Case cases[] = {
+        {"english", "-12.5", "12.50", "1.5"},
+        {"french", "-12,5", "12,50", "1,5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(QString::fromLatin1(c.language));
+        build();
+        EXPECT_EQ(cell("product_price", 5, QStringLiteral("000007")), QLatin1String(c.creditPrice));
+        EXPECT_EQ(cell("product_price", 6, QStringLiteral("000007")), QLatin1String(c.regularPrice));
+        EXPECT_EQ(cell("product_price", 5, QStringLiteral("234567")), QStringLiteral("0"));  // Null price
+        EXPECT_EQ(cell("item_discount_amt", 6, QStringLiteral("000007")), QLatin1String(c.discount));
+        EXPECT_EQ(cell("tax2_rate", 6, QStringLiteral("000007")), QStringLiteral("7.5"));
+        EXPECT_EQ(cell("tax1_rate", 5, QStringLiteral("234567")), QStringLiteral("0"));   // blank line rate
+        EXPECT_EQ(cell("order_tax1", 5, QStringLiteral("000007")), QStringLiteral("0"));  // blank order rate
+        EXPECT_EQ(cell("order_tax2", 5, QStringLiteral("000007")), QStringLiteral("7.5"));
+        EXPECT_EQ(cell("item_quantity", 6, QStringLiteral("000007")), QStringLiteral("3"));
+    }
+}
+
+TEST_F(TrackReport, everyRowCarriesTheTaxFlagsOfTheLastLine)
+{
+    const ReportObject header = build();
+    // Order 6 (first tax off) is read last.
+    EXPECT_EQ(header.OrderTax1Enabled, QStringLiteral("n"));
+    EXPECT_EQ(header.OrderTax2Enabled, QStringLiteral("Y"));
+    EXPECT_EQ(texts("SELECT DISTINCT OrderTax1Enabled || OrderTax2Enabled AS t FROM invoice"), QStringLiteral("nY"));
+}
+
+TEST_F(TrackReport, aCampaignWithoutLinesEmptiesTheTableAndKeepsTheCallersFlags)
+{
+    build();
+    ReportObject header;
+    header.Campaign_ID = QStringLiteral("2006-01");
+    header.OrderTax1Enabled = QStringLiteral("keep");
+    EXPECT_EQ(DataAccessLayer().dbLoadTrackReport(header), AccessStatus::Done);
+    EXPECT_EQ(number("SELECT count(*) AS n FROM invoice"), 0);
+    EXPECT_EQ(header.OrderTax1Enabled, QStringLiteral("keep"));
+    EXPECT_EQ(header.Rep_Name, QStringLiteral("Rep"));
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+TEST_F(TrackReport, withoutTheSettingsRowTheTableKeepsTheEarlierReport)
+{
+    build();
+    exec("UPDATE system_information SET rep_prov_state = 999");  // a province that does not exist
+    ReportObject header;
+    header.Campaign_ID = QStringLiteral("2006-01");
+    EXPECT_EQ(DataAccessLayer().dbLoadTrackReport(header), AccessStatus::Cancelled);
+    EXPECT_EQ(number("SELECT count(*) AS n FROM invoice"), 3);
+    EXPECT_EQ(lastBoxLocation(), QStringLiteral("prjAccess.DataAccessLayer.dbLoadTrackReport"));
+}
+
+} // namespace
