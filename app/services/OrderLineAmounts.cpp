@@ -1,0 +1,98 @@
+#include "app/services/OrderLineAmounts.h"
+
+#include "platform/basic/Format.h"
+#include "platform/basic/Money.h"
+#include "platform/basic/Numbers.h"
+
+using basic::Language;
+using basic::Money;
+
+namespace OrderLineAmounts {
+
+namespace {
+
+constexpr QStringView Amount = u"#,##0.00";
+
+double number(const QString &cell, Language language)
+{
+    return basic::CDbl(cell, language);
+}
+
+Money money(const QString &cell, Language language)
+{
+    return basic::CCur(cell, language);
+}
+
+/// "Rounded to cents" as the screens have always shown it: the value formatted with two
+/// decimals (halves away from zero, after taking a double to 15 significant digits) and read
+/// back as currency. Rounding the double directly would differ on values such as 2.675.
+Money toCents(double value, Language language)
+{
+    return money(basic::Format(value, Amount, language), language);
+}
+
+/// The discount amount as typed; a line saved without one has no discount to read.
+QString discountInput(const OrderItemRow &row)
+{
+    return row.discountAmount.trimmed().isEmpty() ? QStringLiteral("0") : row.discountAmount;
+}
+
+} // namespace
+
+void grossPass(OrderItemRow &row, Language language)
+{
+    const double gross = number(row.price, language) * number(row.quantity, language);
+    row.grossAmount = toCents(gross, language).toText(language);
+}
+
+void discountPass(OrderItemRow &row, Language language)
+{
+    const QString type = row.discountType.trimmed();
+    const double gross = number(row.grossAmount, language);
+    if (type == u"0") {
+        row.discountAmount = basic::Format(discountInput(row), Amount, language);
+    } else if (type == u"1") {
+        const double rate = number(discountInput(row), language);
+        row.discountAmount = toCents(rate / 100 * gross, language).toText(language);
+    } else if (type == u"2") {
+        const double perItem = number(discountInput(row), language);
+        row.discountAmount = toCents(perItem * number(row.quantity, language), language).toText(language);
+    } else {
+        row.discountAmount.clear();
+        row.netAmount = basic::Format(gross, Amount, language);
+        return;
+    }
+    row.netAmount = toCents(gross - number(row.discountAmount, language), language).toText(language);
+}
+
+void taxPass(OrderItemRow &row, Language language)
+{
+    const double gross = money(row.grossAmount, language).toDouble();
+    // Formed in double in this order and only then made currency: the stored invoices of earlier
+    // versions were computed so, and a different order changes the fourth decimal.
+    row.tax1Amount = Money::fromDouble(number(row.tax1Rate, language) * gross * 0.01).toText(language);
+    row.tax2Amount = Money::fromDouble(number(row.tax2Rate, language) * gross * 0.01).toText(language);
+}
+
+void totalPass(OrderItemRow &row, Language language)
+{
+    const Money total =
+        money(row.netAmount, language) + money(row.tax1Amount, language) + money(row.tax2Amount, language);
+    row.lineTotal = total.toText(language);
+}
+
+void pricePass(OrderItemRow &row, Language language)
+{
+    row.price = basic::Format(row.price, u"##,#0.00", language);
+}
+
+void computeLine(OrderItemRow &row, Language language)
+{
+    grossPass(row, language);
+    discountPass(row, language);
+    taxPass(row, language);
+    totalPass(row, language);
+    pricePass(row, language);
+}
+
+} // namespace OrderLineAmounts

@@ -1,0 +1,121 @@
+#include "app/services/SearchQueries.h"
+
+#include "platform/db/TextCompare.h"
+
+namespace SearchQueries {
+
+std::optional<qint64> wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+QString startsWith(const QString &text)
+{
+    return db::escapeLike(text) + u'%';
+}
+
+std::optional<SearchQuery> product(const QString &type, const QString &text, const QString &campaign,
+                                   const QString &language)
+{
+    SearchQuery q;
+    if (type == u"all") {
+        return q.add("select product_key, product_id, campaign_id, product_desc, product_desc_french, product_price, "
+                     "product_colour, product_size, product_colour_french, product_size_french from product"
+                     " where campaign_id like ? escape '\\'",
+                     startsWith(campaign));
+    }
+    if (type != u"id" && type != u"desc")
+        return q;
+    q.add("select product_key, product_id, campaign_id, product_desc, product_desc_french, product_price, "
+          "product_colour, product_size, product_colour_french, product_size_french from product ");
+    if (type == u"id") {
+        const std::optional<qint64> number = wholeNumber(text);
+        if (!number)
+            return std::nullopt;
+        q.add(" where product_id = ?", *number);
+    } else if (language.toLower() == u"english") {
+        q.add(" where product_desc like ? escape '\\'", startsWith(text));
+    } else {
+        q.add(" where product_desc_french like ? escape '\\'", startsWith(text));
+    }
+    return q.add(" and campaign_id like ? escape '\\'", startsWith(campaign)).add(" and language_id = 1");
+}
+
+std::optional<SearchQuery> customer(const QString &type, const QString &text)
+{
+    SearchQuery q;
+    q.add("select customer.customer_id, customer.customer_file_by, "
+          "customer.customer_lastname, customer.customer_firstname, telephone_no.phone_number, "
+          "phone_type.phone_type_desc from customer, telephone_no, phone_type ");
+    if (type == u"id") {
+        const std::optional<qint64> number = wholeNumber(text);
+        if (!number)
+            return std::nullopt;
+        q.add("where customer.customer_id = ?", *number);
+    } else if (type == u"last") {
+        q.add("where customer_lastname like ? escape '\\'", startsWith(text));
+    } else if (type == u"first") {
+        q.add("where customer_firstname like ? escape '\\'", startsWith(text));
+    } else if (type == u"file") {
+        q.add("where customer_file_by like ? escape '\\'", startsWith(text));
+    } else if (type == u"phone") {
+        q.add("where telephone_no.phone_number = ?", text);
+    } else {
+        return q.add("where customer.customer_id = telephone_no.customer_id "
+                     "and phone_type.phone_type_id = telephone_no.phone_type_id "
+                     "and customer.customer_id <> 1 order by customer.customer_id ");
+    }
+    return q.add(" and customer.customer_id = telephone_no.customer_id and customer.customer_id <> 1 "
+                 "and phone_type.phone_type_id = telephone_no.phone_type_id order by customer.customer_id ");
+}
+
+std::optional<SearchQuery> order(const QString &type, const QString &text, const QString &campaign)
+{
+    SearchQuery q;
+    const bool byNumber = type == u"order" || type == u"customer" || type == u"product";
+    const std::optional<qint64> number = wholeNumber(text);
+    if (byNumber && !number)
+        return std::nullopt;
+    if (type == u"product") {
+        q.add("select DISTINCT orders.campaign_id, order_item.order_no, orders.order_date, "
+              "customer.customer_file_by, product.product_desc from product, customer, orders, order_item"
+              " where order_item.order_no = orders.order_no and order_item.product_key = product.product_key"
+              " and customer.customer_id = orders.customer_id and product.product_id = ?",
+              *number);
+    } else {
+        q.add("select orders.campaign_id, orders.order_no, orders.order_date, customer.customer_file_by "
+              " from customer, orders where customer.customer_id = orders.customer_id");
+        if (type == u"order")
+            q.add(" and orders.order_no = ?", *number);
+        else if (type == u"customer")
+            q.add(" and customer.customer_id = ?", *number);
+    }
+    q.add(" and orders.order_no <> 0");
+    if (!campaign.isEmpty())
+        q.add(" and orders.campaign_id = ?", campaign);
+    return q;
+}
+
+std::optional<SearchQuery> orderOfCustomer(const QString &campaign, const QString &customer)
+{
+    const std::optional<qint64> number = wholeNumber(customer);
+    if (!number)
+        return std::nullopt;
+    SearchQuery q;
+    return q.add("select orders.campaign_id, orders.order_no, orders.order_date, customer.customer_file_by "
+                 " from customer, orders where customer.customer_id = orders.customer_id and orders.campaign_id = ?",
+                 campaign.trimmed())
+        .add(" and customer.customer_id = ?", *number);
+}
+
+SearchQuery productsOfCampaign(const QString &campaign)
+{
+    SearchQuery q;
+    return q.add("select product_key from product where campaign_id = ?", campaign.trimmed());
+}
+
+} // namespace SearchQueries
