@@ -12,11 +12,16 @@ using pdfconv::TraceCall;
 
 namespace {
 
+// An entry of the handle table. A type of this file, so the table's code stays inside the library.
+struct Registered {
+    Dravik *converter;
+};
+
 // The process-wide handle table. Released at unload; converters still registered then are not
 // destroyed (their callers never deleted them). No lock: callers use the library from one thread.
-std::map<std::int32_t, Dravik *> &handleTable()
+std::map<std::int32_t, Registered> &handleTable()
 {
-    static std::map<std::int32_t, Dravik *> s_table;
+    static std::map<std::int32_t, Registered> s_table;
     return s_table;
 }
 
@@ -34,7 +39,7 @@ Dravik *LookupHandle(std::int32_t handle)
     if (handle < 0)
         return nullptr;
     const auto it = handleTable().find(handle);
-    return it == handleTable().end() ? nullptr : it->second;
+    return it == handleTable().end() ? nullptr : it->second.converter;
 }
 
 DravikFaultCallback SetFaultCallbackPointer(DravikFaultCallback callback)
@@ -67,7 +72,7 @@ std::int32_t DravikCreate(std::int32_t *handle)
             return DRAVIK_CANNOT_ALLOCATE;
         }
         // A converter without its implementation is registered too; every call on it gives 6.
-        handleTable().emplace(static_cast<std::int32_t>(next), converter);
+        handleTable().emplace(static_cast<std::int32_t>(next), Registered{converter});
         *handle = static_cast<std::int32_t>(next);
         return DRAVIK_OK;
     } catch (...) {
