@@ -1,17 +1,18 @@
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+
+#include "app/shell/DashboardFunctions.h"
+#include "platform/basic/UiService.h"
+#include "platform/ui/QtUiService.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The per-user data folder (QStandardPaths::AppDataLocation) is named after these.
+    QApplication::setOrganizationName(QStringLiteral("Calvento"));
     QApplication::setApplicationName(QStringLiteral("Dorvanta"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Dorvanta"));
-    auto *label = new QLabel(QStringLiteral("Dorvanta is being built. The dashboard comes next."), &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(640, 400);
-    window.show();
+    ui::QtUiService uiService;
+    basic::ScopedUiService installed(uiService);
+    if (shell::Main() != shell::StartResult::Started)
+        return 1;
     return QApplication::exec();
 }

@@ -1,0 +1,264 @@
+#include "app/shell/AdminCampaignManagementDetail.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "app/data/DataAccessLayer.h"
+#include "app/data/PreferenceObject.h"
+#include "app/shell/AdminWidgets.h"
+#include "app/shell/DashboardFigures.h"
+#include "app/shell/FieldMark.h"
+#include "app/shell/GlobalFunctions.h"
+#include "app/shell/GlobalObjects.h"
+#include "app/shell/OnLineHelpFunctions.h"
+#include "platform/basic/Dates.h"
+#include "platform/basic/Numbers.h"
+#include "platform/basic/UiService.h"
+#include "platform/ui/BusyPointer.h"
+
+namespace shell {
+
+namespace {
+
+QString workingLanguage()
+{
+    return gPreference().Language.toLower();
+}
+
+basic::Language numberLanguage()
+{
+    return basic::languageFromText(gPreference().Language);
+}
+
+// Customers are counted: blank (none yet) or a whole number the data layer can store.
+bool isCustomerCount(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return true;
+    const std::optional<double> value = basic::tryCDbl(text, numberLanguage());
+    return value && *value >= 0 && *value == std::floor(*value) && *value < 1e15;
+}
+
+// The count as the data layer stores it: "1,000" typed in English goes in as 1000.
+QString customerCountText(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return QString();
+    return QString::number(static_cast<qint64>(basic::tryCDbl(text, numberLanguage()).value_or(0.0)));
+}
+
+} // namespace
+
+AdminCampaignManagementDetail::AdminCampaignManagementDetail(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("AdminCampaignManagementDetail"));
+    setWindowTitle(QStringLiteral("Dorvanta 2006"));
+    buildLayout();
+    connect(m_save, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(m_help, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
+    for (QLineEdit *field : {m_endDate, m_customersServed, m_avgOrder})
+        field->installEventFilter(this);
+}
+
+AdminCampaignManagementDetail::~AdminCampaignManagementDetail() = default;
+
+void AdminCampaignManagementDetail::buildLayout()
+{
+    auto *title = admin::label(this, "Label1", QStringLiteral("Campaign Objectives"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+
+    m_campaign = new QComboBox(this);
+    m_campaign->setObjectName(QStringLiteral("cboCampaign"));
+    m_endDate = admin::textBox(this, "txtEndDate");
+    m_endDate->setInputMask(QStringLiteral("00/00/0000"));  // dd/mm/yyyy, digits optional while typing
+    m_customersServed = admin::textBox(this, "txtCustomersServed");
+    m_avgOrder = admin::textBox(this, "txtAvgOrder");
+    m_totalSales = admin::textBox(this, "txtTotalSales");
+    m_totalSales->setReadOnly(true);
+    m_totalSales->setFocusPolicy(Qt::NoFocus);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(admin::label(this, "lblCurrentCampaign", QStringLiteral("Current Campaign")), 0, 0, 1, 3);
+    grid->addWidget(admin::label(this, "lblCampaign", QStringLiteral("Campaign")), 1, 0);
+    grid->addWidget(m_campaign, 1, 1);
+    grid->addWidget(admin::label(this, "lblEndDate", QStringLiteral("End Date")), 2, 0);
+    grid->addWidget(m_endDate, 2, 1);
+    grid->addWidget(admin::label(this, "lblDateFormat", QStringLiteral("DD/MM/YYYY")), 2, 2);
+    grid->addWidget(admin::label(this, "lblCustomersServed", QStringLiteral("Customers Served")), 3, 0);
+    grid->addWidget(m_customersServed, 3, 1);
+    grid->addWidget(admin::label(this, "lblAvgOrder", QStringLiteral("Avg. Customer Order:")), 4, 0);
+    grid->addWidget(m_avgOrder, 4, 1);
+    grid->addWidget(admin::label(this, "lblTotalSales", QStringLiteral("Total Sales:")), 5, 0);
+    grid->addWidget(m_totalSales, 5, 1);
+
+    m_save = admin::button(this, "cmdSave", QStringLiteral("Save "));
+    m_cancel = admin::button(this, "cmdCancel", QStringLiteral("Close"));
+    m_help = admin::button(this, "cmdHelp", QStringLiteral("Help"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *b : {m_save, m_cancel, m_help})
+        buttons->addWidget(b);
+
+    auto *page = new QVBoxLayout(this);
+    page->addWidget(title);
+    page->addLayout(grid);
+    page->addLayout(buttons);
+    setTabOrder(m_campaign, m_endDate);
+    setTabOrder(m_endDate, m_customersServed);
+    setTabOrder(m_customersServed, m_avgOrder);
+}
+
+void AdminCampaignManagementDetail::formLoad()
+{
+    m_campaign->clear();
+    LoadCampaignList(*m_campaign);
+    const AccessResult<CampaignObjectives> stored = gDataAccess().dbLoadCampaignObjectives();
+    const CampaignObjectives &goals = stored.value;
+    selectCampaign(goals.Campaign_ID);
+    if (!goals.CampaignEndDate.trimmed().isEmpty())
+        m_endDate->setText(goals.CampaignEndDate);
+    m_customersServed->setText(goals.CampaignCustomersServed);
+    m_avgOrder->setText(goals.CampaignAvgOrder);
+    showSalesGoal();
+    ui::setDefaultPointer();
+}
+
+// A current campaign missing from the list is added, so that saving the goals never replaces
+// the current campaign by whatever entry happens to come first.
+void AdminCampaignManagementDetail::selectCampaign(const QString &campaign)
+{
+    int index = m_campaign->findText(campaign);
+    if (index < 0 && !campaign.trimmed().isEmpty()) {
+        m_campaign->addItem(campaign);
+        index = m_campaign->count() - 1;
+    }
+    m_campaign->setCurrentIndex(index);
+}
+
+void AdminCampaignManagementDetail::showSalesGoal()
+{
+    CampaignObjectives goals;
+    goals.CampaignCustomersServed = m_customersServed->text();
+    goals.CampaignAvgOrder = m_avgOrder->text();
+    DashboardFigures figures;
+    setGoalFigures(figures, goals, basic::today(), numberLanguage());
+    m_totalSales->setText(figures.goalSales);
+}
+
+QString AdminCampaignManagementDetail::endDateText() const
+{
+    // The empty mask reads "//"; it means no end date, not a date of slashes.
+    const QString text = m_endDate->text();
+    return basic::isEmptyDate(text) ? QString() : text;
+}
+
+bool AdminCampaignManagementDetail::reportField(QLineEdit *field, bool valid)
+{
+    if (!valid) {
+        const bool french = workingLanguage() == u"french";
+        if (field == m_avgOrder)
+            basic::uiService().message(french ? QStringLiteral("S'il vous plaît entrer un prix valide.")
+                                              : QStringLiteral("Please enter a valid amount."),
+                                       basic::MessageIcon::Critical);
+        else if (field == m_customersServed)
+            basic::uiService().message(french ? QStringLiteral("S'il vous plaît entrer un nombre valide.")
+                                              : QStringLiteral("Please enter a valid number."),
+                                       basic::MessageIcon::Critical);
+        else
+            basic::uiService().message(
+                workingLanguage() == u"english"
+                    ? QStringLiteral("Please enter a valid campaign end date (dd/mm/yyyy)")
+                    : QStringLiteral("S'il vous plaît entrer une date de fin de campagne valide (jj/mm/aaaa)"));
+        field->setFocus();
+    }
+    markField(*field, valid);
+    return valid;
+}
+
+bool AdminCampaignManagementDetail::txtAvgOrder_LostFocus()
+{
+    const bool valid = reportField(m_avgOrder, gValidateNumber(m_avgOrder->text()));
+    if (valid)
+        showSalesGoal();
+    return valid;
+}
+
+bool AdminCampaignManagementDetail::txtCustomersServed_LostFocus()
+{
+    const bool valid = reportField(m_customersServed, isCustomerCount(m_customersServed->text()));
+    if (valid)
+        showSalesGoal();
+    return valid;
+}
+
+bool AdminCampaignManagementDetail::txtEndDate_LostFocus()
+{
+    return reportField(m_endDate, isvaliddate(m_endDate->text()));
+}
+
+QLineEdit *AdminCampaignManagementDetail::firstInvalidField() const
+{
+    if (!isvaliddate(m_endDate->text()))
+        return m_endDate;
+    if (!isCustomerCount(m_customersServed->text()))
+        return m_customersServed;
+    if (!gValidateNumber(m_avgOrder->text()))
+        return m_avgOrder;
+    return nullptr;
+}
+
+bool AdminCampaignManagementDetail::cmdSave_Click()
+{
+    if (QLineEdit *invalid = firstInvalidField())
+        return reportField(invalid, false);
+    ui::setBusyPointer();
+    const QString campaign = m_campaign->currentText();
+    const bool saved =
+        gDataAccess().dbSaveCampaignObjectives(campaign, endDateText(), customerCountText(m_customersServed->text()),
+                                               m_avgOrder->text());
+    if (saved)
+        gPreference().Campaign_ID = campaign;
+    ui::setDefaultPointer();
+    setHelpFileForLanguage(gPreference().Language);
+    return saved;
+}
+
+void AdminCampaignManagementDetail::cmdCancel_Click()
+{
+    reject();
+}
+
+void AdminCampaignManagementDetail::cmdHelp_Click()
+{
+    showScreenHelp(QString());
+}
+
+bool AdminCampaignManagementDetail::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        // Focus that moves to a message box or another window is not the user leaving the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == m_avgOrder)
+                txtAvgOrder_LostFocus();
+            else if (watched == m_customersServed)
+                txtCustomersServed_LostFocus();
+            else if (watched == m_endDate)
+                txtEndDate_LostFocus();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace shell

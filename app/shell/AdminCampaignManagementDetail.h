@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDialog>
+
+#include "platform/ui/ScreenEvents.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace shell {
+
+/// The campaign objectives screen: chooses the current campaign and sets its end date, the
+/// customers to serve and the average order; shows the sales goal (customers x average order).
+/// Everything lives in the settings row, read and written through gDataAccess(). Modal over the
+/// dashboard; each opening loads the stored values afresh.
+///
+/// The captions are fixed English texts in both languages; the messages follow the working
+/// language. Leaving a field checks it and only warns (message, focus back, red background);
+/// Save checks all three again and refuses with the same message, so a refused save writes
+/// nothing. A save leaves the window open. Controls carry their names as objectName.
+/// User-interface thread only.
+class AdminCampaignManagementDetail : public QDialog, public ui::ScreenEvents {
+    Q_OBJECT
+public:
+    explicit AdminCampaignManagementDetail(QWidget *parent = nullptr);
+    ~AdminCampaignManagementDetail() override;
+
+    void formLoad() override;
+
+    /// Checks and writes the four values; false when a check or the data layer refused.
+    bool cmdSave_Click();
+    void cmdCancel_Click();
+    /// Opens the help contents.
+    void cmdHelp_Click();
+
+    /// The checks run when a field loses the focus; true when the value is valid.
+    bool txtAvgOrder_LostFocus();
+    bool txtCustomersServed_LostFocus();
+    bool txtEndDate_LostFocus();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLayout();
+    void selectCampaign(const QString &campaign);
+    void showSalesGoal();
+    /// The three checks without any message, in screen order; the first failing field or null.
+    QLineEdit *firstInvalidField() const;
+    bool reportField(QLineEdit *field, bool valid);
+    QString endDateText() const;
+
+    QComboBox *m_campaign = nullptr;
+    QLineEdit *m_endDate = nullptr;
+    QLineEdit *m_customersServed = nullptr;
+    QLineEdit *m_avgOrder = nullptr;
+    QLineEdit *m_totalSales = nullptr;
+    QPushButton *m_save = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_help = nullptr;
+};
+
+} // namespace shell

@@ -1,0 +1,376 @@
+#include "app/shell/AdminMaintenanceDetail.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/data/DataAccessLayer.h"
+#include "app/data/DataLocation.h"
+#include "app/data/PreferenceObject.h"
+#include "app/services/BusinessServicesLayer.h"
+#include "app/shell/AdminWidgets.h"
+#include "app/shell/DatabaseBackup.h"
+#include "app/shell/GlobalFunctions.h"
+#include "app/shell/GlobalObjects.h"
+#include "app/shell/OnLineHelpFunctions.h"
+#include "platform/basic/Dates.h"
+#include "platform/basic/UiService.h"
+#include "platform/ui/BusyPointer.h"
+#include "platform/ui/ConfirmAnswer.h"
+
+namespace shell {
+
+namespace {
+
+AdminMaintenanceDetail::ProgramEnd &programEnd()
+{
+    // The restore has replaced the file under the kept connection: nothing may run after it,
+    // no unload handler, no save.
+    static AdminMaintenanceDetail::ProgramEnd end = [] {
+        std::fflush(nullptr);
+        std::_Exit(EXIT_SUCCESS);
+    };
+    return end;
+}
+
+QString text(bool english, const char *englishText, const char *frenchText)
+{
+    return QString::fromUtf8(english ? englishText : frenchText);
+}
+
+QGroupBox *section(QWidget *parent, const char *name, const char *headingName, const QString &heading)
+{
+    auto *box = admin::named(new QGroupBox(parent), name);
+    auto *layout = new QGridLayout(box);
+    auto *title = admin::label(box, headingName, heading);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    layout->addWidget(title, 0, 0, 1, 3);
+    return box;
+}
+
+QGridLayout *gridOf(QGroupBox *box)
+{
+    return static_cast<QGridLayout *>(box->layout());
+}
+
+} // namespace
+
+void AdminMaintenanceDetail::setProgramEnd(ProgramEnd end)
+{
+    programEnd() = std::move(end);
+}
+
+AdminMaintenanceDetail::AdminMaintenanceDetail(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("AdminMaintenanceDetail"));
+    setWindowTitle(QStringLiteral("Dorvanta 2006"));
+    buildLayout();
+    connect(m_chooseFolder, &QPushButton::clicked, this, [this] { cmdChooseFolder_Click(); });
+    connect(m_backup, &QPushButton::clicked, this, [this] { cmdBackup_Click(); });
+    connect(m_find, &QPushButton::clicked, this, [this] { cdmFind_Click(); });
+    connect(m_restore, &QPushButton::clicked, this, [this] { cmdRestore_Click(); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { cdmDelete_Click(); });
+    connect(m_help, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
+    connect(m_close, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+}
+
+AdminMaintenanceDetail::~AdminMaintenanceDetail() = default;
+
+void AdminMaintenanceDetail::buildLayout()
+{
+    QGroupBox *backup = section(this, "picBreak", "lblCurrentCampaign", QStringLiteral("Backup Dorvanta Database"));
+    m_folder = admin::textBox(backup, "DirBackup");
+    m_folder->setReadOnly(true);
+    m_chooseFolder = admin::button(backup, "cmdChooseFolder", QStringLiteral("..."));
+    m_backup = admin::button(backup, "cmdBackup", QStringLiteral("&Backup"), 226);
+    auto *description = admin::label(backup, "lblBackupDesc", QString(), 139);
+    description->setWordWrap(true);
+    gridOf(backup)->addWidget(description, 1, 0, 1, 3);
+    gridOf(backup)->addWidget(admin::label(backup, "lblLocationtoBackup", QStringLiteral("Choose a backup location:"), 210), 2, 0, 1, 3);
+    gridOf(backup)->addWidget(admin::label(backup, "Label4", QStringLiteral("Folder:"), 225), 3, 0);
+    gridOf(backup)->addWidget(m_folder, 3, 1);
+    gridOf(backup)->addWidget(m_chooseFolder, 3, 2);
+    gridOf(backup)->addWidget(m_backup, 4, 2);
+
+    QGroupBox *restore = section(this, "Picture1", "Label3", QStringLiteral("Restore Dorvanta database"));
+    m_fileName = admin::label(restore, "lblFilename", QString());
+    m_find = admin::button(restore, "cdmFind", QStringLiteral("&Find file"), 229);
+    m_restore = admin::button(restore, "cmdRestore", QStringLiteral("&Restore"), 230);
+    m_restore->setEnabled(false);
+    auto *restoreText = admin::label(restore, "Label1", QString(), 142);
+    restoreText->setWordWrap(true);
+    gridOf(restore)->addWidget(restoreText, 1, 0, 1, 3);
+    gridOf(restore)->addWidget(admin::label(restore, "lblFileNamePath", QStringLiteral("Filename (including location):"), 215), 2, 0, 1, 3);
+    gridOf(restore)->addWidget(m_fileName, 3, 0, 1, 2);
+    gridOf(restore)->addWidget(m_find, 3, 2);
+    gridOf(restore)->addWidget(m_restore, 4, 2);
+
+    QGroupBox *deletion = section(this, "Picture2", "Label2", QStringLiteral("Delete Campaign Data"));
+    m_campaign = admin::named(new QComboBox(deletion), "cboCampaign");
+    m_partial = admin::optionButton(deletion, "optPartial", QStringLiteral("Partial"), 285);
+    m_full = admin::optionButton(deletion, "optFull", QStringLiteral("Full"), 286);
+    m_delete = admin::button(deletion, "cdmDelete", QStringLiteral("&Delete"), 13);
+    gridOf(deletion)->addWidget(admin::label(deletion, "lblSelectCampaign", QStringLiteral("Select a campaign to delete:"), 232), 1, 0, 1, 3);
+    gridOf(deletion)->addWidget(m_campaign, 2, 0);
+    gridOf(deletion)->addWidget(m_partial, 2, 1);
+    gridOf(deletion)->addWidget(m_full, 3, 1);
+    gridOf(deletion)->addWidget(m_delete, 4, 2);
+
+    m_help = admin::button(this, "cmdHelp", QStringLiteral("&Help"), 5);
+    m_close = admin::button(this, "cmdClose", QStringLiteral("&Close"), 14);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_help);
+    buttons->addWidget(m_close);
+
+    auto *page = new QVBoxLayout(this);
+    for (QGroupBox *box : {backup, restore, deletion})
+        page->addWidget(box);
+    page->addLayout(buttons);
+}
+
+void AdminMaintenanceDetail::formLoad()
+{
+    ScreenTranslator::translateScreen(*this);
+    m_campaign->clear();
+    m_campaign->addItem(QStringLiteral(" "));
+    LoadCampaignList(*m_campaign);
+    GetSystemInfo(gPreference());
+    if (gPreference().Language.toLower() == u"french")
+        setWindowTitle(QStringLiteral("Gestion de base de données"));
+    m_campaign->setCurrentIndex(0);
+    m_folder->setText(QDir::homePath());
+    m_partial->setChecked(true);
+    ui::setDefaultPointer();
+}
+
+bool AdminMaintenanceDetail::isEnglish() const
+{
+    return gPreference().Language.toLower() == u"english";
+}
+
+QString AdminMaintenanceDetail::confirmTitle(bool withStop) const
+{
+    if (isEnglish())
+        return QStringLiteral("Database management");
+    return withStop ? QStringLiteral("Administration de la base de données.")
+                    : QStringLiteral("Administration de la base de données");
+}
+
+void AdminMaintenanceDetail::cmdChooseFolder_Click()
+{
+    basic::FileChoiceRequest request;
+    request.title = text(isEnglish(), "Choose a backup location", "Choisir un emplacement de sauvegarde");
+    request.directory = m_folder->text();
+    const QString chosen = basic::uiService().chooseFolder(request);
+    if (!chosen.isEmpty())
+        m_folder->setText(QDir::toNativeSeparators(chosen));
+}
+
+bool AdminMaintenanceDetail::reportFileProblem(const BackupOutcome &outcome, bool restoring)
+{
+    const bool english = isEnglish();
+    QString message;
+    switch (outcome.problem) {
+    case BackupProblem::DiskFull:
+        message = text(english,
+                       "Please verify that there is enough free space on the disk. Dorvanta backup may not fit on a "
+                       "floppy disk (A Drive).",
+                       "S'il vous plaît vérifier si le disque contient assez d'espace libre. La sauvegarde Dorvanta "
+                       "pourrait ne pas être contenue sur une disquette (unité de disquette A).");
+        break;
+    case BackupProblem::PermissionDenied:
+        message = text(english, "Permission denied. Please try another location.",
+                       "Permission refusée. Veuillez choisir un autre emplacement.");
+        break;
+    case BackupProblem::NotFound:
+        message = restoring ? text(english,
+                                   "The location chosen to restore Dorvanta from is no longer valid. Please select a "
+                                   "valid location.",
+                                   "L'emplacement choisi pour la restauration Dorvanta n'est plus valide. Veuillez "
+                                   "sélectionner un emplacement valide.")
+                            : text(english,
+                                   "The location chosen to backup Dorvanta is no longer valid. Please select a valid "
+                                   "location.",
+                                   "L'emplacement choisi pour sauvegarder Dorvanta n'est plus valide. Veuillez "
+                                   "sélectionner un emplacement valide.");
+        break;
+    case BackupProblem::NotADatabase:
+        message = text(english,
+                       "The chosen file is not a Dorvanta database backup. The Dorvanta database was not changed.",
+                       "Le fichier choisi n'est pas une copie de sauvegarde de la base de données Dorvanta. La base "
+                       "de données Dorvanta n'a pas été modifiée.");
+        break;
+    case BackupProblem::None:
+    case BackupProblem::Failed:
+        return false;
+    }
+    ui::setDefaultPointer();
+    basic::uiService().message(message, basic::MessageIcon::Critical);
+    return true;
+}
+
+bool AdminMaintenanceDetail::cmdBackup_Click()
+{
+    const QString folder = m_folder->text().trimmed();
+    const DatabaseBackup files = DatabaseBackup::forProgram();
+    if (files.isDatabaseFolder(folder)) {
+        basic::uiService().message(text(isEnglish(),
+                                        "Cannot create a backup file in this folder. Please choose another folder and "
+                                        "try again.",
+                                        "Impossible de créer une copie de sauvegarde dans ce dossier. Veuillez choisir "
+                                        "un autre dossier et réessayer."),
+                                   basic::MessageIcon::Critical);
+        return false;
+    }
+    basic::ConfirmRequest question;
+    question.title = confirmTitle(true);
+    question.yesCaption = text(isEnglish(), "Yes", "Oui");
+    question.noCaption = text(isEnglish(), "No", "Non");
+    question.question = text(isEnglish(),
+                             "Are you sure you want to make a backup copy of the Dorvanta database file in the "
+                             "following location: ",
+                             "Êtes-vous sûr(e) de vouloir faire une copie de sauvegarde de la base de données "
+                             "Dorvanta à l'emplacement suivant: ") +
+                        QStringLiteral("\r\n\r\n") + folder + QStringLiteral("  ?");
+    if (!ui::askConfirmation(question))
+        return false;
+
+    ui::setBusyPointer();
+    // The copy carries the date of the backup; should the copy fail, the date goes back to the
+    // last backup that exists.
+    PreferenceObject before;
+    const bool knowsPrevious = gDataAccess().dbLoadSystemInformation(before) == AccessStatus::Done;
+    BusinessServicesLayer().busBackupDate(basic::formatDate(basic::today(), u"mm/dd/yyyy", basic::Language::English));
+    for (;;) {
+        const BackupOutcome outcome = files.backupTo(folder);
+        if (outcome.ok())
+            break;
+        const bool worded = reportFileProblem(outcome, false);
+        if (worded || basic::uiService().errorBox(QStringLiteral("CLVMenu.frmDBCleanup.cmdBackup_Click"), outcome.code,
+                                                  outcome.detail) != basic::ErrorBoxAnswer::Retry) {
+            if (knowsPrevious)
+                BusinessServicesLayer().busBackupDate(before.BackupDate);
+            ui::setDefaultPointer();
+            return false;
+        }
+        ui::setBusyPointer();
+    }
+    ui::setDefaultPointer();
+    basic::uiService().message(text(isEnglish(), "Backup Complete.", "Sauvegarde complète."));
+    return true;
+}
+
+void AdminMaintenanceDetail::cdmFind_Click()
+{
+    const QString name = QString::fromLatin1(DataLocation::DatabaseFileName);
+    basic::FileChoiceRequest request;
+    request.directory = QDir::homePath();
+    request.filter = gPreference().Language.toUpper() == u"ENGLISH"
+                         ? QStringLiteral("Dorvanta Database (%1);;All files (*)").arg(name)
+                         : QStringLiteral("La base de données Dorvanta (%1);;Tous les fichiers (*)").arg(name);
+    const QString chosen = basic::uiService().chooseOpenFile(request);
+    if (chosen.isEmpty()) {
+        m_restore->setEnabled(false);
+        return;
+    }
+    m_fileName->setText(chosen);
+    m_restore->setEnabled(true);
+    m_restore->setFocus();
+}
+
+bool AdminMaintenanceDetail::cmdRestore_Click()
+{
+    basic::ConfirmRequest question;
+    question.title = confirmTitle(true);
+    question.yesCaption = text(isEnglish(), "Yes", "Oui");
+    question.noCaption = text(isEnglish(), "No", "Non");
+    question.question = text(isEnglish(),
+                             "Are you sure you want to revert to a backed-up copy of the Dorvanta database?  You will "
+                             "lose any information that you may have added to the program since this backup was "
+                             "performed.",
+                             "Êtes-vous sûr(e) de vouloir récupérer une copie sauvegardée de la base de données "
+                             "Dorvanta? Vous perdrez toute information que vous avez ajouté à ce programme depuis la "
+                             "dernière sauvegarde.");
+    if (!ui::askConfirmation(question))
+        return false;
+
+    ui::setBusyPointer();
+    const DatabaseBackup files = DatabaseBackup::forProgram();
+    for (;;) {
+        const BackupOutcome outcome = files.restoreFrom(m_fileName->text());
+        if (outcome.ok())
+            break;
+        if (reportFileProblem(outcome, true))
+            return false;
+        if (basic::uiService().errorBox(QStringLiteral("CLVMenu.frmDBCleanup.cmdRestore_Click"), outcome.code,
+                                        outcome.detail) != basic::ErrorBoxAnswer::Retry) {
+            ui::setDefaultPointer();
+            return false;
+        }
+        ui::setBusyPointer();
+    }
+    ui::setDefaultPointer();
+    basic::uiService().message(text(isEnglish(),
+                                    "Restore Complete.  Dorvanta will now exit. You must restart Dorvanta for the "
+                                    "changes to take effect.",
+                                    "Restauration Complète. Dorvanta va quitter. Vous devez redémarrer Dorvanta pour "
+                                    "mettre les changements en vigueur."));
+    programEnd()();
+    return true;
+}
+
+bool AdminMaintenanceDetail::cdmDelete_Click()
+{
+    const QString campaign = m_campaign->currentText().trimmed();
+    if (campaign.isEmpty())
+        return false;
+    basic::ConfirmRequest question;
+    question.title = confirmTitle(false);
+    question.yesCaption = text(isEnglish(), "Yes", "Oui");
+    question.noCaption = text(isEnglish(), "No", "Non");
+    question.question = isEnglish()
+                            ? QStringLiteral("Are you sure you want to delete all the orders and products in campaign ") +
+                                  campaign + QStringLiteral("? Once deleted there will be no way to recover this information.")
+                            : QStringLiteral("Êtes-vous sur(e) de vouloir effacer toutes les commandes et produits de la "
+                                             "campagne ") +
+                                  campaign +
+                                  QStringLiteral("?  Si vous effacez cette information, vous ne pourrez pas la retrouver "
+                                                 "plus tard.");
+    if (!ui::askConfirmation(question))
+        return false;
+
+    ui::setBusyPointer();
+    const AccessStatus status =
+        BusinessServicesLayer().busCampaign_Delete(campaign, m_partial->isChecked() ? QStringLiteral("Partial") : QString());
+    ui::setDefaultPointer();
+    // A cancelled deletion was rolled back and its error box has spoken: no success to report.
+    if (status != AccessStatus::Done)
+        return false;
+    basic::uiService().message(isEnglish() ? QStringLiteral("Campaign ") + campaign + QStringLiteral(" information has been deleted.")
+                                           : QStringLiteral("L'information de la campagne ") + campaign +
+                                                 QStringLiteral(" a été effacée."));
+    m_campaign->setCurrentIndex(0);
+    return true;
+}
+
+void AdminMaintenanceDetail::cmdHelp_Click()
+{
+    showScreenHelp(QStringLiteral("DBMaintenance.html"));
+}
+
+void AdminMaintenanceDetail::cmdClose_Click()
+{
+    setHelpFileForLanguage(gPreference().Language);
+    close();
+}
+
+} // namespace shell

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+#include "platform/ui/ScreenEvents.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace shell {
+
+struct BackupOutcome;
+
+/// The database maintenance screen: a backup of the database into a chosen folder, a restore
+/// from a chosen copy (after which the program ends, so the next start opens the restored data),
+/// and the deletion of an old campaign's orders and products ("Full") or only of its products
+/// that no order uses ("Partial"). Each operation asks first through the confirm dialog and
+/// reports its outcome in the working language; file errors are told in words (permission
+/// denied, disk full, location gone), anything else in the standard error box with Retry.
+///
+/// The file work is DatabaseBackup's: a consistent copy written under a temporary name and
+/// renamed, the live database's own folder refused as a backup folder, a restore source checked
+/// before it replaces anything. The folder is chosen through the UI service (`cmdChooseFolder`)
+/// and shown in `DirBackup`. Modeless; controls carry their names as objectName.
+/// User-interface thread only.
+class AdminMaintenanceDetail : public QDialog, public ui::ScreenEvents {
+    Q_OBJECT
+public:
+    /// What ends the program after a restore. The default leaves at once, without unloading any
+    /// screen or writing anything more; tests install their own to observe it.
+    using ProgramEnd = std::function<void()>;
+    static void setProgramEnd(ProgramEnd end);
+
+    explicit AdminMaintenanceDetail(QWidget *parent = nullptr);
+    ~AdminMaintenanceDetail() override;
+
+    void formLoad() override;
+
+    /// Lets the user pick the backup folder.
+    void cmdChooseFolder_Click();
+    /// True once the copy is written.
+    bool cmdBackup_Click();
+    void cdmFind_Click();
+    /// True once the database was replaced (the program end has then been called).
+    bool cmdRestore_Click();
+    /// True once the campaign's data was deleted.
+    bool cdmDelete_Click();
+    void cmdHelp_Click();
+    void cmdClose_Click();
+
+private:
+    void buildLayout();
+    /// Shows the message of a file problem; true when it was one of the worded ones.
+    bool reportFileProblem(const BackupOutcome &outcome, bool restoring);
+    bool isEnglish() const;
+    QString confirmTitle(bool withStop) const;
+
+    QLineEdit *m_folder = nullptr;
+    QLabel *m_fileName = nullptr;
+    QPushButton *m_chooseFolder = nullptr;
+    QPushButton *m_backup = nullptr;
+    QPushButton *m_find = nullptr;
+    QPushButton *m_restore = nullptr;
+    QComboBox *m_campaign = nullptr;
+    QRadioButton *m_partial = nullptr;
+    QRadioButton *m_full = nullptr;
+    QPushButton *m_delete = nullptr;
+    QPushButton *m_help = nullptr;
+    QPushButton *m_close = nullptr;
+};
+
+} // namespace shell

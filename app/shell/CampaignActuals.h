@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+#include "app/data/CampaignObjectives.h"
+#include "platform/basic/Language.h"
+#include "platform/basic/Money.h"
+
+// The actual figures of a campaign that the dashboard shows beside its goals: how many orders
+// were taken and what they come to. They are read from the `invoice` work table right after the
+// delivery-tracking build has filled it with the campaign's lines, so they count exactly what the
+// delivery report lists. Taxes and processing charges do not enter them; the reserved order 0 is
+// left out. Amounts are Currency, rounded half to even to the cent at each step.
+namespace shell {
+
+/// One line of the work table as the figures read it (amounts in the working language).
+struct ActualsLine {
+    qint64 order = 0;
+    QString price;           // product_price: negative on a credit line
+    QVariant quantity;       // item_quantity
+    QVariant discountType;   // discount_type_id: 0 amount, 1 percent, 2 per item, else none
+    QString discountAmount;  // item_discount_amt
+};
+
+/// The figures of one campaign.
+struct CampaignActuals {
+    /// CampaignCustomersServed: the number of orders ("0" when none); CampaignAvgOrder: their
+    /// total divided by that number, unrounded, in the general number form of the working
+    /// language ("0" when none). The other two fields stay empty.
+    CampaignObjectives record;
+    int orders = 0;
+    basic::Money total;  // the sum of the orders' amounts, each rounded to cents
+};
+
+/// A line's net amount: price x quantity rounded to cents, less its discount rounded to cents.
+/// Throws basic::RuntimeError 13 when the price or a discount is not a number; a blank discount
+/// amount is no discount.
+basic::Money lineNetAmount(const ActualsLine &line, basic::Language language);
+
+/// The figures of the given lines (order 0 already left out or not: it is skipped here too).
+CampaignActuals actualsFromLines(const std::vector<ActualsLine> &lines, basic::Language language);
+
+/// Reads the lines of the work table (all but order 0) through gDatabase. Throws db::DbError.
+std::vector<ActualsLine> readActualsLines();
+
+/// Renews gTrackReportHeader() for `campaign` (blanks around it removed), has the delivery build
+/// refill the work table on gDataAccess(), and computes the figures. Nothing when the build was
+/// cancelled in its error box: the table then still holds another report's rows, which must not
+/// pass for this campaign's figures. Throws (db::DbError, basic::RuntimeError) when the table
+/// cannot be read; the dashboard's error box reports it.
+std::optional<CampaignActuals> CalculateCampaignActuals(const QString &campaign, basic::Language language);
+
+} // namespace shell

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include "app/data/PreferenceObject.h"
+#include "platform/ui/ScreenEvents.h"
+
+class QLabel;
+class QMouseEvent;
+class ServiceFrame;
+
+namespace shell {
+
+/// The main menu: the current campaign with today's date and the days left, the campaign's goals
+/// beside its actual figures, and the link labels that open every other screen (a link whose
+/// screen is not registered in DashboardLinks.h is disabled). The figures are computed once, when
+/// the screen loads. It is always shown modelessly; the program ends when it unloads (linkExit or
+/// closing the window). Controls are named as the menu names them (linkAddOrder,
+/// lblActualSales, ...). User-interface thread only; run it under ui::ScreenHost.
+class Dashboard : public QWidget, public ui::ScreenEvents {
+    Q_OBJECT
+public:
+    explicit Dashboard(QWidget *parent = nullptr);
+    ~Dashboard() override;
+
+    /// The colour of a link at rest (a dark blue) and under the mouse (blue).
+    static QColor normalColour() { return QColor(0, 33, 99); }
+    static QColor highlightColour() { return QColor(0, 0, 255); }
+
+    /// Every link back to the normal colour.
+    void UnHighlightControl();
+    /// Highlights `label` (one of the links) after resetting the others.
+    void HighlightControl(QLabel &label);
+
+    /// The screen's own preferences (aSystem), read when it loaded.
+    const PreferenceObject &systemInfo() const { return m_system; }
+
+    void formLoad() override;
+    void formUnload() override;
+
+signals:
+    /// The dashboard has unloaded: the program is to end.
+    void unloaded();
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void buildScreen();
+    QLabel *addLabel(const char *name, const QString &caption, int id = 0);
+    QLabel *addLink(const char *name, const QString &caption, int id = 0);
+    void enableLinks();
+    void showFigures(ServiceFrame &frame);
+    void linkClicked(const QString &name);
+
+    PreferenceObject m_system;
+};
+
+} // namespace shell

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace shell {
+
+class AdminSplashScreenDetail;
+class Dashboard;
+
+/// How the start-up ended.
+enum class StartResult : std::uint8_t {
+    Started = 0,          // the splash screen is up; run the event loop
+    DatabaseUnavailable,  // the database could not be made or opened; the user was told once
+};
+
+/// The program's start, once a QApplication and the UI service exist: makes a new database in an
+/// empty data folder, checks that the database opens (if not: one message in English and French,
+/// and StartResult::DatabaseUnavailable, so the caller ends), installs the preferences refresh of
+/// the caption translation, fills gPreference() from the settings row and shows the splash screen,
+/// which hands over to the dashboard. The program ends (QCoreApplication::exit(0)) when the
+/// dashboard unloads, whatever else is still open. Failures after the database check are
+/// reported in the standard error box ("CLVMenu.modMenu.Main").
+StartResult Main();
+
+/// Nothing to register on this platform: the controls are all there. Always true.
+bool InitControlClasses();
+
+/// The splash screen while it is up, else nullptr.
+AdminSplashScreenDetail *splashScreen();
+/// The dashboard while it is loaded, else nullptr.
+Dashboard *dashboard();
+/// Loads the dashboard if needed and shows it modelessly (the splash screen's hand-over).
+void showDashboard();
+
+/// The message shown when the database cannot be opened: English, then French.
+QString databaseUnavailableText(const QString &path, const QString &reason);
+
+} // namespace shell

@@ -1,0 +1,244 @@
+// Start-up, splash screen and dashboard, driven as the user would under the offscreen platform.
+
+#include "app/shell/Dashboard.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "ShellTestBase.h"
+#include "app/data/DataLocation.h"
+#include "app/shell/AdminSplashScreenDetail.h"
+#include "app/shell/DashboardFunctions.h"
+#include "app/shell/DashboardLinks.h"
+#include "platform/ui/BusyPointer.h"
+#include "platform/ui/ScreenHost.h"
+#include "tests/app/data/OrderFixture.h"
+
+namespace {
+
+using Kind = basic::ScriptedUiService::Kind;
+
+void send(QWidget &target, QEvent::Type type, Qt::MouseButton button = Qt::LeftButton)
+{
+    const QPointF inside(2, 2);
+    QMouseEvent event(type, inside, target.mapToGlobal(inside), button,
+                      type == QEvent::MouseMove ? Qt::NoButton : button, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &event);
+}
+
+void click(QWidget &target)
+{
+    send(target, QEvent::MouseButtonPress);
+    send(target, QEvent::MouseButtonRelease);
+}
+
+void pressKey(QWidget &target)
+{
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(&target, &event);
+}
+
+class Startup : public ShellTest {
+protected:
+    void TearDown() override
+    {
+        if (shell::Dashboard *screen = shell::dashboard())
+            ui::ScreenHost::instance().unload(*screen);
+        ShellTest::TearDown();
+    }
+
+    /// Main, then a key on the splash screen: the dashboard as the user first sees it.
+    shell::Dashboard &startToDashboard()
+    {
+        EXPECT_EQ(shell::Main(), shell::StartResult::Started);
+        shell::AdminSplashScreenDetail *splash = shell::splashScreen();
+        EXPECT_TRUE(splash && splash->isVisible());
+        if (splash)
+            pressKey(*splash);
+        flushDeletes();
+        EXPECT_EQ(shell::splashScreen(), nullptr);
+        shell::Dashboard *screen = shell::dashboard();
+        EXPECT_TRUE(screen && screen->isVisible());
+        return *screen;
+    }
+
+    static QString text(const QWidget &screen, const char *label)
+    {
+        const auto *control = screen.findChild<QLabel *>(QLatin1String(label));
+        return control ? control->text() : QStringLiteral("<missing %1>").arg(QLatin1String(label));
+    }
+
+    /// Campaign 2005-07, ending in ten days, with goals of 500 customers at 30; three orders of
+    /// 33.33, 33.33 and 33.34, one line of order 0 and an order of another campaign.
+    static void writeCampaign()
+    {
+        using namespace OrderFixture;
+        prepareDatabase();
+        exec("UPDATE system_information SET campaign_id = '2005-07', campaignEndDate = '15/04/2005', "
+             "campaignCustomersServed = 500, campaignAvgOrder = '30'");
+        addCustomer(2, QStringLiteral("Roy, Ann"));
+        addCustomer(3, QStringLiteral("Côté, Luc"), 1);
+        addProduct({.key = 10, .number = 42, .campaign = QStringLiteral("2005-07"), .description = QStringLiteral("Soap")});
+        addOrder({.number = 5, .customer = 2, .campaign = QStringLiteral("2005-07")});
+        addOrder({.number = 6, .customer = 3, .campaign = QStringLiteral("2005-07")});
+        addOrder({.number = 7, .customer = 2, .campaign = QStringLiteral("2005-07")});
+        addOrder({.number = 8, .customer = 3, .campaign = QStringLiteral("2005-08")});
+        exec("UPDATE orders SET campaign_id = '2005-07' WHERE order_no = 0");
+        addLine({.order = 5, .product = 10, .quantity = 3, .price = QStringLiteral("11.11")});
+        addLine({.order = 6, .product = 10, .quantity = 1, .price = QStringLiteral("33.33")});
+        addLine({.order = 7, .product = 10, .quantity = 2, .price = QStringLiteral("16.67")});
+        addLine({.order = 0, .product = 10, .quantity = 1, .price = QStringLiteral("900")});
+        addLine({.order = 8, .product = 10, .quantity = 1, .price = QStringLiteral("50")});
+    }
+};
+
+TEST_F(Startup, aFreshDataFolderGetsItsDatabaseAndTheSplashHandsOverToTheDashboard)
+{
+    ASSERT_FALSE(QFile::exists(DataLocation::databasePath()));
+    shell::Dashboard &screen = startToDashboard();
+    EXPECT_TRUE(QFile::exists(DataLocation::databasePath()));
+    EXPECT_FALSE(screen.isModal());
+    EXPECT_EQ(screen.windowModality(), Qt::NonModal);
+    // A new database has no goals and no end date: blanks and zeros, no error box.
+    EXPECT_EQ(text(screen, "lblDaysLeftNumber"), QString());
+    EXPECT_EQ(text(screen, "lblGoalSales"), QStringLiteral("$0.00"));
+    EXPECT_EQ(text(screen, "lblActualCustomers"), QStringLiteral("0"));
+    EXPECT_EQ(text(screen, "lblActualAvgOrder"), QStringLiteral("$0.00"));
+    EXPECT_EQ(text(screen, "lblActualSales"), QStringLiteral("$0.00"));
+    EXPECT_EQ(count(Kind::ErrorBox), 0);
+    EXPECT_EQ(count(Kind::Message), 0);
+    EXPECT_FALSE(ui::isBusyPointer());
+}
+
+TEST_F(Startup, showsTheCampaignFiguresInEnglishAndFrench)
+{
+    struct Case {
+        const char *language;
+        const char *title;
+        const char *date;
+        const char *goalSales;
+        const char *average;
+        const char *sales;
+        const char *addOrder;     // id 28 / 528
+        const char *administration;  // id 287 / 787
+    };
+    const Case cases[] = {
+        {"english", "Dorvanta 2006", "   Tuesday April 05 2005", "$15,000.00", "$33.33", "$100.00", "Add a New Order",
+         "Dorvanta Administration"},
+        {"french", "Dorvanta", "   mardi avril 05 2005", "$15 000,00", "$33,33", "$100,00",
+         "Ajouter une nouvelle commande", "Administration de Dorvanta"},
+    };
+    writeCampaign();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        OrderFixture::setLanguage(QLatin1String(c.language));
+        shell::Dashboard &screen = startToDashboard();
+        EXPECT_EQ(screen.windowTitle(), QLatin1String(c.title));
+        EXPECT_EQ(text(screen, "lblCampaignNumber"), QStringLiteral("2005-07"));
+        EXPECT_EQ(text(screen, "lblMonthYear"), QString::fromUtf8(c.date));
+        EXPECT_EQ(text(screen, "lblDaysLeftNumber"), QStringLiteral("10"));
+        EXPECT_EQ(text(screen, "lblGoalCustomers"), QStringLiteral("500"));
+        EXPECT_EQ(text(screen, "lblGoalAvgOrder"), QStringLiteral("30"));
+        EXPECT_EQ(text(screen, "lblGoalSales"), QString::fromUtf8(c.goalSales));
+        EXPECT_EQ(text(screen, "lblActualCustomers"), QStringLiteral("3"));
+        EXPECT_EQ(text(screen, "lblActualAvgOrder"), QString::fromUtf8(c.average));
+        EXPECT_EQ(text(screen, "lblActualSales"), QString::fromUtf8(c.sales));
+        EXPECT_EQ(text(screen, "linkAddOrder"), QString::fromUtf8(c.addOrder));
+        EXPECT_EQ(text(screen, "lblDorvantaAdministration"), QString::fromUtf8(c.administration));
+        EXPECT_EQ(text(screen, "linkBackup"), QStringLiteral("Backup & Restore"));  // no id
+        EXPECT_EQ(count(Kind::ErrorBox), 0);
+        ui::ScreenHost::instance().unload(screen);
+        flushDeletes();
+        EXPECT_EQ(shell::dashboard(), nullptr);
+    }
+}
+
+TEST_F(Startup, aDatabaseThatCannotBeOpenedIsReportedOnceInBothLanguages)
+{
+    QFile file(DataLocation::databasePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+
+    EXPECT_EQ(shell::Main(), shell::StartResult::DatabaseUnavailable);
+    EXPECT_EQ(count(Kind::ErrorBox), 0);
+    ASSERT_EQ(count(Kind::Message), 1);
+    const QString message = ui.calls().front().text;
+    EXPECT_TRUE(message.contains(u"could not be opened")) << message.toStdString();
+    EXPECT_TRUE(message.contains(u"n'a pas pu être ouverte")) << message.toStdString();
+    EXPECT_TRUE(message.contains(DataLocation::databasePath()));
+    EXPECT_EQ(shell::splashScreen(), nullptr);
+}
+
+TEST(SplashScreen, endsOnceWhicheverEventComesFirst)
+{
+    struct Case {
+        const char *name;
+        std::function<void(shell::AdminSplashScreenDetail &)> first;
+    };
+    const Case cases[] = {
+        {"click", [](auto &s) { click(s); }},
+        {"double click", [](auto &s) { send(s, QEvent::MouseButtonDblClick); }},
+        {"key", [](auto &s) { pressKey(s); }},
+        {"timer", [](auto &s) { s.finish(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::ScreenHost host;
+        int handOvers = 0;
+        auto *splash = new shell::AdminSplashScreenDetail([&handOvers] { ++handOvers; });
+        host.attach(*splash, *splash, ui::ScreenHost::Ownership::Keep);
+        host.show(*splash);
+        const auto *timer = splash->findChild<QTimer *>(QStringLiteral("Timer1"));
+        ASSERT_TRUE(timer);
+        EXPECT_TRUE(timer->isActive());
+        EXPECT_EQ(timer->interval(), 6000);
+        EXPECT_EQ(splash->size(), QSize(401, 201));
+        c.first(*splash);
+        pressKey(*splash);  // a second event changes nothing
+        EXPECT_EQ(handOvers, 1);
+        EXPECT_FALSE(splash->isVisible());
+        EXPECT_FALSE(timer->isActive());
+        delete splash;
+    }
+}
+
+TEST_F(Startup, linksOpenTheirRegisteredScreenAndHighlightUnderTheMouse)
+{
+    int opened = 0;
+    shell::setScreenOpener(QStringLiteral("linkAddOrder"), [&opened] {
+        ++opened;
+        EXPECT_TRUE(ui::isBusyPointer());  // set before the screen opens
+        ui::setDefaultPointer();
+    });
+    shell::Dashboard &screen = startToDashboard();
+    auto *addOrder = screen.findChild<QLabel *>(QStringLiteral("linkAddOrder"));
+    auto *preferences = screen.findChild<QLabel *>(QStringLiteral("linkPreferences"));
+    auto *exit = screen.findChild<QLabel *>(QStringLiteral("linkExit"));
+    ASSERT_TRUE(addOrder && preferences && exit);
+    EXPECT_TRUE(addOrder->isEnabled());
+    EXPECT_FALSE(preferences->isEnabled());  // its screen is not there yet
+    click(*addOrder);
+    EXPECT_EQ(opened, 1);
+    click(*preferences);
+    EXPECT_EQ(count(Kind::ErrorBox), 0);
+
+    const auto colour = [](const QLabel *l) { return l->palette().color(QPalette::WindowText); };
+    send(*addOrder, QEvent::MouseMove);
+    EXPECT_EQ(colour(addOrder), shell::Dashboard::highlightColour());
+    send(*exit, QEvent::MouseMove);
+    EXPECT_EQ(colour(addOrder), shell::Dashboard::normalColour());
+    EXPECT_EQ(colour(exit), shell::Dashboard::highlightColour());
+    send(screen, QEvent::MouseMove);
+    EXPECT_EQ(colour(exit), shell::Dashboard::normalColour());
+
+    click(*exit);
+    flushDeletes();
+    EXPECT_EQ(shell::dashboard(), nullptr);
+    shell::setScreenOpener(QStringLiteral("linkAddOrder"), {});
+}
+
+} // namespace
