@@ -56,7 +56,8 @@ AccessStatus BusinessServicesLayer::busOrder_Load(OrderObject &aOrder, OrderItem
         const basic::Language language = basic::languageFromText(gLanguage());
         runPass(frame, 7, OrderLineAmounts::grossPass, varitems, language);
         runPass(frame, 8, OrderLineAmounts::discountPass, varitems, language);
-        runPass(frame, 9, OrderLineAmounts::taxPass, varitems, language);
+        runPass(frame, 9, OrderLineAmounts::tax1Pass, varitems, language);
+        runPass(frame, 10, OrderLineAmounts::tax2Pass, varitems, language);
         runPass(frame, 11, OrderLineAmounts::totalPass, varitems, language);
         runPass(frame, 12, OrderLineAmounts::pricePass, varitems, language);
     });

@@ -37,6 +37,15 @@ QString discountInput(const OrderItemRow &row)
     return row.discountAmount.trimmed().isEmpty() ? QStringLiteral("0") : row.discountAmount;
 }
 
+/// A tax of the line in money with four decimals.
+QString lineTax(const QString &rate, const OrderItemRow &row, Language language)
+{
+    const double gross = money(row.grossAmount, language).toDouble();
+    // Formed in double in this order and only then made currency: the invoices printed so far
+    // were computed so, and another order of the factors changes the fourth decimal.
+    return Money::fromDouble(number(rate, language) * gross * 0.01).toText(language);
+}
+
 } // namespace
 
 void grossPass(OrderItemRow &row, Language language)
@@ -65,13 +74,14 @@ void discountPass(OrderItemRow &row, Language language)
     row.netAmount = toCents(gross - number(row.discountAmount, language), language).toText(language);
 }
 
-void taxPass(OrderItemRow &row, Language language)
+void tax1Pass(OrderItemRow &row, Language language)
 {
-    const double gross = money(row.grossAmount, language).toDouble();
-    // Formed in double in this order and only then made currency: the stored invoices of earlier
-    // versions were computed so, and a different order changes the fourth decimal.
-    row.tax1Amount = Money::fromDouble(number(row.tax1Rate, language) * gross * 0.01).toText(language);
-    row.tax2Amount = Money::fromDouble(number(row.tax2Rate, language) * gross * 0.01).toText(language);
+    row.tax1Amount = lineTax(row.tax1Rate, row, language);
+}
+
+void tax2Pass(OrderItemRow &row, Language language)
+{
+    row.tax2Amount = lineTax(row.tax2Rate, row, language);
 }
 
 void totalPass(OrderItemRow &row, Language language)
@@ -90,7 +100,8 @@ void computeLine(OrderItemRow &row, Language language)
 {
     grossPass(row, language);
     discountPass(row, language);
-    taxPass(row, language);
+    tax1Pass(row, language);
+    tax2Pass(row, language);
     totalPass(row, language);
     pricePass(row, language);
 }
