@@ -4,6 +4,7 @@
 #include "ReportPageRecorder.h"
 
 #include "pdf_converter/DravikImpl.h"
+#include "pdf_converter/PageTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,45 @@ TEST(DravikImpl, rightAndCentreAlignmentMoveTheTextByItsWidth)
     // "Total" in 10-point Arial: T o t a l = 0.611 + 0.556 + 0.278 + 0.556 + 0.222 em.
     EXPECT_NEAR(l - r, 22.23, 0.1);
     EXPECT_NEAR(l - m, (l - r) / 2, 0.02);
+}
+
+TEST(DravikImpl, opaqueBackgroundAndUnderline)
+{
+    Conversion c;
+    c.convert(page([](ReportPageRecorder &r) {
+        r.text("soulign\xC3\xA9", 720, 720, gdi::TA_LEFT, -200, true, gdi::RGB(0, 0, 255));
+        gdi::SetBkColor(r.dc(), gdi::RGB(255, 255, 0));
+        const gdi::RECT box{720, 1440, 2880, 1740};
+        gdi::ExtTextOutA(r.dc(), 720, 1440, gdi::ETO_OPAQUE, &box, "fond", 4, nullptr);
+    }));
+    const std::string content = c.content();
+    // The underline follows its text, solid, in the text colour.
+    const std::size_t text = content.find(") Tj\n");
+    ASSERT_NE(text, std::string::npos) << content;
+    const std::size_t underline = content.find(" l\n", text);
+    EXPECT_NE(underline, std::string::npos);
+    EXPECT_NE(content.find("0 0 1 RG", text), std::string::npos);
+    // The yellow background is painted before its text.
+    const std::size_t background = content.find("1 1 0 rg\n");
+    ASSERT_NE(background, std::string::npos) << content;
+    EXPECT_LT(background, content.find("(fond) Tj"));
+}
+
+TEST(DravikImpl, logicalUnitsMapThroughTheExtentsToPoints)
+{
+    PageTransform t;
+    t.a = 0.75f; // 96 pixels an inch
+    t.d = -0.75f;
+    t.f = 792;
+    t.windowX = t.windowY = 1440;
+    t.viewportX = t.viewportY = 96;
+    double x = 1440, y = 0;
+    ASSERT_TRUE(t.mapPoint(x, y, 100));
+    EXPECT_DOUBLE_EQ(x, 72); // logical 1440 is device 96, one inch right of the margin
+    EXPECT_DOUBLE_EQ(y, 792);
+    double big = 3e7, zero = 0;
+    EXPECT_FALSE(t.mapLength(big, zero, 100)) << "a value whose scaled form overflows is refused";
+    EXPECT_FALSE(t.mapLength(x, zero, 0.5));
 }
 
 TEST(DravikImpl, reportsUnsupportedRecordsAndDrawsTheRest)
