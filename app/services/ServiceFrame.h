@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <type_traits>
+#include <utility>
 
 /// The location a service error box names: "prjTranslator.BusinessServicesLayer." + `method`.
 QString serviceLocation(QStringView method);
