@@ -1,0 +1,251 @@
+#include "app/shell/AdminUserPreferenceDetail.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "AdminScreenTest.h"
+#include "app/shell/StringTable.h"
+#include "platform/ui/ScreenEvents.h"
+#include "platform/ui/ScreenHost.h"
+
+using basic::ScriptedUiService;
+using shell::AdminUserPreferenceDetail;
+namespace fx = OrderFixture;
+
+namespace {
+
+// Every column the preferences screen writes, as one text, to see that nothing else changed.
+constexpr char SettingsRow[] =
+    "SELECT campaign_id || '|' || location_id || '|' || processing_charge || '|' || tax1_name || '|' || language "
+    "|| '|' || tax2_name || '|' || rep_name || '|' || rep_phone_number || '|' || message || '|' || tax1_amount "
+    "|| '|' || tax2_amount || '|' || tax2_compound || '|' || tax1_Enabled || '|' || tax2_Enabled || '|' || "
+    "rep_street || '|' || rep_city || '|' || rep_prov_state || '|' || rep_postal_zip || '|' || gst_number || "
+    "'|' || pst_number || '|' || rep_name_flag || '|' || rep_phone_flag || '|' || rep_email || '|' || "
+    "rep_country AS t FROM system_information";
+
+QString column(const char *name)
+{
+    return fx::text(QStringLiteral("SELECT %1 AS t FROM system_information").arg(QLatin1String(name)).toStdString());
+}
+
+// A screen that stays open beside the preferences, as the dashboard does.
+class OpenScreen : public QWidget, public ui::ScreenEvents {
+public:
+    OpenScreen()
+    {
+        auto *label = new QLabel(QStringLiteral("Name:"), this);
+        label->setObjectName(QStringLiteral("lblName"));
+        shell::ScreenTranslator::setTag(*label, 36);
+        (new QVBoxLayout(this))->addWidget(label);
+    }
+};
+
+class Preferences : public AdminScreenTest {
+protected:
+    void SetUp() override
+    {
+        AdminScreenTest::SetUp();
+        fx::exec("UPDATE system_information SET tax1_amount = '7.5', tax2_amount = '8', processing_charge = '2.5', "
+                 "rep_name = 'Ann Roy', campaign_id = '2006-03', rep_prov_state = 9, location_id = 9");
+    }
+
+    /// A new preferences screen, loaded and shown as the dashboard shows it.
+    AdminUserPreferenceDetail &open()
+    {
+        m_screen = std::make_unique<AdminUserPreferenceDetail>();
+        host().attach(*m_screen, *m_screen, ui::ScreenHost::Ownership::Keep);
+        host().show(*m_screen);
+        return *m_screen;
+    }
+
+    static ui::ScreenHost &host() { return ui::ScreenHost::instance(); }
+    QLineEdit &box(const char *name) { return child<QLineEdit>(*m_screen, name); }
+    QCheckBox &check(const char *name) { return child<QCheckBox>(*m_screen, name); }
+    QComboBox &list(const char *name) { return child<QComboBox>(*m_screen, name); }
+
+    std::unique_ptr<AdminUserPreferenceDetail> m_screen;
+};
+
+} // namespace
+
+TEST_F(Preferences, roundTripInEnglishAndFrench)
+{
+    struct Case {
+        const char *language;
+        const char *shownTax1;   // the stored 7.5 in the language's decimal symbol
+        const char *typedRate;   // three decimals
+        const char *typedCharge;
+        const char *shownCharge;
+    };
+    const Case cases[] = {
+        {"english", "7.5", "9.975", "3.25", "3.25"},
+        {"french", "7,5", "9,975", "3,25", "3,25"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(QLatin1String(c.language));
+        fx::exec("UPDATE system_information SET tax1_amount = '7.5', processing_charge = '2.5'");
+        AdminUserPreferenceDetail &screen = open();
+        EXPECT_EQ(box("txtTax1Rate").text(), QLatin1String(c.shownTax1));
+        EXPECT_EQ(box("txtProcessingCharge").text(), QString::fromLatin1(c.shownTax1[1] == ',' ? "2,50" : "2.50"));
+        EXPECT_TRUE(child<QRadioButton>(screen, std::string(c.language) == "english" ? "optLanguageE" : "optLanguageF")
+                        .isChecked());
+        EXPECT_TRUE(child<QWidget>(screen, "fraLanguage").isVisibleTo(&screen));
+        EXPECT_FALSE(child<QWidget>(screen, "fraPreferences").isVisibleTo(&screen));
+
+        box("txtName").setText(QStringLiteral("Zoé L'Heureux"));
+        box("txtStreet").setText(QStringLiteral("12, rue de l'Église"));
+        box("txtCity").setText(QStringLiteral("Québec"));
+        list("cboProvinceState").setCurrentIndex(10);
+        box("txtPostalCode").setText(QStringLiteral("g1r4p5"));
+        screen.txtPostalCode_LostFocus();
+        list("cboCountry").setCurrentIndex(1);
+        box("txtPhone").setText(QStringLiteral("418-555-0199"));
+        box("txtEmail").setText(QStringLiteral("zoe@example.ca"));
+        box("txtTax1Name").setText(QStringLiteral("TPS"));
+        box("txtTax2Name").setText(QStringLiteral("TVQ"));
+        box("txtTax2Rate").setText(QLatin1String(c.typedRate));
+        check("chkTax1Enabled").setChecked(true);
+        check("chkTax2Enabled").setChecked(false);
+        check("chkCompound").setChecked(true);
+        box("txtProcessingCharge").setText(QLatin1String(c.typedCharge));
+        box("txtMessage").setText(QStringLiteral("Merci d'avoir \"commandé\""));
+        box("txtGST_Number").setText(QStringLiteral("123456789RT"));
+        box("txtPST_Number").setText(QStringLiteral("1234567890TQ"));
+        check("chkName").setChecked(true);
+        check("chkPhone").setChecked(false);
+        child<QPushButton>(screen, "cmdSave").click();
+
+        EXPECT_FALSE(screen.isVisible());
+        EXPECT_EQ(count(ScriptedUiService::Kind::ErrorBox), 0);
+        EXPECT_EQ(fx::text(SettingsRow),
+                  QStringLiteral("2006-03|10|3.25|TPS|%1|TVQ|Zoé L'Heureux|418-555-0199|Merci d'avoir \"commandé\"|"
+                                 "7.5|9.975|Y|Y|N|12, rue de l'Église|Québec|10|G1R 4P5|123456789RT|1234567890TQ|y|n|"
+                                 "zoe@example.ca|1")
+                      .arg(QLatin1String(c.language)));
+        EXPECT_EQ(gPreference().SalesDealerName, QStringLiteral("Zoé L'Heureux"));
+
+        AdminUserPreferenceDetail &again = open();
+        EXPECT_EQ(box("txtTax2Rate").text(), QLatin1String(c.typedRate));
+        EXPECT_EQ(box("txtProcessingCharge").text(), QLatin1String(c.shownCharge));
+        EXPECT_EQ(box("txtStreet").text(), QStringLiteral("12, rue de l'Église"));
+        EXPECT_EQ(list("cboProvinceState").currentIndex(), 10);
+        EXPECT_EQ(list("cboCountry").currentIndex(), 1);
+        EXPECT_TRUE(check("chkCompound").isChecked());
+        EXPECT_TRUE(check("chkTax1Enabled").isChecked());
+        EXPECT_FALSE(check("chkTax2Enabled").isChecked());
+        EXPECT_TRUE(check("chkName").isChecked());
+        again.cmdCancel_Click();
+    }
+}
+
+TEST_F(Preferences, switchingTheLanguageTranslatesTheOpenScreens)
+{
+    OpenScreen dashboard;
+    host().attach(dashboard, dashboard, ui::ScreenHost::Ownership::Keep);
+    host().show(dashboard);
+    shell::ScreenTranslator::translateScreen(dashboard);
+    QLabel &caption = child<QLabel>(dashboard, "lblName");
+    ASSERT_EQ(caption.text(), shell::StringTable::program().text(36).value_or(QString()));
+
+    AdminUserPreferenceDetail &screen = open();
+    child<QRadioButton>(screen, "optLanguageF").click();
+    EXPECT_EQ(box("txtTax1Rate").text(), QStringLiteral("7,5"));  // the fields follow the chosen language
+    EXPECT_EQ(gPreference().Language, QStringLiteral("english"));  // nothing changes before the save
+    ASSERT_TRUE(screen.cmdSave_Click());
+
+    EXPECT_EQ(column("language"), QStringLiteral("french"));
+    EXPECT_EQ(column("tax1_amount"), QStringLiteral("7.5"));
+    EXPECT_EQ(gPreference().Language, QStringLiteral("french"));
+    EXPECT_EQ(caption.text(), shell::StringTable::program().text(536).value_or(QStringLiteral("?")));
+    host().unload(dashboard);
+}
+
+TEST_F(Preferences, cancelDiscardsTheEdits)
+{
+    const QString before = fx::text(SettingsRow);
+    AdminUserPreferenceDetail &screen = open();
+    const PreferenceObject inMemory = gPreference();
+    box("txtName").setText(QStringLiteral("Someone else"));
+    child<QRadioButton>(screen, "optLanguageF").click();
+    child<QPushButton>(screen, "cmdCancel").click();
+
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(fx::text(SettingsRow), before);
+    EXPECT_EQ(gPreference().SalesDealerName, inMemory.SalesDealerName);
+    EXPECT_EQ(gPreference().Language, QStringLiteral("english"));
+}
+
+TEST_F(Preferences, refusedOrFailedSaveKeepsTheWindowOpenAndTheRow)
+{
+    struct Case { const char *name; const char *field; const char *value; const char *message; };
+    const Case cases[] = {
+        {"tax 1", "txtTax1Rate", "abc", "Invalid Tax1"},
+        {"tax 2", "txtTax2Rate", "7..5", "Invalid Tax2"},
+        {"processing charge", "txtProcessingCharge", "$$", "Invalid processing charge"},
+    };
+    const QString before = fx::text(SettingsRow);
+    AdminUserPreferenceDetail &screen = open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        QLineEdit &field = box(c.field);
+        const QString kept = field.text();
+        field.setText(QLatin1String(c.value));
+        EXPECT_FALSE(screen.cmdSave_Click());
+        EXPECT_EQ(messages(), QStringList{QLatin1String(c.message)});
+        EXPECT_TRUE(screen.isVisible());
+        EXPECT_EQ(fx::text(SettingsRow), before);
+        field.setText(kept);
+    }
+
+    // The data layer refuses the write: its error box, answered Cancel, and the window stays.
+    fx::exec("CREATE TRIGGER refuse BEFORE UPDATE ON system_information BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    ui.clear();
+    box("txtName").setText(QStringLiteral("Not stored"));
+    EXPECT_FALSE(screen.cmdSave_Click());
+    EXPECT_EQ(count(ScriptedUiService::Kind::ErrorBox), 1);
+    EXPECT_TRUE(screen.isVisible());
+    EXPECT_EQ(box("txtName").text(), QStringLiteral("Not stored"));
+    EXPECT_EQ(fx::text(SettingsRow), before);
+    screen.cmdCancel_Click();
+}
+
+TEST_F(Preferences, saveWritesBackTheCampaignStoredNow)
+{
+    AdminUserPreferenceDetail &screen = open();
+    // The objectives screen changes the current campaign while this window is open.
+    fx::exec("UPDATE system_information SET campaign_id = '2007-11'");
+    ASSERT_TRUE(screen.cmdSave_Click());
+    EXPECT_EQ(column("campaign_id"), QStringLiteral("2007-11"));
+}
+
+TEST_F(Preferences, leavingFieldsChecksAndCorrects)
+{
+    AdminUserPreferenceDetail &screen = open();
+    struct Case { const char *typed; const char *shown; };
+    const Case postalCodes[] = {
+        {"k1a0b1", "K1A 0B1"}, {" k1a0b1", "K1A 0B1"}, {"K1A 0B1", "K1A 0B1"}, {"12345", "12345"}, {"123456", "123456"},
+    };
+    for (const Case &c : postalCodes) {
+        SCOPED_TRACE(c.typed);
+        box("txtPostalCode").setText(QLatin1String(c.typed));
+        screen.txtPostalCode_LostFocus();
+        EXPECT_EQ(box("txtPostalCode").text(), QLatin1String(c.shown));
+    }
+
+    box("txtProcessingCharge").setText(QString());
+    EXPECT_TRUE(screen.txtProcessingCharge_LostFocus());
+    EXPECT_EQ(box("txtProcessingCharge").text(), QStringLiteral("0.00"));
+    box("txtTax1Rate").setText(QStringLiteral("x"));
+    EXPECT_FALSE(screen.txtTax1Rate_LostFocus());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Please enter a valid GST/HST rate.")});
+    screen.cmdCancel_Click();
+}
