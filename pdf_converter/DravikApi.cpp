@@ -62,6 +62,8 @@ extern "C" {
 std::int32_t DravikCreate(std::int32_t *handle)
 {
     TraceCall("::DravikCreate");
+    if (!handle)
+        return DRAVIK_NULL_OUTPUT; // nowhere to put the handle: nothing is made
     try {
         const std::int64_t next = AllocateHandle();
         if (next > std::numeric_limits<std::int32_t>::max())

@@ -23,7 +23,7 @@ enum DravikResult : std::int32_t {
     DRAVIK_NOT_REMOVED = 4,      // the table held no entry to remove
     DRAVIK_NO_PATH = 5,          // null or empty output path
     DRAVIK_FAILED = 6,           // the converter's method failed (cause in the diagnostics only)
-    DRAVIK_NULL_OUTPUT = 7,      // a null output pointer
+    DRAVIK_NULL_OUTPUT = 7,      // a null output pointer (also DravikCreate's handle pointer)
 };
 
 /// The fault callback's shape: one text, a result. The library stores it and never calls it.
@@ -31,7 +31,8 @@ using DravikFaultCallback = std::int32_t (*)(const char *message);
 
 extern "C" {
 
-/// 1 no handle left; 2 cannot allocate; 0: *handle = the largest handle in use + 1, or 0.
+/// 7 handle pointer null; 1 no handle left; 2 cannot allocate; 0: *handle = the largest handle in
+/// use + 1, or 0.
 PELREPPDF_EXPORT std::int32_t DravikCreate(std::int32_t *handle);
 /// 3 unknown handle; 4 nothing removed; 0 deleted (an open file is left unfinished).
 PELREPPDF_EXPORT std::int32_t DravikDelete(std::int32_t handle);

@@ -79,6 +79,7 @@ TEST_F(DravikApi, resultCodesInTheOrderTheyAreTested)
         std::int32_t expected;
     };
     const Case cases[] = {
+        {"create without a place for the handle", DravikCreate(nullptr), DRAVIK_NULL_OUTPUT},
         {"delete -1", DravikDelete(-1), DRAVIK_UNKNOWN_HANDLE},
         {"close -5", DravikClose(-5), DRAVIK_UNKNOWN_HANDLE},
         {"open, empty path, known handle", DravikOpen(h, ""), DRAVIK_NO_PATH},
