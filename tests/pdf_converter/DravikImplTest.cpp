@@ -38,6 +38,38 @@ std::vector<std::uint8_t> record(std::uint32_t type, std::vector<std::uint32_t> 
     return bytes;
 }
 
+/// Hands the records of `bytes` to the converter one by one, as the enumeration would, with a
+/// handle table of eight empty entries; `extra` records go right after the header. Stops before
+/// the EOF record when `withEof` is false.
+void feed(DravikImpl &converter, const std::vector<std::uint8_t> &bytes, bool withEof,
+    const std::vector<std::vector<std::uint8_t>> &extra = {})
+{
+    gdi::HGDIOBJ table[8] = {};
+    // Entry 0 is the metafile itself.
+    table[0] = gdi::SetEnhMetaFileBits(static_cast<gdi::UINT>(bytes.size()), bytes.data());
+    const auto process = [&](const std::uint8_t *at, std::uint32_t size) {
+        std::vector<std::uint32_t> aligned(size / 4);
+        std::memcpy(aligned.data(), at, size);
+        converter.ProcessRecord(reinterpret_cast<gdi::HANDLETABLE *>(table),
+            reinterpret_cast<const gdi::ENHMETARECORD *>(aligned.data()), 8);
+    };
+    std::size_t offset = 0;
+    while (offset < bytes.size()) {
+        std::uint32_t type = 0, size = 0;
+        std::memcpy(&type, bytes.data() + offset, 4);
+        std::memcpy(&size, bytes.data() + offset + 4, 4);
+        if (type == gdi::EMR_EOF && !withEof)
+            break;
+        process(bytes.data() + offset, size);
+        if (type == gdi::EMR_HEADER) {
+            for (const auto &record : extra)
+                process(record.data(), static_cast<std::uint32_t>(record.size()));
+        }
+        offset += size;
+    }
+    gdi::DeleteEnhMetaFile(static_cast<gdi::HENHMETAFILE>(table[0]));
+}
+
 /// Converts pages with a DravikImpl into a temporary file and keeps what came out.
 struct Conversion {
     TempDir dir;
@@ -252,6 +284,24 @@ TEST(DravikImpl, penAndBrushStyles)
     EXPECT_TRUE(c.diagnostics.contains("Error: BS_HOLLOW brush style is not supported\n"));
 }
 
+TEST(DravikImpl, selectedObjectIndexes)
+{
+    Conversion c;
+    c.converter.beginConversion();
+    feed(c.converter, page([](ReportPageRecorder &) {}), true,
+        {
+            record(gdi::EMR_SELECTOBJECT, {0x80000000u | gdi::BLACK_PEN}), // a stock object
+            record(gdi::EMR_SELECTOBJECT, {1000001}),                       // the metafile: no effect
+            record(gdi::EMR_SELECTOBJECT, {5}),                             // an empty entry
+        });
+    EXPECT_EQ(c.converter.endConversion(true), 1);
+    EXPECT_EQ(c.diagnostics.messages(),
+        std::vector<std::string>{"Error: PDFDCImpl::SelectObject failed to obtain GDI object type\n"});
+    const std::string content = c.content();
+    // The black pen, one pixel wide before any extent record: 203 mm / 4800 pixels in points.
+    EXPECT_EQ(content.rfind("0.12 w\n", 0), 0u) << content;
+}
+
 TEST(DravikImpl, pageWithoutEofIsAFailureAndTheDocumentStaysWhole)
 {
     const std::vector<std::uint8_t> bytes = page([](ReportPageRecorder &r) { r.text("cut", 720, 720, 0); });
@@ -259,20 +309,7 @@ TEST(DravikImpl, pageWithoutEofIsAFailureAndTheDocumentStaysWhole)
     // The stand-in's reader refuses such a file outright; the converter fed record by record
     // still closes the page it opened.
     c.converter.beginConversion();
-    std::size_t offset = 0;
-    while (offset < bytes.size()) {
-        std::uint32_t type = 0, size = 0;
-        std::memcpy(&type, bytes.data() + offset, 4);
-        std::memcpy(&size, bytes.data() + offset + 4, 4);
-        if (type == gdi::EMR_EOF)
-            break;
-        std::vector<std::uint32_t> aligned(size / 4);
-        std::memcpy(aligned.data(), bytes.data() + offset, size);
-        gdi::HGDIOBJ table[8] = {};
-        c.converter.ProcessRecord(reinterpret_cast<gdi::HANDLETABLE *>(table),
-            reinterpret_cast<const gdi::ENHMETARECORD *>(aligned.data()), 8);
-        offset += size;
-    }
+    feed(c.converter, bytes, false);
     EXPECT_EQ(c.converter.endConversion(true), 0);
     EXPECT_TRUE(c.diagnostics.contains("Error: Metafile ends without an EOF record\n"));
     EXPECT_EQ(c.converter.Close(), 1);
