@@ -79,49 +79,65 @@ void readRepresentative(const db::ResultSet &rs, ReportObject &header)
     readIfSet(rs, "rep_email", header.repEmail);
 }
 
+// The columns of SelectCampaignLines, in its order.
+enum Line : int {
+    ItemQuantity = 0, ItemDiscountAmt, DiscountTypeId, Tax1Rate, Tax2Rate, ItemPrice, ItemCreditFlag,
+    OrderNo, CampaignId, CustomerId, ProcessingCharge, OrderTax1, OrderTax2, OrderTax1Enabled, OrderTax2Enabled,
+    ProductId, ProductDesc, ProductDescFrench, ProductCatalogPage, ProductSize, ProductSizeFrench,
+    ProductColour, ProductColourFrench, ProductCatalogSource, CustomerFileBy, CustomerTerritory,
+    AddressStreet, AddressCity, AddressPostalZip, PhoneCustomer, PhoneAreaCode, PhoneNumber,
+};
+
 /// "(area) number" of the customer's first telephone, or empty when the customer has none.
-QString firstPhone(const db::ResultSet &rs)
+QString firstPhone(const db::Statement &q)
 {
-    if (rs.isNull(QStringLiteral("phone_customer")))
+    if (!q.value(PhoneCustomer).isValid())
         return {};
-    return u'(' + rs.text(QStringLiteral("phone_area_code")).trimmed() + QStringLiteral(") ")
-           + rs.text(QStringLiteral("phone_number")).trimmed();
+    using InvoiceWorkTable::asStored;
+    return u'(' + asStored(q.value(PhoneAreaCode)).trimmed() + QStringLiteral(") ")
+           + asStored(q.value(PhoneNumber)).trimmed();
 }
 
 /// The 27 cells of one delivery line in insert order, without the two tax flags.
-db::Params trackLine(const db::ResultSet &rs, const QString &language)
+db::Params trackLine(const db::Statement &q, const QString &language)
 {
     using namespace InvoiceWorkTable;
-    const auto v = [&rs](const char *column) { return rs.value(QString::fromLatin1(column)); };
+    const auto v = [&q](Line column) { return q.value(column); };
     return {
-        bareNumber(v("item_quantity")),
-        localized(v("item_discount_amt"), language),
-        bareNumber(v("discount_type_id")),
-        rate(v("tax1_rate")),
-        rate(v("tax2_rate")),
-        bareNumber(v("order_no")),
-        sixDigitNumber(v("product_id")),
-        asStored(v("campaign_id")),
-        asStored(v("product_desc")),
-        asStored(v("product_desc_french")),
-        asStored(v("product_catalog_page")),
-        asStored(v("product_size")),
-        asStored(v("product_size_french")),
-        asStored(v("product_colour")),
-        asStored(v("product_colour_french")),
-        linePrice(v("item_price"), v("item_credit_flag"), language),
-        asStored(v("order_processing_charge")),
-        rate(v("order_tax1")),
-        rate(v("order_tax2")),
-        asStored(v("product_catalog_source")),
-        bareNumber(v("customer_id")),
-        asStored(v("customer_file_by")),
-        asStored(v("address_street")),
-        asStored(v("address_city")),
-        asStored(v("address_postal_zip")),
-        firstPhone(rs),
-        asStored(v("customer_territory")),
+        bareNumber(v(ItemQuantity)),
+        localized(v(ItemDiscountAmt), language),
+        bareNumber(v(DiscountTypeId)),
+        rate(v(Tax1Rate)),
+        rate(v(Tax2Rate)),
+        bareNumber(v(OrderNo)),
+        sixDigitNumber(v(ProductId)),
+        asStored(v(CampaignId)),
+        asStored(v(ProductDesc)),
+        asStored(v(ProductDescFrench)),
+        asStored(v(ProductCatalogPage)),
+        asStored(v(ProductSize)),
+        asStored(v(ProductSizeFrench)),
+        asStored(v(ProductColour)),
+        asStored(v(ProductColourFrench)),
+        linePrice(v(ItemPrice), v(ItemCreditFlag), language),
+        asStored(v(ProcessingCharge)),
+        rate(v(OrderTax1)),
+        rate(v(OrderTax2)),
+        asStored(v(ProductCatalogSource)),
+        bareNumber(v(CustomerId)),
+        asStored(v(CustomerFileBy)),
+        asStored(v(AddressStreet)),
+        asStored(v(AddressCity)),
+        asStored(v(AddressPostalZip)),
+        firstPhone(q),
+        asStored(v(CustomerTerritory)),
     };
+}
+
+void readFlag(const QVariant &value, QString &field)
+{
+    if (value.isValid())
+        field = value.toString();
 }
 
 } // namespace
@@ -141,20 +157,28 @@ AccessStatus DataAccessLayer::dbLoadTrackReport(ReportObject &objInvoice)
         readRepresentative(rep, objInvoice);
         f.execute(DeleteInvoice);
         // Every row carries the tax flags of the last line read, so all lines are read first.
+        // The lines are stepped through rather than kept as a snapshot: a campaign may hold
+        // tens of thousands.
         std::vector<db::Params> rows;
-        db::ResultSet lines = f.query(SelectCampaignLines, {objInvoice.Campaign_ID.trimmed()});
-        rows.reserve(lines.rowCount());
-        for (; !lines.eof(); lines.moveNext()) {
-            rows.push_back(f.step([&] { return trackLine(lines, language); }));
-            readIfSet(lines, "order_tax1_enabled", objInvoice.OrderTax1Enabled);
-            readIfSet(lines, "order_tax2_enabled", objInvoice.OrderTax2Enabled);
-        }
+        f.step([&] {
+            rows.clear();
+            db::Statement lines(f.db(), SelectCampaignLines);
+            lines.bind(1, objInvoice.Campaign_ID.trimmed());
+            while (lines.step()) {
+                rows.push_back(trackLine(lines, language));
+                readFlag(lines.value(OrderTax1Enabled), objInvoice.OrderTax1Enabled);
+                readFlag(lines.value(OrderTax2Enabled), objInvoice.OrderTax2Enabled);
+            }
+        });
         db::Statement insert(f.db(), InsertTrackLine);
-        for (db::Params &row : rows) {
-            row << objInvoice.OrderTax1Enabled << objInvoice.OrderTax2Enabled;
+        const int flagsAt = int(rows.empty() ? 0 : rows.front().size()) + 1;
+        for (const db::Params &row : rows) {
             f.step([&] {
                 insert.reset();
-                insert.bindAll(row);
+                for (int i = 0; i < row.size(); ++i)
+                    insert.bind(i + 1, row[i]);
+                insert.bind(flagsAt, objInvoice.OrderTax1Enabled);
+                insert.bind(flagsAt + 1, objInvoice.OrderTax2Enabled);
                 insert.step();
             });
         }

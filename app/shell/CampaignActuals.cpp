@@ -10,6 +10,7 @@
 #include "platform/basic/Numbers.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
 
 namespace shell {
 
@@ -18,9 +19,17 @@ namespace {
 using basic::Money;
 using basic::Rounding;
 
+// The orders are summed apart whatever the order of their lines, so no sort is asked for.
 constexpr char SelectLines[] =
-    "SELECT order_no, customer_file_by, product_price, item_quantity, discount_type_id, item_discount_amt "
-    "FROM invoice WHERE order_no <> 0 ORDER BY customer_file_by, order_no";
+    "SELECT order_no, product_price, item_quantity, discount_type_id, item_discount_amt "
+    "FROM invoice WHERE order_no <> 0";
+
+QString textOf(const QVariant &value)
+{
+    if (!value.isValid())
+        return {};
+    return value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'g', 15) : value.toString();
+}
 
 Money cents(const Money &amount)
 {
@@ -81,14 +90,10 @@ CampaignActuals actualsFromLines(const std::vector<ActualsLine> &lines, basic::L
 std::vector<ActualsLine> readActualsLines()
 {
     DatabaseLease lease;
-    db::ResultSet rs = lease.connection().query(SelectLines);
+    db::Statement q(lease.connection(), SelectLines);
     std::vector<ActualsLine> lines;
-    lines.reserve(rs.rowCount());
-    for (; !rs.eof(); rs.moveNext()) {
-        lines.push_back({rs.value(QStringLiteral("order_no")).toLongLong(), rs.text(QStringLiteral("product_price")),
-                         rs.value(QStringLiteral("item_quantity")), rs.value(QStringLiteral("discount_type_id")),
-                         rs.text(QStringLiteral("item_discount_amt"))});
-    }
+    while (q.step())
+        lines.push_back({q.value(0).toLongLong(), textOf(q.value(1)), q.value(2), q.value(3), textOf(q.value(4))});
     return lines;
 }
 

@@ -1,0 +1,155 @@
+// Start to dashboard with the splash screen skipped by a key, on a database of 2,000 customers
+// and 50,000 order lines (10 campaigns of 500 orders of 10 lines). Goal: <= 0.5 s. Each round
+// starts as the program does: the database is opened and keyed anew, the settings read, the
+// splash shown and the dashboard loaded with the current campaign's figures (the work table
+// rebuilt with its 5,000 lines). A second case puts all 50,000 lines in the current campaign.
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include "app/data/DatabaseFunctions.h"
+#include "app/shell/AdminSplashScreenDetail.h"
+#include "app/shell/Dashboard.h"
+#include "app/shell/DashboardFunctions.h"
+#include "platform/basic/ScriptedUiService.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/ScreenHost.h"
+
+namespace {
+
+constexpr int Customers = 2000;
+constexpr int Campaigns = 10;
+constexpr int OrdersPerCampaign = 500;
+constexpr int LinesPerOrder = 10;
+constexpr int ProductsPerCampaign = 200;
+
+QString campaignName(int index)
+{
+    return QStringLiteral("2005-%1").arg(index + 1, 2, 10, QLatin1Char('0'));
+}
+
+void writeCustomers(db::Connection &c)
+{
+    for (qint64 id = 2; id < 2 + Customers; ++id) {
+        const QString name = QStringLiteral("Customer %1").arg(id, 5, 10, QLatin1Char('0'));
+        c.execute("INSERT INTO customer (customer_id, language_id, customer_file_by, customer_lastname, "
+                  "customer_territory) VALUES (?, 0, ?, ?, 'North')",
+                  {id, name, name});
+        c.execute("INSERT INTO telephone_no (customer_id, phone_type_id, phone_area_code, phone_number) "
+                  "VALUES (?, 0, '514', '555-0100')",
+                  {id});
+        c.execute("INSERT INTO address (customer_id, address_type_id, address_street, address_city, "
+                  "address_postal_zip, address_mailing_address) VALUES (?, 0, '1 Main St', 'Laval', 'H7A 1A1', 'y')",
+                  {id});
+    }
+}
+
+// `campaigns` campaigns of orders; with `allInCurrent` every order goes to the current campaign.
+void writeOrders(db::Connection &c, bool allInCurrent)
+{
+    qint64 order = 1;
+    for (int k = 0; k < Campaigns; ++k) {
+        const QString campaign = campaignName(allInCurrent ? 0 : k);
+        const qint64 firstProduct = 10 + qint64(k) * ProductsPerCampaign;
+        for (int p = 0; p < ProductsPerCampaign; ++p)
+            c.execute("INSERT INTO product (product_key, product_id, campaign_id, product_price, product_desc, "
+                      "product_desc_french) VALUES (?, ?, ?, '9.99', 'Product', 'Produit')",
+                      {firstProduct + p, 1000 + p, campaign});
+        for (int o = 0; o < OrdersPerCampaign; ++o, ++order) {
+            c.execute("INSERT INTO orders (order_no, location_id, campaign_id, customer_id, order_tax1, order_tax2, "
+                      "order_processing_charge, order_tax1_enabled, order_tax2_enabled) "
+                      "VALUES (?, 10, ?, ?, '5', '7.5', '2.50', 'Y', 'Y')",
+                      {order, campaign, 2 + order % Customers});
+            for (int l = 0; l < LinesPerOrder; ++l)
+                c.execute("INSERT INTO order_item (product_key, order_no, discount_type_id, item_discount_amt, "
+                          "tax1_rate, tax2_rate, item_quantity, item_price, item_credit_flag) "
+                          "VALUES (?, ?, ?, '10', '5', '7.5', ?, '9.99', 'n')",
+                          {firstProduct + (o + l) % ProductsPerCampaign, order, l % 4, 1 + l % 3});
+        }
+    }
+}
+
+class BenchDatabase {
+public:
+    explicit BenchDatabase(bool allInCurrent)
+    {
+        qputenv("DORVANTA_HOME", m_dir.path().toLocal8Bit());
+        reloadDatabaseSettings();
+        prepareDatabase();
+        DatabaseLease lease;
+        db::Transaction tx(lease.connection());
+        lease.connection().execute("UPDATE system_information SET campaign_id = ?, campaignEndDate = '30/06/2005', "
+                                   "campaignCustomersServed = 500, campaignAvgOrder = '30'",
+                                   {campaignName(0)});
+        writeCustomers(lease.connection());
+        writeOrders(lease.connection(), allInCurrent);
+        tx.commit();
+    }
+
+    void use() const
+    {
+        qputenv("DORVANTA_HOME", m_dir.path().toLocal8Bit());
+        reloadDatabaseSettings();  // a new start opens and keys the file again
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void startToDashboard(benchmark::State &state, const BenchDatabase &database)
+{
+    basic::ScriptedUiService ui;
+    basic::ScopedUiService scope(ui);
+    for (auto _ : state) {
+        state.PauseTiming();
+        database.use();
+        state.ResumeTiming();
+        if (shell::Main() != shell::StartResult::Started)
+            state.SkipWithError("the database did not open");
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(shell::splashScreen(), &key);
+        QCoreApplication::processEvents();
+        shell::Dashboard *dashboard = shell::dashboard();
+        if (!dashboard || !dashboard->isVisible())
+            state.SkipWithError("the dashboard is not shown");
+        state.PauseTiming();
+        if (dashboard)
+            ui::ScreenHost::instance().unload(*dashboard);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    if (ui.count(basic::ScriptedUiService::Kind::ErrorBox) != 0)
+        state.SkipWithError("an error box was shown");
+}
+
+void BM_StartToDashboard(benchmark::State &state)
+{
+    static const BenchDatabase database(false);
+    startToDashboard(state, database);
+}
+BENCHMARK(BM_StartToDashboard)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_StartToDashboardAllLinesInTheCurrentCampaign(benchmark::State &state)
+{
+    static const BenchDatabase database(true);
+    startToDashboard(state, database);
+}
+BENCHMARK(BM_StartToDashboardAllLinesInTheCurrentCampaign)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+// The screens need a QApplication that outlives every benchmark and ends before static teardown.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
