@@ -10,6 +10,7 @@
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/PreferenceObject.h"
 #include "app/services/ServiceFrame.h"
+#include "app/shell/AdminScreens.h"
 #include "app/shell/AdminSplashScreenDetail.h"
 #include "app/shell/Dashboard.h"
 #include "app/shell/GlobalFunctions.h"
@@ -101,6 +102,7 @@ StartResult Main()
     QGuiApplication::setQuitOnLastWindowClosed(false);
     if (!databaseOpens())
         return StartResult::DatabaseUnavailable;
+    registerAdminScreens();
     ScreenTranslator::setLanguageSource([] {
         GetSystemInfo(gPreference());
         return gPreference().Language;

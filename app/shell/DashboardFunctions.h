@@ -16,9 +16,10 @@ enum class StartResult : std::uint8_t {
 };
 
 /// The program's start, once a QApplication and the UI service exist: makes a new database in an
-/// empty data folder, checks that the database opens (if not: one message in English and French,
-/// and StartResult::DatabaseUnavailable, so the caller ends), installs the preferences refresh of
-/// the caption translation, fills gPreference() from the settings row and shows the splash screen,
+/// empty data folder and checks that the database opens (if not: one message in English and
+/// French, and StartResult::DatabaseUnavailable, so the caller ends); registers the
+/// administration screens behind the dashboard's links; installs the preferences refresh of the
+/// caption translation; fills gPreference() from the settings row and shows the splash screen,
 /// which hands over to the dashboard. The program ends (QCoreApplication::exit(0)) when the
 /// dashboard unloads, whatever else is still open. Failures after the database check are
 /// reported in the standard error box ("CLVMenu.modMenu.Main").

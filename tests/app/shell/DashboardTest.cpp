@@ -216,14 +216,15 @@ TEST_F(Startup, linksOpenTheirRegisteredScreenAndHighlightUnderTheMouse)
     });
     shell::Dashboard &screen = startToDashboard();
     auto *addOrder = screen.findChild<QLabel *>(QStringLiteral("linkAddOrder"));
-    auto *preferences = screen.findChild<QLabel *>(QStringLiteral("linkPreferences"));
+    auto *productNew = screen.findChild<QLabel *>(QStringLiteral("linkProductNew"));
     auto *exit = screen.findChild<QLabel *>(QStringLiteral("linkExit"));
-    ASSERT_TRUE(addOrder && preferences && exit);
+    ASSERT_TRUE(addOrder && productNew && exit);
     EXPECT_TRUE(addOrder->isEnabled());
-    EXPECT_FALSE(preferences->isEnabled());  // its screen is not there yet
+    EXPECT_FALSE(productNew->isEnabled());  // its screen is not there yet
+    EXPECT_TRUE(screen.findChild<QLabel *>(QStringLiteral("linkPreferences"))->isEnabled());
     click(*addOrder);
     EXPECT_EQ(opened, 1);
-    click(*preferences);
+    click(*productNew);
     EXPECT_EQ(count(Kind::ErrorBox), 0);
 
     const auto colour = [](const QLabel *l) { return l->palette().color(QPalette::WindowText); };
