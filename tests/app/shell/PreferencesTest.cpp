@@ -6,13 +6,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include <memory>
 
 #include "AdminScreenTest.h"
 #include "app/shell/StringTable.h"
-#include "platform/ui/ScreenEvents.h"
+#include "app/shell/Dashboard.h"
 #include "platform/ui/ScreenHost.h"
 
 using basic::ScriptedUiService;
@@ -34,18 +33,6 @@ QString column(const char *name)
 {
     return fx::text(QStringLiteral("SELECT %1 AS t FROM system_information").arg(QLatin1String(name)).toStdString());
 }
-
-// A screen that stays open beside the preferences, as the dashboard does.
-class OpenScreen : public QWidget, public ui::ScreenEvents {
-public:
-    OpenScreen()
-    {
-        auto *label = new QLabel(QStringLiteral("Name:"), this);
-        label->setObjectName(QStringLiteral("lblName"));
-        shell::ScreenTranslator::setTag(*label, 36);
-        (new QVBoxLayout(this))->addWidget(label);
-    }
-};
 
 class Preferences : public AdminScreenTest {
 protected:
@@ -146,14 +133,13 @@ TEST_F(Preferences, roundTripInEnglishAndFrench)
     }
 }
 
-TEST_F(Preferences, switchingTheLanguageTranslatesTheOpenScreens)
+TEST_F(Preferences, switchingTheLanguageTranslatesTheDashboard)
 {
-    OpenScreen dashboard;
+    shell::Dashboard dashboard;
     host().attach(dashboard, dashboard, ui::ScreenHost::Ownership::Keep);
     host().show(dashboard);
-    shell::ScreenTranslator::translateScreen(dashboard);
-    QLabel &caption = child<QLabel>(dashboard, "lblName");
-    ASSERT_EQ(caption.text(), shell::StringTable::program().text(36).value_or(QString()));
+    QLabel &link = child<QLabel>(dashboard, "linkCustomerNew");
+    ASSERT_EQ(link.text(), shell::StringTable::program().text(22).value_or(QString()));
 
     AdminUserPreferenceDetail &screen = open();
     child<QRadioButton>(screen, "optLanguageF").click();
@@ -164,7 +150,7 @@ TEST_F(Preferences, switchingTheLanguageTranslatesTheOpenScreens)
     EXPECT_EQ(column("language"), QStringLiteral("french"));
     EXPECT_EQ(column("tax1_amount"), QStringLiteral("7.5"));
     EXPECT_EQ(gPreference().Language, QStringLiteral("french"));
-    EXPECT_EQ(caption.text(), shell::StringTable::program().text(536).value_or(QStringLiteral("?")));
+    EXPECT_EQ(link.text(), shell::StringTable::program().text(522).value_or(QStringLiteral("?")));
     host().unload(dashboard);
 }
 
