@@ -104,6 +104,7 @@ TEST(DashboardFigures, showsTheRealTotalAndTheAverageRoundedHalfToEven)
     const Case cases[] = {
         // The count times the rounded average would show $99.99 here.
         {"100.00 over three orders", 3, "100", Language::English, "$33.33", "$100.00"},
+        {"orders of 10.00, 10.00 and 13.33", 3, "33.33", Language::English, "$11.11", "$33.33"},
         {"average 20.125", 3, "60.375", Language::English, "$20.12", "$60.38"},
         {"French symbols", 3, "100", Language::French, "$33,33", "$100,00"},
         {"grouping", 2, "2469", Language::English, "$1,234.50", "$2,469.00"},
