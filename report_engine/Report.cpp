@@ -2,12 +2,15 @@
 
 #include "report_engine/DefinitionFile.h"
 #include "report_engine/PageStore.h"
+#include "report_engine/PdfExport.h"
+#include "report_engine/PrinterOutput.h"
 #include "report_engine/ProcessingDialog.h"
 #include "report_engine/ReportError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPrinter>
 #include <QScreen>
 
 #include <limits>
@@ -237,9 +240,13 @@ void Report::setOrientation(std::int32_t v)
 void Report::setPrinterName(const QString &v)
 {
     m_printerName = v;
-    // TODO: look the printer up and prepare the device again once printers are supported.
-    if (!v.isEmpty())
-        SetupOutputDevice();
+    if (v.isEmpty())
+        return;
+    // Pages keep the fixed reference device's layout on every printer (EmfPageBackend); the
+    // printer only has to exist.
+    if (!PrinterOutput::isInstalled(v))
+        throw ReportError(ErrorNumber::PrinterError, QStringLiteral("The printer \"%1\" is not installed on this computer.").arg(v));
+    SetupOutputDevice();
 }
 
 float Report::TwipsPerPixelX() const
@@ -288,6 +295,34 @@ int Report::storedPageCount() const
 QString Report::ExtractPageFromStore(int n)
 {
     return m_store->extractPage(n);
+}
+
+void Report::PrintPagesToPrinter(int first, int last, int copies, bool collate)
+{
+    const std::unique_ptr<QPrinter> printer = PrinterOutput::makePrinter(m_printerName, m_orientation);
+    PrintPagesToPrinter(*printer, first, last, copies, collate);
+}
+
+void Report::PrintPagesToPrinter(QPrinter &printer, int first, int last, int copies, bool collate)
+{
+    try {
+        PrinterOutput::printPages(*this, printer, first, last, copies, collate);
+    } catch (...) {
+        closeProcessingDialog();
+        throw;
+    }
+    closeProcessingDialog();
+}
+
+void Report::ExportPagesToPdf(int first, int last)
+{
+    try {
+        PdfExport::exportPages(*this, m_outputFilename, first, last);
+    } catch (...) {
+        closeProcessingDialog();
+        throw;
+    }
+    closeProcessingDialog();
 }
 
 } // namespace pelrep

@@ -13,9 +13,12 @@
 #include <memory>
 #include <vector>
 
+class QPrinter;
+
 namespace pelrep {
 
 class PageStore;
+class PreviewWindow;
 class ProcessingDialog;
 struct DefinitionData;
 struct SectionGrowth;
@@ -112,6 +115,7 @@ public:
     std::int32_t PageWidth() const { return m_pageWidth; }
     void setPageWidth(std::int32_t v) { m_pageWidth = v; }
     QString PrinterName() const { return m_printerName; }
+    /// Stores the name; a name that no installed printer has throws ReportError 482 naming it.
     void setPrinterName(const QString &v);
     float TwipsPerPixelX() const;
     float TwipsPerPixelY() const;
@@ -141,6 +145,15 @@ public:
     int storedPageCount() const;
     /// Copies page n of the store into the page file and returns the file's path.
     QString ExtractPageFromStore(int n);
+    /// Plays stored pages first..last on the printer named by PrinterName (empty: the default
+    /// printer), copies times. ReportError 482 when that printer does not exist.
+    void PrintPagesToPrinter(int first, int last, int copies, bool collate);
+    /// The same on a printer the caller set up (the preview's print dialog).
+    void PrintPagesToPrinter(QPrinter &printer, int first, int last, int copies, bool collate);
+    /// Writes stored pages first..last to OutputFilename through the PDF converter library.
+    /// An empty OutputFilename throws 0x80040001 "Output File is missing"; any refusal of the
+    /// converter throws (see PdfExport), and no incomplete file is left at the path.
+    void ExportPagesToPdf(int first, int last);
     std::int32_t EffectiveTopMargin() const { return m_effTop; }
     std::int32_t EffectiveLeftMargin() const { return m_effLeft; }
     std::int32_t EffectiveRightMargin() const { return m_effRight; }
@@ -163,6 +176,7 @@ private:
     void updateProcessingDialog();
     void closeProcessingDialog();
     void deliverPages();
+    void showPreview();
     void processEvents();
     std::int32_t bodyHeight() const;
 
@@ -171,6 +185,7 @@ private:
     ReportListener *m_listener = nullptr;
     PageCanvas *m_canvas = nullptr;
     std::unique_ptr<ProcessingDialog> m_processingDialog;
+    PreviewWindow *m_preview = nullptr; // the preview window while EndReport shows it
 
     // definition
     std::vector<std::shared_ptr<pelrep::Section>> m_sections;

@@ -4,7 +4,9 @@
 #include "report_engine/Report.h"
 
 #include "report_engine/FieldDrawing.h"
+#include "report_engine/CommonDialogs.h"
 #include "report_engine/PageStore.h"
+#include "report_engine/PreviewWindow.h"
 #include "report_engine/ProcessingDialog.h"
 #include "report_engine/ReportError.h"
 
@@ -51,6 +53,7 @@ bool Report::StartReportRun()
     m_store->start();
     closeProcessingDialog();
     m_processingCancelled = false;
+    m_reportCancelled = false;
     m_showProcessingDialog = true;
     m_runEnded = false;
     m_pageBegun = false;
@@ -94,8 +97,8 @@ void Report::processEvents()
 
 void Report::BeginPage()
 {
-    // TODO: the printer target draws on the printer's own device context once printing exists;
-    // until then its pages are recorded like every other target's.
+    // Every target records its pages, the printer too: EndReport plays them to the printer, so
+    // paper, preview and PDF show the same recorded page.
     m_canvas = &m_backend->beginPage(m_store->pageFilePath(), m_device);
     ++m_pageCount;
     updateProcessingDialog();
@@ -336,25 +339,72 @@ void Report::EndReport()
 void Report::deliverPages()
 {
     closeProcessingDialog();
+    const bool widgets = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    // A cancelled run (CancelReport, or a report destroyed mid-run) delivers nothing.
+    if (m_reportCancelled) {
+        m_store->removeFiles();
+        return;
+    }
     switch (m_outputTo) {
     case cOutputToScreen:
-        // TODO: show the preview window (modal) unless the report was cancelled, then remove
-        // the files. Until the preview exists the pages stay in the store for the host to read
-        // (ExtractPageFromStore); the next run or the destructor removes them.
+    case cOutputToUnknown:
+        // A host without widgets cannot show the preview: the screen's pages stay in the store
+        // for it (ExtractPageFromStore) until the next run or the report's end.
+        if (!widgets) {
+            if (m_outputTo == cOutputToUnknown)
+                m_store->removeFiles();
+            return;
+        }
+        showPreview();
+        m_store->removeFiles();
+        return;
+    case cOutputToPrinter:
+        try {
+            if (m_store->pageCount() > 0)
+                PrintPagesToPrinter(1, m_store->pageCount(), 1, false);
+        } catch (...) {
+            m_store->removeFiles();
+            throw;
+        }
+        m_store->removeFiles();
         return;
     case cOutputToPDF:
-        // TODO: export pages 1..PageCount through the converter into OutputFilename, then remove
-        // the files. Until then the pages stay in the store, as for the screen.
+        // On failure the files stay until the next run or the report's end, as after any error.
+        ExportPagesToPdf(1, m_store->pageCount());
+        m_store->removeFiles();
         return;
     default:
-        // TODO: the printer target ends its document here once printing exists.
         m_store->removeFiles();
         return;
     }
 }
 
+void Report::showPreview()
+{
+    PreviewWindow window;
+    window.setDisplayPDFButton(m_previewerDisplayPdfButton);
+    window.PreviewReportByFile(*this);
+    window.setPreviewerBackColor(m_previewerBackColor);
+    window.setPreviewerCaption(m_previewerCaption);
+    window.setPreviewerZoom(m_previewerZoom);
+    window.resize(static_cast<int>(m_previewerWidth / TwipsPerPixelX()),
+                  static_cast<int>(m_previewerHeight / TwipsPerPixelY()));
+    if (m_windowState == cMaximized)
+        window.setWindowState(Qt::WindowMaximized);
+    else if (m_windowState == cMinimized)
+        window.setWindowState(Qt::WindowMinimized);
+    m_preview = &window;
+    struct Forget {
+        PreviewWindow *&preview;
+        ~Forget() { preview = nullptr; }
+    } forget{m_preview};
+    commonDialogs().runModal(window);
+}
+
 void Report::CloseWindow()
 {
+    if (m_preview)
+        m_preview->reject();
     if (!m_runEnded)
         EndReport();
     closeProcessingDialog();

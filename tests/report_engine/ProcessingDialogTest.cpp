@@ -1,4 +1,5 @@
 #include "FakePageBackend.h"
+#include "ScriptedDialogs.h"
 
 #include "report_engine/ProcessingDialog.h"
 #include "report_engine/Report.h"
@@ -42,6 +43,7 @@ TEST(ProcessingDialog, showsThePageAndOnlyRecordsCancel)
 
 TEST(ProcessingDialog, aRunShowsItFromTheSecondPageAndReadsCancel)
 {
+    ScriptedDialogs dialogs; // the preview at the end closes at once
     auto log = std::make_shared<DrawLog>();
     Report report(std::make_unique<FakePageBackend>(log));
     report.AddSection(QStringLiteral("Detail"));

@@ -1,0 +1,185 @@
+#include "report_engine/PdfExport.h"
+
+#include "report_engine/Report.h"
+#include "report_engine/ReportError.h"
+
+#include "platform/gdi/Gdi.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+#include <cstdint>
+
+namespace pelrep {
+
+namespace {
+
+// The converter's flat interface: 32-bit results, 0 for success.
+using SetFaultCallbackFn = std::int32_t (*)(std::int32_t (*)(const char *));
+using CreateFn = std::int32_t (*)(std::int32_t *);
+using OpenFn = std::int32_t (*)(std::int32_t, const char *);
+using ConvertFn = std::int32_t (*)(std::int32_t, gdi::HENHMETAFILE, std::int32_t);
+using HandleFn = std::int32_t (*)(std::int32_t);
+
+// The third argument of the page conversion; the converter does not use it.
+constexpr std::int32_t ConvertFlags = 0;
+
+std::int32_t faultCallback(const char *)
+{
+    return 0; // the converter reports through its result codes; nothing to do with the text
+}
+
+struct Converter {
+    SetFaultCallbackFn setFaultCallback = nullptr;
+    CreateFn create = nullptr;
+    OpenFn open = nullptr;
+    ConvertFn convert = nullptr;
+    HandleFn close = nullptr;
+    HandleFn remove = nullptr;
+};
+
+template <typename Fn>
+Fn bind(void *library, const char *name)
+{
+    void *symbol = dlsym(library, name);
+    if (!symbol)
+        throw ReportError(ErrorNumber::EntryPointNotFound,
+                          QStringLiteral("The PDF converter %1 has no function %2.")
+                              .arg(PdfExport::converterPath(), QLatin1String(name)));
+    return reinterpret_cast<Fn>(symbol);
+}
+
+// Loaded once and kept: the converter keeps process-wide state between its calls.
+const Converter &converter()
+{
+    static Converter bound;
+    static void *library = nullptr;
+    if (library)
+        return bound;
+    const QString path = PdfExport::converterPath();
+    void *handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        throw ReportError(ErrorNumber::FileNotFound,
+                          QStringLiteral("The PDF converter cannot be loaded from %1: %2")
+                              .arg(path, QString::fromLocal8Bit(dlerror())));
+    Converter c;
+    try {
+        c.setFaultCallback = bind<SetFaultCallbackFn>(handle, "DRAVIKSETFAULTCALLBACK");
+        c.create = bind<CreateFn>(handle, "DRAVIKCREATE");
+        c.open = bind<OpenFn>(handle, "DRAVIKOPEN");
+        c.convert = bind<ConvertFn>(handle, "DRAVIKCONVERTTOPDF");
+        c.close = bind<HandleFn>(handle, "DRAVIKCLOSE");
+        c.remove = bind<HandleFn>(handle, "DRAVIKDELETE");
+    } catch (...) {
+        dlclose(handle);
+        throw;
+    }
+    bound = c;
+    library = handle;
+    return bound;
+}
+
+[[noreturn]] void refused(const QString &what, std::int32_t code)
+{
+    throw ReportError(ErrorNumber::PdfExportFailed, QStringLiteral("%1 (converter result %2).").arg(what).arg(code));
+}
+
+// One converter handle: closed and deleted on every way out, so a failed export leaves no handle
+// behind. The close result only counts on the success path (closeFile).
+class ConverterHandle {
+public:
+    explicit ConverterHandle(const Converter &c) : m_c(c)
+    {
+        if (const std::int32_t rc = m_c.create(&m_handle); rc != 0)
+            refused(QStringLiteral("The PDF converter could not start"), rc);
+        m_created = true;
+    }
+    ~ConverterHandle()
+    {
+        if (m_open)
+            m_c.close(m_handle); // already failing: the first error is the one reported
+        if (m_created)
+            m_c.remove(m_handle);
+    }
+    ConverterHandle(const ConverterHandle &) = delete;
+    ConverterHandle &operator=(const ConverterHandle &) = delete;
+
+    void open(const QString &path)
+    {
+        if (const std::int32_t rc = m_c.open(m_handle, QFile::encodeName(path).constData()); rc != 0)
+            refused(QStringLiteral("The PDF file \"%1\" cannot be written. Check that the folder exists and that "
+                                   "you may write there")
+                        .arg(path),
+                    rc);
+        m_open = true;
+    }
+    void convert(gdi::HENHMETAFILE metafile, int page)
+    {
+        if (const std::int32_t rc = m_c.convert(m_handle, metafile, ConvertFlags); rc != 0)
+            refused(QStringLiteral("Page %1 could not be written to the PDF file").arg(page), rc);
+    }
+    void closeFile(const QString &path)
+    {
+        m_open = false;
+        if (const std::int32_t rc = m_c.close(m_handle); rc != 0)
+            refused(QStringLiteral("The PDF file \"%1\" could not be completed").arg(path), rc);
+    }
+
+private:
+    const Converter &m_c;
+    std::int32_t m_handle = 0;
+    bool m_created = false;
+    bool m_open = false;
+};
+
+void convertPage(Report &report, ConverterHandle &handle, int page)
+{
+    const QString pageFile = report.ExtractPageFromStore(page);
+    gdi::HENHMETAFILE metafile = gdi::GetEnhMetaFileA(QFile::encodeName(pageFile).constData());
+    if (!metafile)
+        throw ReportError(ErrorNumber::PdfExportFailed,
+                          QStringLiteral("Page %1 of the report cannot be read, so no PDF file was made.").arg(page));
+    try {
+        handle.convert(metafile, page);
+    } catch (...) {
+        gdi::DeleteEnhMetaFile(metafile);
+        throw;
+    }
+    gdi::DeleteEnhMetaFile(metafile);
+}
+
+} // namespace
+
+QString PdfExport::converterPath()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&PdfExport::converterPath), &info) == 0 || !info.dli_fname)
+        return QStringLiteral("libpelreppdf.so");
+    return QFileInfo(QFile::decodeName(info.dli_fname)).canonicalPath() + QStringLiteral("/libpelreppdf.so");
+}
+
+void PdfExport::exportPages(Report &report, const QString &path, int first, int last)
+{
+    if (path.trimmed().isEmpty())
+        throw ReportError(ErrorNumber::OutputFileMissing, QStringLiteral("Output File is missing"));
+    const Converter &c = converter();
+    c.setFaultCallback(&faultCallback);
+    bool opened = false;
+    try {
+        ConverterHandle handle(c);
+        handle.open(path);
+        opened = true;
+        for (int page = first; page <= last; ++page)
+            convertPage(report, handle, page);
+        handle.closeFile(path);
+    } catch (...) {
+        // A half-written file would look like a report to the user: it goes.
+        if (opened)
+            QFile::remove(path);
+        throw;
+    }
+}
+
+} // namespace pelrep

@@ -1,0 +1,100 @@
+#include "report_engine/PrinterOutput.h"
+
+#include "report_engine/EmfPlayer.h"
+#include "report_engine/Report.h"
+#include "report_engine/ReportError.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace pelrep {
+
+namespace {
+
+const QString DocumentName = QStringLiteral("Pelagrid File");
+
+bool hasWindowSystem()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+void printPage(Report &report, QPrinter &printer, QPainter &painter, int page)
+{
+    const EmfPlayer player(report.ExtractPageFromStore(page));
+    if (!player.isValid())
+        throw ReportError(ErrorNumber::PrinterError,
+                          QStringLiteral("Page %1 of the report cannot be read, so it was not printed.").arg(page));
+    // The frame is in 0.01 mm; the printer's painter counts device pixels from its printable area.
+    const double perHmm = printer.resolution() / 2540.0;
+    const QRect f = player.frame();
+    player.play(painter, QRectF(f.left() * perHmm, f.top() * perHmm, f.width() * perHmm, f.height() * perHmm));
+}
+
+} // namespace
+
+bool PrinterOutput::isInstalled(const QString &printerName)
+{
+    if (!hasWindowSystem())
+        return false;
+    return QPrinterInfo::availablePrinterNames().contains(printerName);
+}
+
+std::unique_ptr<QPrinter> PrinterOutput::makePrinter(const QString &printerName, std::int32_t orientation)
+{
+    QPrinterInfo info;
+    if (hasWindowSystem())
+        info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
+    if (info.isNull() && printerName.isEmpty() && hasWindowSystem() && !QPrinterInfo::availablePrinters().isEmpty())
+        info = QPrinterInfo::availablePrinters().constFirst();
+    if (info.isNull() || (!printerName.isEmpty() && info.printerName() != printerName)) {
+        throw ReportError(ErrorNumber::PrinterError,
+                          printerName.isEmpty()
+                              ? QStringLiteral("No printer is installed, so the report cannot be printed. "
+                                               "Install a printer, or send the report to the screen or to a PDF file.")
+                              : QStringLiteral("The printer \"%1\" is not installed on this computer.").arg(printerName));
+    }
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    printer->setPageOrientation(orientation == cLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    return printer;
+}
+
+void PrinterOutput::printPages(Report &report, QPrinter &printer, int first, int last, int copies, bool collate)
+{
+    printer.setDocName(DocumentName);
+    printer.setFullPage(false);
+    copies = std::max(1, copies);
+    // A printer that makes its own copies gets each page once; otherwise they are drawn here.
+    int drawnCopies = 1;
+    if (copies > 1) {
+        printer.setCopyCount(copies);
+        printer.setCollateCopies(collate);
+        if (!printer.supportsMultipleCopies() || printer.copyCount() != copies) {
+            drawnCopies = copies;
+            printer.setCopyCount(1);
+        }
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(ErrorNumber::PrinterError,
+                          QStringLiteral("The printer \"%1\" cannot start the print job.")
+                              .arg(printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName()));
+    bool firstSheet = true;
+    const auto sheet = [&](int page) {
+        if (!firstSheet)
+            printer.newPage();
+        firstSheet = false;
+        printPage(report, printer, painter, page);
+    };
+    for (int outer = 0; outer < (collate ? drawnCopies : 1); ++outer) {
+        for (int page = first; page <= last; ++page) {
+            for (int inner = 0; inner < (collate ? 1 : drawnCopies); ++inner)
+                sheet(page);
+        }
+    }
+    if (!painter.end())
+        throw ReportError(ErrorNumber::PrinterError, QStringLiteral("The printer could not finish the print job."));
+}
+
+} // namespace pelrep

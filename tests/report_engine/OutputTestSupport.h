@@ -1,0 +1,79 @@
+#pragma once
+
+// Shared pieces of the output tests: a three-page report recorded through the real GDI stand-in,
+// a temporary folder for the run's files, and the command-line PDF tools.
+
+#include "report_engine/Report.h"
+#include "report_engine/ReportTypes.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
+
+/// The run's temporary files go to a folder of their own for the life of the object.
+class RunFolder {
+public:
+    RunFolder() { qputenv("TMPDIR", m_dir.path().toLocal8Bit()); }
+    ~RunFolder() { qunsetenv("TMPDIR"); }
+    RunFolder(const RunFolder &) = delete;
+    RunFolder &operator=(const RunFolder &) = delete;
+    QString path() const { return m_dir.path(); }
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+/// A dynamic report of three pages whose only texts are "Page one", "Page two", "Page three".
+inline void printThreePages(pelrep::Report &report, std::int32_t target)
+{
+    auto section = report.AddSection(QStringLiteral("Detail"));
+    auto field = section->AddField(QStringLiteral("Row"));
+    field->setFieldType(pelrep::cFieldText);
+    field->setLeft(1440);
+    field->setTop(1440);
+    field->setWidth(5000);
+    field->setHeight(400);
+    field->setFont(QStringLiteral("Arial"));
+    field->setFontSize(16);
+    report.LoadReport(QStringLiteral("<Dynamic>"));
+    report.setOutputTo(target);
+    report.setShowProcessingDialog(false);
+    const QString texts[] = {QStringLiteral("Page one"), QStringLiteral("Page two"), QStringLiteral("Page three")};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            report.PrintNewPage();
+        field->setValue(texts[i]);
+        report.PrintSection(QStringLiteral("Detail"));
+    }
+}
+
+/// Runs a tool; its standard output, or an empty text with ok false when it failed.
+struct ToolRun {
+    bool ok = false;
+    QString output;
+};
+inline ToolRun runTool(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+            QString::fromUtf8(process.readAllStandardOutput())};
+}
+inline bool hasTool(const QString &tool)
+{
+    return !QStandardPaths::findExecutable(tool).isEmpty();
+}
+inline int pdfPageCount(const QString &pdf)
+{
+    const ToolRun run = runTool(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), pdf});
+    return run.ok ? run.output.trimmed().toInt() : -1;
+}
+inline QString pdfText(const QString &pdf)
+{
+    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).output;
+}
