@@ -164,6 +164,9 @@ void PdfExport::exportPages(Report &report, const QString &path, int first, int 
 {
     if (path.trimmed().isEmpty())
         throw ReportError(ErrorNumber::OutputFileMissing, QStringLiteral("Output File is missing"));
+    if (first > last)
+        throw ReportError(ErrorNumber::PdfExportFailed,
+                          QStringLiteral("The report has no page, so no PDF file was made at %1.").arg(path));
     const Converter &c = converter();
     c.setFaultCallback(&faultCallback);
     bool opened = false;
