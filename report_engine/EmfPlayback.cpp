@@ -450,8 +450,10 @@ void EmfPlayback::extTextOut(const gdi::ENHMETARECORD &record)
         left -= total;
     const double ySign = toTarget.m22() < 0 ? -1 : 1;
     double baseline = origin.y();
+    // Top-aligned text sits one em above its baseline, as the PDF converter places it (GDI itself
+    // would use the ascent, about 0.9 em for Arial), so screen, paper and PDF agree.
     if (vertical == gdi::TA_TOP)
-        baseline += ySign * ascent;
+        baseline += ySign * em;
     else if (vertical == gdi::TA_BOTTOM)
         baseline -= ySign * descent;
     if (updateCp)
