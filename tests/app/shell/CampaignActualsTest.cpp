@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellTestBase.h"
+#include "app/data/ReportObject.h"
+#include "app/shell/GlobalObjects.h"
 #include "platform/basic/RuntimeError.h"
+#include "tests/app/data/OrderFixture.h"
 
 using basic::Language;
 using basic::Money;
@@ -150,6 +154,38 @@ TEST(DashboardFigures, goalsAndDaysLeftNeverFail)
         EXPECT_EQ(figures.goalCustomers, c.goals.CampaignCustomersServed);  // as stored
         EXPECT_EQ(figures.goalAvgOrder, c.goals.CampaignAvgOrder);
     }
+}
+
+} // namespace
+
+namespace {
+
+class CampaignActualsFromTheDatabase : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        prepareDatabase();
+        // Rows another report left in the work table.
+        OrderFixture::exec("INSERT INTO invoice (order_no, product_price, item_quantity, discount_type_id) "
+                           "VALUES (5, '10', 1, 3)");
+    }
+};
+
+TEST_F(CampaignActualsFromTheDatabase, aCancelledBuildGivesNoFiguresRatherThanAnotherReportsRows)
+{
+    OrderFixture::exec("UPDATE system_information SET rep_prov_state = 999");  // the build cannot read its header
+    EXPECT_FALSE(shell::CalculateCampaignActuals(QStringLiteral("2005-07"), Language::English).has_value());
+    EXPECT_GE(count(basic::ScriptedUiService::Kind::ErrorBox), 1);
+}
+
+TEST_F(CampaignActualsFromTheDatabase, aBuiltCampaignReplacesWhatTheTableHeld)
+{
+    const auto actuals = shell::CalculateCampaignActuals(QStringLiteral(" 2005-07 "), Language::English);
+    ASSERT_TRUE(actuals.has_value());
+    EXPECT_EQ(actuals->orders, 0);
+    EXPECT_EQ(shell::gTrackReportHeader().Campaign_ID, QStringLiteral("2005-07"));
+    EXPECT_EQ(count(basic::ScriptedUiService::Kind::ErrorBox), 0);
 }
 
 } // namespace
