@@ -52,6 +52,10 @@ TEST(EmfPlayer, drawsFillsRectanglesLinesAndAlignedTextWhereTheyWereRecorded)
     page.line(PenSpec{0, 20, 0}, QPoint(1440, 4320), QPoint(7200, 4320));
     page.text(FontSpec{QByteArrayLiteral("Arial"), -240, 700, false, false}, QPoint(7200, 5760), TextAlignRightTop,
               QStringLiteral("Right"), 0);
+    QImage picture(4, 2, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 0, 255));
+    picture.setPixel(0, 0, qRgb(255, 255, 0)); // top-left corner stays top-left
+    page.image(picture, QRect(1440, 7200, 1440, 720));
     backend.endPage();
 
     const QImage image = playedPage(path);
@@ -68,6 +72,9 @@ TEST(EmfPlayer, drawsFillsRectanglesLinesAndAlignedTextWhereTheyWereRecorded)
     EXPECT_NEAR(text.right(), 360, 1.5);  // right-aligned on x = 7200 twips
     EXPECT_NEAR(text.top(), 288 + 2, 2);  // top-aligned on y = 5760, below the cap height's air
     EXPECT_GT(text.left(), 300);          // one short bold word of 12 points
+
+    EXPECT_EQ(image.pixel(130, 385), qRgb(0, 0, 255));  // the picture, stretched to its box
+    EXPECT_EQ(image.pixel(75, 362), qRgb(255, 255, 0));
 }
 
 TEST(EmfPlayer, refusesAFileThatIsNoMetafile)
