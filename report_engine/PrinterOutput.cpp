@@ -43,6 +43,10 @@ bool PrinterOutput::isInstalled(const QString &printerName)
 
 std::unique_ptr<QPrinter> PrinterOutput::makePrinter(const QString &printerName, std::int32_t orientation)
 {
+    if (!hasWindowSystem())
+        throw ReportError(ErrorNumber::PrinterError,
+                          QStringLiteral("Printing needs the program's windows, and this program runs without them: "
+                                         "send the report to a PDF file instead."));
     QPrinterInfo info;
     if (hasWindowSystem())
         info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
