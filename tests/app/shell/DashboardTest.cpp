@@ -156,6 +156,16 @@ TEST_F(Startup, showsTheCampaignFiguresInEnglishAndFrench)
     }
 }
 
+TEST_F(Startup, theProgramEndsWhenTheDashboardCloses)
+{
+    shell::Dashboard &screen = startToDashboard();
+    // The window's own close button; the event loop must then end by itself.
+    QTimer::singleShot(0, &screen, [&screen] { screen.close(); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    flushDeletes();
+    EXPECT_EQ(shell::dashboard(), nullptr);
+}
+
 TEST_F(Startup, aDatabaseThatCannotBeOpenedIsReportedOnceInBothLanguages)
 {
     QFile file(DataLocation::databasePath());
