@@ -149,6 +149,21 @@ TEST(PreviewWindow, aCancelledPrintOrSaveDialogDoesNothing)
     EXPECT_TRUE(report.OutputFilename().isEmpty());
 }
 
+TEST(PreviewWindow, aCancelledRunShowsNoPreviewButTheNextRunDoes)
+{
+    RunFolder folder;
+    ScriptedDialogs dialogs;
+    Report report;
+    printThreePages(report, cOutputToScreen);
+    report.CancelReport();
+    EXPECT_TRUE(dialogs.calls.isEmpty());
+    report.LoadReport(QStringLiteral("<Dynamic>"));
+    report.setOutputTo(cOutputToScreen);
+    report.PrintSection(QStringLiteral("Detail"));
+    report.EndReport();
+    EXPECT_EQ(dialogs.calls, QStringList{QStringLiteral("modal frmPrintPreview")});
+}
+
 TEST(PrinterOutput, anUnknownPrinterNameIsAClearError)
 {
     Report report;
