@@ -11,7 +11,10 @@
 
 #include "AdminScreenTest.h"
 #include "app/shell/StringTable.h"
+#include "app/shell/AdminMaintenanceDetail.h"
+#include "app/shell/AdminScreens.h"
 #include "app/shell/Dashboard.h"
+#include "app/shell/DashboardLinks.h"
 #include "platform/ui/ScreenHost.h"
 
 using basic::ScriptedUiService;
@@ -234,4 +237,23 @@ TEST_F(Preferences, leavingFieldsChecksAndCorrects)
     EXPECT_FALSE(screen.txtTax1Rate_LostFocus());
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Please enter a valid GST/HST rate.")});
     screen.cmdCancel_Click();
+}
+
+TEST_F(Preferences, dashboardLinksOpenOneInstanceOfEachModelessScreen)
+{
+    shell::registerAdminScreens();
+    for (const char *link : {"linkPreferences", "linkBackup"}) {
+        SCOPED_TRACE(link);
+        const shell::ScreenOpener opener = shell::screenOpener(QLatin1String(link));
+        ASSERT_TRUE(opener);
+        opener();
+        opener();  // a second click brings the same screen up again
+        QList<QWidget *> shown = host().visibleScreens();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(link == std::string("linkPreferences")
+                        ? qobject_cast<AdminUserPreferenceDetail *>(shown.front()) != nullptr
+                        : qobject_cast<shell::AdminMaintenanceDetail *>(shown.front()) != nullptr);
+        host().unload(*shown.front());
+    }
+    EXPECT_TRUE(shell::screenOpener(QStringLiteral("linkCampaignManagement")));
 }
