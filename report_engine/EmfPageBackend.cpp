@@ -76,6 +76,66 @@ private:
     gdi::HGDIOBJ m_previous = nullptr;
 };
 
+// The header of an uncompressed 24-bit bitmap stored bottom row first, as the stand-in records it.
+gdi::BITMAPINFO bottomUpRgb24(QSize size)
+{
+    gdi::BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(gdi::BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = size.width();
+    info.bmiHeader.biHeight = size.height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = gdi::BI_RGB;
+    return info;
+}
+
+// Writes the picture into the rows of a bottom-up 24-bit bitmap (blue, green, red; rows padded to
+// four bytes). Transparent pixels show white, as on paper.
+void copyOnWhite(const QImage &picture, unsigned char *bits)
+{
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const qsizetype stride = (qsizetype(source.width()) * 3 + 3) / 4 * 4;
+    for (int y = 0; y < source.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        unsigned char *out = bits + (source.height() - 1 - y) * stride;
+        for (int x = 0; x < source.width(); ++x) {
+            const int paper = 255 - qAlpha(in[x]);
+            out[3 * x] = static_cast<unsigned char>(qBlue(in[x]) + paper);
+            out[3 * x + 1] = static_cast<unsigned char>(qGreen(in[x]) + paper);
+            out[3 * x + 2] = static_cast<unsigned char>(qRed(in[x]) + paper);
+        }
+    }
+}
+
+// A memory context compatible with a page, holding a bitmap; both are deleted with the guard.
+class MemoryContext {
+public:
+    MemoryContext(gdi::HDC page, gdi::HBITMAP bitmap) : m_bitmap(bitmap), m_dc(gdi::CreateCompatibleDC(page))
+    {
+        m_previous = m_dc ? gdi::SelectObject(m_dc, m_bitmap) : nullptr;
+        if (!m_previous) {
+            gdi::DeleteDC(m_dc);
+            gdi::DeleteObject(m_bitmap);
+            gdiFailure("CreateCompatibleDC");
+        }
+    }
+    ~MemoryContext()
+    {
+        gdi::SelectObject(m_dc, m_previous);
+        gdi::DeleteDC(m_dc);
+        gdi::DeleteObject(m_bitmap);
+    }
+    MemoryContext(const MemoryContext &) = delete;
+    MemoryContext &operator=(const MemoryContext &) = delete;
+
+    gdi::HDC dc() const { return m_dc; }
+
+private:
+    gdi::HBITMAP m_bitmap;
+    gdi::HDC m_dc;
+    gdi::HGDIOBJ m_previous = nullptr;
+};
+
 } // namespace
 
 /// One page metafile being recorded, mapped to twips.
@@ -172,29 +232,19 @@ public:
 
     void image(const QImage &picture, const QRect &target) override
     {
-        // Transparent pixels show white, as on paper.
-        QImage rgb(picture.size(), QImage::Format_RGB32);
-        rgb.fill(Qt::white);
-        {
-            QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            for (int y = 0; y < rgb.height(); ++y) {
-                const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-                auto *out = reinterpret_cast<QRgb *>(rgb.scanLine(y));
-                for (int x = 0; x < rgb.width(); ++x) {
-                    const int a = qAlpha(in[x]);
-                    out[x] = qRgb(qRed(in[x]) + 255 - a, qGreen(in[x]) + 255 - a, qBlue(in[x]) + 255 - a);
-                }
-            }
+        // A picture reaches the page as a bitmap copied out of a memory context (EMR_STRETCHBLT):
+        // the form the PDF converter and every metafile player turn into an image.
+        void *bits = nullptr;
+        const gdi::BITMAPINFO info = bottomUpRgb24(picture.size());
+        gdi::HBITMAP bitmap = gdi::CreateDIBSection(nullptr, &info, gdi::DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!bitmap || !bits) {
+            gdi::DeleteObject(bitmap);
+            gdiFailure("CreateDIBSection");
         }
-        gdi::BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(gdi::BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = rgb.width();
-        info.bmiHeader.biHeight = -rgb.height(); // top-down rows, as QImage keeps them
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = gdi::BI_RGB;
-        gdi::StretchDIBits(m_dc, target.x(), target.y(), target.width(), target.height(), 0, 0, rgb.width(),
-                           rgb.height(), rgb.constBits(), &info, gdi::DIB_RGB_COLORS, gdi::SRCCOPY);
+        copyOnWhite(picture, static_cast<unsigned char *>(bits));
+        MemoryContext memory(m_dc, bitmap);
+        gdi::StretchBlt(m_dc, target.x(), target.y(), target.width(), target.height(), memory.dc(), 0, 0,
+                        picture.width(), picture.height(), gdi::SRCCOPY);
     }
 
     std::intptr_t handle() const override { return reinterpret_cast<std::intptr_t>(m_dc); }

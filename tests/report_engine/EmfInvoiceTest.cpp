@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace pelrep;
 
 namespace {
@@ -145,8 +147,18 @@ int collectShapes(gdi::HDC, gdi::HANDLETABLE *, const gdi::ENHMETARECORD *record
         const auto *l = reinterpret_cast<const gdi::EMRLINETO *>(record);
         shape(record->iType == gdi::EMR_LINETO ? "lineto" : "moveto", l->ptl.x, l->ptl.y, 0, 0);
     } else if (record->iType == gdi::EMR_STRETCHDIBITS) {
-        const auto *b = reinterpret_cast<const gdi::EMRSTRETCHDIBITS *>(record);
+        shapes->append(QStringLiteral("StretchDIBits, which the PDF converter does not draw"));
+    } else if (record->iType == gdi::EMR_STRETCHBLT) {
+        // Pictures are copied out of a memory context: SRCCOPY of the whole bitmap, which is kept
+        // in the record.
+        const auto *b = reinterpret_cast<const gdi::EMRSTRETCHBLT *>(record);
+        gdi::BITMAPINFOHEADER h{};
+        if (b->cbBmiSrc >= sizeof h)
+            std::memcpy(&h, reinterpret_cast<const char *>(record) + b->offBmiSrc, sizeof h);
         shape("picture", b->xDest, b->yDest, b->cxDest, b->cyDest);
+        shapes->last() += QStringLiteral(" rop %1 from %2,%3,%4,%5 bitmap %6x%7x%8")
+                              .arg(b->dwRop, 0, 16).arg(b->xSrc).arg(b->ySrc).arg(b->cxSrc).arg(b->cySrc)
+                              .arg(h.biWidth).arg(h.biHeight).arg(h.biBitCount);
     }
     return 1;
 }
@@ -184,7 +196,8 @@ TEST(EmfInvoice, squaresLinesAndPicturesAreRecorded)
     gdi::DeleteEnhMetaFile(metafile);
     EXPECT_EQ(shapes, (QStringList{QStringLiteral("rect 100,200,1440,285"), QStringLiteral("moveto 300,0,0,0"),
                                    QStringLiteral("lineto 300,400,0,0"),
-                                   QStringLiteral("picture 500,0,120,60")})); // 8 x 4 pixels at 96 dpi
+                                   // 8 x 4 pixels at 96 dpi, from a bottom-up 24-bit bitmap
+                                   QStringLiteral("picture 500,0,120,60 rop cc0020 from 0,0,8,4 bitmap 8x4x24")}));
 }
 
 TEST(EmfInvoice, errorsCrossTheLibraryAsReportError)
