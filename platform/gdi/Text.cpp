@@ -1,6 +1,6 @@
 #include "platform/gdi/Text_p.h"
 
-namespace gdi::detail {
+namespace gdi {
 
 namespace {
 
@@ -11,6 +11,30 @@ constexpr char16_t HighControls[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
+
+} // namespace
+
+char16_t cp1252ToUtf16(unsigned char c)
+{
+    return c >= 0x80 && c <= 0x9F ? HighControls[c - 0x80] : char16_t(c);
+}
+
+unsigned char utf16ToCp1252(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<unsigned char>(c);
+    for (int i = 0; i < 32; ++i) {
+        if (HighControls[i] == c)
+            return static_cast<unsigned char>(0x80 + i);
+    }
+    return '?';
+}
+
+} // namespace gdi
+
+namespace gdi::detail {
+
+namespace {
 
 template <class Src, class Dst> void copyFixedFields(const Src &s, Dst &d)
 {
@@ -30,22 +54,6 @@ template <class Src, class Dst> void copyFixedFields(const Src &s, Dst &d)
 }
 
 } // namespace
-
-char16_t cp1252ToUtf16(unsigned char c)
-{
-    return c >= 0x80 && c <= 0x9F ? HighControls[c - 0x80] : char16_t(c);
-}
-
-unsigned char utf16ToCp1252(char16_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<unsigned char>(c);
-    for (int i = 0; i < 32; ++i) {
-        if (HighControls[i] == c)
-            return static_cast<unsigned char>(0x80 + i);
-    }
-    return '?';
-}
 
 std::u16string cp1252ToUtf16(const char *text, std::size_t count)
 {
