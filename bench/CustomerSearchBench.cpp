@@ -1,12 +1,12 @@
 // The customer search and lists over 10,000 customers, each with one telephone. Goal: a search
 // <= 20 ms median, whatever its type.
 
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include "app/data/DataAccessLayer.h"
 #include "app/data/DatabaseFunctions.h"
+#include "tests/app/data/DataFolder.h"
 #include "tests/app/data/CustomerFixture.h"
 
 namespace {
@@ -17,14 +17,12 @@ class BenchDatabase {
 public:
     BenchDatabase()
     {
-        qputenv("DORVANTA_HOME", m_dir.path().toLocal8Bit());
-        reloadDatabaseSettings();
         prepareDatabase();
         CustomerFixture::addManyCustomers(Customers);
     }
 
 private:
-    QTemporaryDir m_dir;
+    DataFolder m_folder;
 };
 
 BenchDatabase &database()

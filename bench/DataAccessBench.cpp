@@ -1,12 +1,12 @@
 // A data-access call on the kept connection (acquire, one SELECT by key, release) next to what
 // each call would cost if it opened and keyed the file afresh. Goal: the call at <= 1 ms median.
 
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include "app/data/AccessFrame.h"
 #include "app/data/DatabaseFunctions.h"
+#include "tests/app/data/DataFolder.h"
 #include "app/data/DataLocation.h"
 #include "platform/db/Connection.h"
 
@@ -17,8 +17,6 @@ class BenchDatabase {
 public:
     BenchDatabase()
     {
-        qputenv("DORVANTA_HOME", m_dir.path().toLocal8Bit());
-        reloadDatabaseSettings();
         prepareDatabase();
         runDataAccess(u"seedCustomers", [](AccessFrame &f) {
             for (qint64 id = 2; id <= 2000; ++id)
@@ -28,7 +26,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir;
+    DataFolder m_folder;
 };
 
 BenchDatabase &database()

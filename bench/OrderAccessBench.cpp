@@ -2,12 +2,12 @@
 // (header and lines) <= 5 ms median; the short-product run of a product held by all 500 orders
 // <= 1 s. The import of a 3000-product campaign is measured for information (one commit per row).
 
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include "app/data/DataAccessLayer.h"
 #include "app/data/DatabaseFunctions.h"
+#include "tests/app/data/DataFolder.h"
 #include "app/data/OrderObject.h"
 #include "app/data/ProductObject.h"
 #include "platform/db/Connection.h"
@@ -26,8 +26,6 @@ class BenchDatabase {
 public:
     BenchDatabase()
     {
-        qputenv("DORVANTA_HOME", m_dir.path().toLocal8Bit());
-        reloadDatabaseSettings();
         prepareDatabase();
         OrderFixture::addManyOrders(Campaign, FirstOrder, Orders, LinesPerOrder - 1, 200);
         OrderFixture::addProduct({.key = ShortKey, .number = 4242, .campaign = Campaign,
@@ -45,7 +43,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir;
+    DataFolder m_folder;
 };
 
 BenchDatabase &database()

@@ -75,14 +75,7 @@ void addLine(const Line &l)
 
 ServiceDatabaseTest::ServiceDatabaseTest()
 {
-    previousHome = qgetenv("DORVANTA_HOME");
-    qputenv("DORVANTA_HOME", folder.path().toLocal8Bit());
-    reloadDatabaseSettings();
     prepareDatabase();
 }
 
-ServiceDatabaseTest::~ServiceDatabaseTest()
-{
-    reloadDatabaseSettings();
-    qputenv("DORVANTA_HOME", previousHome);
-}
+ServiceDatabaseTest::~ServiceDatabaseTest() = default;

@@ -2,12 +2,12 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "platform/basic/ScriptedUiService.h"
 #include "platform/db/Value.h"
+#include "tests/app/data/DataFolder.h"
 
 #include <ostream>
 #include <string_view>
@@ -86,8 +86,7 @@ protected:
 
     int errorBoxes() const { return ui.count(basic::ScriptedUiService::Kind::ErrorBox); }
 
-    QTemporaryDir folder;
-    QByteArray previousHome;
+    DataFolder folder;
     basic::ScriptedUiService ui;
     basic::ScopedUiService scope{ui};
 };
