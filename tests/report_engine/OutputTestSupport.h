@@ -6,6 +6,7 @@
 #include "report_engine/Report.h"
 #include "report_engine/ReportTypes.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -55,9 +56,37 @@ struct ToolRun {
     bool ok = false;
     QString output;
 };
+/// The renderers substitute the standard PDF fonts (Helvetica, Times) through fontconfig. Which
+/// face they get depends on what the machine has installed (URW's Nimbus faces win over Liberation
+/// when present), and those differ from the widths the layout was measured with. The tools therefore
+/// run with a font configuration that sees only the metric-compatible Liberation faces, as on a
+/// stock machine.
+inline QString liberationOnlyFontConfig()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("fonts.conf"));
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write("<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                      "  <dir>/usr/share/fonts/truetype/liberation</dir>\n"
+                      "  <dir>/usr/share/fonts/truetype/liberation2</dir>\n"
+                      "  <include ignore_missing=\"yes\">/etc/fonts/conf.d/30-metric-aliases.conf</include>\n"
+                      "  <cachedir>");
+            out.write(dir.filePath(QStringLiteral("cache")).toUtf8());
+            out.write("</cachedir>\n</fontconfig>\n");
+        }
+        return file;
+    }();
+    return path;
+}
+
 inline ToolRun runTool(const QString &tool, const QStringList &arguments)
 {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), liberationOnlyFontConfig());
+    process.setProcessEnvironment(environment);
     process.start(tool, arguments);
     if (!process.waitForFinished(60000))
         return {};
