@@ -252,4 +252,34 @@ public:
     /// row, and `objInvoice`, carries the tax flags of the last line written (the caller's values
     /// when the campaign has no line). Cancelled leaves the table as it was before the call.
     AccessStatus dbLoadTrackReport(ReportObject &objInvoice);
+
+    /// The customer invoice build of the order `objInvoice.Order_NO` (blanks around it removed):
+    /// fills the customer's, the representative's and the order's header fields, empties the
+    /// `invoice` work table and writes one row per line of the order (the line, its product, the
+    /// order's charge and rates, and the header). Money in the working language, rates with ".",
+    /// a credit line's price negated. `rptType` is a mode no caller uses. A missing order,
+    /// customer or settings row shows the error box before the table is touched. Cancelled leaves
+    /// the table as it was before the call.
+    AccessStatus dbLoadInvoiceReport(ReportObject &objInvoice, const QString &rptType);
+    /// The purchase-order build of the campaign `objInvoice.Campaign_ID` (trimmed): fills the
+    /// representative's fields and the working language (`Customer_Language`), empties the work
+    /// table and writes one row per line of every order of the campaign, credit lines with a
+    /// price above zero left out. Cancelled leaves the table as it was.
+    AccessStatus dbLoadPOReport(ReportObject &objInvoice);
+    /// The history of the customer named `objInvoice.Customer_File_By`: sets `Customer_ID`, the
+    /// mailing address and first telephone, empties the work table and writes every line of
+    /// every order of the customer (a credit line's quantity negated, values as stored). A name
+    /// that no customer has shows the error box before the table is touched. Cancelled leaves
+    /// the table as it was.
+    AccessStatus dbCustomerHistReport(ReportObject &objInvoice);
+    /// The customer list: fills the representative's fields and the working language, empties
+    /// the work table and writes one row per telephone of every customer with a mailing address.
+    /// Cancelled leaves the table as it was.
+    AccessStatus dbCustomerListReport(ReportObject &objInvoice);
+    /// The history of catalogue product number `productID` (trimmed) across all campaigns: fills
+    /// the representative's fields and the working language, empties the work table and writes
+    /// quantity, order, customer and campaign of every order line of that number. A product
+    /// number that is no number shows error 13 before the table is touched. Cancelled leaves the
+    /// table as it was.
+    AccessStatus dbProductHistReport(ReportObject &objInvoice, const QString &productID);
 };

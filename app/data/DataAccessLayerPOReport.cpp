@@ -1,0 +1,141 @@
+// The purchase-order build: every line of every order of one campaign, for the supplier.
+
+#include "app/data/DataAccessLayer.h"
+
+#include <vector>
+
+#include "app/data/AccessFrame.h"
+#include "app/data/InvoiceWorkTable.h"
+#include "app/data/PreferenceObject.h"
+#include "app/data/ReportHeaders.h"
+#include "app/data/ReportObject.h"
+#include "app/common/TextFunctions.h"
+#include "platform/basic/Numbers.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
+
+namespace {
+
+constexpr char DeleteInvoice[] = "delete from invoice";
+
+// Every line of every order of the campaign (order 0 included) with its product and its
+// order's charge and rates in one pass; a line whose product row is missing drops out. Sorted
+// so that a build is repeatable.
+constexpr char SelectCampaignLines[] =
+    "select order_item.item_quantity, order_item.item_discount_amt, order_item.discount_type_id, "
+    "order_item.tax1_rate, order_item.tax2_rate, orders.order_no, product.product_id, product.campaign_id, "
+    "product.product_desc, product.product_desc_french, order_item.item_page, product.product_size, "
+    "product.product_size_french, product.product_colour, product.product_colour_french, order_item.item_price, "
+    "order_item.item_credit_flag, orders.order_processing_charge, orders.order_tax1, orders.order_tax2, "
+    "product.product_catalog_source, product.product_catalog_source_french "
+    "from order_item "
+    "join product on product.product_key = order_item.product_key "
+    "join orders on orders.order_no = order_item.order_no "
+    "where orders.campaign_id = ? order by orders.order_no, order_item.rowid";
+
+constexpr char InsertPOLine[] =
+    "insert into invoice (item_quantity, item_discount_amt, discount_type_id, tax1_rate, tax2_rate, order_no, "
+    "product_id, campaign_id, product_desc, product_desc_french, product_catalog_page, product_size, "
+    "product_size_french, product_colour, product_colour_french, product_price, order_processing_charge, "
+    "order_tax1, order_tax2, product_catalog_source, product_source_french, product_page_french) "
+    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+// The columns of SelectCampaignLines, in its order.
+enum Line : int {
+    ItemQuantity = 0, ItemDiscountAmt, DiscountTypeId, Tax1Rate, Tax2Rate, OrderNo, ProductId, ProductCampaign,
+    ProductDesc, ProductDescFrench, ItemPage, ProductSize, ProductSizeFrench, ProductColour, ProductColourFrench,
+    ItemPrice, ItemCreditFlag, ProcessingCharge, OrderTax1, OrderTax2, CatalogSource, CatalogSourceFrench,
+};
+
+/// The page typed on the line, trimmed; "NA" when there is none, so the report groups such lines.
+QString page(const QVariant &value)
+{
+    const QString text = InvoiceWorkTable::asStored(value).trimmed();
+    return text.isEmpty() ? QStringLiteral("NA") : text;
+}
+
+/// A rate: blank gives "0", else the rate with the decimal symbol of `language`.
+QString rateIn(const QVariant &value, const QString &language)
+{
+    const QString text = InvoiceWorkTable::asStored(value);
+    return text.trimmed().isEmpty() ? QStringLiteral("0") : LocalizeDecimalSeparator(text, language);
+}
+
+/// An order rate: blank gives "0", else as stored.
+QString orderRate(const QVariant &value)
+{
+    const QString text = InvoiceWorkTable::asStored(value);
+    return text.trimmed().isEmpty() ? QStringLiteral("0") : text;
+}
+
+/// True for a credit line whose price is above zero: the supplier is not asked for it.
+bool isCredited(const db::Statement &q)
+{
+    using InvoiceWorkTable::asStored;
+    if (!q.value(ItemPrice).isValid() || asStored(q.value(ItemCreditFlag)).trimmed() != u"y")
+        return false;
+    return basic::Val(asStored(q.value(ItemPrice))) > 0;
+}
+
+/// The 22 cells of one purchase-order line, in insert order.
+db::Params poLine(const db::Statement &q, const QString &language)
+{
+    using namespace InvoiceWorkTable;
+    const auto v = [&q](Line column) { return q.value(column); };
+    return {
+        bareNumber(v(ItemQuantity)),
+        ReportHeaders::numberText(v(ItemDiscountAmt)),
+        bareNumber(v(DiscountTypeId)),
+        rateIn(v(Tax1Rate), language),
+        rateIn(v(Tax2Rate), language),
+        bareNumber(v(OrderNo)),
+        sixDigitNumber(v(ProductId)),
+        asStored(v(ProductCampaign)),
+        asStored(v(ProductDesc)),
+        asStored(v(ProductDescFrench)),
+        page(v(ItemPage)),
+        asStored(v(ProductSize)),
+        asStored(v(ProductSizeFrench)),
+        asStored(v(ProductColour)),
+        asStored(v(ProductColourFrench)),
+        v(ItemPrice).isValid() ? linePrice(v(ItemPrice), v(ItemCreditFlag), language) : QStringLiteral("0.00"),
+        asStored(v(ProcessingCharge)),
+        orderRate(v(OrderTax1)),
+        orderRate(v(OrderTax2)),
+        asStored(v(CatalogSource)),
+        asStored(v(CatalogSourceFrench)),
+        page(v(ItemPage)),
+    };
+}
+
+} // namespace
+
+AccessStatus DataAccessLayer::dbLoadPOReport(ReportObject &objInvoice)
+{
+    PreferenceObject settings;
+    dbLoadSystemInformation(settings);
+    const QString language = settings.Language;
+    return runDataAccess(u"dbLoadPOReport", [&](AccessFrame &f) {
+        ReportHeaders::readRepresentative(f, objInvoice);
+        f.execute(DeleteInvoice);
+        std::vector<db::Params> rows;
+        f.step([&] {
+            rows.clear();
+            db::Statement lines(f.db(), SelectCampaignLines);
+            lines.bind(1, objInvoice.Campaign_ID.trimmed());
+            while (lines.step()) {
+                if (!isCredited(lines))
+                    rows.push_back(poLine(lines, language));
+            }
+        });
+        db::Statement insert(f.db(), InsertPOLine);
+        for (const db::Params &row : rows) {
+            f.step([&] {
+                insert.reset();
+                for (int i = 0; i < row.size(); ++i)
+                    insert.bind(i + 1, row[i]);
+                insert.step();
+            });
+        }
+    });
+}
