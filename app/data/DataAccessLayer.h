@@ -257,7 +257,8 @@ public:
     /// fills the customer's, the representative's and the order's header fields, empties the
     /// `invoice` work table and writes one row per line of the order (the line, its product, the
     /// order's charge and rates, and the header). Money in the working language, rates with ".",
-    /// a credit line's price negated. `rptType` is a mode no caller uses. A missing order,
+    /// a credit line's price negated. `rptType` "maintain" keeps the rows already in the table
+    /// (no screen passes it; any other mode empties the table first). A missing order,
     /// customer or settings row shows the error box before the table is touched. Cancelled leaves
     /// the table as it was before the call.
     AccessStatus dbLoadInvoiceReport(ReportObject &objInvoice, const QString &rptType);

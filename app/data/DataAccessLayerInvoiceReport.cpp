@@ -159,8 +159,6 @@ db::Params headerCells(const ReportObject &h)
 
 AccessStatus DataAccessLayer::dbLoadInvoiceReport(ReportObject &objInvoice, const QString &rptType)
 {
-    // Every caller passes the empty mode; the table always holds the one order's rows.
-    Q_UNUSED(rptType);
     PreferenceObject settings;
     dbLoadSystemInformation(settings);
     const QString language = settings.Language;
@@ -172,7 +170,9 @@ AccessStatus DataAccessLayer::dbLoadInvoiceReport(ReportObject &objInvoice, cons
         ReportHeaders::readMailingAddress(f, customerId, objInvoice);
         objInvoice.Customer_Phone = ReportHeaders::firstPhone(f, customerId, QStringLiteral("()  "));
         readRepresentative(f, objInvoice);
-        f.execute(DeleteInvoice);
+        // "maintain" adds the order to the rows already there; every screen passes the empty mode.
+        if (rptType != u"maintain")
+            f.execute(DeleteInvoice);
         std::vector<db::Params> rows;
         f.step([&] {
             rows.clear();

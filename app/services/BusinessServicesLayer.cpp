@@ -5,6 +5,8 @@
 #include "app/data/OrderItemObject.h"
 #include "app/data/PhoneObject.h"
 #include "app/data/ProductObject.h"
+#include "app/data/ReportObject.h"
+#include "app/common/TextFunctions.h"
 
 // The forwarding services: each hands its arguments to one data-access method of a fresh
 // DataAccessLayer. Their own statements cannot fail, so they need no service frame; the data
@@ -146,4 +148,31 @@ std::vector<basic::Variant> BusinessServicesLayer::busCodeTables_Load(int lModul
 {
     Q_UNUSED(lModule);
     return {};
+}
+
+AccessStatus BusinessServicesLayer::busInvoiceReport(ReportObject &aInvoice, const QString &rptType)
+{
+    const AccessStatus status = DataAccessLayer().dbLoadInvoiceReport(aInvoice, rptType);
+    aInvoice.Order_Message = gFlattenLineBreaks(aInvoice.Order_Message);
+    return status;
+}
+
+AccessStatus BusinessServicesLayer::busPOReport(ReportObject &aInvoice)
+{
+    return DataAccessLayer().dbLoadPOReport(aInvoice);
+}
+
+AccessStatus BusinessServicesLayer::busCustomerHistReport(ReportObject &aInvoice)
+{
+    return DataAccessLayer().dbCustomerHistReport(aInvoice);
+}
+
+AccessStatus BusinessServicesLayer::busCustomerListReport(ReportObject &aInvoice)
+{
+    return DataAccessLayer().dbCustomerListReport(aInvoice);
+}
+
+AccessStatus BusinessServicesLayer::busProductHistReport(ReportObject &aInvoice, const QString &productID)
+{
+    return DataAccessLayer().dbProductHistReport(aInvoice, productID);
 }

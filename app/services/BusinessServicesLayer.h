@@ -141,9 +141,17 @@ public:
     void busCalendar_Load(const QString &theDate, std::vector<CalendarRow> &varCalendar);
     /// Always an empty list.
     std::vector<basic::Variant> busCodeTables_Load(int lModule);
-    // TODO: busInvoiceReport, busPOReport, busCustomerHistReport, busCustomerListReport and
-    // busProductHistReport forward to the report builders of the data access, which come with the
-    // reports; add them together with dbLoadInvoiceReport and its siblings.
+
+    // ---- Reports (BusinessServicesLayer.cpp) ------------------------------------------------
+
+    /// Builds the invoice of the order `aInvoice.Order_NO` in the work table, then puts the
+    /// order's invoice message on one line (one blank per carriage return, line feeds dropped)
+    /// for the header; the table's rows keep it as stored.
+    AccessStatus busInvoiceReport(ReportObject &aInvoice, const QString &rptType);
+    AccessStatus busPOReport(ReportObject &aInvoice);
+    AccessStatus busCustomerHistReport(ReportObject &aInvoice);
+    AccessStatus busCustomerListReport(ReportObject &aInvoice);
+    AccessStatus busProductHistReport(ReportObject &aInvoice, const QString &productID);
     /// No separate customer or product program is started from here any more; kept so that
     /// callers written against the old interface still build. Does nothing.
     void busProduct_Create() {}
