@@ -104,7 +104,7 @@ void BM_ImportCampaignOfThreeThousandProducts(benchmark::State &state)
     product.Price = QStringLiteral("4.25");
     product.Desc_E = QStringLiteral("Imported");
     for (auto _ : state) {
-        dal.OpenDB();  // as the product-file import does: one stored row per call, each committed
+        dal.OpenDB();  // as the product-file import does: one stored row per call, one commit at CloseDB
         for (int i = 0; i < 3000; ++i)
             dal.dbImportProduct(product);
         dal.CloseDB();

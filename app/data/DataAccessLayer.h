@@ -36,9 +36,12 @@ public:
     // ---- Connection (DataAccessLayer.cpp) -------------------------------------------------
 
     /// Opens the database as OpenDatabaseConnection does and keeps it for a run of calls (the
-    /// product import); no error box: a failure throws db::DbError to the caller.
+    /// product import); no error box: a failure throws db::DbError to the caller. The writes of
+    /// the run form one transaction, committed by CloseDB; each call inside still has its own
+    /// savepoint, so a cancelled call undoes only its own work.
     void OpenDB();
-    /// Ends what OpenDB began.
+    /// Ends what OpenDB began: commits the run's writes (a failed commit throws db::DbError and
+    /// leaves none of them) and releases the database.
     void CloseDB();
 
     /// Every "-" becomes "/".

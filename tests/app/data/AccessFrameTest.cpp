@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 
 #include "DataFolder.h"
 #include "app/data/DataAccessLayer.h"
@@ -282,6 +283,30 @@ TEST_F(DataAccess, openDbHoldsTheDatabaseUntilCloseDb)
     EXPECT_THROW(closeDatabase(), db::DbError);  // a backup cannot close it under the import
     dal.CloseDB();
     EXPECT_FALSE(hasDatabase());
+}
+
+TEST_F(DataAccess, anOpenDbRunIsOneTransactionInWhichACancelledCallUndoesOnlyItself)
+{
+    auto insert = [](qint64 id, const char *table) {
+        return runDataAccess(u"dbImportProduct", [&](AccessFrame &f) {
+            f.execute("INSERT INTO customer (customer_id, customer_lastname) VALUES (?, ?)", {id, QStringLiteral("Run")});
+            if (std::string_view(table) != "customer")
+                f.execute("INSERT INTO no_such_table VALUES (1)");
+        });
+    };
+    ui.queueErrorBoxAnswer(ErrorBoxAnswer::Cancel);
+    DataAccessLayer dal;
+    dal.OpenDB();
+    EXPECT_EQ(insert(10, "customer"), AccessStatus::Done);
+    EXPECT_EQ(insert(11, "no_such_table"), AccessStatus::Cancelled);
+    EXPECT_EQ(insert(12, "customer"), AccessStatus::Done);
+    EXPECT_TRUE(gDatabase().inTransaction());  // nothing is committed before CloseDB
+    dal.CloseDB();
+    EXPECT_FALSE(hasDatabase());
+
+    reloadDatabaseSettings();  // what CloseDB committed is in the file
+    EXPECT_EQ(count("SELECT count(*) AS n FROM customer WHERE customer_lastname = 'Run'"), 2);
+    EXPECT_EQ(count("SELECT count(*) AS n FROM customer WHERE customer_id = 11"), 0);
 }
 
 TEST(DataAccessOpening, openDbThrowsToItsCallerWithoutABox)
