@@ -4,6 +4,7 @@
 #include "pdf_converter/RecordView.h"
 
 #include <exception>
+#include <string>
 
 namespace pdfconv {
 
@@ -91,6 +92,8 @@ void DravikImpl::beginConversion()
 {
     m_pageOpened = false;
     m_pageClosed = false;
+    m_recordsSeen = 0;
+    m_recordsInHeader = 0;
 }
 
 int DravikImpl::endConversion(bool enumerated)
@@ -107,6 +110,9 @@ int DravikImpl::endConversion(bool enumerated)
     m_created.clear();
     if (!m_pageOpened)
         EmitError("Metafile has no usable header record");
+    else if (m_pageClosed && m_recordsInHeader != m_recordsSeen)
+        EmitWarning("Metafile header counts " + std::to_string(m_recordsInHeader) + " records, "
+            + std::to_string(m_recordsSeen) + " were found"); // the records up to EOF are what counts
     return enumerated && m_pageOpened && m_pageClosed ? 1 : 0;
 }
 
@@ -115,6 +121,7 @@ int DravikImpl::ProcessRecord(gdi::HANDLETABLE *table, const gdi::ENHMETARECORD 
     TraceCall("DravikImpl::ProcessRecord");
     if (!table || !record || handleCount < 1)
         return 1;
+    ++m_recordsSeen;
     try {
         const RecordView view(record);
         dispatch(view, table, handleCount);
@@ -130,6 +137,7 @@ void DravikImpl::header(const RecordView &record)
     const gdi::RECTL frame = record.read<gdi::RECTL>(24);
     const gdi::SIZEL device = record.read<gdi::SIZEL>(72);
     const gdi::SIZEL millimetres = record.read<gdi::SIZEL>(80);
+    const std::uint32_t records = record.u32(52);
     if (!record.ok()) {
         EmitError("EMR_HEADER is too short");
         return;
@@ -138,6 +146,7 @@ void DravikImpl::header(const RecordView &record)
         EmitError("A second EMR_HEADER is ignored");
         return;
     }
+    m_recordsInHeader = records;
     m_pageOpened = m_dc.Create(&frame, &millimetres, &device, this, m_left, m_right, m_top, m_bottom) != 0;
 }
 

@@ -52,6 +52,7 @@ private:
     void endOfFile();
     void selectObject(const RecordView &record, gdi::HANDLETABLE *table, int handleCount);
     void createObject(const RecordView &record, gdi::HANDLETABLE *table, int handleCount);
+    gdi::HGDIOBJ extendedPen(const RecordView &record);
     void deleteObject(const RecordView &record, gdi::HANDLETABLE *table, int handleCount);
     void blit(const RecordView &record, bool stretch);
     void text(const RecordView &record, bool wide);
@@ -67,6 +68,8 @@ private:
     // One conversion: whether the page was opened and closed, and the objects made for it.
     bool m_pageOpened = false;
     bool m_pageClosed = false;
+    std::uint32_t m_recordsSeen = 0;
+    std::uint32_t m_recordsInHeader = 0;
     std::vector<gdi::HGDIOBJ> m_created;
 };
 

@@ -6,7 +6,9 @@
 #include "pdf_converter/RecordView.h"
 #include "pdf_converter/TextNarrowing.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace pdfconv {
 
@@ -30,13 +32,27 @@ const char *unsupportedName(std::uint32_t type)
         "ABORTPATH", nullptr, "GDICOMMENT", "FILLRGN", "FRAMERGN", "INVERTRGN", "PAINTRGN", "EXTSELECTCLIPRGN",
         nullptr, nullptr, "MASKBLT", "PLGBLT", "SETDIBITSTODEVICE", nullptr, nullptr, nullptr, nullptr,
         "POLYBEZIER16", "POLYGON16", "POLYLINE16", "POLYBEZIERTO16", "POLYLINETO16", "POLYPOLYLINE16",
-        "POLYPOLYGON16", "POLYDRAW16", "CREATEMONOBRUSH", "CREATEDIBPATTERNBRUSHPT", "EXTCREATEPEN",
+        "POLYPOLYGON16", "POLYDRAW16", "CREATEMONOBRUSH", "CREATEDIBPATTERNBRUSHPT", nullptr,
         "POLYTEXTOUTA", "POLYTEXTOUTW", "SETICMMODE", "CREATECOLORSPACE", "SETCOLORSPACE", "DELETECOLORSPACE",
         "GLSRECORD", "GLSBOUNDEDRECORD", "PIXELFORMAT",
     };
     static_assert(std::size(names) == 105);
     return type < std::size(names) ? names[type] : nullptr;
 }
+
+/// Drawing records that add to a path inside a path bracket and are not replayed: a path that
+/// holds one is dropped whole. (EMR_ELLIPSE and the arcs are reported by the drawing context.)
+bool addsToPath(std::uint32_t type)
+{
+    // [MS-EMF] 2.1.1: the poly records 2-8, ANGLEARC 41 to PIE 47 (RECTANGLE 43 is replayed),
+    // ARCTO 55, POLYDRAW 56, CLOSEFIGURE 61, FLATTENPATH 65, WIDENPATH 66, the 16-bit poly
+    // records 85-92 and POLYTEXTOUTA/W 96-97.
+    return (type >= 2 && type <= 8) || (type >= 41 && type <= 47 && type != gdi::EMR_RECTANGLE) || type == 55
+        || type == 56 || type == 61 || type == 65 || type == 66 || (type >= 85 && type <= 92) || type == 96
+        || type == 97;
+}
+
+constexpr std::uint32_t EmrSelectClipPath = 67, EmrAbortPath = 68;
 
 void reportMalformed(std::uint32_t type)
 {
@@ -55,6 +71,7 @@ void DravikImpl::dispatch(const RecordView &record, gdi::HANDLETABLE *table, int
     case gdi::EMR_CREATEPEN:
     case gdi::EMR_CREATEBRUSHINDIRECT:
     case gdi::EMR_EXTCREATEFONTINDIRECTW:
+    case gdi::EMR_EXTCREATEPEN:
     case gdi::EMR_CREATEPALETTE: return createObject(record, table, handleCount);
     case gdi::EMR_DELETEOBJECT: return deleteObject(record, table, handleCount);
     case gdi::EMR_BITBLT: return blit(record, false);
@@ -64,8 +81,14 @@ void DravikImpl::dispatch(const RecordView &record, gdi::HANDLETABLE *table, int
     case gdi::EMR_SELECTPALETTE:
         m_dc.SelectPalette(nullptr, true);
         return;
+    case EmrSelectClipPath:
+    case EmrAbortPath:
+        m_dc.AbortPath(); // a clip path is not replayed either: its path is used up
+        break;
     default: break;
     }
+    if (addsToPath(type))
+        m_dc.PathRecordNotImplemented();
     if (const char *name = unsupportedName(type)) {
         EmitError(std::string("EMR_") + name + " is not implemented");
         return;
@@ -106,26 +129,12 @@ void DravikImpl::simpleRecord(const RecordView &record)
     case gdi::EMR_PIE: m_dc.Pie(); return;
     case gdi::EMR_REALIZEPALETTE: m_dc.RealizePalette(); return;
     case gdi::EMR_STRETCHDIBITS: m_dc.StretchDIBits(); return;
-    case gdi::EMR_BEGINPATH:
-        EmitError("EMR_BEGINPATH is not implemented");
-        m_dc.BeginPath();
-        return;
-    case gdi::EMR_ENDPATH:
-        EmitError("EMR_ENDPATH is not implemented");
-        m_dc.EndPath();
-        return;
-    case gdi::EMR_FILLPATH:
-        EmitError("EMR_FILLPATH is not implemented");
-        m_dc.FillPath();
-        return;
-    case gdi::EMR_STROKEANDFILLPATH:
-        EmitError("EMR_STROKEANDFILLPATH is not implemented");
-        m_dc.StrokeAndFillPath();
-        return;
-    case gdi::EMR_STROKEPATH:
-        // Paths keep no geometry here, so there is nothing to stroke.
-        EmitError("EMR_STROKEPATH is not implemented");
-        return;
+    // Paths of moves, lines and rectangles are drawn whole by their painting record.
+    case gdi::EMR_BEGINPATH: m_dc.BeginPath(); return;
+    case gdi::EMR_ENDPATH: m_dc.EndPath(); return;
+    case gdi::EMR_FILLPATH: m_dc.FillPath(); return;
+    case gdi::EMR_STROKEANDFILLPATH: m_dc.StrokeAndFillPath(); return;
+    case gdi::EMR_STROKEPATH: m_dc.StrokePath(); return;
     default: EmitError("Unknown EMF record"); return;
     }
 }
@@ -166,10 +175,33 @@ void DravikImpl::createObject(const RecordView &record, gdi::HANDLETABLE *table,
             return reportMalformed(type);
         LogFontWToA(&narrow, &wide);
         object = m_dc.CreateFontIndirect(&narrow);
+    } else if (type == gdi::EMR_EXTCREATEPEN) {
+        object = extendedPen(record);
+        if (!object)
+            return;
     } else {
         object = m_dc.CreatePalette();
     }
     store(table, handleCount, index, object);
+}
+
+gdi::HGDIOBJ DravikImpl::extendedPen(const RecordView &record)
+{
+    // [MS-EMF] 2.3.7.9 with the LogPenEx (2.2.20) at 28. Geometric pens, dash styles, joins and
+    // brush patterns are not replayed: a solid pen of the pen's width and colour stands in, or no
+    // pen for PS_NULL and a hollow brush, never the pen selected before.
+    const std::uint32_t penStyle = record.u32(28);
+    const std::uint32_t width = record.u32(32);
+    const std::uint32_t brushStyle = record.u32(36);
+    const std::uint32_t color = record.u32(40);
+    if (!record.ok()) {
+        reportMalformed(record.type());
+        return nullptr;
+    }
+    constexpr std::uint32_t StyleMask = 0x0000000F; // PS_STYLE_MASK
+    const bool none = (penStyle & StyleMask) == gdi::PS_NULL || brushStyle == gdi::BS_HOLLOW;
+    const int logicalWidth = width > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(width);
+    return m_dc.CreatePen(none ? gdi::PS_NULL : gdi::PS_SOLID, logicalWidth, color);
 }
 
 void DravikImpl::selectObject(const RecordView &record, gdi::HANDLETABLE *table, int handleCount)
@@ -232,12 +264,19 @@ void DravikImpl::text(const RecordView &record, bool wide)
     const std::int32_t x = record.i32(36), y = record.i32(40);
     const std::uint32_t count = record.u32(44), offString = record.u32(48), options = record.u32(52);
     const gdi::RECTL rect = record.read<gdi::RECTL>(56);
-    record.u32(72); // offDx: the spacing array is not used, but the field must be there
+    const std::uint32_t offDx = record.u32(72);
     const auto string = record.bytes(offString, static_cast<std::uint64_t>(count) * (wide ? 2 : 1));
+    // The spacing array: one advance per character, or an advance and a vertical offset with
+    // ETO_PDY (only the advances are used).
+    const std::uint64_t step = (options & gdi::ETO_PDY) ? 8 : 4;
+    const auto dx = offDx ? record.bytes(offDx, static_cast<std::uint64_t>(count) * step) : std::span<const std::uint8_t>();
     if (!record.ok())
         return reportMalformed(record.type());
+    std::vector<std::int32_t> spacing(dx.size() / step);
+    for (std::size_t i = 0; i < spacing.size(); ++i)
+        std::memcpy(&spacing[i], dx.data() + i * step, 4);
     const std::string bytes = wide ? NarrowWideText(string) : std::string(string.begin(), string.end());
-    m_dc.ExtTextOut(x, y, options, &rect, bytes);
+    m_dc.ExtTextOut(x, y, options, &rect, bytes, spacing);
 }
 
 } // namespace pdfconv

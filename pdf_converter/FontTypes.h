@@ -42,6 +42,7 @@ struct FontMetrics {
     std::uint8_t tmDefaultChar = 0;
     std::uint8_t tmItalic = 0;
     std::uint8_t tmUnderlined = 0;
+    std::uint8_t tmStruckOut = 0;
     std::uint8_t tmPitchAndFamily = 0;
     std::uint8_t tmCharSet = 0;
     Panose otmPanoseNumber;
@@ -53,6 +54,7 @@ struct FontMetrics {
     std::uint32_t otmLineGap = 0;
     std::int32_t otmItalicAngle = 0; // tenths of a degree
     std::uint32_t otmsStrikeoutSize = 0;
+    std::int32_t otmsStrikeoutPosition = 0; // above the baseline
     std::int32_t otmsUnderscoreSize = 0;
     std::int32_t otmsUnderscorePosition = 0;
 

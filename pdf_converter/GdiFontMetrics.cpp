@@ -23,6 +23,7 @@ void copyTextMetrics(const gdi::TEXTMETRICA &tm, FontMetrics &m)
     m.tmDefaultChar = tm.tmDefaultChar;
     m.tmItalic = tm.tmItalic;
     m.tmUnderlined = tm.tmUnderlined;
+    m.tmStruckOut = tm.tmStruckOut;
     m.tmPitchAndFamily = tm.tmPitchAndFamily;
     m.tmCharSet = tm.tmCharSet;
 }
@@ -64,6 +65,7 @@ FontMetrics fontMetricsFrom(const gdi::OUTLINETEXTMETRICA &otm)
     m.otmLineGap = otm.otmLineGap;
     m.otmItalicAngle = otm.otmItalicAngle;
     m.otmsStrikeoutSize = otm.otmsStrikeoutSize;
+    m.otmsStrikeoutPosition = otm.otmsStrikeoutPosition;
     m.otmsUnderscoreSize = otm.otmsUnderscoreSize;
     m.otmsUnderscorePosition = otm.otmsUnderscorePosition;
     return m;

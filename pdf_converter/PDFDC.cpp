@@ -145,10 +145,11 @@ int PDFDC::SetTextColor(gdi::COLORREF color)
     return result(m_impl && m_impl->setTextColor(color));
 }
 
-int PDFDC::ExtTextOut(int x, int y, std::uint32_t options, const gdi::RECTL *rect, std::string_view text)
+int PDFDC::ExtTextOut(int x, int y, std::uint32_t options, const gdi::RECTL *rect, std::string_view text,
+    std::span<const std::int32_t> spacing)
 {
     TraceCall("PDFDC::ExtTextOut");
-    return result(m_impl && m_impl->extTextOut(x, y, options, rect, text));
+    return result(m_impl && m_impl->extTextOut(x, y, options, rect, text, spacing));
 }
 
 int PDFDC::BeginPath()
@@ -173,6 +174,24 @@ int PDFDC::FillPath()
 {
     TraceCall("PDFDC::FillPath");
     return result(m_impl && m_impl->fillPath());
+}
+
+int PDFDC::StrokePath()
+{
+    TraceCall("PDFDC::StrokePath");
+    return result(m_impl && m_impl->strokePath());
+}
+
+int PDFDC::AbortPath()
+{
+    TraceCall("PDFDC::AbortPath");
+    return result(m_impl && m_impl->abortPath());
+}
+
+void PDFDC::PathRecordNotImplemented()
+{
+    if (m_impl)
+        m_impl->pathRecordNotImplemented();
 }
 
 int PDFDC::MoveToEx(int x, int y)

@@ -51,12 +51,22 @@ public:
     int SetBkColor(gdi::COLORREF color);
     int SetTextColor(gdi::COLORREF color);
 
-    /// `text` is WinAnsi (Windows-1252) bytes.
-    int ExtTextOut(int x, int y, std::uint32_t options, const gdi::RECTL *rect, std::string_view text);
+    /// `text` is WinAnsi (Windows-1252) bytes; `spacing`, when not empty, the advance of each
+    /// character in logical units (the record's Dx array).
+    int ExtTextOut(int x, int y, std::uint32_t options, const gdi::RECTL *rect, std::string_view text,
+        std::span<const std::int32_t> spacing = {});
+    /// A path bracket collects moves, lines and rectangles; the painting call draws it whole and
+    /// ends it. A path that met a drawing record the converter does not implement is dropped
+    /// whole when painted (reported), never drawn half.
     int BeginPath();
     int EndPath();
     int StrokeAndFillPath();
     int FillPath();
+    int StrokePath();
+    /// Drops the path (ABORTPATH, and SELECTCLIPPATH, which uses it up as a clip not replayed).
+    int AbortPath();
+    /// A drawing record that is not implemented came inside a path bracket.
+    void PathRecordNotImplemented();
     int MoveToEx(int x, int y);
     int LineTo(int x, int y);
     int AngleArc(); // not implemented

@@ -44,8 +44,9 @@ bool PDFDCImpl::create(const gdi::RECTL *frame, const gdi::SIZEL *millimetres, c
         return fail("Null parameter to PDFDCImpl::Create");
     if (m_writer)
         return fail("PDFDCImpl::Create: a page is already open");
-    const double frameWidth = (static_cast<double>(frame->right) - frame->left) * 0.01 * PointsPerMillimetre;
-    const double frameHeight = (static_cast<double>(frame->bottom) - frame->top) * 0.01 * PointsPerMillimetre;
+    // The frame is inclusive ([MS-EMF] 2.2.9 RectL in the header): 0 to 20999 is 210 mm.
+    const double frameWidth = (static_cast<double>(frame->right) - frame->left + 1) * 0.01 * PointsPerMillimetre;
+    const double frameHeight = (static_cast<double>(frame->bottom) - frame->top + 1) * 0.01 * PointsPerMillimetre;
     // A header whose sizes are not positive would put every point at infinity or below the page.
     if (device->cx <= 0 || device->cy <= 0 || millimetres->cx <= 0 || millimetres->cy <= 0 || frameWidth <= 0
         || frameHeight <= 0)
@@ -66,7 +67,11 @@ bool PDFDCImpl::create(const gdi::RECTL *frame, const gdi::SIZEL *millimetres, c
     m_transform.e = left * 72.0f;
     m_transform.f = static_cast<float>(bottom * 72.0f + frameHeight);
     m_inPath = false;
-    m_subpathOpen = false;
+    m_pathIncomplete = false;
+    m_path.clear();
+    m_escapement = 0;
+    m_strikeoutSize = 0;
+    m_strikeoutPosition = 0;
     // A context starts with the white stock brush and black text: a square drawn before any brush
     // is selected is filled white, and text before any colour record is black.
     writer->graphicState().setFillColor(White);
@@ -139,6 +144,10 @@ bool PDFDCImpl::selectPen(gdi::HGDIOBJ pen)
     if (!dash)
         return fail("PDFDCImpl::SelectObject received unknown pen style");
     PDFGraphicState &state = m_writer->graphicState();
+    // A null pen strokes nothing at all (rather than a pattern of empty dashes).
+    state.setStrokeEnabled(lp.lopnStyle != gdi::PS_NULL);
+    if (lp.lopnStyle == gdi::PS_NULL)
+        return true;
     if (!state.setDash(*m_writer, *dash, 0))
         return fail("PDFDCImpl::SelectObject failed to set dash pattern");
     double width = lp.lopnWidth.x;
@@ -157,20 +166,26 @@ bool PDFDCImpl::selectBrush(gdi::HGDIOBJ brush)
     gdi::LOGBRUSH lb{};
     if (gdi::GetObjectA(brush, 0, nullptr) != sizeof lb || gdi::GetObjectA(brush, sizeof lb, &lb) != sizeof lb)
         return fail("PDFDCImpl::SelectObject failed to obtain brush information");
+    PDFGraphicState &state = m_writer->graphicState();
     switch (lb.lbStyle) {
-    case gdi::BS_SOLID:
-        if (!m_writer->graphicState().setFillColor(colorFromRef(lb.lbColor)))
-            return fail("PDFDCImpl::SelectObject failed to set fill color");
+    case gdi::BS_SOLID: break;
+    case gdi::BS_HOLLOW:
+        // No fill: rectangles and paths are only stroked, and the fill colour stays for later.
+        state.setFillEnabled(false);
         return true;
-    case gdi::BS_HOLLOW: return fail("BS_HOLLOW brush style is not supported");
-    case gdi::BS_HATCHED: return fail("BS_HATCHED brush style is not supported");
+    // Hatches and patterns are not drawn: a solid fill in the brush's own colour stands in.
+    case gdi::BS_HATCHED: EmitWarning("BS_HATCHED brush style is drawn as a solid fill"); break;
     case gdi::BS_PATTERN:
-    case gdi::BS_PATTERN8X8: return fail("BS_BPATTERN brush style is not supported");
+    case gdi::BS_PATTERN8X8: EmitWarning("BS_BPATTERN brush style is drawn as a solid fill"); break;
     case gdi::BS_DIBPATTERN:
-    case gdi::BS_DIBPATTERN8X8: return fail("BS_DIBPATTERN brush style is not supported");
-    case gdi::BS_DIBPATTERNPT: return fail("BS_DIBPATTERNPT brush style is not supported");
+    case gdi::BS_DIBPATTERN8X8: EmitWarning("BS_DIBPATTERN brush style is drawn as a solid fill"); break;
+    case gdi::BS_DIBPATTERNPT: EmitWarning("BS_DIBPATTERNPT brush style is drawn as a solid fill"); break;
     default: return fail("PDFDCImpl::SelectObject received unknown brush style");
     }
+    state.setFillEnabled(true);
+    if (!state.setFillColor(colorFromRef(lb.lbColor)))
+        return fail("PDFDCImpl::SelectObject failed to set fill color");
+    return true;
 }
 
 const MeasuredFont *PDFDCImpl::measure(gdi::HGDIOBJ font, const gdi::LOGFONTA &logFont)
@@ -206,6 +221,9 @@ bool PDFDCImpl::selectFont(gdi::HGDIOBJ font)
     if (!m_writer->textState().setFont(*m_writer, measured->selection, measured->metrics, measured->widths,
             measured->xHeight, measured->stemWidth, size))
         return fail("PDFDCImpl::SelectObject failed to set text font");
+    m_escapement = lf.lfEscapement;
+    m_strikeoutSize = lf.lfStrikeOut ? measured->metrics.otmsStrikeoutSize : 0;
+    m_strikeoutPosition = lf.lfStrikeOut ? measured->metrics.otmsStrikeoutPosition : 0;
     return true;
 }
 

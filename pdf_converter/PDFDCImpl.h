@@ -2,6 +2,7 @@
 
 #include "pdf_converter/GdiFontMetrics.h"
 #include "pdf_converter/LazyColor.h"
+#include "pdf_converter/PDFGraphicState.h"
 #include "pdf_converter/PageTransform.h"
 #include "pdf_converter/ReferenceContext.h"
 
@@ -54,11 +55,15 @@ public:
     bool setTextColor(gdi::COLORREF color);
 
     // Drawing, in logical units.
-    bool extTextOut(int x, int y, std::uint32_t options, const gdi::RECTL *rect, std::string_view text);
+    bool extTextOut(int x, int y, std::uint32_t options, const gdi::RECTL *rect, std::string_view text,
+        std::span<const std::int32_t> spacing = {});
     bool beginPath();
     bool endPath();
     bool fillPath();
     bool strokeAndFillPath();
+    bool strokePath();
+    bool abortPath();
+    void pathRecordNotImplemented();
     bool moveToEx(int x, int y);
     bool lineTo(int x, int y);
     bool rectangle(int left, int top, int right, int bottom);
@@ -77,16 +82,26 @@ private:
     bool selectFont(gdi::HGDIOBJ font);
     const MeasuredFont *measure(gdi::HGDIOBJ font, const gdi::LOGFONTA &logFont);
     bool setExtent(int cx, int cy, bool window);
-    /// Horizontal and vertical start of a text from the reference point, in points.
-    bool textOrigin(double px, double py, std::string_view text, double &tx, double &ty);
-    bool underline(double tx, double ty, std::string_view text);
+    struct TextRun;
+    /// The run's width and advances (points along the baseline) and its baseline origin.
+    bool layoutText(double px, double py, std::string_view text, std::span<const std::int32_t> spacing, TextRun &run);
+    bool paintTextBackground(const TextRun &run);
+    /// A line along the baseline `offset` font units above it (underline, strike-out).
+    bool textLine(const TextRun &run, double thickness, double offset);
     bool changePosition(int x, int y, double &fromX, double &fromY);
+    bool paintPath(bool fill, bool stroke, bool closeFigures);
 
     SimplePDFWriter *m_writer = nullptr;
     ReferenceContext m_reference;
     PageTransform m_transform;
+    // The path being collected (points), from BEGINPATH to its painting record.
     bool m_inPath = false;
-    bool m_subpathOpen = false; // inside a path: the PDF path has a current point
+    bool m_pathIncomplete = false; // it met a record that is not implemented
+    PdfPath m_path;
+    // Of the selected font: escapement (tenths of a degree) and strike-out line (logical units).
+    std::int32_t m_escapement = 0;
+    double m_strikeoutSize = 0;
+    double m_strikeoutPosition = 0;
     // Measurements by font and scale: a report selects the same few fonts over and over.
     std::map<std::string, MeasuredFont> m_measured;
 };

@@ -4,7 +4,10 @@
 #include "pdf_converter/Diagnostics.h"
 #include "pdf_converter/SimplePDFWriter.h"
 
+#include <cmath>
+#include <numbers>
 #include <string>
+#include <vector>
 
 namespace pdfconv {
 
@@ -21,123 +24,200 @@ bool fail(const char *message)
 
 } // namespace
 
-bool PDFDCImpl::textOrigin(double px, double py, std::string_view text, double &tx, double &ty)
+struct PDFDCImpl::TextRun {
+    double x = 0;     // baseline origin, points
+    double y = 0;
+    double angle = 0; // of the baseline, radians counter-clockwise
+    double width = 0; // along the baseline, points
+    std::vector<double> advances; // per character, points, when the record spaces them
+
+    /// The point `along` the baseline and `up` from it.
+    void at(double along, double up, double &px, double &py) const
+    {
+        px = x + along * std::cos(angle) - up * std::sin(angle);
+        py = y + along * std::sin(angle) + up * std::cos(angle);
+    }
+};
+
+bool PDFDCImpl::layoutText(double px, double py, std::string_view text, std::span<const std::int32_t> spacing,
+    TextRun &run)
 {
-    const gdi::UINT align = gdi::GetTextAlign(m_reference.hdc());
-    double offset = 0;
-    const gdi::UINT horizontal = align & gdi::TA_CENTER; // TA_CENTER holds the TA_RIGHT bit
-    if (horizontal == gdi::TA_RIGHT || horizontal == gdi::TA_CENTER) {
-        gdi::SIZE extent{};
-        if (!gdi::GetTextExtentPointA(m_reference.hdc(), text.data(), static_cast<int>(text.size()), &extent))
-            return false;
-        double width = extent.cx;
-        double unused = 0;
-        if (!m_transform.mapLength(width, unused, 100))
-            return false;
-        offset = horizontal == gdi::TA_RIGHT ? width : width / 2;
-    }
-    tx = px - offset;
-    const gdi::UINT vertical = align & gdi::TA_BASELINE; // TA_BASELINE holds the TA_BOTTOM bit
-    if (vertical == gdi::TA_BASELINE) {
-        ty = py;
-    } else if (vertical == gdi::TA_BOTTOM) {
-        gdi::TEXTMETRICA tm{};
-        double descent = gdi::GetTextMetricsA(m_reference.hdc(), &tm) ? tm.tmDescent : 0;
-        double unused = 0;
-        if (!m_transform.mapLength(descent, unused, 1000))
-            return false;
-        ty = py + descent;
+    const gdi::HDC dc = m_reference.hdc();
+    double unused = 0;
+    if (!spacing.empty() && spacing.size() == text.size()) {
+        // The record's own advances (Dx): each character where the producer put it.
+        std::int64_t sum = 0;
+        double previous = 0;
+        for (const std::int32_t dx : spacing) {
+            sum += dx;
+            double end = static_cast<double>(sum);
+            if (!m_transform.mapLength(end, unused, 100))
+                return false;
+            run.advances.push_back(end - previous);
+            previous = end;
+        }
+        run.width = previous;
     } else {
-        // The reference point is the top of the text, the PDF origin its baseline.
-        ty = py - m_writer->textState().currentFontSize();
+        gdi::SIZE extent{};
+        if (!gdi::GetTextExtentPointA(dc, text.data(), static_cast<int>(text.size()), &extent))
+            return false;
+        run.width = extent.cx;
+        if (!m_transform.mapLength(run.width, unused, 100))
+            return false;
     }
+    const gdi::UINT align = gdi::GetTextAlign(dc);
+    const gdi::UINT horizontal = align & gdi::TA_CENTER; // TA_CENTER holds the TA_RIGHT bit
+    const double along = horizontal == gdi::TA_RIGHT ? -run.width : horizontal == gdi::TA_CENTER ? -run.width / 2 : 0;
+    const gdi::UINT vertical = align & gdi::TA_BASELINE; // TA_BASELINE holds the TA_BOTTOM bit
+    double up = 0;
+    if (vertical == gdi::TA_BOTTOM) {
+        gdi::TEXTMETRICA tm{};
+        up = gdi::GetTextMetricsA(dc, &tm) ? tm.tmDescent : 0;
+        if (!m_transform.mapLength(up, unused, 1000))
+            return false;
+    } else if (vertical != gdi::TA_BASELINE) {
+        // The reference point is the top of the text, the PDF origin its baseline.
+        up = -m_writer->textState().currentFontSize();
+    }
+    // lfEscapement turns the baseline about the reference point.
+    run.angle = m_escapement * std::numbers::pi / 1800;
+    run.x = px;
+    run.y = py;
+    run.at(along, up, run.x, run.y);
     return true;
 }
 
-bool PDFDCImpl::underline(double tx, double ty, std::string_view text)
+bool PDFDCImpl::paintTextBackground(const TextRun &run)
 {
-    PDFTextState &textState = m_writer->textState();
-    gdi::SIZE extent{};
-    if (!gdi::GetTextExtentPointA(m_reference.hdc(), text.data(), static_cast<int>(text.size()), &extent))
+    // OPAQUE mode paints the text cell, ascent over descent, in the background colour.
+    gdi::TEXTMETRICA tm{};
+    if (!gdi::GetTextMetricsA(m_reference.hdc(), &tm))
         return false;
-    double thickness = textState.underlineThickness();
-    double position = textState.underlinePosition();
-    double width = extent.cx;
-    double unused = 0;
-    if (!m_transform.mapLength(thickness, unused, 1000) || !m_transform.mapLength(position, unused, 1000)
-        || !m_transform.mapLength(width, unused, 1000))
+    double ascent = tm.tmAscent, descent = tm.tmDescent, unused = 0;
+    if (!m_transform.mapLength(ascent, unused, 1000) || !m_transform.mapLength(descent, unused, 1000))
         return false;
-    return m_writer->graphicState().drawUnderline(*m_writer, thickness, tx, ty + position, width,
-        textState.textColor().value_or(Black));
+    PDFGraphicState &state = m_writer->graphicState();
+    if (run.angle == 0)
+        return state.fillBackgroundRect(*m_writer, run.x, run.y + ascent, run.x + run.width, run.y - descent);
+    PdfPath cell(5);
+    run.at(0, ascent, cell[0].x, cell[0].y);
+    run.at(run.width, ascent, cell[1].x, cell[1].y);
+    run.at(run.width, -descent, cell[2].x, cell[2].y);
+    run.at(0, -descent, cell[3].x, cell[3].y);
+    cell[1].kind = cell[2].kind = cell[3].kind = PathSegment::Kind::Line;
+    cell[4].kind = PathSegment::Kind::Close;
+    return state.fillBackgroundPath(*m_writer, cell);
 }
 
-bool PDFDCImpl::extTextOut(int x, int y, std::uint32_t options, const gdi::RECTL *rect, std::string_view text)
+bool PDFDCImpl::textLine(const TextRun &run, double thickness, double offset)
+{
+    double unused = 0;
+    if (!m_transform.mapLength(thickness, unused, 1000) || !m_transform.mapLength(offset, unused, 1000))
+        return false;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    run.at(0, offset, x0, y0);
+    run.at(run.width, offset, x1, y1);
+    return m_writer->graphicState().drawTextLine(*m_writer, thickness, x0, y0, x1, y1,
+        m_writer->textState().textColor().value_or(Black));
+}
+
+bool PDFDCImpl::extTextOut(int x, int y, std::uint32_t options, const gdi::RECTL *rect, std::string_view text,
+    std::span<const std::int32_t> spacing)
 {
     if (!m_writer)
         return fail("PDFDCImpl::ExtTextOut failed");
+    if (m_inPath) {
+        // Text inside a path bracket adds glyph outlines to the path: not replayed.
+        pathRecordNotImplemented();
+        return true;
+    }
     double px = x;
     double py = y;
-    double tx = 0;
-    double ty = 0;
-    if (!m_transform.mapPoint(px, py, 100) || !textOrigin(px, py, text, tx, ty))
+    TextRun run;
+    if (!m_transform.mapPoint(px, py, 100) || !layoutText(px, py, text, spacing, run))
         return fail("PDFDCImpl::ExtTextOut failed");
-    if ((options & gdi::ETO_OPAQUE) && rect) {
+    // An empty opaque rectangle (office suites write one with every run) paints nothing.
+    if ((options & gdi::ETO_OPAQUE) && rect && rect->right > rect->left && rect->bottom > rect->top) {
         double x0 = rect->left, y0 = rect->top, x1 = rect->right, y1 = rect->bottom;
         if (!m_transform.mapPoint(x0, y0, 100) || !m_transform.mapPoint(x1, y1, 100)
             || !m_writer->graphicState().fillBackgroundRect(*m_writer, x0, y0, x1, y1))
             return fail("PDFDCImpl::ExtTextOut failed");
     }
+    if (gdi::GetBkMode(m_reference.hdc()) == gdi::OPAQUE && !text.empty() && !paintTextBackground(run))
+        return fail("PDFDCImpl::ExtTextOut failed");
     PDFTextState &textState = m_writer->textState();
-    if (!textState.setTextPosition(*m_writer, tx, ty))
+    if (!textState.setTextPosition(*m_writer, run.x, run.y, run.angle))
         return fail("PDFDCImpl::ExtTextOut failed");
     if (options & gdi::ETO_CLIPPED)
         EmitWarning("PDFDCImpl::ExtTextOut: text clipping not yet supported");
-    if (!textState.showText(*m_writer, text))
+    if (!textState.showText(*m_writer, text, run.advances.empty() ? nullptr : &run.advances))
         return fail("PDFDCImpl::ExtTextOut failed");
-    if (textState.underlineThickness() != 0 && !underline(tx, ty, text))
+    if (textState.underlineThickness() != 0
+        && !textLine(run, textState.underlineThickness(), textState.underlinePosition()))
+        return fail("PDFDCImpl::ExtTextOut failed");
+    if (m_strikeoutSize != 0 && !textLine(run, m_strikeoutSize, m_strikeoutPosition))
         return fail("PDFDCImpl::ExtTextOut failed");
     return true;
 }
 
 bool PDFDCImpl::beginPath()
 {
-    if (m_reference.isActive())
-        gdi::BeginPath(m_reference.hdc());
-    if (m_writer) {
-        m_writer->graphicState().beginPath(*m_writer);
-        m_inPath = true;
-        m_subpathOpen = false;
-    }
-    return fail("PDFDCImpl::BeginPath is not implemented");
+    if (!m_writer)
+        return false;
+    m_inPath = true;
+    m_pathIncomplete = false;
+    m_path.clear();
+    return true;
 }
 
 bool PDFDCImpl::endPath()
 {
-    if (m_reference.isActive())
-        gdi::EndPath(m_reference.hdc());
-    if (m_writer) {
-        m_writer->graphicState().endPath(*m_writer);
-        m_inPath = false;
-    }
-    return fail("PDFDCImpl::EndPath is not implemented");
+    if (!m_writer)
+        return false;
+    m_inPath = false;
+    return true;
+}
+
+void PDFDCImpl::pathRecordNotImplemented()
+{
+    if (m_inPath)
+        m_pathIncomplete = true;
+}
+
+bool PDFDCImpl::abortPath()
+{
+    m_inPath = false;
+    m_pathIncomplete = false;
+    m_path.clear();
+    return true;
+}
+
+bool PDFDCImpl::paintPath(bool fill, bool stroke, bool closeFigures)
+{
+    if (!m_writer)
+        return false;
+    const bool incomplete = m_pathIncomplete;
+    const PdfPath path = std::move(m_path);
+    abortPath(); // a painted path is used up, as in GDI
+    // A shape drawn without its curves or polygons would be a wrong shape: drop it whole.
+    if (incomplete)
+        return fail("A path holding records that are not implemented is not drawn");
+    return m_writer->graphicState().paintPath(*m_writer, path, fill, stroke, closeFigures);
 }
 
 bool PDFDCImpl::fillPath()
 {
-    if (m_reference.isActive())
-        gdi::FillPath(m_reference.hdc());
-    if (m_writer)
-        m_writer->graphicState().fillPath(*m_writer);
-    return fail("PDFDCImpl::FillPath is not implemented");
+    return paintPath(true, false, false);
 }
 
 bool PDFDCImpl::strokeAndFillPath()
 {
-    if (m_reference.isActive())
-        gdi::StrokeAndFillPath(m_reference.hdc());
-    if (m_writer)
-        m_writer->graphicState().strokeAndFillPath(*m_writer);
-    return fail("PDFDCImpl::StrokeAndFillPath is not implemented");
+    return paintPath(true, true, true); // GDI closes every figure first
+}
+
+bool PDFDCImpl::strokePath()
+{
+    return paintPath(false, true, false);
 }
 
 bool PDFDCImpl::changePosition(int x, int y, double &fromX, double &fromY)
@@ -161,9 +241,8 @@ bool PDFDCImpl::moveToEx(int x, int y)
     double px = x, py = y;
     if (!m_transform.mapPoint(px, py, 100))
         return false;
-    // Even a move to the current position starts a new subpath.
-    m_subpathOpen = m_writer->graphicState().moveTo(*m_writer, px, py);
-    return m_subpathOpen;
+    m_path.push_back({PathSegment::Kind::Move, px, py});
+    return true;
 }
 
 bool PDFDCImpl::lineTo(int x, int y)
@@ -175,15 +254,15 @@ bool PDFDCImpl::lineTo(int x, int y)
     double px = x, py = y;
     if (!fromMapped || !m_transform.mapPoint(px, py, 100))
         return false;
-    PDFGraphicState &state = m_writer->graphicState();
-    // Every stroked line ends the PDF path, so each line outside a path begins at the position the
-    // previous call left: two connected line fields draw both of their lines.
-    if (!m_subpathOpen || !m_inPath) {
-        if (!state.moveTo(*m_writer, fromX, fromY))
-            return false;
-        m_subpathOpen = m_inPath;
+    if (!m_inPath) {
+        // Each line outside a path begins at the position the previous call left: two connected
+        // line fields draw both of their lines.
+        return m_writer->graphicState().strokeLine(*m_writer, fromX, fromY, px, py);
     }
-    return state.lineTo(*m_writer, px, py);
+    if (m_path.empty() || m_path.back().kind == PathSegment::Kind::Close)
+        m_path.push_back({PathSegment::Kind::Move, fromX, fromY});
+    m_path.push_back({PathSegment::Kind::Line, px, py});
+    return true;
 }
 
 bool PDFDCImpl::rectangle(int left, int top, int right, int bottom)
@@ -193,7 +272,16 @@ bool PDFDCImpl::rectangle(int left, int top, int right, int bottom)
     double x0 = left, y0 = top, x1 = right, y1 = bottom;
     if (!m_transform.mapPoint(x0, y0, 100) || !m_transform.mapPoint(x1, y1, 100))
         return false;
-    return m_writer->graphicState().fillStrokeRect(*m_writer, x0, y0 - 0.5, x1, y1 - 0.5);
+    y0 -= 0.5;
+    y1 -= 0.5;
+    if (m_inPath) {
+        // A closed figure of the path.
+        using Kind = PathSegment::Kind;
+        m_path.insert(m_path.end(),
+            {{Kind::Move, x0, y0}, {Kind::Line, x1, y0}, {Kind::Line, x1, y1}, {Kind::Line, x0, y1}, {Kind::Close, 0, 0}});
+        return true;
+    }
+    return m_writer->graphicState().fillStrokeRect(*m_writer, x0, y0, x1, y1);
 }
 
 bool PDFDCImpl::patBlt(int x, int y, int width, int height, std::uint32_t rop)
@@ -206,7 +294,7 @@ bool PDFDCImpl::patBlt(int x, int y, int width, int height, std::uint32_t rop)
         return false;
     PDFGraphicState &state = m_writer->graphicState();
     switch (rop) {
-    case gdi::PATCOPY: return state.fillRect(*m_writer, x0, y0, x1, y1);
+    case gdi::PATCOPY: return !state.fillEnabled() || state.fillRect(*m_writer, x0, y0, x1, y1); // hollow: nothing
     case gdi::BLACKNESS:
     case gdi::WHITENESS: {
         const PdfColor kept = state.getFillColor();

@@ -32,14 +32,14 @@ void PDFGraphicState::reset()
     m_fill.reset(Black);
     m_background = White;
     m_backgroundMode = 1;
-    m_inPath = false;
+    m_fillEnabled = true;
+    m_strokeEnabled = true;
 }
 
 void PDFGraphicState::textModeEntered()
 {
     m_stroke.forget();
     m_fill.forget();
-    m_inPath = false;
 }
 
 bool PDFGraphicState::setLineWidth(SimplePDFWriter &writer, double width)
@@ -58,7 +58,7 @@ bool PDFGraphicState::setDash(SimplePDFWriter &writer, const std::vector<std::in
         return left;
     m_dashArray = array;
     m_dashPhase = phase;
-    return left && writer.addn() && writer.addd(array, phase);
+    return left && writer.addd(array, phase);
 }
 
 bool PDFGraphicState::setStrokeColor(const PdfColor &color)
@@ -87,27 +87,21 @@ bool PDFGraphicState::setBackgroundMode(std::int32_t mode)
     return true;
 }
 
-bool PDFGraphicState::moveTo(SimplePDFWriter &writer, double x, double y)
+bool PDFGraphicState::strokeSegment(SimplePDFWriter &writer, double x0, double y0, double x1, double y1)
 {
-    return writer.setTextMode(false) && writer.addm(static_cast<float>(x), static_cast<float>(y));
+    return writer.setTextMode(false) && m_stroke.flush(writer)
+        && writer.addm(static_cast<float>(x0), static_cast<float>(y0))
+        && writer.addl(static_cast<float>(x1), static_cast<float>(y1)) && writer.addS();
 }
 
-bool PDFGraphicState::lineTo(SimplePDFWriter &writer, double x, double y)
+bool PDFGraphicState::strokeLine(SimplePDFWriter &writer, double x0, double y0, double x1, double y1)
 {
-    if (!writer.setTextMode(false) || !writer.addl(static_cast<float>(x), static_cast<float>(y)))
-        return false;
-    if (m_inPath)
-        return true;
-    return m_stroke.flush(writer) && writer.addS();
+    if (!m_strokeEnabled)
+        return writer.setTextMode(false);
+    return strokeSegment(writer, x0, y0, x1, y1);
 }
 
-bool PDFGraphicState::drawLine(SimplePDFWriter &writer, double width, double x, double y, double length)
-{
-    return writer.setTextMode(false) && setLineWidth(writer, width) && moveTo(writer, x, y)
-        && lineTo(writer, x + length, y);
-}
-
-bool PDFGraphicState::drawUnderline(SimplePDFWriter &writer, double width, double x, double y, double length,
+bool PDFGraphicState::drawTextLine(SimplePDFWriter &writer, double width, double x0, double y0, double x1, double y1,
     const PdfColor &color)
 {
     const double penWidth = m_lineWidth;
@@ -115,7 +109,7 @@ bool PDFGraphicState::drawUnderline(SimplePDFWriter &writer, double width, doubl
     const std::int32_t penPhase = m_dashPhase;
     const PdfColor penColor = m_stroke.desired();
     m_stroke.setDesired(color);
-    bool ok = setDash(writer, {}, 0) && drawLine(writer, width, x, y, length);
+    bool ok = setDash(writer, {}, 0) && setLineWidth(writer, width) && strokeSegment(writer, x0, y0, x1, y1);
     m_stroke.setDesired(penColor);
     ok = setLineWidth(writer, penWidth) && ok;
     return setDash(writer, penDash, penPhase) && ok;
@@ -127,6 +121,31 @@ bool PDFGraphicState::writeRect(SimplePDFWriter &writer, double x0, double y0, d
         static_cast<float>(y0 - y1));
 }
 
+bool PDFGraphicState::writePath(SimplePDFWriter &writer, const PdfPath &path, bool closeFigures)
+{
+    bool open = false; // a subpath with at least its start point
+    for (const PathSegment &segment : path) {
+        bool ok = true;
+        switch (segment.kind) {
+        case PathSegment::Kind::Move:
+            ok = (!open || !closeFigures || writer.addh())
+                && writer.addm(static_cast<float>(segment.x), static_cast<float>(segment.y));
+            open = true;
+            break;
+        case PathSegment::Kind::Line:
+            ok = writer.addl(static_cast<float>(segment.x), static_cast<float>(segment.y));
+            break;
+        case PathSegment::Kind::Close:
+            ok = !open || writer.addh();
+            open = false;
+            break;
+        }
+        if (!ok)
+            return false;
+    }
+    return !open || !closeFigures || writer.addh();
+}
+
 bool PDFGraphicState::fillRect(SimplePDFWriter &writer, double x0, double y0, double x1, double y1)
 {
     return writer.setTextMode(false) && m_fill.flush(writer) && writeRect(writer, x0, y0, x1, y1) && writer.addf();
@@ -134,45 +153,54 @@ bool PDFGraphicState::fillRect(SimplePDFWriter &writer, double x0, double y0, do
 
 bool PDFGraphicState::fillStrokeRect(SimplePDFWriter &writer, double x0, double y0, double x1, double y1)
 {
-    return writer.setTextMode(false) && m_fill.flush(writer) && m_stroke.flush(writer)
-        && writeRect(writer, x0, y0, x1, y1) && writer.addb();
+    if (!writer.setTextMode(false))
+        return false;
+    if (m_fillEnabled && m_strokeEnabled)
+        return m_fill.flush(writer) && m_stroke.flush(writer) && writeRect(writer, x0, y0, x1, y1) && writer.addb();
+    if (m_fillEnabled)
+        return m_fill.flush(writer) && writeRect(writer, x0, y0, x1, y1) && writer.addf();
+    if (m_strokeEnabled)
+        return m_stroke.flush(writer) && writeRect(writer, x0, y0, x1, y1) && writer.addS();
+    return true;
 }
 
-bool PDFGraphicState::fillBackgroundRect(SimplePDFWriter &writer, double x0, double y0, double x1, double y1)
+template <typename Draw> bool PDFGraphicState::withBackgroundFill(SimplePDFWriter &writer, Draw draw)
 {
     if (!writer.setTextMode(false))
         return false;
     if (m_fill.desired() == m_background)
-        return m_fill.flush(writer) && writeRect(writer, x0, y0, x1, y1) && writer.addf();
+        return m_fill.flush(writer) && draw();
     const LazyColor saved = m_fill;
     m_fill.setDesired(m_background);
-    const bool ok = m_fill.flush(writer) && writeRect(writer, x0, y0, x1, y1) && writer.addf();
+    const bool ok = m_fill.flush(writer) && draw();
     m_fill = saved;
     return ok;
 }
 
-bool PDFGraphicState::beginPath(SimplePDFWriter &writer)
+bool PDFGraphicState::fillBackgroundRect(SimplePDFWriter &writer, double x0, double y0, double x1, double y1)
 {
-    const bool left = writer.setTextMode(false);
-    m_inPath = true;
-    return left;
+    return withBackgroundFill(writer, [&] { return writeRect(writer, x0, y0, x1, y1) && writer.addf(); });
 }
 
-bool PDFGraphicState::endPath(SimplePDFWriter &writer)
+bool PDFGraphicState::fillBackgroundPath(SimplePDFWriter &writer, const PdfPath &path)
 {
-    const bool left = writer.setTextMode(false);
-    m_inPath = false;
-    return left;
+    return withBackgroundFill(writer, [&] { return writePath(writer, path, true) && writer.addf(); });
 }
 
-bool PDFGraphicState::fillPath(SimplePDFWriter &writer)
+bool PDFGraphicState::paintPath(SimplePDFWriter &writer, const PdfPath &path, bool fill, bool stroke,
+    bool closeFigures)
 {
-    return writer.setTextMode(false) && m_fill.flush(writer) && writer.addf();
-}
-
-bool PDFGraphicState::strokeAndFillPath(SimplePDFWriter &writer)
-{
-    return writer.setTextMode(false) && m_fill.flush(writer) && m_stroke.flush(writer) && writer.addbStar();
+    if (!writer.setTextMode(false))
+        return false;
+    fill = fill && m_fillEnabled;
+    stroke = stroke && m_strokeEnabled;
+    if (path.empty() || (!fill && !stroke))
+        return true;
+    if ((fill && !m_fill.flush(writer)) || (stroke && !m_stroke.flush(writer)) || !writePath(writer, path, closeFigures))
+        return false;
+    if (fill && stroke)
+        return writer.addBStar();
+    return fill ? writer.addfStar() : writer.addS();
 }
 
 bool PDFGraphicState::addImage(SimplePDFWriter &writer, std::span<const std::uint8_t> bitmapInfo,
@@ -185,19 +213,32 @@ bool PDFGraphicState::addImage(SimplePDFWriter &writer, std::span<const std::uin
     }
     if (!image->isValid())
         return false;
+    const std::size_t key = image->contentHash();
+    const auto [first, last] = m_imagesByContent.equal_range(key);
+    for (auto it = first; it != last; ++it) {
+        const PDFImage &known = *m_images[it->second];
+        if (known.sameContent(*image)) {
+            m_lastImageName = known.name();
+            return writer.setTextMode(false);
+        }
+    }
     image->setName("II" + formatInteger(static_cast<std::int64_t>(m_images.size())));
+    m_lastImageName = image->name();
+    m_imagesByContent.emplace(key, m_images.size());
     m_images.push_back(std::move(image));
     return writer.setTextMode(false);
 }
 
 std::string PDFGraphicState::lastImageName() const
 {
-    return m_images.empty() ? std::string() : m_images.back()->name();
+    return m_lastImageName;
 }
 
 void PDFGraphicState::clearImages()
 {
     m_images.clear();
+    m_imagesByContent.clear();
+    m_lastImageName.clear();
 }
 
 std::string PDFGraphicState::writeXObjectResources(SimplePDFWriter &writer)

@@ -6,12 +6,23 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace pdfconv {
 
 class PDFImage;
 class SimplePDFWriter;
+
+/// One step of a path in points: a move starts a subpath, a line extends it, a close ends it with
+/// a line back to its start.
+struct PathSegment {
+    enum class Kind : unsigned char { Move, Line, Close };
+    Kind kind = Kind::Move;
+    double x = 0;
+    double y = 0;
+};
+using PdfPath = std::vector<PathSegment>;
 
 /// Line, colour and image state of the page being written. It writes an operator only when the
 /// page does not already have its value: colours when they differ from the last written ones, line
@@ -42,27 +53,37 @@ public:
     /// 1 (transparent) or 2 (opaque); anything else is refused.
     bool setBackgroundMode(std::int32_t mode);
 
-    bool moveTo(SimplePDFWriter &writer, double x, double y);
-    /// "l"; outside a path the line is stroked at once with the pen colour.
-    bool lineTo(SimplePDFWriter &writer, double x, double y);
-    /// A horizontal line of `length` points from (x, y) with the given width, in the pen colour.
-    bool drawLine(SimplePDFWriter &writer, double width, double x, double y, double length);
-    /// As drawLine, but solid and in `color` (the text colour); the pen's width, dash and colour
-    /// apply again to the next line.
-    bool drawUnderline(SimplePDFWriter &writer, double width, double x, double y, double length,
+    /// A hollow brush (BS_NULL) fills nothing: rectangles and paths are only stroked.
+    void setFillEnabled(bool enabled) { m_fillEnabled = enabled; }
+    bool fillEnabled() const { return m_fillEnabled; }
+    /// A null pen (PS_NULL) strokes nothing: rectangles and paths are only filled.
+    void setStrokeEnabled(bool enabled) { m_strokeEnabled = enabled; }
+    bool strokeEnabled() const { return m_strokeEnabled; }
+
+    /// One stroked line in the pen colour: the colour first, then "m", "l", "S", so no colour
+    /// operator stands inside the path object (ISO 32000-1 8.2).
+    bool strokeLine(SimplePDFWriter &writer, double x0, double y0, double x1, double y1);
+    /// A solid line from (x0, y0) to (x1, y1) with the given width in `color` (the text colour),
+    /// whatever the pen: the pen's width, dash and colour apply again to the next line.
+    bool drawTextLine(SimplePDFWriter &writer, double width, double x0, double y0, double x1, double y1,
         const PdfColor &color);
     /// Rectangles take the top-left (x0, y0) and bottom-right (x1, y1) corners in points.
     bool fillRect(SimplePDFWriter &writer, double x0, double y0, double x1, double y1);
+    /// Filled with the brush and stroked with the pen, each left out when it is hollow or null.
     bool fillStrokeRect(SimplePDFWriter &writer, double x0, double y0, double x1, double y1);
     /// Fills with the background colour; the fill colour is put back afterwards in any case.
     bool fillBackgroundRect(SimplePDFWriter &writer, double x0, double y0, double x1, double y1);
-    bool beginPath(SimplePDFWriter &writer);
-    bool endPath(SimplePDFWriter &writer);
-    bool fillPath(SimplePDFWriter &writer);
-    bool strokeAndFillPath(SimplePDFWriter &writer);
+    /// As fillBackgroundRect for any closed outline (a rotated text cell).
+    bool fillBackgroundPath(SimplePDFWriter &writer, const PdfPath &path);
+    /// Paints a whole path: colours, then the segments, then one painting operator ("f*", "S" or
+    /// "B*": GDI's default ALTERNATE fill is the even-odd rule). `closeFigures` closes every
+    /// subpath first, as GDI's StrokeAndFillPath does. With nothing to paint nothing is written.
+    bool paintPath(SimplePDFWriter &writer, const PdfPath &path, bool fill, bool stroke, bool closeFigures);
 
-    /// Converts a device-independent bitmap (BITMAPINFO bytes and pixel bytes) into the next image
-    /// XObject. A bitmap that can't be converted is reported and dropped (false).
+    /// Converts a device-independent bitmap (BITMAPINFO bytes and pixel bytes) into an image XObject.
+    /// A picture drawn again (same size, colour space and pixels) reuses the image made the first
+    /// time, so a logo on every page is stored once per document. A bitmap that can't be converted
+    /// is reported and dropped (false). lastImageName() names the image to draw.
     bool addImage(SimplePDFWriter &writer, std::span<const std::uint8_t> bitmapInfo,
         std::span<const std::uint8_t> bits);
     std::string lastImageName() const;
@@ -76,6 +97,10 @@ public:
 
 private:
     bool writeRect(SimplePDFWriter &writer, double x0, double y0, double x1, double y1);
+    bool writePath(SimplePDFWriter &writer, const PdfPath &path, bool closeFigures);
+    bool strokeSegment(SimplePDFWriter &writer, double x0, double y0, double x1, double y1);
+    /// Runs `draw` with the background colour as fill colour and puts the fill colour back.
+    template <typename Draw> bool withBackgroundFill(SimplePDFWriter &writer, Draw draw);
 
     double m_lineWidth = 1.0;
     std::vector<std::int32_t> m_dashArray;
@@ -85,7 +110,11 @@ private:
     PdfColor m_background{1, 1, 1};
     std::int32_t m_backgroundMode = 1;
     std::vector<std::unique_ptr<PDFImage>> m_images;
-    bool m_inPath = false;
+    // Images by a hash of their size, colour space and samples: indexes into m_images.
+    std::unordered_multimap<std::size_t, std::size_t> m_imagesByContent;
+    std::string m_lastImageName;
+    bool m_fillEnabled = true;
+    bool m_strokeEnabled = true;
 };
 
 } // namespace pdfconv

@@ -5,8 +5,10 @@
 #include "pdf_converter/SimplePDFWriter.h"
 
 #include <bit>
+#include <functional>
 #include <limits>
 #include <new>
+#include <string_view>
 
 namespace pdfconv {
 
@@ -239,6 +241,28 @@ void PDFImage::writeObjects(SimplePDFWriter &writer) const
         EmitError("SimplePDFWriter failed to write length object");
     if (!m_colorSpace.isRGB())
         m_colorSpace.writeObjects(writer);
+}
+
+std::size_t PDFImage::contentHash() const
+{
+    const std::hash<std::string_view> hash;
+    const auto bytes = [](const std::vector<std::uint8_t> &v) {
+        return std::string_view(reinterpret_cast<const char *>(v.data()), v.size());
+    };
+    std::size_t h = hash(bytes(m_data));
+    for (const std::size_t part : {hash(bytes(m_colorSpace.palette())), static_cast<std::size_t>(m_width),
+             static_cast<std::size_t>(m_height), static_cast<std::size_t>(m_bitsPerComponent),
+             static_cast<std::size_t>(m_colorSpace.isRGB())})
+        h = h * 1099511628211u ^ part;
+    return h;
+}
+
+bool PDFImage::sameContent(const PDFImage &other) const
+{
+    return m_width == other.m_width && m_height == other.m_height && m_bitsPerComponent == other.m_bitsPerComponent
+        && m_colorSpace.isRGB() == other.m_colorSpace.isRGB()
+        && m_colorSpace.highestIndex() == other.m_colorSpace.highestIndex()
+        && m_colorSpace.palette() == other.m_colorSpace.palette() && m_data == other.m_data;
 }
 
 } // namespace pdfconv

@@ -37,6 +37,11 @@ public:
     /// palette stream and palette length (five in all).
     void writeObjects(SimplePDFWriter &writer) const;
 
+    /// A hash of what the image shows: size, depth, colour space and samples.
+    std::size_t contentHash() const;
+    /// Both images would write the same objects (their names aside).
+    bool sameContent(const PDFImage &other) const;
+
     std::int32_t width() const { return m_width; }
     std::int32_t height() const { return m_height; }
     std::int32_t bitsPerComponent() const { return m_bitsPerComponent; }

@@ -6,6 +6,8 @@
 #include "pdf_converter/PdfNumber.h"
 #include "pdf_converter/SimplePDFWriter.h"
 
+#include <cmath>
+
 namespace pdfconv {
 
 namespace {
@@ -97,12 +99,15 @@ bool PDFTextState::setFont(SimplePDFWriter &writer, const FontSelection &font, c
         result = entered && writer.addTf(chosen->resourceName(), static_cast<float>(size));
     m_currentFont = chosen;
     m_currentSize = size;
+    m_currentWidths = widths;
     return result;
 }
 
 bool PDFTextState::setAlignment(std::int32_t alignment)
 {
-    if (alignment != 0 && alignment != 2 && alignment != 6)
+    constexpr std::int32_t Horizontal = 6, Vertical = 24; // TA_CENTER and TA_BASELINE hold the other bits
+    const std::int32_t horizontal = alignment & Horizontal, vertical = alignment & Vertical;
+    if ((alignment & ~(Horizontal | Vertical)) != 0 || horizontal == 4 || vertical == 16)
         return false;
     m_alignment = alignment;
     return true;
@@ -129,15 +134,43 @@ std::optional<PdfColor> PDFTextState::textColor() const
     return m_textColor.desired();
 }
 
-bool PDFTextState::setTextPosition(SimplePDFWriter &writer, double x, double y)
+bool PDFTextState::setTextPosition(SimplePDFWriter &writer, double x, double y, double angle)
 {
     writer.setTextMode(true);
-    return writer.addTm(1, 0, 0, 1, static_cast<float>(x), static_cast<float>(y));
+    // Quarter turns give exact zeros, and 0 - sine keeps an unturned text from writing "-0".
+    const auto exact = [](double v) { return static_cast<float>(std::abs(v) < 1e-9 ? 0.0 : v); };
+    const float cosine = exact(std::cos(angle));
+    const float sine = exact(std::sin(angle));
+    return writer.addTm(cosine, sine, 0.0f - sine, cosine, static_cast<float>(x), static_cast<float>(y));
 }
 
-bool PDFTextState::showText(SimplePDFWriter &writer, std::string_view text)
+bool PDFTextState::showText(SimplePDFWriter &writer, std::string_view text, const std::vector<double> *advances)
 {
-    return writer.setTextMode(true) && m_textColor.flush(writer) && writer.addTj(text);
+    if (!writer.setTextMode(true) || !m_textColor.flush(writer))
+        return false;
+    if (!advances || advances->size() != text.size() || !m_currentFont || m_currentSize <= 0)
+        return writer.addTj(text);
+    // Each character's start from the advances before it; the viewer moves by the font's /Widths
+    // (whole thousandths), and an adjustment is written only where that drifts by half a
+    // thousandth of the em or more, so text already spaced as the font says stays one string.
+    std::vector<SimplePDFWriter::TJPiece> pieces;
+    std::size_t runStart = 0;
+    double drawn = 0;  // where the viewer has placed the next character, thousandths of the em
+    double wanted = 0; // where the advances place it
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        drawn += std::floor(m_currentWidths[static_cast<unsigned char>(text[i])] + 0.5);
+        wanted += (*advances)[i] * 1000 / m_currentSize;
+        const auto adjust = static_cast<float>(std::round((drawn - wanted) * 100) / 100);
+        if (std::abs(adjust) < 0.5f)
+            continue;
+        pieces.push_back({text.substr(runStart, i + 1 - runStart), adjust});
+        drawn -= adjust;
+        runStart = i + 1;
+    }
+    if (pieces.empty())
+        return writer.addTj(text);
+    pieces.push_back({text.substr(runStart), 0});
+    return writer.addTJ(pieces);
 }
 
 std::string PDFTextState::writeFontResources(SimplePDFWriter &writer)

@@ -40,15 +40,19 @@ public:
     /// Helvetica). `widths` are thousandths of the em; xHeight and stemWidth logical units.
     bool setFont(SimplePDFWriter &writer, const FontSelection &font, const FontMetrics &metrics,
         const CharWidths &widths, std::int32_t xHeight, float stemWidth, double size);
-    /// 0, 2 or 6; anything else is refused.
+    /// A horizontal part (TA_LEFT 0, TA_RIGHT 2, TA_CENTER 6) combined with a vertical part
+    /// (TA_TOP 0, TA_BOTTOM 8, TA_BASELINE 24); anything else is refused.
     bool setAlignment(std::int32_t alignment);
     /// 1 or 2; anything else is refused.
     bool setBackgroundMode(std::int32_t mode);
     bool setTextColor(const PdfColor &color);
-    /// Enters text mode and places the next text's baseline origin at (x, y) points.
-    bool setTextPosition(SimplePDFWriter &writer, double x, double y);
-    /// Shows WinAnsi bytes in the current font and text colour.
-    bool showText(SimplePDFWriter &writer, std::string_view text);
+    /// Enters text mode and places the next text's baseline origin at (x, y) points, its baseline
+    /// turned `angle` radians counter-clockwise.
+    bool setTextPosition(SimplePDFWriter &writer, double x, double y, double angle = 0);
+    /// Shows WinAnsi bytes in the current font and text colour. With `advances` (points, one per
+    /// byte) each character starts where the advances before it say ("TJ" adjustments); without
+    /// them, or without a current font, the font's own widths place them ("Tj").
+    bool showText(SimplePDFWriter &writer, std::string_view text, const std::vector<double> *advances = nullptr);
     /// Writes every font's objects and returns the "/Font << ... >>" entry naming them.
     std::string writeFontResources(SimplePDFWriter &writer);
 
@@ -69,6 +73,7 @@ private:
 
     PDFFont *m_currentFont = nullptr;
     double m_currentSize = -1;
+    CharWidths m_currentWidths{}; // of the current font, thousandths of the em
     std::int32_t m_alignment = 0;
     std::int32_t m_backgroundMode = 1;
     LazyColor m_textColor{LazyColor::Operator::Fill};

@@ -113,8 +113,9 @@ bool SimplePDFWriter::setTextMode(bool on)
         return true;
     m_textMode = on;
     if (on) {
+        // No "n" before it: there is no path to end (ISO 32000-1 8.2, figure 9).
         m_graphicState.textModeEntered();
-        return addn() && addBT();
+        return addBT();
     }
     m_textState.textModeLeft();
     return addET();

@@ -42,7 +42,7 @@ public:
 
     bool isOpen() const;
     bool isTextMode() const;
-    /// Enters ("n", "BT") or leaves ("ET") a text object; nothing is written when already there.
+    /// Enters ("BT") or leaves ("ET") a text object; nothing is written when already there.
     bool setTextMode(bool on);
     /// Forgets the document: pages, offsets, fonts and images. Does not touch the stream.
     bool cleanup();
@@ -67,6 +67,9 @@ public:
     bool addS();
     bool addbStar();
     bool addb();
+    bool addh();
+    bool addfStar();
+    bool addBStar();
     bool addw(float width);
     bool addm(float x, float y);
     bool addl(float x, float y);
@@ -78,6 +81,13 @@ public:
     bool addTf(std::string_view resourceName, float size);
     /// Shows 8-bit text (WinAnsi codes) as a literal string; "(", ")" and "\" are escaped.
     bool addTj(std::string_view text);
+    /// One piece of a TJ array: a run of 8-bit text, then a move of `adjust` thousandths of the
+    /// text space unit back (positive: to the left, ISO 32000-1 9.4.3); 0 writes no number.
+    struct TJPiece {
+        std::string_view text;
+        float adjust = 0;
+    };
+    bool addTJ(const std::vector<TJPiece> &pieces);
     bool addDo(std::string_view resourceName);
     bool addd(const std::vector<std::int32_t> &lengths, std::int32_t phase);
 
@@ -87,6 +97,7 @@ public:
     const std::vector<std::int64_t> &objectOffsets() const { return m_offsets; }
 
 private:
+    void appendLiteralString(std::string_view text);
     bool writeOperator(const char *traceName, std::initializer_list<float> numbers, std::string_view op);
     bool writePageTree(const std::string &fontResources, const std::string &imageResources);
     bool writeCatalog();

@@ -73,6 +73,9 @@ bool SimplePDFWriter::addf() { return writeOperator("SimplePDFWriter::addf", {},
 bool SimplePDFWriter::addS() { return writeOperator("SimplePDFWriter::addS", {}, "S"); }
 bool SimplePDFWriter::addbStar() { return writeOperator("SimplePDFWriter::addb*", {}, "b*"); }
 bool SimplePDFWriter::addb() { return writeOperator("SimplePDFWriter::addb", {}, "b"); }
+bool SimplePDFWriter::addh() { return writeOperator("SimplePDFWriter::addh", {}, "h"); }
+bool SimplePDFWriter::addfStar() { return writeOperator("SimplePDFWriter::addf*", {}, "f*"); }
+bool SimplePDFWriter::addBStar() { return writeOperator("SimplePDFWriter::addB*", {}, "B*"); }
 
 bool SimplePDFWriter::addw(float width)
 {
@@ -125,20 +128,54 @@ bool SimplePDFWriter::addTf(std::string_view resourceName, float size)
     return true;
 }
 
-bool SimplePDFWriter::addTj(std::string_view text)
+void SimplePDFWriter::appendLiteralString(std::string_view text)
 {
-    TraceCall("SimplePDFWriter::addTj");
     // ISO 32000-1 7.3.4.2: in a literal string only unbalanced parentheses and the backslash need
     // escaping; every other byte, line breaks and codes above 127 included, stands for itself.
-    m_line.assign("(");
+    m_line.push_back('(');
     for (const char c : text) {
         if (c == '(' || c == ')' || c == '\\')
             m_line.push_back('\\');
         m_line.push_back(c);
     }
-    m_line.append(") Tj\n");
+    m_line.push_back(')');
+}
+
+bool SimplePDFWriter::addTj(std::string_view text)
+{
+    TraceCall("SimplePDFWriter::addTj");
+    m_line.clear();
+    appendLiteralString(text);
+    m_line.append(" Tj\n");
     if (!m_output.write(m_line)) {
         reportOperatorFailure("Tj");
+        return false;
+    }
+    return true;
+}
+
+bool SimplePDFWriter::addTJ(const std::vector<TJPiece> &pieces)
+{
+    TraceCall("SimplePDFWriter::addTJ");
+    // "[(Wor) 42.5 (ld)] TJ": strings and numbers, one space between them.
+    m_line.assign("[");
+    const auto separate = [this] {
+        if (m_line.back() != '[')
+            m_line.push_back(' ');
+    };
+    for (const TJPiece &piece : pieces) {
+        if (!piece.text.empty()) {
+            separate();
+            appendLiteralString(piece.text);
+        }
+        if (piece.adjust != 0) {
+            separate();
+            m_line.append(FormatPDFNumber(piece.adjust));
+        }
+    }
+    m_line.append("] TJ\n");
+    if (!m_output.write(m_line)) {
+        reportOperatorFailure("TJ");
         return false;
     }
     return true;

@@ -2,6 +2,8 @@
 
 #include "pdf_converter/WinAnsi.h"
 
+#include "platform/gdi/FaceName.h"
+
 #include <cstring>
 
 namespace pdfconv {
@@ -23,7 +25,8 @@ bool LogFontWToA(gdi::LOGFONTA *destination, const gdi::LOGFONTW *source)
     std::size_t length = 0;
     while (length < gdi::LF_FACESIZE && source->lfFaceName[length] != 0)
         ++length;
-    const std::string face = toWinAnsi(std::u16string_view(source->lfFaceName, length));
+    // A list of families ("Arial, sans-serif") stands for its first one, here and in the stand-in.
+    const std::string face = gdi::firstFaceName(toWinAnsi(std::u16string_view(source->lfFaceName, length)));
     const std::size_t kept = std::min<std::size_t>(face.size(), gdi::LF_FACESIZE - 1);
     std::memset(destination->lfFaceName, 0, sizeof destination->lfFaceName);
     std::memcpy(destination->lfFaceName, face.data(), kept);

@@ -1,5 +1,6 @@
 #include "platform/gdi/FontEngine_p.h"
 
+#include "platform/gdi/FaceName.h"
 #include "platform/gdi/Text_p.h"
 
 #include <fontconfig/fontconfig.h>
@@ -56,8 +57,9 @@ std::string lower(std::string s)
     return s;
 }
 
-std::string familyFor(const std::string &requested)
+std::string familyFor(const std::string &faceName)
 {
+    const std::string requested = firstFaceName(faceName);
     const std::string key = lower(requested);
     for (const Alias &a : Aliases) {
         if (key == a.windows)

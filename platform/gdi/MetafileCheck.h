@@ -24,7 +24,7 @@ enum class ReadError : std::uint8_t {
     BadObjectIndex,    // object index 0 or past the handle table (and not a stock object)
     UnexpectedHeader,  // a second EMR_HEADER
     MissingEof,        // no EMR_EOF, or bytes after it inside nBytes
-    RecordCountWrong,  // nRecords differs from the records found
+    RecordCountWrong,  // not a refusal: nRecords differs from the records found (see ReadResult)
     BadBitmap,         // bitmap header or pixel bytes inconsistent with the record
 };
 
@@ -32,6 +32,11 @@ struct ReadResult {
     ReadError error = ReadError::None;
     std::size_t offset = 0; // byte offset of the offending record (or field of the header)
     std::uint32_t recordType = 0;
+    // An accepted file whose header nRecords disagrees with the records up to its EMR_EOF (an
+    // office suite's export counts one less): the walk to EMR_EOF is what counts.
+    std::uint32_t recordsFound = 0;
+    std::uint32_t recordsInHeader = 0;
+    bool recordCountDiffers() const { return recordsFound != recordsInHeader; }
 
     bool ok() const { return error == ReadError::None; }
 };

@@ -174,6 +174,9 @@ std::string dumpEnhMetaFile(const void *data, std::size_t size)
     const ReadResult r = checkEnhMetaFile(data, size);
     if (!r.ok())
         out += format("error: at 0x%08llx: ", (long long)r.offset) + readErrorText(r.error) + "\n";
+    else if (r.recordCountDiffers())
+        out += format("note: nRecords is %lld, %lld records found\n", (long long)r.recordsInHeader,
+                      (long long)r.recordsFound);
     return out;
 }
 

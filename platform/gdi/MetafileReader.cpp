@@ -284,9 +284,11 @@ ReadResult checkEnhMetaFile(const void *data, std::size_t size)
     }
     if (!sawEof || offset != total)
         return fail(ReadError::MissingEof, offset);
-    if (records != expectedRecords)
-        return fail(ReadError::RecordCountWrong, 52);
-    return {};
+    // The header's count is informative only: producers get it wrong while every record is sound.
+    ReadResult result;
+    result.recordsFound = records;
+    result.recordsInHeader = expectedRecords;
+    return result;
 }
 
 const char *readErrorText(ReadError error)

@@ -36,7 +36,8 @@ private:
     std::set<std::int32_t> m_handles;
 };
 
-/// A page recorded against a reference device of 210 x 297 mm.
+/// A page recorded against a reference device of 210 x 297 mm, with the frame an office suite
+/// writes for A4: 0..20999 x 0..29699, inclusive.
 gdi::HENHMETAFILE a4Page()
 {
     gdi::DeviceGeometry geometry = gdi::virtualLetterPrinter();
@@ -45,7 +46,7 @@ gdi::HENHMETAFILE a4Page()
     geometry.horzRes = 4961;
     geometry.vertRes = 7016;
     gdi::HDC reference = gdi::CreateDeviceDC(geometry);
-    const gdi::RECT frame{0, 0, 21000, 29700};
+    const gdi::RECT frame{0, 0, 20999, 29699};
     gdi::HDC dc = gdi::CreateEnhMetaFileA(reference, nullptr, &frame, nullptr);
     gdi::DeleteDC(reference);
     gdi::Rectangle(dc, 10, 10, 100, 100);
@@ -202,7 +203,7 @@ TEST(DravikClass, methodsAnswerOneOrZero)
     EXPECT_EQ(converter.ConvertToPDF(metafile, 0), 1);
     EXPECT_EQ(converter.Close(), 1);
     gdi::DeleteEnhMetaFile(metafile);
-    // 595.28 points of frame and 72 of margins.
+    // 595.28 points of frame (210 mm, the frame being inclusive) and 72 of margins.
     EXPECT_NE(readFile(path).find("/MediaBox [ 0 0 667.28 913.89 ]"), std::string::npos);
 }
 

@@ -126,8 +126,9 @@ TEST(DravikImpl, headerAndEofOnlyGiveOneEmptyPageOfFramePlusMargins)
     ASSERT_EQ(c.convert(page([](ReportPageRecorder &) {})), 1);
     EXPECT_EQ(c.converter.Close(), 1);
     const std::string pdf = readFile(c.path);
-    // Letter printable area 203 x 266 mm: 575.43 x 754.02 points, plus 72 and 36.
-    EXPECT_NE(pdf.find("/MediaBox [ 0 0 647.43 790.02 ]"), std::string::npos) << pdf.substr(0, 400);
+    // Letter printable area, frame 0..20300 x 0..26600 inclusive (203.01 x 266.01 mm):
+    // 575.46 x 754.04 points, plus 72 and 36.
+    EXPECT_NE(pdf.find("/MediaBox [ 0 0 647.46 790.04 ]"), std::string::npos) << pdf.substr(0, 400);
 }
 
 TEST(DravikImpl, squareFirstOnThePageIsFilledWhite)
@@ -232,7 +233,7 @@ TEST(DravikImpl, reportsUnsupportedRecordsAndDrawsTheRest)
         {"type 105", record(105), "Error: Unknown EMF record\n"},
         {"window origin", record(10, {100, 100}), "Error: EMR_SETWINDOWORGEX is not implemented\n"},
         {"save context", record(33), "Error: EMR_SAVEDC is not implemented\n"},
-        {"begin path", record(gdi::EMR_BEGINPATH), "Error: PDFDCImpl::BeginPath is not implemented\n"},
+        {"polyline", record(gdi::EMR_POLYLINE, {0, 0, 10, 10, 1, 0, 0}), "Error: EMR_POLYLINE is not implemented\n"},
         {"ellipse", record(gdi::EMR_ELLIPSE, {0, 0, 10, 10}), "Error: PDFDCImpl::Ellipse0 is not implemented\n"},
     };
     const std::vector<std::uint8_t> base = page([](ReportPageRecorder &r) { r.text("after", 720, 720, 0); });
@@ -281,7 +282,8 @@ TEST(DravikImpl, penAndBrushStyles)
     const std::string content = c.content();
     EXPECT_NE(content.find("[ 3 ] 0 d\n"), std::string::npos) << content;
     EXPECT_TRUE(c.diagnostics.contains("Warning: PS_INSIDEFRAME pen stype is not supported\n"));
-    EXPECT_TRUE(c.diagnostics.contains("Error: BS_HOLLOW brush style is not supported\n"));
+    // A hollow brush is a brush: it fills nothing (see the fixture tests), and is no error.
+    EXPECT_FALSE(c.diagnostics.contains("Error: BS_HOLLOW brush style is not supported\n"));
 }
 
 TEST(DravikImpl, selectedObjectIndexes)
@@ -295,8 +297,10 @@ TEST(DravikImpl, selectedObjectIndexes)
             record(gdi::EMR_SELECTOBJECT, {5}),                             // an empty entry
         });
     EXPECT_EQ(c.converter.endConversion(true), 1);
+    // The three records fed in are not in the header's count, which is only noted.
     EXPECT_EQ(c.diagnostics.messages(),
-        std::vector<std::string>{"Error: PDFDCImpl::SelectObject failed to obtain GDI object type\n"});
+        (std::vector<std::string>{"Error: PDFDCImpl::SelectObject failed to obtain GDI object type\n",
+            "Warning: Metafile header counts 8 records, 11 were found\n"}));
     const std::string content = c.content();
     // The black pen, one pixel wide before any extent record: 203 mm / 4800 pixels in points.
     EXPECT_EQ(content.rfind("0.12 w\n", 0), 0u) << content;

@@ -58,7 +58,7 @@ TEST(PDFFont, reusesOneFontPerFaceAndStyle)
     ASSERT_TRUE(selectFont(w, "Helvetica")); // same standard font: same resource, no new Tf
     ASSERT_TRUE(selectFont(w, "Arial", false, false, nullptr, 10)); // same font, new size: only Tf
     EXPECT_EQ(w.textState().fontCount(), 1u);
-    EXPECT_EQ(page.content(), "n\nBT\n/TT0 12.00 Tf\n/TT0 10.00 Tf\nET\n");
+    EXPECT_EQ(page.content(), "BT\n/TT0 12.00 Tf\n/TT0 10.00 Tf\nET\n");
 }
 
 TEST(PDFFont, restoringAStockFontAfterEveryFieldAddsNoFontObjects)
@@ -185,8 +185,11 @@ TEST(PDFTextState, keepsFontAndTextColourRulesAcrossGraphics)
     ASSERT_TRUE(w.graphicState().fillRect(w, 0, 10, 10, 0)); // leaves text mode
     EXPECT_EQ(t.currentFontSize(), 12); // the page still has the font: positions stay right
     ASSERT_TRUE(t.showText(w, "c"));
-    EXPECT_FALSE(t.setAlignment(24));
-    EXPECT_TRUE(t.setAlignment(6));
+    // Every horizontal part with every vertical part; nothing else.
+    for (const std::int32_t alignment : {0, 2, 6, 8, 10, 14, 24, 26, 30})
+        EXPECT_TRUE(t.setAlignment(alignment)) << alignment;
+    for (const std::int32_t alignment : {1, 4, 16, 32, 256, -1})
+        EXPECT_FALSE(t.setAlignment(alignment)) << alignment;
     EXPECT_EQ(page.content(),
-        "n\nBT\n(a) Tj\n/TT0 12.00 Tf\n0 0 0 rg\n(b) Tj\nET\n0 0 0 rg\n0 0 10 10 re\nf\nn\nBT\n0 0 0 rg\n(c) Tj\nET\n");
+        "BT\n(a) Tj\n/TT0 12.00 Tf\n0 0 0 rg\n(b) Tj\nET\n0 0 0 rg\n0 0 10 10 re\nf\nBT\n0 0 0 rg\n(c) Tj\nET\n");
 }

@@ -1,5 +1,7 @@
 #include "PdfTestSupport.h"
 
+#include "ContentStreamCheck.h"
+
 #include "pdf_converter/Diagnostics.h"
 #include "pdf_converter/PDFTextState.h"
 
@@ -25,6 +27,12 @@ TempDir::TempDir()
 TempDir::~TempDir()
 {
     std::error_code ignored;
+    if (m_checkContent) {
+        for (const auto &entry : std::filesystem::directory_iterator(m_path, ignored)) {
+            if (entry.path().extension() == ".pdf")
+                expectValidContentStreams(entry.path().string());
+        }
+    }
     std::filesystem::remove_all(m_path, ignored);
 }
 

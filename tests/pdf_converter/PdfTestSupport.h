@@ -10,7 +10,9 @@
 
 namespace pdfconv::test {
 
-/// A fresh folder under the system's temporary folder, removed with everything in it.
+/// A fresh folder under the system's temporary folder, removed with everything in it. Before
+/// that, every finished PDF in it goes through the content-stream check (ContentStreamCheck.h),
+/// so each document the converter's tests write is checked.
 class TempDir {
 public:
     TempDir();
@@ -19,9 +21,12 @@ public:
     TempDir &operator=(const TempDir &) = delete;
     std::string file(const std::string &name) const { return (m_path / name).string(); }
     const std::filesystem::path &path() const { return m_path; }
+    /// For tests that write single operators out of any drawing order on purpose.
+    void skipContentCheck() { m_checkContent = false; }
 
 private:
     std::filesystem::path m_path;
+    bool m_checkContent = true;
 };
 
 std::string readFile(const std::string &path);
@@ -53,6 +58,8 @@ public:
     /// Closes page and document; returns the page's content stream.
     std::string content();
     std::string path() const { return m_path; }
+    /// The test writes operators one by one, not as a drawing would: no content-stream check.
+    void writesRawOperators() { m_dir.skipContentCheck(); }
 
 private:
     TempDir m_dir;

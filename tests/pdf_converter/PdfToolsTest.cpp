@@ -26,7 +26,8 @@ void drawTextPage(SimplePDFWriter &w, int pageNumber)
     g.setFillColor({0.9, 0.9, 1});
     g.fillStrokeRect(w, 50, 800, 545, 760);
     g.setDash(w, {3}, 0);
-    g.drawLine(w, 0.5, 50, 700, 495);
+    g.setLineWidth(w, 0.5);
+    g.strokeLine(w, 50, 700, 545, 700);
     g.setDash(w, {}, 0);
     t.setTextColor({0, 0, 0});
     const struct { const char *face; float y; } lines[] = {{"Arial", 780}, {"Verdana", 740}, {"Tahoma", 720}};
@@ -35,7 +36,7 @@ void drawTextPage(SimplePDFWriter &w, int pageNumber)
         t.setTextPosition(w, 60, line.y);
         t.showText(w, utf8ToWinAnsi("Page " + std::to_string(pageNumber) + " : élève à côté du garçon, fenêtre"));
     }
-    g.drawUnderline(w, 0.5, 60, 718, 200, {0, 0, 0});
+    g.drawTextLine(w, 0.5, 60, 718, 260, 718, {0, 0, 0});
     ASSERT_TRUE(w.closePage());
 }
 

@@ -58,7 +58,7 @@ TEST(SimplePDFWriter, writesTheOnePageLayoutByteForByte)
     ASSERT_TRUE(page.writer.textState().showText(page.writer, "Hi"));
     const std::string pdf = page.finish();
 
-    const std::string content = "n\nBT\n/TT0 12.00 Tf\n1 0 0 1 72 700 Tm\n1 0 0 rg\n(Hi) Tj\nET\n";
+    const std::string content = "BT\n/TT0 12.00 Tf\n1 0 0 1 72 700 Tm\n1 0 0 rg\n(Hi) Tj\nET\n";
     std::string expected = "%PDF-1.4 \n%\xE2\xE3\xCF\xD3\n\n";
     const std::size_t page3 = expected.size();
     expected += "3 0 obj\n<<\n/Type /Page\n/Parent 1 0 R\n/Contents 4 0 R\n/MediaBox [ 0 0 595.28 841.89 ]\n>>\n"
@@ -120,6 +120,7 @@ TEST(SimplePDFWriter, numbersObjectsAfterTheTwoReservedOnes)
 TEST(SimplePDFWriter, writesOperatorLines)
 {
     OnePage page;
+    page.writesRawOperators();
     SimplePDFWriter &w = page.writer;
     ASSERT_TRUE(w.addTj("a(b)c\\d"));
     ASSERT_TRUE(w.addd({3, 1}, 0));
@@ -130,9 +131,13 @@ TEST(SimplePDFWriter, writesOperatorLines)
     ASSERT_TRUE(w.addDo("II0"));
     ASSERT_TRUE(w.addbStar());
     ASSERT_TRUE(w.addTj("\xE9\xE0\n")); // bytes above 127 and line breaks stand for themselves
+    ASSERT_TRUE(w.addTJ({{"A(", -12.5f}, {"", 3}, {"B", 0}}));
+    ASSERT_TRUE(w.addh());
+    ASSERT_TRUE(w.addfStar());
+    ASSERT_TRUE(w.addBStar());
     EXPECT_EQ(page.content(),
         "(a\\(b\\)c\\\\d) Tj\n[ 3 1 ] 0 d\n[ ] 0 d\n/TT0 12.00 Tf\n10 20.5 30.25 -0 re\n40 0 0 -40 10 180 cm\n"
-        "/II0 Do\nb*\n(\xE9\xE0\n) Tj\n");
+        "/II0 Do\nb*\n(\xE9\xE0\n) Tj\n[(A\\() -12.5 3 (B)] TJ\nh\nf*\nB*\n");
 }
 
 TEST(SimplePDFWriter, switchesTextModeOnlyOnChange)
@@ -144,7 +149,7 @@ TEST(SimplePDFWriter, switchesTextModeOnlyOnChange)
     ASSERT_TRUE(page.writer.setTextMode(false));
     ASSERT_TRUE(page.writer.setTextMode(false));
     ASSERT_TRUE(page.writer.setTextMode(true)); // left open: closePage ends it
-    EXPECT_EQ(page.content(), "n\nBT\nET\nn\nBT\nET\n");
+    EXPECT_EQ(page.content(), "BT\nET\nBT\nET\n");
 }
 
 TEST(SimplePDFWriter, reportsMisuseInFixedWords)

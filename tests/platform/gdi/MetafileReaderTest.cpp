@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 using namespace gdi;
@@ -88,7 +89,6 @@ TEST(MetafileReader, refusesMalformedMetafilesAtTheOffendingRecord)
          ReadError::BadObjectIndex, select},
         {"no EOF", [&](Bytes &b) { putU32(b, eof, EMR_SETBKCOLOR); }, ReadError::MissingEof, good.size()},
         {"a second header", [&](Bytes &b) { putU32(b, line, EMR_HEADER); }, ReadError::UnexpectedHeader, line},
-        {"nRecords wrong", [](Bytes &b) { putU32(b, 52, u32At(b, 52) + 1); }, ReadError::RecordCountWrong, 52},
         {"wrong signature", [](Bytes &b) { putU32(b, 40, 0x12345678); }, ReadError::NotAMetafile, 0},
         {"description past the header", [&](Bytes &b) { putU32(b, 60, std::uint32_t(header)); },
          ReadError::BadHeader, 60},
@@ -105,6 +105,37 @@ TEST(MetafileReader, refusesMalformedMetafilesAtTheOffendingRecord)
         EXPECT_EQ(r.offset, c.offset);
         EXPECT_EQ(SetEnhMetaFileBits(UINT(bytes.size()), bytes.data()), nullptr);
     }
+}
+
+TEST(MetafileReader, acceptsAHeaderRecordCountThatDisagreesAndNotesIt)
+{
+    // An office suite's export counts one record less than it writes; the walk to EMR_EOF counts.
+    const Bytes good = samplePage();
+    const std::uint32_t records = u32At(good, 52);
+    TempDir dir;
+    for (const std::uint32_t claimed : {records - 1, records + 1, 0u}) {
+        SCOPED_TRACE(claimed);
+        Bytes bytes = good;
+        putU32(bytes, 52, claimed);
+        const ReadResult r = checkEnhMetaFile(bytes.data(), bytes.size());
+        EXPECT_TRUE(r.ok()) << readErrorText(r.error);
+        EXPECT_TRUE(r.recordCountDiffers());
+        EXPECT_EQ(r.recordsFound, records);
+        EXPECT_NE(dumpEnhMetaFile(bytes.data(), bytes.size())
+                      .find("note: nRecords is " + std::to_string(claimed) + ", " + std::to_string(records)
+                          + " records found"),
+            std::string::npos);
+        const std::string path = dir.file("count.emf").string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+        HENHMETAFILE mf = GetEnhMetaFileA(path.c_str());
+        EXPECT_NE(mf, nullptr);
+        DeleteEnhMetaFile(mf);
+        // Every bounds check still holds: the same file cut inside its last record is refused.
+        bytes.resize(bytes.size() - 4);
+        putU32(bytes, 48, std::uint32_t(bytes.size()));
+        EXPECT_FALSE(checkEnhMetaFile(bytes.data(), bytes.size()).ok());
+    }
+    EXPECT_FALSE(checkEnhMetaFile(good.data(), good.size()).recordCountDiffers());
 }
 
 TEST(MetafileReader, readsAFileOrABufferAndIgnoresBytesAfterNBytes)
