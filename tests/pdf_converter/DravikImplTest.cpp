@@ -182,6 +182,18 @@ TEST(DravikImpl, rightAndCentreAlignmentMoveTheTextByItsWidth)
     EXPECT_NEAR(l - m, (l - r) / 2, 0.02);
 }
 
+TEST(DravikImpl, everyAlignmentCombinationIsAccepted)
+{
+    Conversion c;
+    c.convert(page([](ReportPageRecorder &r) {
+        for (const gdi::UINT align : {gdi::TA_BASELINE, gdi::TA_BOTTOM, gdi::TA_RIGHT | gdi::TA_BASELINE,
+                 gdi::TA_CENTER | gdi::TA_BOTTOM, gdi::TA_RIGHT | gdi::TA_TOP})
+            r.text("x", 720, 720, align);
+    }));
+    EXPECT_FALSE(c.diagnostics.contains("Error: PDFDCImpl::SetTextAlign failed\n"));
+    EXPECT_EQ(count(c.content(), ") Tj\n"), 5u);
+}
+
 TEST(DravikImpl, opaqueBackgroundAndUnderline)
 {
     Conversion c;

@@ -1,5 +1,7 @@
 #include "GdiTestSupport.h"
 
+#include "platform/gdi/FaceName.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -123,6 +125,25 @@ TEST(TextMetrics, mapsTheWindowsFacesToLiberationAndReadsStyleFromPanose)
             EXPECT_LT(otm->otmItalicAngle, 0);
         }
     }
+}
+
+TEST(TextMetrics, aListOfFamiliesIsMatchedByItsFirstFamily)
+{
+    // Vector editors write CSS-like lists into the face name.
+    const auto familyOf = [](const char *face) {
+        Selected s(twipsContext(virtualLetterPrinter()), logFont(face, 200, false, false));
+        std::vector<char> buffer(GetOutlineTextMetricsA(s.dc, 0, nullptr));
+        auto *otm = reinterpret_cast<OUTLINETEXTMETRICA *>(buffer.data());
+        if (buffer.size() < sizeof(OUTLINETEXTMETRICA) || GetOutlineTextMetricsA(s.dc, UINT(buffer.size()), otm) == 0)
+            return std::string();
+        return std::string(buffer.data() + reinterpret_cast<std::uintptr_t>(otm->otmpFamilyName));
+    };
+    EXPECT_EQ(familyOf("Arial, sans-serif"), "Liberation Sans");
+    EXPECT_EQ(familyOf(" 'Times New Roman' , serif"), "Liberation Serif");
+    EXPECT_EQ(familyOf("\"Courier New\",monospace"), "Liberation Mono");
+    EXPECT_EQ(firstFaceName("Arial"), "Arial");
+    EXPECT_EQ(firstFaceName(""), "");
+    EXPECT_EQ(firstFaceName(" , serif"), "");
 }
 
 TEST(TextMetrics, abcWidthsAddUpToTheAdvance)
