@@ -65,12 +65,12 @@ void writeWithConverter(const std::string &path)
         t.setTextColor({0, 0, 0});
         for (int row = 0; row < Rows; ++row) {
             const double y = Top - row * RowHeight;
-            g.drawLine(w, 0.5, 40, y - 4, PageWidth - 80);
+            g.strokeLine(w, 40, y - 4, PageWidth - 40, y - 4);
             t.setFont(w, FontSelection{-10, "Arial"}, metrics, widths, 500, 80, 10);
             t.setTextPosition(w, 44, y);
             t.showText(w, utf8ToWinAnsi(rowText(page, row)));
         }
-        g.drawLine(w, 0.5, 40, Top + 8, PageWidth - 80);
+        g.strokeLine(w, 40, Top + 8, PageWidth - 40, Top + 8);
         w.closePage();
     }
     w.close();
