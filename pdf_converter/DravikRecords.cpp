@@ -269,7 +269,8 @@ void DravikImpl::text(const RecordView &record, bool wide)
     // The spacing array: one advance per character, or an advance and a vertical offset with
     // ETO_PDY (only the advances are used).
     const std::uint64_t step = (options & gdi::ETO_PDY) ? 8 : 4;
-    const auto dx = offDx ? record.bytes(offDx, static_cast<std::uint64_t>(count) * step) : std::span<const std::uint8_t>();
+    const auto dx
+        = offDx ? record.bytes(offDx, static_cast<std::uint64_t>(count) * step) : std::span<const std::uint8_t>();
     if (!record.ok())
         return reportMalformed(record.type());
     std::vector<std::int32_t> spacing(dx.size() / step);

@@ -277,8 +277,8 @@ bool PDFDCImpl::rectangle(int left, int top, int right, int bottom)
     if (m_inPath) {
         // A closed figure of the path.
         using Kind = PathSegment::Kind;
-        m_path.insert(m_path.end(),
-            {{Kind::Move, x0, y0}, {Kind::Line, x1, y0}, {Kind::Line, x1, y1}, {Kind::Line, x0, y1}, {Kind::Close, 0, 0}});
+        m_path.insert(m_path.end(), {{Kind::Move, x0, y0}, {Kind::Line, x1, y0}, {Kind::Line, x1, y1},
+                                        {Kind::Line, x0, y1}, {Kind::Close, 0, 0}});
         return true;
     }
     return m_writer->graphicState().fillStrokeRect(*m_writer, x0, y0, x1, y1);

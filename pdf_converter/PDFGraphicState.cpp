@@ -196,7 +196,9 @@ bool PDFGraphicState::paintPath(SimplePDFWriter &writer, const PdfPath &path, bo
     stroke = stroke && m_strokeEnabled;
     if (path.empty() || (!fill && !stroke))
         return true;
-    if ((fill && !m_fill.flush(writer)) || (stroke && !m_stroke.flush(writer)) || !writePath(writer, path, closeFigures))
+    if ((fill && !m_fill.flush(writer)) || (stroke && !m_stroke.flush(writer)))
+        return false;
+    if (!writePath(writer, path, closeFigures))
         return false;
     if (fill && stroke)
         return writer.addBStar();

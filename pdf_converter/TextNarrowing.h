@@ -16,8 +16,9 @@ namespace pdfconv {
 std::string NarrowWideText(std::span<const std::uint8_t> utf16le);
 
 /// The LOGFONTA of a LOGFONTW: the 28 bytes from lfHeight to lfPitchAndFamily unchanged, the face
-/// name through WinAnsi, a list of families reduced to its first (gdi::firstFaceName). A face name without a terminating zero is bounded by its 32 units, and the
-/// narrow name always keeps room for its own zero. False when either pointer is null.
+/// name through WinAnsi, a list of families reduced to its first (gdi::firstFaceName). A face name
+/// without a terminating zero is bounded by its 32 units, and the narrow name always keeps room for
+/// its own zero. False when either pointer is null.
 bool LogFontWToA(gdi::LOGFONTA *destination, const gdi::LOGFONTW *source);
 
 } // namespace pdfconv

@@ -105,8 +105,10 @@ EmfBuilder &EmfBuilder::lineTo(std::int32_t x, std::int32_t y)
 EmfBuilder &EmfBuilder::bezierTo(std::initializer_list<std::int16_t> xy)
 {
     std::vector<std::uint32_t> body{0, 0, 0, 0, static_cast<std::uint32_t>(xy.size() / 2)};
-    for (auto it = xy.begin(); it + 1 < xy.end(); it += 2)
-        body.push_back(static_cast<std::uint16_t>(*it) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(*(it + 1))) << 16));
+    for (auto it = xy.begin(); it + 1 < xy.end(); it += 2) {
+        const auto x = static_cast<std::uint16_t>(*it), y = static_cast<std::uint16_t>(*(it + 1));
+        body.push_back(x | (static_cast<std::uint32_t>(y) << 16));
+    }
     return words(88, body);
 }
 

@@ -81,7 +81,9 @@ struct Rgb {
     int r = 0, g = 0, b = 0;
     bool near(std::uint32_t colour) const
     {
-        const auto close = [](int value, std::uint32_t channel) { return std::abs(value - static_cast<int>(channel & 0xFF)) <= 40; };
+        const auto close = [](int value, std::uint32_t channel) {
+            return std::abs(value - static_cast<int>(channel & 0xFF)) <= 40;
+        };
         return close(r, colour) && close(g, colour >> 8) && close(b, colour >> 16);
     }
     bool white() const { return r > 230 && g > 230 && b > 230; }
@@ -159,6 +161,14 @@ protected:
     std::string m_pdf;
     int m_count = 0;
 };
+
+std::size_t occurrences(const std::string &text, const std::string &what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
 
 /// A black pen and a solid brush of `colour` at indexes 1 and 2, selected.
 EmfBuilder &penAndBrush(EmfBuilder &b, std::uint32_t colour)
@@ -365,17 +375,8 @@ TEST_F(MetafileFixture, aPictureOnManyPagesIsStoredOnce)
     };
     const std::vector<std::uint8_t> logo = page(Blue);
     const std::string pdf = convert(Pages{logo, logo, logo, page(Red)});
-    std::size_t images = 0;
-    for (std::size_t at = pdf.find("/Subtype /Image"); at != std::string::npos; at = pdf.find("/Subtype /Image", at + 1))
-        ++images;
-    EXPECT_EQ(images, 2u) << "one image object per distinct picture";
-    const auto uses = [&](std::size_t page, const std::string &name) {
-        const std::string stream = content(pdf, page);
-        std::size_t n = 0;
-        for (std::size_t at = stream.find(name); at != std::string::npos; at = stream.find(name, at + 1))
-            ++n;
-        return n;
-    };
+    EXPECT_EQ(occurrences(pdf, "/Subtype /Image"), 2u) << "one image object per distinct picture";
+    const auto uses = [&](std::size_t page, const std::string &name) { return occurrences(content(pdf, page), name); };
     for (std::size_t p = 0; p < 3; ++p)
         EXPECT_EQ(uses(p, "/II0 Do"), 2u) << "page " << p + 1;
     EXPECT_EQ(uses(3, "/II1 Do"), 2u);

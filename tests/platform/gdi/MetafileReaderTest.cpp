@@ -126,7 +126,8 @@ TEST(MetafileReader, acceptsAHeaderRecordCountThatDisagreesAndNotesIt)
                           + " records found"),
             std::string::npos);
         const std::string path = dir.file("count.emf").string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
         HENHMETAFILE mf = GetEnhMetaFileA(path.c_str());
         EXPECT_NE(mf, nullptr);
         DeleteEnhMetaFile(mf);
