@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/OnLineHelpFunctions.h"
+#include "app/shell/SettingsChange.h"
 #include "platform/basic/Dates.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/BusyPointer.h"
@@ -102,6 +104,9 @@ void AdminMaintenanceDetail::buildLayout()
 
     QGroupBox *restore = section(this, "Picture1", "Label3", QStringLiteral("Restore Dorvanta database"));
     m_fileName = admin::label(restore, "lblFilename", QString());
+    // A long path never widens the window: the label shows what fits, the tooltip all of it.
+    m_fileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_fileName->installEventFilter(this);
     m_find = admin::button(restore, "cdmFind", QStringLiteral("&Find file"), 229);
     m_restore = admin::button(restore, "cmdRestore", QStringLiteral("&Restore"), 230);
     m_restore->setEnabled(false);
@@ -282,7 +287,9 @@ void AdminMaintenanceDetail::cdmFind_Click()
         m_restore->setEnabled(false);
         return;
     }
-    m_fileName->setText(chosen);
+    m_restoreFile = chosen;
+    m_fileName->setToolTip(chosen);
+    elideRestoreFile();
     m_restore->setEnabled(true);
     m_restore->setFocus();
 }
@@ -306,7 +313,7 @@ bool AdminMaintenanceDetail::cmdRestore_Click()
     ui::setBusyPointer();
     const DatabaseBackup files = DatabaseBackup::forProgram();
     for (;;) {
-        const BackupOutcome outcome = files.restoreFrom(m_fileName->text());
+        const BackupOutcome outcome = files.restoreFrom(m_restoreFile);
         if (outcome.ok())
             break;
         if (reportFileProblem(outcome, true))
@@ -359,7 +366,27 @@ bool AdminMaintenanceDetail::cdmDelete_Click()
                                            : QStringLiteral("L'information de la campagne ") + campaign +
                                                  QStringLiteral(" a été effacée."));
     m_campaign->setCurrentIndex(0);
+    m_deleted = true;
     return true;
+}
+
+void AdminMaintenanceDetail::elideRestoreFile()
+{
+    m_fileName->setText(m_fileName->fontMetrics().elidedText(m_restoreFile, Qt::ElideMiddle, m_fileName->width()));
+}
+
+bool AdminMaintenanceDetail::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_fileName && event->type() == QEvent::Resize)
+        elideRestoreFile();
+    return QDialog::eventFilter(watched, event);
+}
+
+void AdminMaintenanceDetail::formUnload()
+{
+    if (m_deleted)
+        SettingsChange::instance().announce();
+    m_deleted = false;
 }
 
 void AdminMaintenanceDetail::cmdHelp_Click()

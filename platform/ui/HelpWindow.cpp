@@ -1,5 +1,6 @@
 #include "platform/ui/HelpWindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -7,6 +8,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/ui/Logging.h"
 
@@ -81,9 +83,27 @@ void HelpWindow::showTopic(const QString &topic, basic::Language language)
         m_browser->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
     else
         showMissing(page, language);
+    belongToModalWindow();
     show();
     raise();
     activateWindow();
+}
+
+// A modal screen blocks every window but its own: help opened from it becomes one of its windows
+// (above it, and taking input while it runs). Opened from a modeless screen, help stands alone.
+void HelpWindow::belongToModalWindow()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    QWindow *owner = modal && modal != this ? modal->windowHandle() : nullptr;
+    if (!windowHandle())
+        create();
+    QWindow *window = windowHandle();
+    if (window->transientParent() == owner)
+        return;
+    // Qt decides whether a window is blocked when it is shown: show it again under its new owner.
+    if (isVisible())
+        hide();
+    window->setTransientParent(owner);
 }
 
 void HelpWindow::setCaptions(basic::Language language)

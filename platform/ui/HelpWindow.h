@@ -14,7 +14,9 @@ namespace ui {
 /// `<help root>/en/` or `<help root>/fr/` (the root is "help" in the program folder). Each screen
 /// has one topic page ("Customer.html", "Order.html", ...); "index.html" is the contents.
 ///
-/// The window is not modal and never asks anything. A missing page is reported inside the window
+/// The window is not modal and never asks anything. Opened while a modal screen runs, it belongs
+/// to that screen's window (shown above it and usable, as a modal screen blocks all other
+/// windows); opened otherwise it stands alone. A missing page is reported inside the window
 /// itself. Topic names are plain file names: one holding a folder part is treated as missing, so
 /// the viewer never shows a file outside its folder. User-interface thread only.
 class HelpWindow : public QWidget {
@@ -34,6 +36,7 @@ public:
     QString languageFolder(basic::Language language) const;
 
 private:
+    void belongToModalWindow();
     void setCaptions(basic::Language language);
     void showMissing(const QString &topic, basic::Language language);
 
