@@ -91,6 +91,7 @@ void AdminMaintenanceDetail::buildLayout()
     QGroupBox *backup = section(this, "picBreak", "lblCurrentCampaign", QStringLiteral("Backup Dorvanta Database"));
     m_folder = admin::textBox(backup, "DirBackup");
     m_folder->setReadOnly(true);
+    m_folder->setMinimumWidth(240);  // room for a folder's name; the tooltip holds the whole path
     m_chooseFolder = admin::button(backup, "cmdChooseFolder", QStringLiteral("..."));
     m_backup = admin::button(backup, "cmdBackup", QStringLiteral("&Backup"), 226);
     auto *description = admin::label(backup, "lblBackupDesc", QString(), 139);
@@ -120,6 +121,7 @@ void AdminMaintenanceDetail::buildLayout()
 
     QGroupBox *deletion = section(this, "Picture2", "Label2", QStringLiteral("Delete Campaign Data"));
     m_campaign = admin::named(new QComboBox(deletion), "cboCampaign");
+    m_campaign->setMinimumContentsLength(8);  // "2006-01" and a little more
     m_partial = admin::optionButton(deletion, "optPartial", QStringLiteral("Partial"), 285);
     m_full = admin::optionButton(deletion, "optFull", QStringLiteral("Full"), 286);
     m_delete = admin::button(deletion, "cdmDelete", QStringLiteral("&Delete"), 13);
@@ -152,7 +154,7 @@ void AdminMaintenanceDetail::formLoad()
     if (gPreference().Language.toLower() == u"french")
         setWindowTitle(QStringLiteral("Gestion de base de données"));
     m_campaign->setCurrentIndex(0);
-    m_folder->setText(QDir::homePath());
+    showFolder(QDir::homePath());
     m_partial->setChecked(true);
     ui::setDefaultPointer();
 }
@@ -177,7 +179,7 @@ void AdminMaintenanceDetail::cmdChooseFolder_Click()
     request.directory = m_folder->text();
     const QString chosen = basic::uiService().chooseFolder(request);
     if (!chosen.isEmpty())
-        m_folder->setText(QDir::toNativeSeparators(chosen));
+        showFolder(QDir::toNativeSeparators(chosen));
 }
 
 bool AdminMaintenanceDetail::reportFileProblem(const BackupOutcome &outcome, bool restoring)
@@ -368,6 +370,12 @@ bool AdminMaintenanceDetail::cdmDelete_Click()
     m_campaign->setCurrentIndex(0);
     m_deleted = true;
     return true;
+}
+
+void AdminMaintenanceDetail::showFolder(const QString &folder)
+{
+    m_folder->setText(folder);
+    m_folder->setToolTip(folder);
 }
 
 void AdminMaintenanceDetail::elideRestoreFile()

@@ -63,6 +63,7 @@ protected:
 
 private:
     void buildLayout();
+    void showFolder(const QString &folder);
     void elideRestoreFile();
     /// Shows the message of a file problem; true when it was one of the worded ones.
     bool reportFileProblem(const BackupOutcome &outcome, bool restoring);

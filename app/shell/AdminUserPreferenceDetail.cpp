@@ -173,6 +173,7 @@ QGroupBox *AdminUserPreferenceDetail::buildFinancialsPanel()
     grid->addWidget(admin::label(panel, "lblProcessingCharge", QStringLiteral("Processing charge:"), 103), 3, 0);
     grid->addWidget(admin::label(panel, "lblDollar", QStringLiteral("$")), 3, 1, Qt::AlignRight);
     grid->addWidget(m_charge, 3, 2);
+    grid->setRowStretch(4, 1);
     return panel;
 }
 

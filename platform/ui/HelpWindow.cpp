@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -84,9 +85,26 @@ void HelpWindow::showTopic(const QString &topic, basic::Language language)
     else
         showMissing(page, language);
     belongToModalWindow();
+    if (!m_placed)
+        placeOnScreen();
     show();
     raise();
     activateWindow();
+}
+
+// The first time, the window opens in the middle of the screen the user works on, whole.
+void HelpWindow::placeOnScreen()
+{
+    const QWidget *active = QApplication::activeWindow();
+    const QScreen *where = active && active->screen() ? active->screen() : QGuiApplication::primaryScreen();
+    if (!where)
+        return;
+    const QRect available = where->availableGeometry();
+    resize(size().boundedTo(available.size() * 9 / 10));
+    QRect frame(QPoint(), size());
+    frame.moveCenter(available.center());
+    move(frame.topLeft());
+    m_placed = true;
 }
 
 // A modal screen blocks every window but its own: help opened from it becomes one of its windows

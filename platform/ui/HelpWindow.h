@@ -37,12 +37,14 @@ public:
 
 private:
     void belongToModalWindow();
+    void placeOnScreen();
     void setCaptions(basic::Language language);
     void showMissing(const QString &topic, basic::Language language);
 
     QString m_root;
     QString m_currentFile;
     basic::Language m_language = basic::Language::English;
+    bool m_placed = false;
     QTextBrowser *m_browser = nullptr;
     QPushButton *m_back = nullptr;
     QPushButton *m_forward = nullptr;
