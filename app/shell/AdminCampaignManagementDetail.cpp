@@ -1,5 +1,6 @@
 #include "app/shell/AdminCampaignManagementDetail.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -9,8 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 #include "app/data/DataAccessLayer.h"
 #include "app/data/PreferenceObject.h"
 #include "app/shell/AdminWidgets.h"
@@ -18,9 +17,10 @@
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
+#include "app/shell/NumberRules.h"
 #include "app/shell/OnLineHelpFunctions.h"
+#include "app/shell/SettingsChange.h"
 #include "platform/basic/Dates.h"
-#include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/BusyPointer.h"
 
@@ -38,21 +38,24 @@ basic::Language numberLanguage()
     return basic::languageFromText(gPreference().Language);
 }
 
-// Customers are counted: blank (none yet) or a whole number the data layer can store.
-bool isCustomerCount(const QString &text)
+// Blank means no goal yet; anything else follows the rule of its kind of number.
+bool isGoal(const QString &text, NumberKind kind)
 {
-    if (text.trimmed().isEmpty())
-        return true;
-    const std::optional<double> value = basic::tryCDbl(text, numberLanguage());
-    return value && *value >= 0 && *value == std::floor(*value) && *value < 1e15;
+    return text.trimmed().isEmpty() || isFieldNumber(text, kind, numberLanguage());
 }
 
-// The count as the data layer stores it: "1,000" typed in English goes in as 1000.
-QString customerCountText(const QString &text)
+// A goal as it is stored: canonical, so that any working language reads it back.
+QString storedGoal(const QString &text, NumberKind kind)
 {
-    if (text.trimmed().isEmpty())
-        return QString();
-    return QString::number(static_cast<qint64>(basic::tryCDbl(text, numberLanguage()).value_or(0.0)));
+    return text.trimmed().isEmpty() ? QString() : canonicalFieldNumber(text, kind, numberLanguage());
+}
+
+// A stored goal as the working language shows it; older rows may hold it as typed in either
+// language.
+QString shownGoal(const QString &stored)
+{
+    const std::optional<basic::Money> value = readStoredNumber(stored);
+    return value ? value->toText(numberLanguage()) : stored;
 }
 
 } // namespace
@@ -128,8 +131,9 @@ void AdminCampaignManagementDetail::formLoad()
     selectCampaign(goals.Campaign_ID);
     if (!goals.CampaignEndDate.trimmed().isEmpty())
         m_endDate->setText(goals.CampaignEndDate);
-    m_customersServed->setText(goals.CampaignCustomersServed);
-    m_avgOrder->setText(goals.CampaignAvgOrder);
+    m_customersServed->setText(shownGoal(goals.CampaignCustomersServed));
+    m_avgOrder->setText(shownGoal(goals.CampaignAvgOrder));
+    m_saved = false;
     showSalesGoal();
     ui::setDefaultPointer();
 }
@@ -149,8 +153,8 @@ void AdminCampaignManagementDetail::selectCampaign(const QString &campaign)
 void AdminCampaignManagementDetail::showSalesGoal()
 {
     CampaignObjectives goals;
-    goals.CampaignCustomersServed = m_customersServed->text();
-    goals.CampaignAvgOrder = m_avgOrder->text();
+    goals.CampaignCustomersServed = storedGoal(m_customersServed->text(), NumberKind::Count);
+    goals.CampaignAvgOrder = storedGoal(m_avgOrder->text(), NumberKind::Money);
     DashboardFigures figures;
     setGoalFigures(figures, goals, basic::today(), numberLanguage());
     m_totalSales->setText(figures.goalSales);
@@ -188,7 +192,7 @@ bool AdminCampaignManagementDetail::reportField(QLineEdit *field, bool valid)
 
 bool AdminCampaignManagementDetail::txtAvgOrder_LostFocus()
 {
-    const bool valid = reportField(m_avgOrder, gValidateNumber(m_avgOrder->text()));
+    const bool valid = reportField(m_avgOrder, isGoal(m_avgOrder->text(), NumberKind::Money));
     if (valid)
         showSalesGoal();
     return valid;
@@ -196,7 +200,7 @@ bool AdminCampaignManagementDetail::txtAvgOrder_LostFocus()
 
 bool AdminCampaignManagementDetail::txtCustomersServed_LostFocus()
 {
-    const bool valid = reportField(m_customersServed, isCustomerCount(m_customersServed->text()));
+    const bool valid = reportField(m_customersServed, isGoal(m_customersServed->text(), NumberKind::Count));
     if (valid)
         showSalesGoal();
     return valid;
@@ -211,9 +215,9 @@ QLineEdit *AdminCampaignManagementDetail::firstInvalidField() const
 {
     if (!isvaliddate(m_endDate->text()))
         return m_endDate;
-    if (!isCustomerCount(m_customersServed->text()))
+    if (!isGoal(m_customersServed->text(), NumberKind::Count))
         return m_customersServed;
-    if (!gValidateNumber(m_avgOrder->text()))
+    if (!isGoal(m_avgOrder->text(), NumberKind::Money))
         return m_avgOrder;
     return nullptr;
 }
@@ -225,13 +229,23 @@ bool AdminCampaignManagementDetail::cmdSave_Click()
     ui::setBusyPointer();
     const QString campaign = m_campaign->currentText();
     const bool saved =
-        gDataAccess().dbSaveCampaignObjectives(campaign, endDateText(), customerCountText(m_customersServed->text()),
-                                               m_avgOrder->text());
-    if (saved)
+        gDataAccess().dbSaveCampaignObjectives(campaign, endDateText(),
+                                               storedGoal(m_customersServed->text(), NumberKind::Count),
+                                               storedGoal(m_avgOrder->text(), NumberKind::Money));
+    if (saved) {
         gPreference().Campaign_ID = campaign;
+        m_saved = true;
+    }
     ui::setDefaultPointer();
     setHelpFileForLanguage(gPreference().Language);
     return saved;
+}
+
+void AdminCampaignManagementDetail::formUnload()
+{
+    if (m_saved)
+        SettingsChange::instance().announce();
+    m_saved = false;
 }
 
 void AdminCampaignManagementDetail::cmdCancel_Click()
@@ -248,8 +262,12 @@ bool AdminCampaignManagementDetail::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
         // Focus that moves to a message box or another window is not the user leaving the field.
+        // Nor is a click on a button: Close and Help must work whatever the field holds, and
+        // Save checks every field again itself.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        const auto *next = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        const bool toButton = next && (next == m_save || next == m_cancel || next == m_help);
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !toButton) {
             if (watched == m_avgOrder)
                 txtAvgOrder_LostFocus();
             else if (watched == m_customersServed)

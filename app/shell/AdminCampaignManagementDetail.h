@@ -16,9 +16,12 @@ namespace shell {
 /// dashboard; each opening loads the stored values afresh.
 ///
 /// The captions are fixed English texts in both languages; the messages follow the working
-/// language. Leaving a field checks it and only warns (message, focus back, red background);
-/// Save checks all three again and refuses with the same message, so a refused save writes
-/// nothing. A save leaves the window open. Controls carry their names as objectName.
+/// language. The customers are a count and the average order an amount under NumberRules; both
+/// are stored canonical and shown in the working language. Leaving a field checks it and only
+/// warns (message, focus back, red background), except when the focus goes to one of the
+/// screen's buttons; Save checks all three again and refuses with the same message, so a refused
+/// save writes nothing. A save leaves the window open; closing after a save announces it
+/// (SettingsChange). Controls carry their names as objectName.
 /// User-interface thread only.
 class AdminCampaignManagementDetail : public QDialog, public ui::ScreenEvents {
     Q_OBJECT
@@ -27,6 +30,8 @@ public:
     ~AdminCampaignManagementDetail() override;
 
     void formLoad() override;
+    /// After a stored change, the dashboard shows the new goals.
+    void formUnload() override;
 
     /// Checks and writes the four values; false when a check or the data layer refused.
     bool cmdSave_Click();
@@ -59,6 +64,7 @@ private:
     QPushButton *m_save = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_help = nullptr;
+    bool m_saved = false;
 };
 
 } // namespace shell

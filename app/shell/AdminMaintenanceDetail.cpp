@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/OnLineHelpFunctions.h"
+#include "app/shell/SettingsChange.h"
 #include "platform/basic/Dates.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/BusyPointer.h"
@@ -89,6 +91,7 @@ void AdminMaintenanceDetail::buildLayout()
     QGroupBox *backup = section(this, "picBreak", "lblCurrentCampaign", QStringLiteral("Backup Dorvanta Database"));
     m_folder = admin::textBox(backup, "DirBackup");
     m_folder->setReadOnly(true);
+    m_folder->setMinimumWidth(240);  // room for a folder's name; the tooltip holds the whole path
     m_chooseFolder = admin::button(backup, "cmdChooseFolder", QStringLiteral("..."));
     m_backup = admin::button(backup, "cmdBackup", QStringLiteral("&Backup"), 226);
     auto *description = admin::label(backup, "lblBackupDesc", QString(), 139);
@@ -102,6 +105,9 @@ void AdminMaintenanceDetail::buildLayout()
 
     QGroupBox *restore = section(this, "Picture1", "Label3", QStringLiteral("Restore Dorvanta database"));
     m_fileName = admin::label(restore, "lblFilename", QString());
+    // A long path never widens the window: the label shows what fits, the tooltip all of it.
+    m_fileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_fileName->installEventFilter(this);
     m_find = admin::button(restore, "cdmFind", QStringLiteral("&Find file"), 229);
     m_restore = admin::button(restore, "cmdRestore", QStringLiteral("&Restore"), 230);
     m_restore->setEnabled(false);
@@ -115,6 +121,7 @@ void AdminMaintenanceDetail::buildLayout()
 
     QGroupBox *deletion = section(this, "Picture2", "Label2", QStringLiteral("Delete Campaign Data"));
     m_campaign = admin::named(new QComboBox(deletion), "cboCampaign");
+    m_campaign->setMinimumContentsLength(8);  // "2006-01" and a little more
     m_partial = admin::optionButton(deletion, "optPartial", QStringLiteral("Partial"), 285);
     m_full = admin::optionButton(deletion, "optFull", QStringLiteral("Full"), 286);
     m_delete = admin::button(deletion, "cdmDelete", QStringLiteral("&Delete"), 13);
@@ -147,7 +154,7 @@ void AdminMaintenanceDetail::formLoad()
     if (gPreference().Language.toLower() == u"french")
         setWindowTitle(QStringLiteral("Gestion de base de données"));
     m_campaign->setCurrentIndex(0);
-    m_folder->setText(QDir::homePath());
+    showFolder(QDir::homePath());
     m_partial->setChecked(true);
     ui::setDefaultPointer();
 }
@@ -172,7 +179,7 @@ void AdminMaintenanceDetail::cmdChooseFolder_Click()
     request.directory = m_folder->text();
     const QString chosen = basic::uiService().chooseFolder(request);
     if (!chosen.isEmpty())
-        m_folder->setText(QDir::toNativeSeparators(chosen));
+        showFolder(QDir::toNativeSeparators(chosen));
 }
 
 bool AdminMaintenanceDetail::reportFileProblem(const BackupOutcome &outcome, bool restoring)
@@ -282,7 +289,9 @@ void AdminMaintenanceDetail::cdmFind_Click()
         m_restore->setEnabled(false);
         return;
     }
-    m_fileName->setText(chosen);
+    m_restoreFile = chosen;
+    m_fileName->setToolTip(chosen);
+    elideRestoreFile();
     m_restore->setEnabled(true);
     m_restore->setFocus();
 }
@@ -306,7 +315,7 @@ bool AdminMaintenanceDetail::cmdRestore_Click()
     ui::setBusyPointer();
     const DatabaseBackup files = DatabaseBackup::forProgram();
     for (;;) {
-        const BackupOutcome outcome = files.restoreFrom(m_fileName->text());
+        const BackupOutcome outcome = files.restoreFrom(m_restoreFile);
         if (outcome.ok())
             break;
         if (reportFileProblem(outcome, true))
@@ -359,7 +368,33 @@ bool AdminMaintenanceDetail::cdmDelete_Click()
                                            : QStringLiteral("L'information de la campagne ") + campaign +
                                                  QStringLiteral(" a été effacée."));
     m_campaign->setCurrentIndex(0);
+    m_deleted = true;
     return true;
+}
+
+void AdminMaintenanceDetail::showFolder(const QString &folder)
+{
+    m_folder->setText(folder);
+    m_folder->setToolTip(folder);
+}
+
+void AdminMaintenanceDetail::elideRestoreFile()
+{
+    m_fileName->setText(m_fileName->fontMetrics().elidedText(m_restoreFile, Qt::ElideMiddle, m_fileName->width()));
+}
+
+bool AdminMaintenanceDetail::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_fileName && event->type() == QEvent::Resize)
+        elideRestoreFile();
+    return QDialog::eventFilter(watched, event);
+}
+
+void AdminMaintenanceDetail::formUnload()
+{
+    if (m_deleted)
+        SettingsChange::instance().announce();
+    m_deleted = false;
 }
 
 void AdminMaintenanceDetail::cmdHelp_Click()

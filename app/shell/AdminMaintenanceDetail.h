@@ -26,7 +26,10 @@ struct BackupOutcome;
 /// The file work is DatabaseBackup's: a consistent copy written under a temporary name and
 /// renamed, the live database's own folder refused as a backup folder, a restore source checked
 /// before it replaces anything. The folder is chosen through the UI service (`cmdChooseFolder`)
-/// and shown in `DirBackup`. Modeless; controls carry their names as objectName.
+/// and shown in `DirBackup`. The chosen restore file shows in `lblFilename`, shortened in the
+/// middle to the room the window has (the whole path in its tooltip), so a long path never widens
+/// the window. Closing after a deletion announces the change (SettingsChange). Modeless; controls
+/// carry their names as objectName.
 /// User-interface thread only.
 class AdminMaintenanceDetail : public QDialog, public ui::ScreenEvents {
     Q_OBJECT
@@ -40,6 +43,8 @@ public:
     ~AdminMaintenanceDetail() override;
 
     void formLoad() override;
+    /// After a campaign's data was deleted, the dashboard shows the new figures.
+    void formUnload() override;
 
     /// Lets the user pick the backup folder.
     void cmdChooseFolder_Click();
@@ -53,8 +58,13 @@ public:
     void cmdHelp_Click();
     void cmdClose_Click();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildLayout();
+    void showFolder(const QString &folder);
+    void elideRestoreFile();
     /// Shows the message of a file problem; true when it was one of the worded ones.
     bool reportFileProblem(const BackupOutcome &outcome, bool restoring);
     bool isEnglish() const;
@@ -72,6 +82,8 @@ private:
     QPushButton *m_delete = nullptr;
     QPushButton *m_help = nullptr;
     QPushButton *m_close = nullptr;
+    QString m_restoreFile;
+    bool m_deleted = false;
 };
 
 } // namespace shell

@@ -1,5 +1,6 @@
 #include "app/shell/AdminUserPreferenceDetail.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -15,7 +16,10 @@
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
+#include "app/shell/NumberRules.h"
 #include "app/shell/OnLineHelpFunctions.h"
+#include "app/shell/SettingsChange.h"
+#include "app/shell/StandardDialogLanguage.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
@@ -84,10 +88,19 @@ void AdminUserPreferenceDetail::buildLayout()
     for (QPushButton *b : {m_save, m_cancel, m_help})
         buttons->addWidget(b);
 
+    // The three panels share one place and keep their room while hidden, so the window has one
+    // size whichever tab is chosen.
+    auto *panels = new QGridLayout;
+    for (QGroupBox *panel : {m_name, m_financials, m_reports}) {
+        QSizePolicy policy = panel->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        panel->setSizePolicy(policy);
+        panels->addWidget(panel, 0, 0);
+    }
+
     auto *page = new QVBoxLayout(this);
     page->addWidget(m_tabs);
-    for (QGroupBox *panel : {m_name, m_financials, m_reports})
-        page->addWidget(panel);
+    page->addLayout(panels);
     page->addWidget(m_preferences);
     page->addLayout(buttons);
 }
@@ -160,6 +173,7 @@ QGroupBox *AdminUserPreferenceDetail::buildFinancialsPanel()
     grid->addWidget(admin::label(panel, "lblProcessingCharge", QStringLiteral("Processing charge:"), 103), 3, 0);
     grid->addWidget(admin::label(panel, "lblDollar", QStringLiteral("$")), 3, 1, Qt::AlignRight);
     grid->addWidget(m_charge, 3, 2);
+    grid->setRowStretch(4, 1);
     return panel;
 }
 
@@ -174,14 +188,17 @@ QGroupBox *AdminUserPreferenceDetail::buildReportsPanel()
         admin::checkBox(panel, "chkPhone", QStringLiteral("Display sales dealer phone number on Customer Invoices"), 223);
 
     auto *grid = new QGridLayout(panel);
-    grid->addWidget(admin::label(panel, "lblMessage", QStringLiteral("Default greeting on Customer Invoices:"), 195), 0, 0, 1, 2);
-    grid->addWidget(m_message, 1, 0, 1, 2);
-    grid->addWidget(admin::label(panel, "Label3", QStringLiteral("GST/HST Number:"), 220), 2, 0);
-    grid->addWidget(m_gst, 2, 1);
-    grid->addWidget(admin::label(panel, "Label4", QStringLiteral("PST Number:"), 221), 3, 0);
-    grid->addWidget(m_pst, 3, 1);
-    grid->addWidget(m_showName, 4, 0, 1, 2);
-    grid->addWidget(m_showPhone, 5, 0, 1, 2);
+    auto *greeting = admin::label(panel, "lblMessage", QStringLiteral("Default greeting on Customer Invoices:"), 195);
+    greeting->setWordWrap(true);
+    grid->addWidget(greeting, 0, 0);
+    grid->addWidget(m_message, 0, 1);
+    grid->addWidget(admin::label(panel, "Label3", QStringLiteral("GST/HST Number:"), 220), 1, 0);
+    grid->addWidget(m_gst, 1, 1);
+    grid->addWidget(admin::label(panel, "Label4", QStringLiteral("PST Number:"), 221), 2, 0);
+    grid->addWidget(m_pst, 2, 1);
+    grid->addWidget(m_showName, 3, 0, 1, 2);
+    grid->addWidget(m_showPhone, 4, 0, 1, 2);
+    grid->setRowStretch(5, 1);
     return panel;
 }
 
@@ -303,12 +320,12 @@ void AdminUserPreferenceDetail::tabConfig_Click()
 }
 
 // The amounts are read in the language chosen on the screen, whose separator the fields show.
-bool AdminUserPreferenceDetail::checkAmount(QLineEdit &field, const QString &whenEmpty, const QString &english,
-                                            const QString &french)
+bool AdminUserPreferenceDetail::checkAmount(QLineEdit &field, NumberKind kind, const QString &whenEmpty,
+                                            const QString &english, const QString &french)
 {
     if (field.text().trimmed().isEmpty())
         field.setText(whenEmpty);
-    const bool valid = basic::IsNumeric(field.text(), basic::languageFromText(m_edit.Language));
+    const bool valid = isFieldNumber(field.text(), kind, basic::languageFromText(m_edit.Language));
     if (!valid)
         basic::uiService().message(workingLanguageIs("french") ? french : english, basic::MessageIcon::Critical);
     markField(field, valid);
@@ -317,20 +334,20 @@ bool AdminUserPreferenceDetail::checkAmount(QLineEdit &field, const QString &whe
 
 bool AdminUserPreferenceDetail::txtTax1Rate_LostFocus()
 {
-    return checkAmount(*m_tax1Rate, QStringLiteral("0"), QStringLiteral("Please enter a valid GST/HST rate."),
+    return checkAmount(*m_tax1Rate, NumberKind::Rate, QStringLiteral("0"), QStringLiteral("Please enter a valid GST/HST rate."),
                        QStringLiteral("S'il vous plaît entrer un montant valide de TPS/TVH."));
 }
 
 bool AdminUserPreferenceDetail::txtTax2Rate_LostFocus()
 {
-    return checkAmount(*m_tax2Rate, QStringLiteral("0"), QStringLiteral("Please enter a valid PST rate"),
+    return checkAmount(*m_tax2Rate, NumberKind::Rate, QStringLiteral("0"), QStringLiteral("Please enter a valid PST rate"),
                        QStringLiteral("S'il vous plaît entrer un montant valide de TVQ."));
 }
 
 bool AdminUserPreferenceDetail::txtProcessingCharge_LostFocus()
 {
     const basic::Language language = basic::languageFromText(m_edit.Language);
-    return checkAmount(*m_charge, basic::Format(0.0, u"0.00", language),
+    return checkAmount(*m_charge, NumberKind::Money, basic::Format(0.0, u"0.00", language),
                        QStringLiteral("Please enter a valid processing charge amount."),
                        QStringLiteral("S'il vous plaît entrer un taux traitement valide."));
 }
@@ -350,25 +367,26 @@ bool AdminUserPreferenceDetail::refuse(const QString &english, const QString &fr
     return false;
 }
 
-// Copies the controls into `into`; false (after its message) when an amount is not a number.
-// Amounts leave in canonical form, so no later reading can take a French "9,975" for 9975.
+// Copies the controls into `into`; false (after its message) when an amount breaks the rule of
+// its kind, the same rule as on leaving the field. Amounts leave in canonical form, so no later
+// reading can take a French "9,975" for 9975.
 bool AdminUserPreferenceDetail::readScreen(PreferenceObject &into)
 {
     const basic::Language language = basic::languageFromText(into.Language);
-    const auto amount = [language](const QLineEdit &field, const char *whenBlank) -> std::optional<QString> {
-        const QString text = field.text().trimmed().isEmpty() ? QLatin1String(whenBlank) : field.text();
-        const std::optional<basic::Money> value = basic::tryCCur(text, language);
-        return value ? std::optional<QString>(value->toString()) : std::nullopt;
+    const auto amount = [language](const QLineEdit &field, NumberKind kind) -> std::optional<QString> {
+        const QString text = field.text().trimmed().isEmpty() ? QStringLiteral("0") : field.text();
+        const QString canonical = canonicalFieldNumber(text, kind, language);
+        return canonical.isEmpty() ? std::nullopt : std::optional<QString>(canonical);
     };
     into.Tax1_Name = m_tax1Name->text();
-    const std::optional<QString> tax1 = amount(*m_tax1Rate, "0");
+    const std::optional<QString> tax1 = amount(*m_tax1Rate, NumberKind::Rate);
     if (!tax1)
         return refuse(QStringLiteral("Invalid Tax1"), QStringLiteral("Tax1 invalide"));
     into.Tax2_Name = m_tax2Name->text();
-    const std::optional<QString> tax2 = amount(*m_tax2Rate, "0");
+    const std::optional<QString> tax2 = amount(*m_tax2Rate, NumberKind::Rate);
     if (!tax2)
         return refuse(QStringLiteral("Invalid Tax2"), QStringLiteral("Tax2 invalide"));
-    const std::optional<QString> charge = amount(*m_charge, "0");
+    const std::optional<QString> charge = amount(*m_charge, NumberKind::Money);
     if (!charge)
         return refuse(QStringLiteral("Invalid processing charge"), QStringLiteral("Frais de traitement invalide"));
     into.Tax1_Amount = *tax1;
@@ -416,9 +434,11 @@ bool AdminUserPreferenceDetail::cmdSave_Click()
     GetSystemInfo(gPreference());
     ui::setDefaultPointer();
     setHelpFileForLanguage(gPreference().Language);
+    useStandardDialogLanguage(gPreference().Language);
     retranslateScreens();
     emit saved();
     accept();
+    SettingsChange::instance().announce();
     return true;
 }
 
@@ -445,8 +465,12 @@ void AdminUserPreferenceDetail::cmdHelp_Click()
 bool AdminUserPreferenceDetail::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
+        // A click on Save, Close or Help is not checked here: Close and Help work whatever the
+        // field holds, and Save checks every amount again itself.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        const auto *next = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        const bool toButton = next && (next == m_save || next == m_cancel || next == m_help);
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !toButton) {
             if (watched == m_tax1Rate)
                 txtTax1Rate_LostFocus();
             else if (watched == m_tax2Rate)

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "app/data/PreferenceObject.h"
+#include "app/shell/NumberRules.h"
 #include "platform/ui/ScreenEvents.h"
 
 class QCheckBox;
@@ -23,11 +24,15 @@ namespace shell {
 /// French.
 ///
 /// The screen edits a copy of gPreference(): Cancel leaves the settings as they were in memory
-/// and on disk. Save checks the three amounts (message and the window stays open), stores the
-/// rates and the charge in canonical form, writes everything back but the current campaign
-/// (which only the campaign objectives screen changes), refreshes gPreference(), translates the
-/// visible screens again in the saved language and closes. A save the data layer refused keeps
-/// the window open with the edits. Modeless; controls carry their names as objectName.
+/// and on disk. The rates and the charge follow NumberRules (rates 0-100 with up to three
+/// decimals, the charge an amount), the same rule on leaving a field (warning only; not when the
+/// focus goes to a button) and at Save, which refuses with its message and leaves the window
+/// open. Save stores the amounts in canonical form, writes everything back but the current
+/// campaign (which only the campaign objectives screen changes), refreshes gPreference(),
+/// switches Qt's own dialog texts and the visible screens to the saved language, closes and
+/// announces the change (SettingsChange). A save the data layer refused keeps the window open
+/// with the edits. The window keeps one size whichever tab is shown. Modeless; controls carry
+/// their names as objectName.
 /// User-interface thread only.
 class AdminUserPreferenceDetail : public QDialog, public ui::ScreenEvents {
     Q_OBJECT
@@ -71,7 +76,8 @@ private:
     void fillCountries();
     void applyLanguageCaptions();
     void convertAmounts(const QString &separator);
-    bool checkAmount(QLineEdit &field, const QString &whenEmpty, const QString &english, const QString &french);
+    bool checkAmount(QLineEdit &field, NumberKind kind, const QString &whenEmpty, const QString &english,
+                     const QString &french);
     bool readScreen(PreferenceObject &into);
     bool refuse(const QString &english, const QString &french);
     void retranslateScreens();

@@ -19,6 +19,7 @@
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/OnLineHelpFunctions.h"
 #include "app/shell/ScreenTranslator.h"
+#include "app/shell/SettingsChange.h"
 #include "platform/basic/Dates.h"
 #include "platform/ui/BusyPointer.h"
 #include "platform/ui/ScreenHost.h"
@@ -55,10 +56,13 @@ private:
     std::function<void()> m_action;
 };
 
+// The colour of a working link; a disabled one keeps the greyed text of the style.
 void setColour(QLabel &label, const QColor &colour)
 {
     QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Active, QPalette::WindowText, colour);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, colour);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, Dashboard::disabledColour());
     label.setPalette(palette);
 }
 
@@ -121,6 +125,10 @@ Dashboard::Dashboard(QWidget *parent) : QWidget(parent)
     setMouseTracking(true);
     buildScreen();
     resize(1024, 770);  // 15360 x 11550 twips
+    connect(&SettingsChange::instance(), &SettingsChange::changed, this, [this] {
+        if (m_loaded)
+            refresh();
+    });
 }
 
 Dashboard::~Dashboard() = default;
@@ -251,16 +259,29 @@ void Dashboard::enableLinks()
 
 void Dashboard::formLoad()
 {
+    m_loaded = true;
     enableLinks();
+    refresh();
+}
+
+void Dashboard::refresh()
+{
     runService(QStringLiteral("CLVMenu.Dashboard.Load"), [this](ServiceFrame &f) {
         m_system = PreferenceObject();
         GetSystemInfo(m_system);
         f.step([this] { ScreenTranslator::translateScreen(*this); });
-        if (m_system.Language.toLower() == u"french")
-            setWindowTitle(QStringLiteral("Dorvanta"));
+        setWindowTitle(m_system.Language.toLower() == u"french" ? QStringLiteral("Dorvanta")
+                                                                 : QStringLiteral("Dorvanta 2006"));
         showFigures(f);
         setHelpFileForLanguage(m_system.Language);
     });
+}
+
+bool Dashboard::formQueryUnload()
+{
+    // The program ends with the dashboard: every other screen closes first, each through its own
+    // close path so that its save question applies; one that stays open keeps the program running.
+    return ui::ScreenHost::instance().unloadAllExcept(*this);
 }
 
 void Dashboard::showFigures(ServiceFrame &f)
@@ -311,6 +332,7 @@ void Dashboard::linkClicked(const QString &name)
 
 void Dashboard::formUnload()
 {
+    m_loaded = false;
     emit unloaded();
 }
 

@@ -15,9 +15,12 @@ namespace shell {
 
 /// The main menu: the current campaign with today's date and the days left, the campaign's goals
 /// beside its actual figures, and the link labels that open every other screen (a link whose
-/// screen is not registered in DashboardLinks.h is disabled). The figures are computed once, when
-/// the screen loads. It is always shown modelessly; the program ends when it unloads (linkExit or
-/// closing the window). Controls are named as the menu names them (linkAddOrder,
+/// screen is not registered in DashboardLinks.h is disabled and drawn greyed). The figures, date
+/// and captions are computed when the screen loads and again whenever a screen announces a
+/// change of the settings (SettingsChange: campaign, goals, language). It is always shown
+/// modelessly; the program ends when it unloads (linkExit or closing the window), which first
+/// closes every other open screen through its own close path; a screen that refuses keeps the
+/// dashboard and the program running. Controls are named as the menu names them (linkAddOrder,
 /// lblActualSales, ...). User-interface thread only; run it under ui::ScreenHost.
 class Dashboard : public QWidget, public ui::ScreenEvents {
     Q_OBJECT
@@ -28,6 +31,8 @@ public:
     /// The colour of a link at rest (a dark blue) and under the mouse (blue).
     static QColor normalColour() { return QColor(0, 33, 99); }
     static QColor highlightColour() { return QColor(0, 0, 255); }
+    /// The colour of a disabled link: grey.
+    static QColor disabledColour() { return QColor(128, 128, 128); }
 
     /// Every link back to the normal colour.
     void UnHighlightControl();
@@ -38,7 +43,11 @@ public:
     const PreferenceObject &systemInfo() const { return m_system; }
 
     void formLoad() override;
+    bool formQueryUnload() override;
     void formUnload() override;
+
+    /// Reads the settings again and shows the figures, date and captions afresh.
+    void refresh();
 
 signals:
     /// The dashboard has unloaded: the program is to end.
@@ -56,6 +65,7 @@ private:
     void linkClicked(const QString &name);
 
     PreferenceObject m_system;
+    bool m_loaded = false;
 };
 
 } // namespace shell

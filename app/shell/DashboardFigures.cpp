@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "app/shell/NumberRules.h"
 #include "platform/basic/Dates.h"
 #include "platform/basic/Format.h"
-#include "platform/basic/Numbers.h"
 
 namespace shell {
 
@@ -13,10 +13,18 @@ namespace {
 using basic::Money;
 using basic::Rounding;
 
-// A goal typed on the objectives screen; an empty or non-numeric one counts as 0.
-double goalNumber(const QString &text, basic::Language language)
+// A stored goal; an empty or unreadable one counts as 0.
+double goalNumber(const QString &stored)
 {
-    return basic::tryCDbl(text, language).value_or(0.0);
+    const std::optional<Money> value = readStoredNumber(stored);
+    return value ? value->toDouble() : 0.0;
+}
+
+// A stored goal in the working language's decimal symbol; unreadable text as it is stored.
+QString goalText(const QString &stored, basic::Language language)
+{
+    const std::optional<Money> value = readStoredNumber(stored);
+    return value ? value->toText(language) : stored;
 }
 
 } // namespace
@@ -29,10 +37,9 @@ QString dashboardAmount(const Money &amount, basic::Language language)
 void setGoalFigures(DashboardFigures &figures, const CampaignObjectives &goals, const QDate &today,
                     basic::Language language)
 {
-    figures.goalCustomers = goals.CampaignCustomersServed;
-    figures.goalAvgOrder = goals.CampaignAvgOrder;
-    const double sales =
-        goalNumber(goals.CampaignAvgOrder, language) * goalNumber(goals.CampaignCustomersServed, language);
+    figures.goalCustomers = goalText(goals.CampaignCustomersServed, language);
+    figures.goalAvgOrder = goalText(goals.CampaignAvgOrder, language);
+    const double sales = goalNumber(goals.CampaignAvgOrder) * goalNumber(goals.CampaignCustomersServed);
     const std::optional<Money> goal = Money::tryFromDouble(sales);
     figures.goalSales = goal ? dashboardAmount(*goal, language) : QString();
     const std::optional<QDate> end = basic::parseDate(goals.CampaignEndDate);

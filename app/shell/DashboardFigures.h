@@ -9,14 +9,16 @@
 
 // The texts of the dashboard's figures block, computed apart from the screen so that the rules
 // can be checked without one. Amounts are shown "$##,##0.00" in the working language's symbols,
-// rounded half to even to the cent. None of these ever fails: goals that are not numbers count
-// as 0 and a missing or unreadable end date leaves the days blank.
+// rounded half to even to the cent. Goals are read as stored settings (readStoredNumber: canonical,
+// or as typed in either language by older versions) and shown in the working language's decimal
+// symbol. None of these ever fails: goals that are not numbers count as 0 (and show as stored),
+// and a missing or unreadable end date leaves the days blank.
 namespace shell {
 
 /// The texts the dashboard puts into its figure labels.
 struct DashboardFigures {
-    QString goalCustomers;    // lblGoalCustomers: as stored
-    QString goalAvgOrder;     // lblGoalAvgOrder: as stored
+    QString goalCustomers;    // lblGoalCustomers
+    QString goalAvgOrder;     // lblGoalAvgOrder
     QString goalSales;        // lblGoalSales: average order x customers
     QString daysLeft;         // lblDaysLeftNumber: end date - today, negative once past
     QString actualCustomers;  // lblActualCustomers: the number of orders

@@ -15,6 +15,7 @@
 #include "app/shell/Dashboard.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/ScreenTranslator.h"
+#include "app/shell/StandardDialogLanguage.h"
 #include "platform/basic/UiService.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/ScreenHost.h"
@@ -110,6 +111,7 @@ StartResult Main()
     runService(QStringLiteral("CLVMenu.modMenu.Main"), [](ServiceFrame &) {
         gPreference() = PreferenceObject();
         GetSystemInfo(gPreference());
+        useStandardDialogLanguage(gPreference().Language);
         auto *splash = new AdminSplashScreenDetail(showDashboard);
         splashSlot() = splash;
         ui::ScreenHost::instance().attach(*splash, *splash);

@@ -20,8 +20,9 @@ enum class StartResult : std::uint8_t {
 /// French, and StartResult::DatabaseUnavailable, so the caller ends); registers the
 /// administration screens behind the dashboard's links; installs the preferences refresh of the
 /// caption translation; fills gPreference() from the settings row and shows the splash screen,
-/// which hands over to the dashboard. The program ends (QCoreApplication::exit(0)) when the
-/// dashboard unloads, whatever else is still open. Failures after the database check are
+/// which hands over to the dashboard; Qt's own dialog texts follow the working language. The
+/// program ends (QCoreApplication::exit(0)) when the dashboard unloads, which it does only once
+/// every other open screen has closed. Failures after the database check are
 /// reported in the standard error box ("CLVMenu.modMenu.Main").
 StartResult Main();
 

@@ -15,9 +15,12 @@ struct ConfirmRequest;
 
 namespace ui {
 
-/// The shared yes/no dialog: a fixed-size box (5565 x 1785 twips) with the question `lblMessage`
-/// and the buttons `cmdYes` and `cmdNo`. It has no texts of its own: the caller sets the title, the
-/// question and both button captions in the working language, then shows it modally.
+/// The shared yes/no dialog: a box the user cannot resize with the question `lblMessage` and the
+/// buttons `cmdYes` and `cmdNo`. It has no texts of its own: the caller sets the title, the
+/// question and both button captions in the working language, then shows it modally. A short
+/// question keeps the design size (5565 x 1785 twips); a longer one or a long title widens the box
+/// up to three quarters of the screen (640 pixels at most), then the question wraps, long paths
+/// included, and the box grows downwards so every line shows.
 ///
 /// Only `cmdYes` answers yes. `cmdNo`, Esc and closing the window all answer no, so the answer of
 /// an earlier question can never confirm this one. The answer is also left in gConfirmAnswer().
@@ -38,7 +41,10 @@ public slots:
     void done(int result) override;
 
 private:
+    void fitToQuestion();
+
     std::unique_ptr<Ui::AdminStandardConfirmDialog> m_ui;
+    QSize m_designSize;
     QString m_answer;
 };
 

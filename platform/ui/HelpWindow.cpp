@@ -1,12 +1,15 @@
 #include "platform/ui/HelpWindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/ui/Logging.h"
 
@@ -81,9 +84,44 @@ void HelpWindow::showTopic(const QString &topic, basic::Language language)
         m_browser->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
     else
         showMissing(page, language);
+    belongToModalWindow();
+    if (!m_placed)
+        placeOnScreen();
     show();
     raise();
     activateWindow();
+}
+
+// The first time, the window opens in the middle of the screen the user works on, whole.
+void HelpWindow::placeOnScreen()
+{
+    const QWidget *active = QApplication::activeWindow();
+    const QScreen *where = active && active->screen() ? active->screen() : QGuiApplication::primaryScreen();
+    if (!where)
+        return;
+    const QRect available = where->availableGeometry();
+    resize(size().boundedTo(available.size() * 9 / 10));
+    QRect frame(QPoint(), size());
+    frame.moveCenter(available.center());
+    move(frame.topLeft());
+    m_placed = true;
+}
+
+// A modal screen blocks every window but its own: help opened from it becomes one of its windows
+// (above it, and taking input while it runs). Opened from a modeless screen, help stands alone.
+void HelpWindow::belongToModalWindow()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    QWindow *owner = modal && modal != this ? modal->windowHandle() : nullptr;
+    if (!windowHandle())
+        create();
+    QWindow *window = windowHandle();
+    if (window->transientParent() == owner)
+        return;
+    // Qt decides whether a window is blocked when it is shown: show it again under its new owner.
+    if (isVisible())
+        hide();
+    window->setTransientParent(owner);
 }
 
 void HelpWindow::setCaptions(basic::Language language)

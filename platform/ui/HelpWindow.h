@@ -14,7 +14,9 @@ namespace ui {
 /// `<help root>/en/` or `<help root>/fr/` (the root is "help" in the program folder). Each screen
 /// has one topic page ("Customer.html", "Order.html", ...); "index.html" is the contents.
 ///
-/// The window is not modal and never asks anything. A missing page is reported inside the window
+/// The window is not modal and never asks anything. Opened while a modal screen runs, it belongs
+/// to that screen's window (shown above it and usable, as a modal screen blocks all other
+/// windows); opened otherwise it stands alone. A missing page is reported inside the window
 /// itself. Topic names are plain file names: one holding a folder part is treated as missing, so
 /// the viewer never shows a file outside its folder. User-interface thread only.
 class HelpWindow : public QWidget {
@@ -34,12 +36,15 @@ public:
     QString languageFolder(basic::Language language) const;
 
 private:
+    void belongToModalWindow();
+    void placeOnScreen();
     void setCaptions(basic::Language language);
     void showMissing(const QString &topic, basic::Language language);
 
     QString m_root;
     QString m_currentFile;
     basic::Language m_language = basic::Language::English;
+    bool m_placed = false;
     QTextBrowser *m_browser = nullptr;
     QPushButton *m_back = nullptr;
     QPushButton *m_forward = nullptr;

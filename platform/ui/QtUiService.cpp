@@ -9,6 +9,7 @@
 #include "platform/ui/AdminStandardConfirmDialog.h"
 #include "platform/ui/ApplicationHelp.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/WindowTitleWidth.h"
 
 namespace ui {
 
@@ -60,6 +61,7 @@ std::unique_ptr<QMessageBox> QtUiService::createErrorBox(const basic::ErrorBoxRe
     box->setTextFormat(Qt::PlainText);      // descriptions come from outside and are never markup
     box->setDefaultButton(QMessageBox::Retry);
     box->setEscapeButton(QMessageBox::Cancel);
+    widenForTitle(*box);
     return box;
 }
 
@@ -68,6 +70,7 @@ std::unique_ptr<QMessageBox> QtUiService::createMessageBox(const basic::MessageR
     auto box = std::make_unique<QMessageBox>(boxIcon(request.icon), request.title, request.text, QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("messageBox"));
     box->setTextFormat(Qt::PlainText);
+    widenForTitle(*box);
     return box;
 }
 

@@ -102,6 +102,23 @@ bool ScreenHost::unload(QWidget &screen)
     return true;
 }
 
+bool ScreenHost::unloadAllExcept(const QWidget &keep)
+{
+    QList<QPointer<QWidget>> screens;
+    for (QWidget *screen : visibleScreens())
+        screens.prepend(screen);
+    for (const QPointer<QWidget> &screen : screens) {
+        if (!screen || screen == &keep || !screen->isVisible())
+            continue;
+        screen->close();
+        // A screen may close itself from its own close command rather than accept the event:
+        // what counts is whether it is still open.
+        if (screen && screen->isVisible())
+            return false;
+    }
+    return true;
+}
+
 QList<QWidget *> ScreenHost::visibleScreens() const
 {
     QList<QWidget *> screens;

@@ -56,6 +56,11 @@ public:
     /// Asks the screen's QueryUnload, then unloads and closes it. False when the screen refused.
     bool unload(QWidget &screen);
 
+    /// Closes every visible hosted screen but `keep`, the top one first, each as its window's
+    /// close box would (so its QueryUnload, and any save question there, applies). Stops at the
+    /// first screen that stays open and returns false; true once all others are closed.
+    bool unloadAllExcept(const QWidget &keep);
+
     /// The visible hosted screens in the order they were shown, the top one last.
     QList<QWidget *> visibleScreens() const;
 

@@ -8,7 +8,11 @@
 #include "AdminScreenTest.h"
 #include "app/shell/Dashboard.h"
 #include "app/shell/FieldMark.h"
+#include "platform/basic/UiService.h"
 #include "platform/ui/ScreenHost.h"
+
+#include <QApplication>
+#include <QTest>
 
 using basic::ScriptedUiService;
 using shell::AdminCampaignManagementDetail;
@@ -49,13 +53,13 @@ TEST_F(CampaignManagement, showsTheStoredGoalsAndSavesNewOnesForTheDashboard)
 
     campaign().setCurrentText(QStringLiteral("2005-02"));
     box("txtEndDate").setText(QStringLiteral("15/06/2006"));
-    box("txtCustomersServed").setText(QStringLiteral("1"));
-    box("txtAvgOrder").setText(QStringLiteral("20.125"));
+    box("txtCustomersServed").setText(QStringLiteral("3"));
+    box("txtAvgOrder").setText(QStringLiteral("20.15"));
     ASSERT_TRUE(screen.txtAvgOrder_LostFocus());
-    EXPECT_EQ(box("txtTotalSales").text(), QStringLiteral("$20.12"));  // half to even on the product
+    EXPECT_EQ(box("txtTotalSales").text(), QStringLiteral("$60.45"));
     child<QPushButton>(screen, "cmdSave").click();
 
-    EXPECT_EQ(fx::text(Objectives), QStringLiteral("2005-02|15/06/2006|1|20.125"));
+    EXPECT_EQ(fx::text(Objectives), QStringLiteral("2005-02|15/06/2006|3|20.15"));
     EXPECT_EQ(gPreference().Campaign_ID, QStringLiteral("2005-02"));
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(count(ScriptedUiService::Kind::ErrorBox), 0);
@@ -64,8 +68,8 @@ TEST_F(CampaignManagement, showsTheStoredGoalsAndSavesNewOnesForTheDashboard)
     host.attach(dashboard, dashboard, ui::ScreenHost::Ownership::Keep);
     host.load(dashboard);
     EXPECT_EQ(child<QLabel>(dashboard, "lblCampaignNumber").text(), QStringLiteral("2005-02"));
-    EXPECT_EQ(child<QLabel>(dashboard, "lblGoalCustomers").text(), QStringLiteral("1"));
-    EXPECT_EQ(child<QLabel>(dashboard, "lblGoalAvgOrder").text(), QStringLiteral("20.125"));
+    EXPECT_EQ(child<QLabel>(dashboard, "lblGoalCustomers").text(), QStringLiteral("3"));
+    EXPECT_EQ(child<QLabel>(dashboard, "lblGoalAvgOrder").text(), QStringLiteral("20.15"));
 }
 
 TEST_F(CampaignManagement, refusesInvalidGoalsAtSaveAndLeavesTheRowAlone)
@@ -83,6 +87,11 @@ TEST_F(CampaignManagement, refusesInvalidGoalsAtSaveAndLeavesTheRowAlone)
         {"letters as customers", "english", "txtCustomersServed", "abc", "Please enter a valid number."},
         {"half a customer", "english", "txtCustomersServed", "12.5", "Please enter a valid number."},
         {"letters as amount", "english", "txtAvgOrder", "12x", "Please enter a valid amount."},
+        {"amount with an exponent", "english", "txtAvgOrder", "1e300", "Please enter a valid amount."},
+        {"amount with three decimals", "english", "txtAvgOrder", "20.125", "Please enter a valid amount."},
+        {"negative amount", "english", "txtAvgOrder", "-5", "Please enter a valid amount."},
+        {"customers beyond a million", "english", "txtCustomersServed", "99999999999999",
+         "Please enter a valid number."},
         {"french amount", "french", "txtAvgOrder", "douze", "S'il vous plaît entrer un prix valide."},
         {"french date", "french", "txtEndDate", "32/01/2006",
          "S'il vous plaît entrer une date de fin de campagne valide (jj/mm/aaaa)"},
@@ -98,6 +107,14 @@ TEST_F(CampaignManagement, refusesInvalidGoalsAtSaveAndLeavesTheRowAlone)
         EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_TRUE(shell::isMarkedInvalid(field));
         EXPECT_EQ(fx::text(Objectives), before);
+        // Leaving the field applies the same rule as the save.
+        ui.clear();
+        shell::markField(field, true);
+        const bool valid = field.objectName() == u"txtAvgOrder"            ? screen.txtAvgOrder_LostFocus()
+                           : field.objectName() == u"txtCustomersServed" ? screen.txtCustomersServed_LostFocus()
+                                                                          : screen.txtEndDate_LostFocus();
+        EXPECT_FALSE(valid);
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
         field.setText(QString());
         shell::markField(field, true);
     }
@@ -139,4 +156,95 @@ TEST_F(CampaignManagement, helpOpensTheContents)
     child<QPushButton>(screen, "cmdHelp").click();
     ASSERT_EQ(count(ScriptedUiService::Kind::Help), 1);
     EXPECT_EQ(ui.calls().back().help.topic, QString());
+}
+
+TEST_F(CampaignManagement, goalsAreStoredCanonicalAndReadInEitherLanguage)
+{
+    setLanguage(QStringLiteral("french"));
+    screen.formLoad();
+    box("txtCustomersServed").setText(QStringLiteral("1 000"));
+    box("txtAvgOrder").setText(QStringLiteral("37,50"));
+    ASSERT_TRUE(screen.cmdSave_Click());
+    EXPECT_EQ(fx::text(Objectives), QStringLiteral("2005-01|31/12/2005|1000|37.5"));
+
+    setLanguage(QStringLiteral("english"));
+    screen.formLoad();
+    EXPECT_EQ(box("txtAvgOrder").text(), QStringLiteral("37.5"));
+    EXPECT_EQ(box("txtTotalSales").text(), QStringLiteral("$37,500.00"));
+
+    // A row an older version stored as typed in French.
+    fx::exec("UPDATE system_information SET campaignAvgOrder = '37,50', campaignCustomersServed = '1 000'");
+    screen.formLoad();
+    EXPECT_EQ(box("txtAvgOrder").text(), QStringLiteral("37.5"));
+    EXPECT_EQ(box("txtCustomersServed").text(), QStringLiteral("1000"));
+    EXPECT_EQ(box("txtTotalSales").text(), QStringLiteral("$37,500.00"));
+    ui.clear();
+    ASSERT_TRUE(screen.cmdSave_Click());
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(fx::text(Objectives), QStringLiteral("2005-01|31/12/2005|1000|37.5"));
+
+    fx::exec("UPDATE system_information SET campaignAvgOrder = '37,50'");
+    shell::Dashboard dashboard;
+    host.attach(dashboard, dashboard, ui::ScreenHost::Ownership::Keep);
+    host.load(dashboard);
+    EXPECT_EQ(child<QLabel>(dashboard, "lblGoalAvgOrder").text(), QStringLiteral("37.5"));
+    EXPECT_EQ(child<QLabel>(dashboard, "lblGoalSales").text(), QStringLiteral("$37,500.00"));
+}
+
+TEST_F(CampaignManagement, closingAfterASaveShowsTheNewGoalsOnTheDashboard)
+{
+    shell::Dashboard dashboard;
+    host.attach(dashboard, dashboard, ui::ScreenHost::Ownership::Keep);
+    host.load(dashboard);
+    EXPECT_EQ(child<QLabel>(dashboard, "lblGoalSales").text(), QStringLiteral("$15,000.00"));
+
+    campaign().setCurrentText(QStringLiteral("2005-02"));
+    box("txtAvgOrder").setText(QStringLiteral("40"));
+    ASSERT_TRUE(screen.cmdSave_Click());
+    child<QPushButton>(screen, "cmdCancel").click();
+    EXPECT_EQ(child<QLabel>(dashboard, "lblCampaignNumber").text(), QStringLiteral("2005-02"));
+    EXPECT_EQ(child<QLabel>(dashboard, "lblGoalAvgOrder").text(), QStringLiteral("40"));
+    EXPECT_EQ(child<QLabel>(dashboard, "lblGoalSales").text(), QStringLiteral("$20,000.00"));
+
+    // Closing without a save changes nothing on the dashboard.
+    host.load(screen);
+    fx::exec("UPDATE system_information SET campaignAvgOrder = '50'");
+    child<QPushButton>(screen, "cmdCancel").click();
+    EXPECT_EQ(child<QLabel>(dashboard, "lblGoalSales").text(), QStringLiteral("$20,000.00"));
+}
+
+TEST_F(CampaignManagement, buttonsWorkWhileAFieldIsInvalid)
+{
+    struct Case {
+        const char *button;
+        bool closes;
+        int messages;  // only Save tells what is wrong
+        int helps;
+    };
+    const Case cases[] = {
+        {"cmdCancel", true, 0, 0},
+        {"cmdHelp", false, 0, 1},
+        {"cmdSave", false, 1, 0},
+    };
+    const QString before = fx::text(Objectives);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        host.load(screen);
+        host.show(screen);
+        screen.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+        QLineEdit &average = box("txtAvgOrder");
+        average.setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(average.hasFocus());
+        average.setText(QStringLiteral("12x"));
+        ui.clear();
+
+        QTest::mouseClick(&child<QPushButton>(screen, c.button), Qt::LeftButton);
+        EXPECT_EQ(screen.isVisible(), !c.closes);
+        EXPECT_EQ(messages().size(), c.messages);
+        EXPECT_EQ(count(ScriptedUiService::Kind::Help), c.helps);
+        EXPECT_EQ(fx::text(Objectives), before);
+        if (screen.isVisible())
+            screen.cmdCancel_Click();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "app/shell/Dashboard.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -231,6 +232,9 @@ TEST_F(Startup, linksOpenTheirRegisteredScreenAndHighlightUnderTheMouse)
     ASSERT_TRUE(addOrder && productNew && exit);
     EXPECT_TRUE(addOrder->isEnabled());
     EXPECT_FALSE(productNew->isEnabled());  // its screen is not there yet
+    // ... and it looks it: greyed, unlike the working links.
+    EXPECT_EQ(productNew->palette().color(QPalette::WindowText), shell::Dashboard::disabledColour());
+    EXPECT_EQ(addOrder->palette().color(QPalette::WindowText), shell::Dashboard::normalColour());
     EXPECT_TRUE(screen.findChild<QLabel *>(QStringLiteral("linkPreferences"))->isEnabled());
     click(*addOrder);
     EXPECT_EQ(opened, 1);
@@ -245,11 +249,57 @@ TEST_F(Startup, linksOpenTheirRegisteredScreenAndHighlightUnderTheMouse)
     EXPECT_EQ(colour(exit), shell::Dashboard::highlightColour());
     send(screen, QEvent::MouseMove);
     EXPECT_EQ(colour(exit), shell::Dashboard::normalColour());
+    EXPECT_EQ(colour(productNew), shell::Dashboard::disabledColour());  // a reset keeps it grey
 
     click(*exit);
     flushDeletes();
     EXPECT_EQ(shell::dashboard(), nullptr);
     shell::setScreenOpener(QStringLiteral("linkAddOrder"), {});
+}
+
+// A screen left open beside the dashboard, with unsaved edits it may refuse to drop.
+class OpenScreen : public QDialog, public ui::ScreenEvents {
+public:
+    bool formQueryUnload() override
+    {
+        ++asked;
+        return mayClose;
+    }
+    int asked = 0;
+    bool mayClose = false;
+};
+
+TEST_F(Startup, exitFirstClosesEveryOtherScreenThroughItsOwnClose)
+{
+    for (const char *how : {"linkExit", "close box"}) {
+        SCOPED_TRACE(how);
+        shell::Dashboard &screen = startToDashboard();
+        OpenScreen other;
+        ui::ScreenHost::instance().attach(other, other, ui::ScreenHost::Ownership::Keep);
+        ui::ScreenHost::instance().show(other);
+        const auto exit = [&] {
+            if (std::string(how) == "linkExit")
+                click(*screen.findChild<QLabel *>(QStringLiteral("linkExit")));
+            else
+                screen.close();
+            flushDeletes();
+        };
+
+        exit();  // the other screen keeps its edits: everything stays
+        EXPECT_EQ(other.asked, 1);
+        EXPECT_TRUE(other.isVisible());
+        ASSERT_EQ(shell::dashboard(), &screen);
+        EXPECT_TRUE(screen.isVisible());
+
+        other.mayClose = true;
+        int ended = 0;
+        QObject::connect(&screen, &shell::Dashboard::unloaded, [&ended] { ++ended; });
+        exit();
+        EXPECT_EQ(other.asked, 2);
+        EXPECT_FALSE(other.isVisible());
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(shell::dashboard(), nullptr);
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "app/shell/AdminMaintenanceDetail.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,7 +150,7 @@ TEST_F(Maintenance, restoreBringsBackTheCopyAndEndsTheProgram)
 
     chooseFile(target.path() + QStringLiteral("/dorvanta.mdb"));
     EXPECT_TRUE(child<QPushButton>(screen, "cmdRestore").isEnabled());
-    EXPECT_EQ(child<QLabel>(screen, "lblFilename").text(), target.path() + QStringLiteral("/dorvanta.mdb"));
+    EXPECT_EQ(child<QLabel>(screen, "lblFilename").toolTip(), target.path() + QStringLiteral("/dorvanta.mdb"));
     ui.clear();
     ui.queueConfirmAnswer(true);
     ASSERT_TRUE(screen.cmdRestore_Click());
@@ -263,4 +265,26 @@ TEST_F(Maintenance, frenchCaptionAndHelp)
     ASSERT_EQ(count(ScriptedUiService::Kind::Help), 1);
     EXPECT_EQ(ui.calls().back().help.topic, QStringLiteral("DBMaintenance.html"));
     EXPECT_EQ(ui.calls().back().help.language, basic::Language::French);
+}
+
+TEST_F(Maintenance, aLongRestorePathKeepsTheWindowSize)
+{
+    QString path = QStringLiteral("/home/representative");
+    while (path.size() < 300)
+        path += QStringLiteral("/copies-de-sauvegarde");
+    path = path.left(313) + QStringLiteral(".mdb");
+    host.show(screen);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QSize before = screen.size();
+
+    chooseFile(path);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(screen.size(), before);
+    EXPECT_EQ(screen.sizeHint().width(), before.width());
+    const QLabel &name = child<QLabel>(screen, "lblFilename");
+    EXPECT_EQ(name.toolTip(), path);
+    EXPECT_LE(name.fontMetrics().horizontalAdvance(name.text()), name.width());
+    EXPECT_TRUE(name.text().startsWith(u"/home/"));  // shortened in the middle
+    EXPECT_TRUE(name.text().endsWith(u".mdb"));
+    screen.cmdClose_Click();
 }

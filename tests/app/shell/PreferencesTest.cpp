@@ -15,7 +15,12 @@
 #include "app/shell/AdminScreens.h"
 #include "app/shell/Dashboard.h"
 #include "app/shell/DashboardLinks.h"
+#include "app/shell/StandardDialogLanguage.h"
 #include "platform/ui/ScreenHost.h"
+
+#include <QFile>
+#include <QTabBar>
+#include <QTest>
 
 using basic::ScriptedUiService;
 using shell::AdminUserPreferenceDetail;
@@ -154,6 +159,16 @@ TEST_F(Preferences, switchingTheLanguageTranslatesTheDashboard)
     EXPECT_EQ(column("tax1_amount"), QStringLiteral("7.5"));
     EXPECT_EQ(gPreference().Language, QStringLiteral("french"));
     EXPECT_EQ(link.text(), shell::StringTable::program().text(522).value_or(QStringLiteral("?")));
+    EXPECT_EQ(dashboard.windowTitle(), QStringLiteral("Dorvanta"));
+    EXPECT_TRUE(shell::standardDialogsInFrench());
+
+    // And back: the dashboard's caption and Qt's own texts return to English.
+    AdminUserPreferenceDetail &back = open();
+    child<QRadioButton>(back, "optLanguageE").click();
+    ASSERT_TRUE(back.cmdSave_Click());
+    EXPECT_EQ(dashboard.windowTitle(), QStringLiteral("Dorvanta 2006"));
+    EXPECT_EQ(link.text(), shell::StringTable::program().text(22).value_or(QStringLiteral("?")));
+    EXPECT_FALSE(shell::standardDialogsInFrench());
     host().unload(dashboard);
 }
 
@@ -179,6 +194,11 @@ TEST_F(Preferences, refusedOrFailedSaveKeepsTheWindowOpenAndTheRow)
         {"tax 1", "txtTax1Rate", "abc", "Invalid Tax1"},
         {"tax 2", "txtTax2Rate", "7..5", "Invalid Tax2"},
         {"processing charge", "txtProcessingCharge", "$$", "Invalid processing charge"},
+        {"charge with an exponent", "txtProcessingCharge", "1e300", "Invalid processing charge"},
+        {"charge with three decimals", "txtProcessingCharge", "2.505", "Invalid processing charge"},
+        {"negative tax rate", "txtTax1Rate", "-5", "Invalid Tax1"},
+        {"rate above 100", "txtTax2Rate", "100.5", "Invalid Tax2"},
+        {"rate with four decimals", "txtTax2Rate", "9.9755", "Invalid Tax2"},
     };
     const QString before = fx::text(SettingsRow);
     AdminUserPreferenceDetail &screen = open();
@@ -192,6 +212,11 @@ TEST_F(Preferences, refusedOrFailedSaveKeepsTheWindowOpenAndTheRow)
         EXPECT_EQ(messages(), QStringList{QLatin1String(c.message)});
         EXPECT_TRUE(screen.isVisible());
         EXPECT_EQ(fx::text(SettingsRow), before);
+        // Leaving the field applies the same rule.
+        const bool valid = field.objectName() == u"txtTax1Rate"   ? screen.txtTax1Rate_LostFocus()
+                           : field.objectName() == u"txtTax2Rate" ? screen.txtTax2Rate_LostFocus()
+                                                                  : screen.txtProcessingCharge_LostFocus();
+        EXPECT_FALSE(valid);
         field.setText(kept);
     }
 
@@ -256,4 +281,74 @@ TEST_F(Preferences, dashboardLinksOpenOneInstanceOfEachModelessScreen)
         host().unload(*shown.front());
     }
     EXPECT_TRUE(shell::screenOpener(QStringLiteral("linkCampaignManagement")));
+}
+
+TEST_F(Preferences, closeAndHelpWorkWhileARateIsInvalid)
+{
+    for (const char *button : {"cmdHelp", "cmdCancel"}) {
+        SCOPED_TRACE(button);
+        AdminUserPreferenceDetail &screen = open();
+        child<QTabBar>(screen, "tabConfig").setCurrentIndex(1);
+        screen.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+        QLineEdit &rate = box("txtTax1Rate");
+        rate.setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(rate.hasFocus());
+        rate.setText(QStringLiteral("x"));
+        ui.clear();
+        QTest::mouseClick(&child<QPushButton>(screen, button), Qt::LeftButton);
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_EQ(screen.isVisible(), std::string(button) == "cmdHelp");
+        EXPECT_EQ(count(ScriptedUiService::Kind::Help), std::string(button) == "cmdHelp" ? 1 : 0);
+        if (screen.isVisible())
+            screen.cmdCancel_Click();
+    }
+}
+
+TEST_F(Preferences, theWindowKeepsOneSizeOnEveryTab)
+{
+    for (const char *language : {"english", "french"}) {
+        SCOPED_TRACE(language);
+        setLanguage(QLatin1String(language));
+        AdminUserPreferenceDetail &screen = open();
+        QTabBar &tabs = child<QTabBar>(screen, "tabConfig");
+        const QSize first = screen.size();
+        for (int tab : {2, 1, 0, 2}) {
+            tabs.setCurrentIndex(tab);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            EXPECT_EQ(screen.size(), first) << "tab " << tab;
+            EXPECT_EQ(screen.sizeHint().width(), first.width()) << "tab " << tab;
+        }
+        // The greeting's label sits beside its box, on the same line.
+        const QWidget &label = child<QWidget>(screen, "lblMessage");
+        const QWidget &message = child<QWidget>(screen, "txtMessage");
+        EXPECT_LT(label.geometry().right(), message.geometry().left());
+        EXPECT_TRUE(label.geometry().intersects(QRect(label.x(), message.y(), label.width(), message.height())));
+        screen.cmdCancel_Click();
+    }
+}
+
+TEST_F(Preferences, helpPageDescribesTheTabsAsBuilt)
+{
+    for (const char *language : {"english", "french"}) {
+        SCOPED_TRACE(language);
+        setLanguage(QLatin1String(language));
+        AdminUserPreferenceDetail &screen = open();
+        const bool french = std::string(language) == "french";
+        QFile page(QStringLiteral(DORVANTA_PROGRAM_DIR "/help/%1/Setup.html").arg(french ? u"fr" : u"en"));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        const QTabBar &tabs = child<QTabBar>(screen, "tabConfig");
+        for (int tab = 0; tab < tabs.count(); ++tab)
+            EXPECT_TRUE(html.contains(QStringLiteral("<b>%1</b>").arg(tabs.tabText(tab)))) << tabs.tabText(tab).toStdString();
+        for (const char *control : {"lblRate1", "chkCompound", "lblProcessingCharge", "Label3", "Label4"}) {
+            QString caption = screen.findChild<QWidget *>(QLatin1String(control))->property("text").toString();
+            caption.remove(u'&').remove(u':');
+            const QString word = caption.section(u' ', 0, 0);
+            EXPECT_TRUE(html.contains(word, Qt::CaseInsensitive)) << control << " " << word.toStdString();
+        }
+        EXPECT_FALSE(html.contains(u"Sales dealer"));
+        EXPECT_FALSE(html.contains(u"<b>Taxes</b>"));
+        screen.cmdCancel_Click();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -66,5 +67,47 @@ TEST(AdminStandardConfirmDialog, answersYesOnlyFromItsYesButton)
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.answer(), QLatin1String(c.answer));
         EXPECT_EQ(ui::gConfirmAnswer(), QLatin1String(c.answer));
+    }
+}
+
+TEST(AdminStandardConfirmDialog, sizesToALongQuestionWithinTheScreen)
+{
+    // A backup folder of 317 characters, without a blank to wrap at.
+    QString folder = QStringLiteral("/home/representative");
+    while (folder.size() < 300)
+        folder += QStringLiteral("/sauvegardes-de-la-base");
+    folder = folder.left(317);
+    const char *lead[] = {
+        "Are you sure you want to make a backup copy of the Dorvanta database file in the following location: ",
+        "Êtes-vous sûr(e) de vouloir faire une copie de sauvegarde de la base de données Dorvanta à "
+        "l'emplacement suivant: ",
+    };
+    for (const char *start : lead) {
+        SCOPED_TRACE(start);
+        AdminStandardConfirmDialog dialog;
+        basic::ConfirmRequest request;
+        request.title = QStringLiteral("Administration de la base de données.");
+        request.question = QString::fromUtf8(start) + QStringLiteral("\r\n\r\n") + folder + QStringLiteral("  ?");
+        request.yesCaption = QStringLiteral("Oui");
+        request.noCaption = QStringLiteral("Non");
+        dialog.setRequest(request);
+        dialog.show();
+
+        const QRect screen = dialog.screen()->availableGeometry();
+        EXPECT_LE(dialog.width(), screen.width());
+        EXPECT_LE(dialog.height(), screen.height());
+        EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());  // still not resizable
+        auto *label = dialog.findChild<QLabel *>(QStringLiteral("lblMessage"));
+        // Every line of the question fits in the label, and the label in the dialog.
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        EXPECT_TRUE(dialog.rect().contains(label->geometry()));
+        QString shown = label->text();
+        shown.remove(QChar(0x200B));
+        EXPECT_EQ(shown, QString(request.question).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        for (const char *name : {"cmdYes", "cmdNo"}) {
+            const QRect b = button(dialog, name)->geometry();
+            EXPECT_TRUE(dialog.rect().contains(b)) << name;
+            EXPECT_GT(b.top(), label->geometry().bottom()) << name;
+        }
     }
 }

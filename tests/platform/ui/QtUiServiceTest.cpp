@@ -1,6 +1,8 @@
 #include "platform/ui/QtUiService.h"
 
+#include <QDialog>
 #include <QKeyEvent>
+#include <QWindow>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -186,4 +188,49 @@ TEST(QtUiService, f1OpensTheContentsOfTheApplicationHelp)
     ASSERT_NE(service.helpWindow(), nullptr);
     EXPECT_EQ(service.helpWindow()->currentFile(), programHelp() + QStringLiteral("/fr/index.html"));
     service.helpWindow()->close();
+}
+
+TEST(QtUiService, helpOpenedFromAModalScreenCanBeUsed)
+{
+    QtUiService service(programHelp());
+    QDialog screen;
+    QString afterClick;
+    bool blocked = true;
+    answerNextModal([&](QWidget &modal) {
+        static_cast<basic::UiService &>(service).showHelp({QStringLiteral("Setup.html"), basic::Language::English});
+        ui::HelpWindow *help = service.helpWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(help));
+        // The window system's click on Contents reaches the help window while the screen runs.
+        auto *contents = help->findChild<QPushButton *>(QStringLiteral("cmdContents"));
+        const QPoint at = contents->mapTo(help, contents->rect().center());
+        QTest::mouseClick(help->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        afterClick = help->currentFile();
+        blocked = QApplication::activeModalWidget() != &modal;
+        static_cast<QDialog &>(modal).reject();
+    });
+    screen.exec();
+    EXPECT_FALSE(blocked);
+    EXPECT_EQ(afterClick, programHelp() + QStringLiteral("/en/index.html"));
+
+    // Opened again with no modal screen up, it stands on its own.
+    static_cast<basic::UiService &>(service).showHelp({QStringLiteral("Setup.html"), basic::Language::English});
+    EXPECT_EQ(service.helpWindow()->windowHandle()->transientParent(), nullptr);
+    service.helpWindow()->close();
+}
+
+TEST(QtUiService, boxesAreWideEnoughForTheirTitle)
+{
+    for (const char *title : {"Dorvanta", "Invalid Tax1", "Administration de la base de données."}) {
+        SCOPED_TRACE(title);
+        basic::MessageRequest request;
+        request.title = QString::fromUtf8(title);
+        request.text = QStringLiteral("Tax1 invalide");
+        const auto box = QtUiService::createMessageBox(request, nullptr);
+        box->show();
+        QFont bold = box->font();
+        bold.setBold(true);
+        // The title in the title bar's font, with the window's icon and its three buttons beside it.
+        EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(request.title) + 120);
+        box->hide();
+    }
 }

@@ -244,3 +244,26 @@ TEST(ScreenSlot, keepsOneLoadedInstanceAndMakesANewOneAfterUnload)
     EXPECT_EQ(log, (Log{"Search.Load", "Search.QueryUnload", "Search.Unload", "Search.Load"}));
     delete &second;
 }
+
+TEST_F(HostFixture, unloadAllExceptClosesTheOthersTopFirstAndStopsAtARefusal)
+{
+    RecordingScreen &main = screen("main");
+    RecordingScreen &lower = screen("lower");
+    RecordingScreen &upper = screen("upper");
+    for (RecordingScreen *s : {&main, &lower, &upper})
+        host.show(*s);
+    returnToEventLoop();
+
+    lower.m_mayUnload = false;
+    log.clear();
+    EXPECT_FALSE(host.unloadAllExcept(main));
+    EXPECT_EQ(log, (Log{"upper.QueryUnload", "upper.Unload", "lower.QueryUnload"}));
+    EXPECT_TRUE(lower.isVisible());
+    EXPECT_TRUE(main.isVisible());
+
+    lower.m_mayUnload = true;
+    log.clear();
+    EXPECT_TRUE(host.unloadAllExcept(main));
+    EXPECT_EQ(log, (Log{"lower.QueryUnload", "lower.Unload"}));
+    EXPECT_EQ(host.visibleScreens(), QList<QWidget *>{&main});
+}
