@@ -119,6 +119,15 @@ StartupDatabase prepareDatabase()
     return made;
 }
 
+bool databaseIsReadOnly()
+{
+    const QFileInfo file(DataLocation::databasePath());
+    // The owner's write bit counts on its own: a file marked read-only stays so even for an
+    // account that may write anything.
+    return !file.isWritable() || !file.permissions().testFlag(QFile::WriteOwner)
+           || !QFileInfo(file.absolutePath()).isWritable();
+}
+
 db::Connection &OpenDatabaseConnection()
 {
     return engine().acquire();

@@ -28,6 +28,10 @@ enum class StartupDatabase : std::uint8_t {
 /// existing file does not open (another password, not a database).
 StartupDatabase prepareDatabase();
 
+/// True when the program could not save in the database: the file is marked read-only (no write
+/// permission for its owner) or this user may not write it or the folder that holds its journal.
+bool databaseIsReadOnly();
+
 /// Acquires the kept connection, opening and keying the file on first use. Throws db::DbError
 /// (missing file, wrong password, not a database); the caller's error box reports it.
 db::Connection &OpenDatabaseConnection();
