@@ -1,8 +1,8 @@
 // Start to dashboard with the splash screen skipped by a key, on a database of 2,000 customers
 // and 50,000 order lines (10 campaigns of 500 orders of 10 lines). Goal: <= 0.5 s. Each round
 // starts as the program does: the database is opened and keyed anew, the settings read, the
-// splash shown and the dashboard loaded with the current campaign's figures (the work table
-// rebuilt with its 5,000 lines). A second case puts all 50,000 lines in the current campaign.
+// splash shown and the dashboard loaded with the current campaign's figures (its 5,000 lines read
+// and totalled). A second case puts all 50,000 lines in the current campaign.
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -14,6 +14,9 @@ namespace DataLocation {
 inline constexpr char DatabaseFileName[] = "dorvanta.mdb";
 
 QString dataFolder();
+/// Makes the data folder when it does not exist: readable by its owner only (0700), as is
+/// everything the program keeps there. Throws db::DbError when it cannot be made.
+void makeDataFolder();
 /// The data folder followed by "/dorvanta.mdb".
 QString databasePath();
 QByteArray databasePassword();

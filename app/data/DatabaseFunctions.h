@@ -13,12 +13,24 @@ class Connection;
 // Everything here runs on the user-interface thread, one data-access call at a time.
 
 /// What start-up found in the data folder.
-enum class StartupDatabase : std::uint8_t { Existing = 0, Created };
+enum class StartupDatabase : std::uint8_t {
+    Existing = 0,  // a database with its settings table
+    Created,       // none: a new one was made
+    Rebuilt,       // an unfinished one (no settings table): set aside, and a new one made
+};
 
-/// At start-up: when the data folder holds no database, makes the folder and a new database with
-/// the tables and the code tables. An existing file is never touched (not even opened here).
-/// Throws db::DbError when the folder or the file cannot be made.
+/// At start-up: makes the data folder (0700) if needed and, when it holds no database, a new one
+/// with the tables and the code tables (0600, see Schema::createDatabase). A file without the
+/// settings table (0 bytes, or keyed with no tables: a first start that was killed) is kept aside
+/// as "dorvanta.mdb.broken-<yyyy-mm-dd>" and replaced by a new database; so is a journal left
+/// without its database. An existing database keeps its content; group and others lose their
+/// access to it. Throws db::DbError when the folder or the file cannot be made, or when the
+/// existing file does not open (another password, not a database).
 StartupDatabase prepareDatabase();
+
+/// True when the program could not save in the database: the file is marked read-only (no write
+/// permission for its owner) or this user may not write it or the folder that holds its journal.
+bool databaseIsReadOnly();
 
 /// Acquires the kept connection, opening and keying the file on first use. Throws db::DbError
 /// (missing file, wrong password, not a database); the caller's error box reports it.

@@ -1,16 +1,25 @@
 #include "app/data/Schema.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <utility>
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Engine.h"
 #include "platform/db/Transaction.h"
 
 namespace Schema {
 
 namespace {
+
+// The engine's code for a file that cannot be opened or made (SQLITE_CANTOPEN).
+constexpr int CantOpen = 14;
 
 constexpr char CreateCustomerTables[] = R"sql(
 CREATE TABLE customer (
@@ -233,6 +242,29 @@ CREATE TABLE invoice (
 );
 )sql";
 
+BuildInterruption &buildInterruption()
+{
+    static BuildInterruption interruption;
+    return interruption;
+}
+
+void interruptAt(BuildStep step, const QString &buildingPath)
+{
+    if (buildInterruption())
+        buildInterruption()(step, buildingPath);
+}
+
+// Makes the rename itself durable: without it a power cut could bring back the folder without
+// the new name.
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
 
 const QStringList &tableNames()
@@ -254,19 +286,42 @@ void createTables(db::Connection &connection)
         connection.executeScript(script);
 }
 
+void setBuildInterruption(BuildInterruption interruption)
+{
+    buildInterruption() = std::move(interruption);
+}
+
 void createDatabase(const QString &path, const QByteArray &key)
 {
-    std::unique_ptr<db::Connection> connection = db::Engine::createDatabase(path, key);
-    try {
-        db::Transaction tx(*connection);
-        createTables(*connection);
-        writeSeed(*connection);
+    if (QFileInfo::exists(path))
+        throw db::DbError(CantOpen,
+                          QStringLiteral("The database file \"%1\" already exists; it is never replaced.").arg(path));
+    // Built under a temporary name beside its place (0600, made exclusively), renamed into place
+    // only once whole: a start killed part-way leaves no half-made database under the real name.
+    QTemporaryFile building(path + QStringLiteral(".new-XXXXXX"));
+    if (!building.open())
+        throw db::DbError(CantOpen, QStringLiteral("The database file \"%1\" could not be created: %2")
+                                               .arg(path, building.errorString()));
+    building.close();
+    const QString buildingPath = building.fileName();
+    interruptAt(BuildStep::FileMade, buildingPath);
+    {
+        db::Connection connection(buildingPath, key);  // an empty file is a new database
+        db::Transaction tx(connection);
+        createTables(connection);
+        interruptAt(BuildStep::TablesWritten, buildingPath);
+        writeSeed(connection);
         tx.commit();
-    } catch (...) {
-        connection.reset();
-        QFile::remove(path);  // the file createDatabase made a moment ago, never an older one
-        throw;
     }
+    interruptAt(BuildStep::Committed, buildingPath);
+    // rename() in QFile never replaces an existing file.
+    building.setAutoRemove(false);
+    if (!QFile::rename(buildingPath, path)) {
+        QFile::remove(buildingPath);
+        throw db::DbError(CantOpen,
+                          QStringLiteral("The new database could not be put in place as \"%1\".").arg(path));
+    }
+    syncFolder(QFileInfo(path).absolutePath());
 }
 
 } // namespace Schema

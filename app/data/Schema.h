@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <cstdint>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -22,8 +26,17 @@ void createTables(db::Connection &connection);
 void writeSeed(db::Connection &connection);
 
 /// Makes a new database at `path` (which must not exist) with the tables and the seed, all in
-/// one transaction. On failure the half-made file is removed and DbError is thrown; an existing
-/// file is never touched.
+/// one transaction. The database is built under a temporary name in the same folder (0600) and
+/// renamed to `path` only once committed, so `path` either does not exist or holds a whole
+/// database. On failure the temporary file is removed and DbError is thrown; an existing file is
+/// never touched.
 void createDatabase(const QString &path, const QByteArray &key);
+
+/// The points of createDatabase at which a test may stop it, as a kill would.
+enum class BuildStep : std::uint8_t { FileMade = 0, TablesWritten, Committed };
+/// Called at each BuildStep with the temporary file's path; throwing from it abandons the build.
+using BuildInterruption = std::function<void(BuildStep, const QString &buildingPath)>;
+/// Installs (or, with an empty function, removes) the interruption. For tests only.
+void setBuildInterruption(BuildInterruption interruption);
 
 } // namespace Schema

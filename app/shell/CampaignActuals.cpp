@@ -2,10 +2,8 @@
 
 #include <map>
 
-#include "app/data/DataAccessLayer.h"
 #include "app/data/DatabaseFunctions.h"
-#include "app/data/ReportObject.h"
-#include "app/shell/GlobalObjects.h"
+#include "app/data/InvoiceWorkTable.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/RuntimeError.h"
@@ -19,17 +17,18 @@ namespace {
 using basic::Money;
 using basic::Rounding;
 
+// The lines the delivery build writes into the work table (dbLoadTrackReport): every line of every
+// order of the campaign whose product exists. Only the columns the figures use; order 0 left out.
 // The orders are summed apart whatever the order of their lines, so no sort is asked for.
-constexpr char SelectLines[] =
-    "SELECT order_no, product_price, item_quantity, discount_type_id, item_discount_amt "
-    "FROM invoice WHERE order_no <> 0";
+constexpr char SelectCampaignLines[] =
+    "SELECT orders.order_no, order_item.item_price, order_item.item_credit_flag, order_item.item_quantity, "
+    "order_item.discount_type_id, order_item.item_discount_amt "
+    "FROM order_item "
+    "JOIN product ON product.product_key = order_item.product_key "
+    "JOIN orders ON orders.order_no = order_item.order_no "
+    "WHERE orders.campaign_id = ? AND orders.order_no <> 0";
 
-QString textOf(const QVariant &value)
-{
-    if (!value.isValid())
-        return {};
-    return value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'g', 15) : value.toString();
-}
+enum Column : int { OrderNo = 0, ItemPrice, ItemCreditFlag, ItemQuantity, DiscountTypeId, ItemDiscountAmt };
 
 Money cents(const Money &amount)
 {
@@ -87,25 +86,26 @@ CampaignActuals actualsFromLines(const std::vector<ActualsLine> &lines, basic::L
     return actuals;
 }
 
-std::vector<ActualsLine> readActualsLines()
+std::vector<ActualsLine> readActualsLines(const QString &campaign, basic::Language language)
 {
+    using namespace InvoiceWorkTable;
+    const QString text = basic::languageText(language);
     DatabaseLease lease;
-    db::Statement q(lease.connection(), SelectLines);
+    db::Statement q(lease.connection(), SelectCampaignLines);
+    q.bind(1, campaign.trimmed());
     std::vector<ActualsLine> lines;
-    while (q.step())
-        lines.push_back({q.value(0).toLongLong(), textOf(q.value(1)), q.value(2), q.value(3), textOf(q.value(4))});
+    while (q.step()) {
+        // Each cell in the form the delivery build gives it in the work table.
+        lines.push_back({q.value(OrderNo).toLongLong(), linePrice(q.value(ItemPrice), q.value(ItemCreditFlag), text),
+                         bareNumber(q.value(ItemQuantity)), bareNumber(q.value(DiscountTypeId)),
+                         localized(q.value(ItemDiscountAmt), text)});
+    }
     return lines;
 }
 
-std::optional<CampaignActuals> CalculateCampaignActuals(const QString &campaign, basic::Language language)
+CampaignActuals CalculateCampaignActuals(const QString &campaign, basic::Language language)
 {
-    ReportObject &header = gTrackReportHeader();
-    header = ReportObject();
-    header.Create();
-    header.Campaign_ID = campaign.trimmed();
-    if (gDataAccess().dbLoadTrackReport(header) != AccessStatus::Done)
-        return std::nullopt;
-    return actualsFromLines(readActualsLines(), language);
+    return actualsFromLines(readActualsLines(campaign, language), language);
 }
 
 } // namespace shell

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <optional>
 #include <vector>
 
 #include "app/data/CampaignObjectives.h"
@@ -11,10 +10,12 @@
 #include "platform/basic/Money.h"
 
 // The actual figures of a campaign that the dashboard shows beside its goals: how many orders
-// were taken and what they come to. They are read from the `invoice` work table right after the
-// delivery-tracking build has filled it with the campaign's lines, so they count exactly what the
-// delivery report lists. Taxes and processing charges do not enter them; the reserved order 0 is
-// left out. Amounts are Currency, rounded half to even to the cent at each step.
+// were taken and what they come to. They read the very lines that the delivery-tracking build
+// writes into the `invoice` work table, in the same value forms, so they count exactly what the
+// delivery report lists; they read them from the order tables directly, so opening the dashboard
+// neither waits for a rebuild of the work table nor disturbs it. Taxes and processing charges do
+// not enter them; the reserved order 0 is left out. Amounts are Currency, rounded half to even to
+// the cent at each step.
 namespace shell {
 
 /// One line of the work table as the figures read it (amounts in the working language).
@@ -44,14 +45,13 @@ basic::Money lineNetAmount(const ActualsLine &line, basic::Language language);
 /// The figures of the given lines (order 0 already left out or not: it is skipped here too).
 CampaignActuals actualsFromLines(const std::vector<ActualsLine> &lines, basic::Language language);
 
-/// Reads the lines of the work table (all but order 0) through gDatabase. Throws db::DbError.
-std::vector<ActualsLine> readActualsLines();
+/// Reads the campaign's lines (blanks around `campaign` removed, order 0 left out) through
+/// gDatabase, each cell in the form the delivery build writes it into the work table. Throws
+/// db::DbError, and basic::RuntimeError 13 for a quantity or discount type that is no number.
+std::vector<ActualsLine> readActualsLines(const QString &campaign, basic::Language language);
 
-/// Renews gTrackReportHeader() for `campaign` (blanks around it removed), has the delivery build
-/// refill the work table on gDataAccess(), and computes the figures. Nothing when the build was
-/// cancelled in its error box: the table then still holds another report's rows, which must not
-/// pass for this campaign's figures. Throws (db::DbError, basic::RuntimeError) when the table
-/// cannot be read; the dashboard's error box reports it.
-std::optional<CampaignActuals> CalculateCampaignActuals(const QString &campaign, basic::Language language);
+/// The figures of `campaign` from its lines. Throws as readActualsLines and lineNetAmount; the
+/// dashboard's error box reports it.
+CampaignActuals CalculateCampaignActuals(const QString &campaign, basic::Language language);
 
 } // namespace shell

@@ -6,6 +6,7 @@
 
 #include <exception>
 
+#include "app/data/DataFolderLock.h"
 #include "app/data/DataLocation.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/PreferenceObject.h"
@@ -44,21 +45,38 @@ QString reasonOf(const std::exception &error)
     return QString::fromLocal8Bit(error.what());
 }
 
-// A new data folder gets its database; an existing one must open with the password. Checked here
-// once, so that a missing or foreign file gives one clear message instead of an error box for
-// every screen that reads the settings.
-bool databaseOpens()
+void tellAndEnd(const QString &text)
+{
+    basic::MessageRequest message;
+    message.text = text;
+    message.icon = basic::MessageIcon::Critical;
+    basic::uiService().message(message);
+}
+
+// The data folder is this program's alone; a new one gets its database; an existing database must
+// open with the password and accept changes. Checked here once, so that a second copy of the
+// program, a missing, foreign or read-only file each give one clear message (and the program
+// ends) instead of an error box for every screen that reads or saves.
+StartResult checkDatabase()
 {
     try {
+        DataLocation::makeDataFolder();
+        if (DataFolderLock::lock() == DataFolderLock::Outcome::InUse) {
+            tellAndEnd(alreadyRunningText(DataLocation::dataFolder()));
+            return StartResult::AlreadyRunning;
+        }
         prepareDatabase();
         DatabaseLease lease;
-        return true;
+        if (databaseIsReadOnly()) {
+            tellAndEnd(databaseReadOnlyText(DataLocation::databasePath()));
+            DataFolderLock::release();
+            return StartResult::DatabaseReadOnly;
+        }
+        return StartResult::Started;
     } catch (const std::exception &error) {
-        basic::MessageRequest message;
-        message.text = databaseUnavailableText(DataLocation::databasePath(), reasonOf(error));
-        message.icon = basic::MessageIcon::Critical;
-        basic::uiService().message(message);
-        return false;
+        tellAndEnd(databaseUnavailableText(DataLocation::databasePath(), reasonOf(error)));
+        DataFolderLock::release();
+        return StartResult::DatabaseUnavailable;
     }
 }
 
@@ -69,6 +87,25 @@ QString databaseUnavailableText(const QString &path, const QString &reason)
     return QStringLiteral("The database \"%1\" could not be opened: %2\nDorvanta will now close.\n\n"
                           "La base de données « %1 » n'a pas pu être ouverte : %2\nDorvanta va se fermer.")
         .arg(path, reason);
+}
+
+QString alreadyRunningText(const QString &folder)
+{
+    return QStringLiteral("Dorvanta is already running with the data folder \"%1\". Only one copy of the program "
+                          "can use it at a time: switch to the open window.\nThis copy will now close.\n\n"
+                          "Dorvanta est déjà ouvert avec le dossier de données « %1 ». Un seul exemplaire du "
+                          "programme peut l'utiliser à la fois : passez à la fenêtre déjà ouverte.\n"
+                          "Cet exemplaire va se fermer.")
+        .arg(folder);
+}
+
+QString databaseReadOnlyText(const QString &path)
+{
+    return QStringLiteral("The database \"%1\" is read-only: Dorvanta cannot save anything in it.\n"
+                          "Dorvanta will now close.\n\n"
+                          "La base de données « %1 » est en lecture seule : Dorvanta ne peut rien y enregistrer.\n"
+                          "Dorvanta va se fermer.")
+        .arg(path);
 }
 
 bool InitControlClasses()
@@ -101,8 +138,8 @@ StartResult Main()
     // The program ends with the dashboard, not with its last window: the splash screen closes
     // before the dashboard opens.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    if (!databaseOpens())
-        return StartResult::DatabaseUnavailable;
+    if (const StartResult checked = checkDatabase(); checked != StartResult::Started)
+        return checked;
     registerAdminScreens();
     ScreenTranslator::setLanguageSource([] {
         GetSystemInfo(gPreference());

@@ -13,11 +13,15 @@ class Dashboard;
 enum class StartResult : std::uint8_t {
     Started = 0,          // the splash screen is up; run the event loop
     DatabaseUnavailable,  // the database could not be made or opened; the user was told once
+    AlreadyRunning,       // another running copy of the program uses the data folder; told once
+    DatabaseReadOnly,     // the database cannot be written; told once
 };
 
-/// The program's start, once a QApplication and the UI service exist: makes a new database in an
-/// empty data folder and checks that the database opens (if not: one message in English and
-/// French, and StartResult::DatabaseUnavailable, so the caller ends); registers the
+/// The program's start, once a QApplication and the UI service exist: takes the data folder's lock
+/// (DataFolderLock), makes a new database in an empty data folder (or in place of an unfinished
+/// one), checks that the database opens and can be written (if not, or if another copy of the
+/// program holds the lock: one message in English and French and a StartResult other than
+/// Started, so the caller ends); registers the
 /// administration screens behind the dashboard's links; installs the preferences refresh of the
 /// caption translation; fills gPreference() from the settings row and shows the splash screen,
 /// which hands over to the dashboard; Qt's own dialog texts follow the working language. The
@@ -38,5 +42,9 @@ void showDashboard();
 
 /// The message shown when the database cannot be opened: English, then French.
 QString databaseUnavailableText(const QString &path, const QString &reason);
+/// The message shown when another copy of the program uses the data folder: English, then French.
+QString alreadyRunningText(const QString &folder);
+/// The message shown when the database cannot be written: English, then French.
+QString databaseReadOnlyText(const QString &path);
 
 } // namespace shell

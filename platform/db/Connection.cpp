@@ -15,8 +15,9 @@ namespace db {
 
 namespace {
 
-// A locked file (another program holds it) is waited for this long before the open fails.
-constexpr int BusyTimeoutMs = 2000;
+// A locked file (another program writing) is waited for this long before a statement fails: an
+// import batch or a rebuild of the report work table holds the lock for a second or two.
+constexpr int BusyTimeoutMs = 10000;
 
 QString quoted(const QString &path)
 {
@@ -24,10 +25,11 @@ QString quoted(const QString &path)
 }
 
 // Makes an empty file only if none exists; an empty file is what SQLite takes as a new database.
+// It holds customer data: only its owner may read it (SQLite gives the journal the same mode).
 void createEmptyFileExclusively(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)) {
         if (QFileInfo::exists(path))
             throw DbError(SQLITE_CANTOPEN,
                           QStringLiteral("The database file %1 already exists; it is never replaced.").arg(quoted(path)));
@@ -134,6 +136,11 @@ ResultSet Connection::query(std::string_view sql, const Params &params)
     Statement statement(*this, sql);
     statement.bindAll(params);
     return ResultSet(statement);
+}
+
+void Connection::setBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(m_db, milliseconds);
 }
 
 qint64 Connection::rowsAffected() const

@@ -43,6 +43,10 @@ public:
     /// Runs one SELECT and reads its whole result at once (a snapshot; see ResultSet).
     ResultSet query(std::string_view sql, const Params &params = {});
 
+    /// How long a statement waits for another program's lock before it fails with SQLITE_BUSY
+    /// (10 s when opened).
+    void setBusyTimeout(int milliseconds);
+
     /// Rows changed by the last execute of this connection.
     qint64 rowsAffected() const;
     /// True while a transaction (any Transaction guard, or a statement's own) is open.

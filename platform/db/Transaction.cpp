@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 
 namespace db {
 
@@ -16,12 +17,31 @@ std::string savepointName(int level)
     return "dorvanta_sp" + std::to_string(level);
 }
 
+void beginImmediate(Connection &connection)
+{
+    try {
+        connection.executeScript("BEGIN IMMEDIATE;");
+    } catch (const DbError &error) {
+        if (error.code() != SQLITE_BUSY)
+            throw;
+        throw DbError(SQLITE_BUSY, QStringLiteral("The database \"%1\" is locked: another program is writing to it. "
+                                                  "Try again when it has finished.")
+                                       .arg(connection.path()));
+    }
+}
+
 } // namespace
 
+// The outermost guard begins IMMEDIATE: it takes the write lock at once, waiting for another
+// program's write as long as the busy timeout allows. A deferred transaction would read first and
+// then fail at once when upgrading to write (the engine does not wait there, to avoid a deadlock).
 Transaction::Transaction(Connection &connection) : m_connection(connection)
 {
     m_level = connection.transactionDepth() + 1;
-    connection.executeScript("SAVEPOINT " + savepointName(m_level) + ";");
+    if (m_level == 1)
+        beginImmediate(connection);
+    else
+        connection.executeScript("SAVEPOINT " + savepointName(m_level) + ";");
     connection.transactionDepth() = m_level;
     m_active = true;
 }
@@ -35,7 +55,7 @@ void Transaction::commit()
 {
     if (!m_active)
         return;
-    m_connection.executeScript("RELEASE " + savepointName(m_level) + ";");
+    m_connection.executeScript(m_level == 1 ? std::string("COMMIT;") : "RELEASE " + savepointName(m_level) + ";");
     m_active = false;
     m_connection.transactionDepth() = m_level - 1;
 }
@@ -46,6 +66,11 @@ void Transaction::rollback() noexcept
         return;
     m_active = false;
     m_connection.transactionDepth() = m_level - 1;
+    // The error is ignored for the same reason as below: the engine may have ended it already.
+    if (m_level == 1) {
+        sqlite3_exec(m_connection.handle(), "ROLLBACK;", nullptr, nullptr, nullptr);
+        return;
+    }
     // Rolling back to a savepoint keeps it open, so it is released afterwards. Either step fails
     // only when the engine has already rolled the whole transaction back after an I/O or
     // disk-full error; then there is nothing left to undo, which is why errors are ignored here.

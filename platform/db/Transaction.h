@@ -4,13 +4,15 @@ namespace db {
 
 class Connection;
 
-/// A transaction guard that nests: the outermost guard begins the transaction, inner guards
+/// A transaction guard that nests: the outermost guard begins the transaction (IMMEDIATE: it
+/// takes the write lock at once, within the connection's busy wait), inner guards
 /// (a data-access method calling another) take a savepoint inside it. `commit()` makes the
 /// guard's work permanent (for an inner guard: part of the outer transaction); a guard
 /// destroyed without `commit()` rolls back exactly its own work and leaves the outer guards'
 /// work alone. Guards must end in the reverse order of their making, on one thread.
 ///
-/// Construction and commit() throw DbError; the destructor never throws.
+/// Construction and commit() throw DbError (SQLITE_BUSY when another program kept the database
+/// locked for the whole busy wait); the destructor never throws.
 class Transaction {
 public:
     explicit Transaction(Connection &connection);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "DataFolder.h"
@@ -318,4 +319,35 @@ TEST(DataAccessOpening, openDbThrowsToItsCallerWithoutABox)
     EXPECT_THROW(dal.OpenDB(), db::DbError);
     EXPECT_TRUE(ui.calls().empty());
     EXPECT_FALSE(hasDatabase());
+}
+
+TEST(DataAccessLocking, aSaveThatCannotGetTheLockShowsTheBoxAndRetrySavesOnceTheLockIsFree)
+{
+    DataFolder folder;
+    prepareDatabase();
+    {
+        DatabaseLease lease;
+        lease.connection().setBusyTimeout(20);  // the test does not wait the program's 10 s
+    }
+    // Another program holds the write lock until the user, seeing the box, has it finish.
+    auto other = std::make_unique<db::Connection>(DataLocation::databasePath(), DataLocation::databasePassword());
+    other->executeScript("BEGIN IMMEDIATE;");
+    ActingUiService ui;
+    basic::ScopedUiService scope(ui);
+    ui.onErrorBox = [&](const basic::ErrorBoxRequest &) {
+        other.reset();  // rolls back and closes: the lock is free
+        return ErrorBoxAnswer::Retry;
+    };
+    EXPECT_EQ(runDataAccess(u"dbSaveCustomer",
+                            [](AccessFrame &f) {
+                                f.query("SELECT count(*) AS n FROM customer");  // a save reads first
+                                f.execute("INSERT INTO customer (customer_id, customer_lastname) VALUES (2, 'Roy')");
+                            }),
+              AccessStatus::Done);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].location, QStringLiteral("prjAccess.DataAccessLayer.dbSaveCustomer"));
+    EXPECT_EQ(ui.boxes[0].number, 5);  // SQLITE_BUSY
+    EXPECT_TRUE(ui.boxes[0].description.contains(u"another program is writing")) << ui.boxes[0].description.toStdString();
+    DatabaseLease lease;
+    EXPECT_EQ(lease.connection().query("SELECT count(*) AS n FROM customer WHERE customer_id = 2").value("n").toLongLong(), 1);
 }

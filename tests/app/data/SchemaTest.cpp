@@ -1,10 +1,16 @@
 #include "app/data/Schema.h"
 
 #include <QCryptographicHash>
+#include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "DataFolder.h"
 #include "platform/db/Connection.h"
@@ -114,4 +120,167 @@ TEST(Schema, passwordComesFromTheSetting)
     prepareDatabase();
     EXPECT_NO_THROW(db::Connection(DataLocation::databasePath(), "another secret"));
     EXPECT_THROW(db::Connection(DataLocation::databasePath(), "wo5hlpz"), db::DbError);
+}
+
+namespace {
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Permission bits as the file system keeps them (Qt's per-user bits left out).
+QFile::Permissions modeOf(const QString &path)
+{
+    return QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
+qint64 settingsRows()
+{
+    DatabaseLease lease;
+    return count(lease.connection(), "SELECT count(*) AS n FROM system_information");
+}
+
+struct KilledBuild {};
+
+} // namespace
+
+TEST(FirstStart, aStartKilledAtAnyStepLeavesNoDatabaseAndTheNextStartBuildsOne)
+{
+    for (const Schema::BuildStep step :
+         {Schema::BuildStep::FileMade, Schema::BuildStep::TablesWritten, Schema::BuildStep::Committed}) {
+        SCOPED_TRACE(int(step));
+        DataFolder folder;
+        const QString leftover = folder.path() + QStringLiteral("/dorvanta.mdb.new-Killed");
+        Schema::setBuildInterruption([&](Schema::BuildStep at, const QString &building) {
+            EXPECT_FALSE(QFile::exists(DataLocation::databasePath()));
+            EXPECT_EQ(QFileInfo(building).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
+            if (at != step)
+                return;
+            QFile::copy(building, leftover);  // what a kill leaves on disk
+            throw KilledBuild();
+        });
+        EXPECT_THROW(prepareDatabase(), KilledBuild);
+        Schema::setBuildInterruption({});
+        EXPECT_EQ(filesIn(folder.path()), QStringList{QStringLiteral("dorvanta.mdb.new-Killed")});
+
+        EXPECT_EQ(prepareDatabase(), StartupDatabase::Created);
+        EXPECT_EQ(filesIn(folder.path()), QStringList{QStringLiteral("dorvanta.mdb")});
+        EXPECT_EQ(settingsRows(), 1);
+    }
+}
+
+TEST(FirstStart, anUnfinishedDatabaseIsSetAsideAndRebuilt)
+{
+    const QString broken = QStringLiteral("dorvanta.mdb.broken-") + QDate::currentDate().toString(Qt::ISODate);
+    struct Case {
+        const char *name;
+        std::function<void(const QString &path)> make;
+        QStringList setAside;
+    };
+    const Case cases[] = {
+        {"0 bytes", [](const QString &p) { QFile f(p); f.open(QIODevice::WriteOnly); }, {broken}},
+        {"keyed, no table",
+         [](const QString &p) {
+             db::Connection c(p, DataLocation::databasePassword(), db::Connection::OpenMode::CreateNew);
+             c.executeScript("CREATE TABLE t (x); DROP TABLE t;");
+         },
+         {broken}},
+        {"keyed, some tables but no settings",
+         [](const QString &p) {
+             db::Connection c(p, DataLocation::databasePassword(), db::Connection::OpenMode::CreateNew);
+             c.executeScript("CREATE TABLE customer (customer_id INTEGER PRIMARY KEY);");
+         },
+         {broken}},
+        {"0 bytes with a journal",
+         [](const QString &p) {
+             QFile(p).open(QIODevice::WriteOnly);
+             QFile j(p + QStringLiteral("-journal"));
+             j.open(QIODevice::WriteOnly);
+             j.write(QByteArray(512, '\x7f'));
+         },
+         {broken, broken + QStringLiteral("-journal")}},
+        {"a journal without its database",
+         [](const QString &p) {
+             QFile j(p + QStringLiteral("-journal"));
+             j.open(QIODevice::WriteOnly);
+             j.write(QByteArray(512, '\x7f'));
+         },
+         {broken + QStringLiteral("-journal")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolder folder;
+        const QString path = DataLocation::databasePath();
+        c.make(path);
+        QMap<QString, QByteArray> before;
+        for (const QString &file : filesIn(folder.path()))
+            before[file] = fileHash(folder.path() + u'/' + file);
+
+        EXPECT_EQ(prepareDatabase(), StartupDatabase::Rebuilt);
+        QStringList expected = c.setAside;
+        expected << QStringLiteral("dorvanta.mdb");
+        expected.sort();
+        EXPECT_EQ(filesIn(folder.path()), expected);
+        // Kept as it was, never deleted.
+        for (const QString &file : c.setAside) {
+            const QString original = QString(file).replace(broken, QStringLiteral("dorvanta.mdb"));
+            EXPECT_EQ(fileHash(folder.path() + u'/' + file), before.value(original)) << file.toStdString();
+        }
+        EXPECT_EQ(settingsRows(), 1);
+        reloadDatabaseSettings();
+        EXPECT_EQ(prepareDatabase(), StartupDatabase::Existing);  // and the next start keeps it
+    }
+}
+
+TEST(FirstStart, aSecondUnfinishedDatabaseTheSameDayKeepsTheFirst)
+{
+    DataFolder folder;
+    const QString broken = QStringLiteral("dorvanta.mdb.broken-") + QDate::currentDate().toString(Qt::ISODate);
+    for (int i = 0; i < 2; ++i) {
+        reloadDatabaseSettings();
+        QFile::remove(DataLocation::databasePath());
+        QFile(DataLocation::databasePath()).open(QIODevice::WriteOnly);
+        EXPECT_EQ(prepareDatabase(), StartupDatabase::Rebuilt);
+    }
+    EXPECT_EQ(filesIn(folder.path()), (QStringList{QStringLiteral("dorvanta.mdb"), broken, broken + QStringLiteral("-2")}));
+}
+
+TEST(FirstStart, aFileThatDoesNotOpenIsReportedAndLeftAlone)
+{
+    DataFolder folder;
+    const QString path = DataLocation::databasePath();
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(4096, 'x'));
+    }
+    const QByteArray before = fileHash(path);
+    EXPECT_THROW(prepareDatabase(), db::DbError);
+    EXPECT_EQ(filesIn(folder.path()), QStringList{QStringLiteral("dorvanta.mdb")});
+    EXPECT_EQ(fileHash(path), before);
+}
+
+TEST(FirstStart, theDataFolderAndTheDatabaseAreTheOwnersOnly)
+{
+    DataFolder parent;
+    const QString home = parent.path() + QStringLiteral("/nested/data");
+    qputenv("DORVANTA_HOME", home.toLocal8Bit());
+    reloadDatabaseSettings();
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    EXPECT_EQ(prepareDatabase(), StartupDatabase::Created);
+    EXPECT_EQ(modeOf(home), ownerOnly | QFile::ExeOwner);
+    EXPECT_EQ(modeOf(DataLocation::databasePath()), ownerOnly);
+
+    // A database made readable by all (as earlier versions did) is closed to group and others; a
+    // read-only one stays read-only.
+    const QString path = DataLocation::databasePath();
+    const QFile::Permissions everyone = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    for (const QFile::Permissions before : {everyone | QFile::WriteOwner, everyone}) {
+        reloadDatabaseSettings();
+        ASSERT_TRUE(QFile::setPermissions(path, before));
+        EXPECT_EQ(prepareDatabase(), StartupDatabase::Existing);
+        EXPECT_EQ(modeOf(path), before & (QFile::ReadOwner | QFile::WriteOwner));
+    }
+    QFile::setPermissions(path, ownerOnly);
 }

@@ -5,10 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 #include "ShellTestBase.h"
+#include "app/data/DataAccessLayer.h"
+#include "app/data/DatabaseFunctions.h"
 #include "app/data/ReportObject.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
 #include "tests/app/data/OrderFixture.h"
 
 using basic::Language;
@@ -170,22 +177,92 @@ protected:
         OrderFixture::exec("INSERT INTO invoice (order_no, product_price, item_quantity, discount_type_id) "
                            "VALUES (5, '10', 1, 3)");
     }
+
+    /// Campaign 2005-07: discounts of every type, a credit line, a line without price or credit
+    /// flag, an order of credit lines only, order 0, a line whose product is gone, and an order
+    /// of another campaign.
+    static void writeCampaign()
+    {
+        using namespace OrderFixture;
+        addCustomer(2, QStringLiteral("Roy, Ann"));
+        addCustomer(3, QStringLiteral("Côté, Luc"), 1);
+        for (qint64 key : {10, 11, 12})
+            addProduct({.key = key, .number = key, .campaign = QStringLiteral("2005-07")});
+        for (const auto &[number, customer, campaign] :
+             {std::tuple{5, 2, "2005-07"}, {6, 3, "2005-07"}, {7, 2, "2005-07"}, {8, 3, "2005-08"}})
+            addOrder({.number = number, .customer = customer, .campaign = QLatin1String(campaign)});
+        exec("UPDATE orders SET campaign_id = '2005-07' WHERE order_no = 0");
+        addLine({.order = 5, .product = 10, .quantity = 3, .price = QStringLiteral("9.99")});
+        addLine({.order = 5, .product = 11, .quantity = 2, .price = QStringLiteral("4.25"), .credit = QStringLiteral(" y ")});
+        addLine({.order = 5, .product = 12, .quantity = 1, .price = QStringLiteral("1.10")});
+        addLine({.order = 6, .product = 10, .quantity = 1, .price = QStringLiteral("33.33")});
+        addLine({.order = 6, .product = 11, .quantity = 4, .price = QStringLiteral("2.50")});
+        addLine({.order = 7, .product = 10, .quantity = 2, .price = QStringLiteral("16.67"), .credit = QStringLiteral("y")});
+        addLine({.order = 0, .product = 10, .quantity = 1, .price = QStringLiteral("900")});
+        addLine({.order = 8, .product = 10, .quantity = 1, .price = QStringLiteral("50")});
+        exec("UPDATE order_item SET discount_type_id = 1, item_discount_amt = '10' WHERE order_no = 5 AND product_key = 10");
+        exec("UPDATE order_item SET discount_type_id = 2, item_discount_amt = '0.5' WHERE order_no = 6 AND product_key = 11");
+        exec("UPDATE order_item SET discount_type_id = 0, item_discount_amt = '2' WHERE order_no = 6 AND product_key = 10");
+        exec("UPDATE order_item SET item_price = NULL, item_credit_flag = NULL WHERE order_no = 5 AND product_key = 12");
+        exec("INSERT INTO order_item (order_no, product_key, item_quantity, item_price, item_credit_flag) "
+             "VALUES (6, 99, 1, '1000', 'n')");  // its product is gone: the delivery report leaves it out
+    }
+
+    /// The figures as read back from the work table that the delivery build filled.
+    static shell::CampaignActuals fromTheWorkTable(const QString &campaign, Language language)
+    {
+        ReportObject header;
+        header.Create();
+        header.Campaign_ID = campaign;
+        EXPECT_EQ(shell::gDataAccess().dbLoadTrackReport(header), AccessStatus::Done);
+        std::vector<ActualsLine> lines;
+        DatabaseLease lease;
+        for (db::ResultSet rs = lease.connection().query(
+                 "SELECT order_no, product_price, item_quantity, discount_type_id, item_discount_amt FROM invoice "
+                 "WHERE order_no <> 0");
+             !rs.eof(); rs.moveNext())
+            lines.push_back({rs.value(QStringLiteral("order_no")).toLongLong(), rs.text(QStringLiteral("product_price")),
+                             rs.value(QStringLiteral("item_quantity")), rs.value(QStringLiteral("discount_type_id")),
+                             rs.text(QStringLiteral("item_discount_amt"))});
+        return shell::actualsFromLines(lines, language);
+    }
 };
 
-TEST_F(CampaignActualsFromTheDatabase, aCancelledBuildGivesNoFiguresRatherThanAnotherReportsRows)
+TEST_F(CampaignActualsFromTheDatabase, countTheLinesTheDeliveryReportListsInBothLanguages)
 {
-    OrderFixture::exec("UPDATE system_information SET rep_prov_state = 999");  // the build cannot read its header
-    EXPECT_FALSE(shell::CalculateCampaignActuals(QStringLiteral("2005-07"), Language::English).has_value());
-    EXPECT_GE(count(basic::ScriptedUiService::Kind::ErrorBox), 1);
+    writeCampaign();
+    for (const auto &[language, text] : {std::pair{Language::English, "english"}, {Language::French, "french"}}) {
+        SCOPED_TRACE(text);
+        OrderFixture::setLanguage(QLatin1String(text));
+        const shell::CampaignActuals actuals = shell::CalculateCampaignActuals(QStringLiteral(" 2005-07 "), language);
+        // 5: 26.97 - 8.50 + 0 = 18.47; 6: 31.33 + 8.00 = 39.33; 7: -33.34.
+        EXPECT_EQ(actuals.orders, 3);
+        EXPECT_EQ(actuals.total, amount("24.46"));
+        const shell::CampaignActuals built = fromTheWorkTable(QStringLiteral("2005-07"), language);
+        EXPECT_EQ(actuals.orders, built.orders);
+        EXPECT_EQ(actuals.total, built.total);
+        EXPECT_EQ(actuals.record.CampaignAvgOrder, built.record.CampaignAvgOrder);
+        EXPECT_EQ(actuals.record.CampaignCustomersServed, built.record.CampaignCustomersServed);
+    }
+    EXPECT_EQ(count(basic::ScriptedUiService::Kind::ErrorBox), 0);
 }
 
-TEST_F(CampaignActualsFromTheDatabase, aBuiltCampaignReplacesWhatTheTableHeld)
+TEST_F(CampaignActualsFromTheDatabase, neverTakeAnotherReportsRowsNorDisturbThem)
 {
-    const auto actuals = shell::CalculateCampaignActuals(QStringLiteral(" 2005-07 "), Language::English);
-    ASSERT_TRUE(actuals.has_value());
-    EXPECT_EQ(actuals->orders, 0);
-    EXPECT_EQ(shell::gTrackReportHeader().Campaign_ID, QStringLiteral("2005-07"));
+    // Even with the settings row's province gone (the delivery build cannot read its header).
+    OrderFixture::exec("UPDATE system_information SET rep_prov_state = 999");
+    const shell::CampaignActuals actuals = shell::CalculateCampaignActuals(QStringLiteral("2005-07"), Language::English);
+    EXPECT_EQ(actuals.orders, 0);
+    EXPECT_EQ(actuals.record.CampaignAvgOrder, QStringLiteral("0"));
+    EXPECT_EQ(OrderFixture::number("SELECT count(*) AS n FROM invoice WHERE order_no = 5"), 1);
     EXPECT_EQ(count(basic::ScriptedUiService::Kind::ErrorBox), 0);
+}
+
+TEST_F(CampaignActualsFromTheDatabase, aQuantityThatIsNoNumberFailsToTheCaller)
+{
+    writeCampaign();
+    OrderFixture::exec("UPDATE order_item SET item_quantity = 'many' WHERE order_no = 6 AND product_key = 10");
+    EXPECT_THROW(shell::CalculateCampaignActuals(QStringLiteral("2005-07"), Language::English), basic::RuntimeError);
 }
 
 } // namespace

@@ -4,12 +4,15 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QLockFile>
+#include <QSysInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
 
 #include "ShellTestBase.h"
+#include "app/data/DataFolderLock.h"
 #include "app/data/DataLocation.h"
 #include "app/shell/AdminSplashScreenDetail.h"
 #include "app/shell/DashboardFunctions.h"
@@ -17,6 +20,9 @@
 #include "platform/ui/BusyPointer.h"
 #include "platform/ui/ScreenHost.h"
 #include "tests/app/data/OrderFixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +54,7 @@ protected:
     {
         if (shell::Dashboard *screen = shell::dashboard())
             ui::ScreenHost::instance().unload(*screen);
+        DataFolderLock::release();
         ShellTest::TearDown();
     }
 
@@ -182,6 +189,81 @@ TEST_F(Startup, aDatabaseThatCannotBeOpenedIsReportedOnceInBothLanguages)
     EXPECT_TRUE(message.contains(u"n'a pas pu être ouverte")) << message.toStdString();
     EXPECT_TRUE(message.contains(DataLocation::databasePath()));
     EXPECT_EQ(shell::splashScreen(), nullptr);
+}
+
+TEST_F(Startup, aSecondCopyOnTheSameDataFolderIsRefusedInBothLanguagesUntilTheFirstEnds)
+{
+    prepareDatabase();
+    QLockFile running(folder.path() + QStringLiteral("/dorvanta.lock"));  // the copy already running
+    ASSERT_TRUE(running.tryLock(0));
+
+    EXPECT_EQ(shell::Main(), shell::StartResult::AlreadyRunning);
+    ASSERT_EQ(count(Kind::Message), 1);
+    const QString message = ui.calls().front().text;
+    EXPECT_TRUE(message.contains(u"already running")) << message.toStdString();
+    EXPECT_TRUE(message.contains(u"déjà ouvert")) << message.toStdString();
+    EXPECT_TRUE(message.contains(folder.path()));
+    EXPECT_EQ(shell::splashScreen(), nullptr);
+    EXPECT_EQ(count(Kind::ErrorBox), 0);
+
+    running.unlock();  // the first copy ends
+    startToDashboard();
+    EXPECT_TRUE(QFile::exists(folder.path() + QStringLiteral("/dorvanta.lock")));
+    DataFolderLock::release();  // this copy ends
+    EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("/dorvanta.lock")));
+}
+
+TEST_F(Startup, theLockOfACopyThatCrashedIsTakenOver)
+{
+    prepareDatabase();
+    // The lock file of a process that no longer exists.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const QString lockPath = folder.path() + QStringLiteral("/dorvanta.lock");
+    {
+        QFile file(lockPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(gone) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
+                   + QSysInfo::machineHostName().toUtf8() + '\n');
+    }
+
+    startToDashboard();
+    EXPECT_EQ(count(Kind::Message), 0);
+    QFile file(lockPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
+}
+
+TEST_F(Startup, aReadOnlyDatabaseIsReportedOnceInBothLanguages)
+{
+    prepareDatabase();
+    const QString path = DataLocation::databasePath();
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
+    reloadDatabaseSettings();
+
+    EXPECT_EQ(shell::Main(), shell::StartResult::DatabaseReadOnly);
+    ASSERT_EQ(count(Kind::Message), 1);
+    const QString message = ui.calls().front().text;
+    EXPECT_TRUE(message.contains(u"read-only")) << message.toStdString();
+    EXPECT_TRUE(message.contains(u"en lecture seule")) << message.toStdString();
+    EXPECT_TRUE(message.contains(path));
+    EXPECT_EQ(count(Kind::ErrorBox), 0);
+    EXPECT_EQ(shell::splashScreen(), nullptr);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST_F(Startup, anEmptyDatabaseLeftByAKilledFirstStartIsRebuiltAndKept)
+{
+    QFile(DataLocation::databasePath()).open(QIODevice::WriteOnly);
+    shell::Dashboard &screen = startToDashboard();
+    EXPECT_EQ(text(screen, "lblActualCustomers"), QStringLiteral("0"));
+    EXPECT_EQ(count(Kind::ErrorBox), 0);
+    EXPECT_EQ(count(Kind::Message), 0);
+    EXPECT_TRUE(QFile::exists(DataLocation::databasePath() + QStringLiteral(".broken-")
+                              + QDate::currentDate().toString(Qt::ISODate)));
 }
 
 TEST(SplashScreen, endsOnceWhicheverEventComesFirst)

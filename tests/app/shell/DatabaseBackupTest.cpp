@@ -154,6 +154,20 @@ TEST_F(DatabaseBackupTest, restoreBringsBackTheBackedUpData)
     EXPECT_EQ(repName(DataLocation::databasePath()), QStringLiteral("Zoé L'Heureux"));
 }
 
+TEST_F(DatabaseBackupTest, theBackupAndTheRestoredDatabaseAreTheOwnersOnly)
+{
+    const auto mode = [](const QString &path) {
+        return QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    };
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    ASSERT_TRUE(backup.backupTo(target.path()).ok());
+    EXPECT_EQ(mode(backup.copyPathIn(target.path())), ownerOnly);
+    // A copy made readable by all is restored private all the same.
+    QFile::setPermissions(backup.copyPathIn(target.path()), ownerOnly | QFile::ReadGroup | QFile::ReadOther);
+    ASSERT_TRUE(backup.restoreFrom(backup.copyPathIn(target.path())).ok());
+    EXPECT_EQ(mode(DataLocation::databasePath()), ownerOnly);
+}
+
 TEST_F(DatabaseBackupTest, restoreRefusesWhatIsNotOurDatabaseAndKeepsTheLiveFile)
 {
     closeDatabase();

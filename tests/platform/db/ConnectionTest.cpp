@@ -113,3 +113,18 @@ TEST_F(ConnectionFile, usesARollbackJournalSoTheDatabaseIsOneFile)
     Connection c(path(), Key);
     EXPECT_EQ(c.query("PRAGMA journal_mode").text("journal_mode"), QStringLiteral("delete"));
 }
+
+TEST_F(ConnectionFile, aNewDatabaseAndItsJournalAreReadableByTheirOwnerOnly)
+{
+    makeDatabase(path());
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    const auto mode = [](const QString &file) {
+        return QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);  // Qt's alias bits
+    };
+    EXPECT_EQ(mode(path()), ownerOnly);
+    Connection c(path(), Key);
+    c.executeScript("BEGIN IMMEDIATE; INSERT INTO t (name) VALUES ('Roy, Ann');");
+    ASSERT_TRUE(QFile::exists(path() + QStringLiteral("-journal")));
+    EXPECT_EQ(mode(path() + QStringLiteral("-journal")), ownerOnly);
+    c.executeScript("COMMIT;");
+}
