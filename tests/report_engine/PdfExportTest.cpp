@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,108 @@ TEST(PdfExport, aRefusedExportFromThePreviewIsShownToTheUser)
     report.EndReport();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages.constFirst().contains(QStringLiteral("/nonexistent-dorvanta-folder/a.pdf")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PdfExport, aWordWrappedTextBreaksAtCrLfLfAndCr)
+{
+    REQUIRE_CONVERTER_AND_TOOLS();
+    RunFolder folder;
+    const QString pdf = folder.file(QStringLiteral("message.pdf"));
+    {
+        Report report;
+        auto field = report.AddSection(QStringLiteral("Detail"))->AddField(QStringLiteral("Message"));
+        field->setFieldType(cFieldText);
+        field->setLeft(1440);
+        field->setTop(1440);
+        field->setWidth(7200);
+        field->setHeight(300);
+        field->setFont(QStringLiteral("Arial"));
+        field->setFontSize(12);
+        field->setWordWrap(true);
+        report.LoadReport(QStringLiteral("<Dynamic>"));
+        report.setOutputTo(cOutputToPDF);
+        report.setOutputFilename(pdf);
+        report.setShowProcessingDialog(false);
+        // What the order screen's text box gives (LF), a Windows text (CR LF) and an old Mac one (CR).
+        field->setValue(QStringLiteral("Ligne un\r\nLigne deux\nLigne trois\rLigne quatre"));
+        report.PrintSection(QStringLiteral("Detail"));
+        report.EndReport();
+    }
+    ASSERT_TRUE(runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}).ok);
+    QStringList lines;
+    for (const QString &line : pdfText(pdf).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Ligne un"), QStringLiteral("Ligne deux"), QStringLiteral("Ligne trois"),
+                                  QStringLiteral("Ligne quatre")}));
+}
+
+// The purchase order's detail lines as pdftotext lays them out, cut where two or more spaces
+// separate the texts: a column that runs into the next one shows as fewer pieces.
+TEST(PdfExport, purchaseOrderColumnsStayApart)
+{
+    REQUIRE_CONVERTER_AND_TOOLS();
+    RunFolder folder;
+    const QString pdf = folder.file(QStringLiteral("po.pdf"));
+    struct Row {
+        QString book, page, campaign, product, quantity, description;
+    };
+    const Row rows[] = {
+        {QStringLiteral("Mode - Automne 2025"), QStringLiteral("12"), QStringLiteral("2025-05"), QStringLiteral("12345-678"),
+         QStringLiteral("144"), QStringLiteral("Crème hydratante visage, peaux sèches et sensibles, 50 ml")},
+        {QStringLiteral("BIJOUX ET ACCESSOIRES"), QStringLiteral("108"), QStringLiteral("2025-05"), QStringLiteral("98765432"),
+         QStringLiteral("1 250"), QStringLiteral("COFFRET MONTRE ET BRACELET ASSORTI, ÉDITION LIMITÉE NOËL")},
+        {QStringLiteral("Maison"), QStringLiteral("7"), QStringLiteral("2025-05"), QStringLiteral("555"), QStringLiteral("3"),
+         QStringLiteral("Nappe")},
+    };
+    {
+        Report report;
+        report.LoadReport(QStringLiteral(DORVANTA_PROGRAM_DIR "/dvreport2.pgd"));
+        report.setOutputTo(cOutputToPDF);
+        report.setOutputFilename(pdf);
+        report.setShowProcessingDialog(false);
+        report.PrintSection(QStringLiteral("PageHeader"));
+        const auto detail = report.Section(QStringLiteral("Detail"));
+        for (const Row &row : rows) {
+            detail->Clear();
+            const std::pair<const char *, QString> values[] = {{"Book", row.book},         {"Page", row.page},
+                                                               {"Campaign", row.campaign}, {"ProductNumber", row.product},
+                                                               {"Quantity", row.quantity}, {"Description", row.description}};
+            for (const auto &[name, value] : values)
+                detail->Field(QString::fromLatin1(name))->setValue(value);
+            report.PrintSection(QStringLiteral("Detail"));
+        }
+        report.EndReport();
+    }
+    ASSERT_TRUE(runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}).ok);
+    const QString text = pdfText(pdf);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const auto columnsOf = [&](const QString &start) {
+        for (const QString &line : lines) {
+            if (line.trimmed().startsWith(start))
+                return line.trimmed().split(QRegularExpression(QStringLiteral("\\s{2,}")));
+        }
+        return QStringList();
+    };
+    EXPECT_EQ(columnsOf(QStringLiteral("Book")), (QStringList{QStringLiteral("Book"), QStringLiteral("Page"), QStringLiteral("Campaign"),
+                                                               QStringLiteral("Product #"), QStringLiteral("Quantity"),
+                                                               QStringLiteral("Description")}))
+        << text.toStdString();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.book.toStdString());
+        const QStringList columns = columnsOf(row.book.left(4));
+        ASSERT_EQ(columns.size(), 6) << text.toStdString();
+        EXPECT_TRUE(row.book.startsWith(columns[0])) << columns[0].toStdString();
+        EXPECT_GE(columns[0].size(), std::min<qsizetype>(row.book.size(), 15)); // the book's name stays readable
+        EXPECT_EQ(columns.mid(1, 4), (QStringList{row.page, row.campaign, row.product, row.quantity}));
+        EXPECT_TRUE(row.description.startsWith(columns[5])) << columns[5].toStdString();
+        EXPECT_GE(columns[5].size(), std::min<qsizetype>(row.description.size(), 45));
+    }
 }
 
 } // namespace
