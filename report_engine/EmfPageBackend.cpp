@@ -288,6 +288,10 @@ FontMeasures EmfPageBackend::measure(const FontSpec &font)
     gdi::SetMapMode(screen, oldMode);
     gdi::ReleaseDC(nullptr, screen);
     const FontMeasures measures{tm.tmAveCharWidth + tm.tmExternalLeading, tm.tmHeight - tm.tmInternalLeading};
+    // A report uses a handful of fonts; a stream of definitions with ever new ones must not grow
+    // the cache without end.
+    if (cache.size() >= 256)
+        cache.clear();
     cache.emplace(key, measures);
     return measures;
 }
