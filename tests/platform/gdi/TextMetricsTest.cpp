@@ -165,7 +165,9 @@ TEST(TextMetrics, fontsOfAnyHeightGiveMetricsThatAddUpWithoutOverflow)
     // Heights a damaged metafile or definition may ask for, up to the LONG limits.
     for (const LONG height : {-2147483647 - 1, -2147483647, -1000000000, 2147483647, 1000000000}) {
         SCOPED_TRACE(height);
-        Selected s(twipsContext(virtualLetterPrinter()), logFont("Arial", height));
+        LOGFONTA lf = logFont("Arial", 200);
+        lf.lfHeight = height;
+        Selected s(twipsContext(virtualLetterPrinter()), lf);
         TEXTMETRICA tm{};
         ASSERT_TRUE(GetTextMetricsA(s.dc, &tm));
         EXPECT_GT(tm.tmAscent, 0);
