@@ -13,6 +13,9 @@
 
 #include <QApplication>
 
+#include <algorithm>
+#include <cmath>
+
 namespace pelrep {
 
 /// What a section's fields asked for while it was laid out.
@@ -389,8 +392,12 @@ void Report::showPreview()
     window.setPreviewerBackColor(m_previewerBackColor);
     window.setPreviewerCaption(m_previewerCaption);
     window.setPreviewerZoom(m_previewerZoom);
-    window.resize(static_cast<int>(m_previewerWidth / TwipsPerPixelX()),
-                  static_cast<int>(m_previewerHeight / TwipsPerPixelY()));
+    // The host's size in twips, as whole pixels; a size of no number or past any screen is none.
+    const auto pixels = [](float twips, float twipsPerPixel) {
+        const double v = double(twips) / twipsPerPixel;
+        return std::isfinite(v) ? static_cast<int>(std::clamp(v, 0.0, double(QWIDGETSIZE_MAX))) : 0;
+    };
+    window.resize(pixels(m_previewerWidth, TwipsPerPixelX()), pixels(m_previewerHeight, TwipsPerPixelY()));
     if (m_windowState == cMaximized)
         window.setWindowState(Qt::WindowMaximized);
     else if (m_windowState == cMinimized)
