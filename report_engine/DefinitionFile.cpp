@@ -3,6 +3,7 @@
 #include "report_engine/ByteReader.h"
 #include "report_engine/Cp1252.h"
 
+#include <cmath>
 #include <limits>
 
 namespace pelrep {
@@ -101,6 +102,12 @@ void writeField(ByteWriter &out, const FieldRecord &f)
     out.zeros(FieldReserved);
 }
 
+// The character height, FontSize x 20 twips, is a 32-bit number on the page.
+bool printableFontSize(float points)
+{
+    return std::isfinite(points) && std::abs(double(points) * 20.0) <= std::numeric_limits<std::int32_t>::max();
+}
+
 DefinitionReadResult failure(DefinitionError error, qsizetype offset)
 {
     DefinitionReadResult r;
@@ -153,6 +160,8 @@ DefinitionReadResult readDefinition(const QByteArray &bytes)
             section.fields.push_back(readField(in));
             if (!in.ok())
                 return failure(DefinitionError::Truncated, fieldStart);
+            if (!printableFontSize(section.fields.back().fontSize))
+                return failure(DefinitionError::BadFontSize, fieldStart);
         }
         d.sections.push_back(std::move(section));
     }
@@ -198,6 +207,8 @@ QString describe(DefinitionError error)
         return QStringLiteral("more than 32767 sections");
     case DefinitionError::TooManyFields:
         return QStringLiteral("more than 32767 fields in a section");
+    case DefinitionError::BadFontSize:
+        return QStringLiteral("a font size that is not a number of points");
     }
     return QString();
 }

@@ -65,6 +65,7 @@ enum class DefinitionError : std::uint8_t {
     Truncated,        // a record runs past the end of the file
     TooManySections,  // SectionCount above 32767
     TooManyFields,    // FieldCount above 32767
+    BadFontSize,      // a field's FontSize is not a number, or its height in twips passes 32 bits
 };
 
 struct DefinitionReadResult {

@@ -1,6 +1,7 @@
 #include "report_engine/EmfPageBackend.h"
 
 #include "report_engine/Cp1252.h"
+#include "report_engine/RandomFile.h"
 #include "report_engine/Report.h"
 #include "report_engine/ReportError.h"
 
@@ -141,7 +142,7 @@ private:
 /// One page metafile being recorded, mapped to twips.
 class EmfCanvas final : public PageCanvas {
 public:
-    EmfCanvas(const QString &path, const DeviceGeometry &device)
+    EmfCanvas(const QString &path, const DeviceGeometry &device) : m_path(path)
     {
         const gdi::DeviceGeometry geometry = referenceGeometry(device.widthMm > device.heightMm ? cLandscape : cPortrait);
         gdi::HDC reference = gdi::CreateDeviceDC(geometry);
@@ -155,7 +156,8 @@ public:
         // The standard EMF description: application name, NUL, picture name, NUL, NUL.
         const QByteArray description = QByteArrayLiteral("Pelagrid MetaFile") + '\0'
             + QByteArrayLiteral("File Name:") + QFile::encodeName(path) + '\0' + '\0';
-        m_dc = gdi::CreateEnhMetaFileA(reference, QFile::encodeName(path).constData(), &frame, description.constData());
+        // Recorded in memory: finish() writes the page file itself, created anew and private.
+        m_dc = gdi::CreateEnhMetaFileA(reference, nullptr, &frame, description.constData());
         gdi::DeleteDC(reference);
         if (!m_dc)
             gdiFailure("CreateEnhMetaFileA");
@@ -184,8 +186,17 @@ public:
         m_dc = nullptr;
         if (!metafile)
             gdiFailure("CloseEnhMetaFile");
+        QByteArray bytes(static_cast<qsizetype>(gdi::GetEnhMetaFileBits(metafile, 0, nullptr)), Qt::Uninitialized);
+        const gdi::UINT copied = gdi::GetEnhMetaFileBits(metafile, static_cast<gdi::UINT>(bytes.size()),
+                                                         reinterpret_cast<gdi::BYTE *>(bytes.data()));
         // The page lives on as the file; the handle is not needed any more.
         gdi::DeleteEnhMetaFile(metafile);
+        if (bytes.isEmpty() || copied != static_cast<gdi::UINT>(bytes.size()))
+            gdiFailure("GetEnhMetaFileBits");
+        RandomFile file;
+        file.CreateNewFile(m_path);
+        file.WriteBytes(bytes);
+        file.CloseFile();
     }
 
     void rectangle(const PenSpec &pen, std::optional<std::int32_t> brushColour, const QRect &box) override
@@ -250,6 +261,7 @@ public:
     std::intptr_t handle() const override { return reinterpret_cast<std::intptr_t>(m_dc); }
 
 private:
+    QString m_path;
     gdi::HDC m_dc = nullptr;
     gdi::HPEN m_pagePen = nullptr;
     gdi::HGDIOBJ m_previous = nullptr;
@@ -276,6 +288,10 @@ FontMeasures EmfPageBackend::measure(const FontSpec &font)
     gdi::SetMapMode(screen, oldMode);
     gdi::ReleaseDC(nullptr, screen);
     const FontMeasures measures{tm.tmAveCharWidth + tm.tmExternalLeading, tm.tmHeight - tm.tmInternalLeading};
+    // A report uses a handful of fonts; a stream of definitions with ever new ones must not grow
+    // the cache without end.
+    if (cache.size() >= 256)
+        cache.clear();
     cache.emplace(key, measures);
     return measures;
 }

@@ -52,6 +52,25 @@ QRawFont rawFont(const gdi::LOGFONTW &lf)
     return QRawFont::fromFont(font);
 }
 
+// Where the strike-out stroke sits above the baseline and how thick it is, in the font's pixels:
+// the face's own OS/2 values, which the GDI stand-in reports to the PDF converter too.
+struct StrikeOut {
+    double position;
+    double thickness;
+};
+
+StrikeOut strikeOutOf(const QRawFont &font)
+{
+    const QByteArray os2 = font.fontTable("OS/2");
+    const double perUnit = font.pixelSize() / std::max(1.0, static_cast<double>(font.unitsPerEm()));
+    if (os2.size() < 30)
+        return {font.xHeight() / 2, font.lineThickness()};
+    const auto int16At = [&](int offset) {
+        return static_cast<std::int16_t>((static_cast<std::uint8_t>(os2.at(offset)) << 8) | static_cast<std::uint8_t>(os2.at(offset + 1)));
+    };
+    return {int16At(28) * perUnit, int16At(26) * perUnit};
+}
+
 bool usesSource(gdi::DWORD rop)
 {
     // A ternary raster operation uses the source when its result changes with S ([MS-WMF] 2.1.1.31).
@@ -472,20 +491,44 @@ void EmfPlayback::extTextOut(const gdi::ENHMETARECORD &record)
         const QRectF cell(QPointF(left, baseline - ySign * ascent), QPointF(left + total, baseline + ySign * descent));
         m_painter.fillRect(toTarget.mapRect(cell.normalized()), colour(m_state.bkColour));
     }
+    // A control character (CR, LF, tab...) keeps its advance but shows nothing: the font has no
+    // glyph for it, and its missing-glyph box must not reach the page.
+    const bool oneGlyphPerChar = glyphs.size() == text.size();
+    QList<quint32> shown;
     QList<QPointF> positions;
     double x = left;
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        positions.append(toTarget.map(QPointF(x, baseline)));
+        if (!oneGlyphPerChar || text.at(i).unicode() >= 0x20) {
+            shown.append(glyphs.at(i));
+            positions.append(toTarget.map(QPointF(x, baseline)));
+        }
         x += dx[static_cast<std::size_t>(i)];
     }
+    const QColor ink = colour(m_state.textColour);
     QGlyphRun run;
     run.setRawFont(font);
-    run.setGlyphIndexes(glyphs);
+    run.setGlyphIndexes(shown);
     run.setPositions(positions);
-    run.setUnderline(lf.lfUnderline != 0);
-    run.setStrikeOut(lf.lfStrikeOut != 0);
-    m_painter.setPen(colour(m_state.textColour));
+    m_painter.setPen(ink);
     m_painter.drawGlyphRun(QPointF(0, 0), run);
+    // Underline and strike-out run under the text itself, from its first to its last advance,
+    // as the PDF converter draws them, whatever the alignment.
+    if (lf.lfUnderline || lf.lfStrikeOut) {
+        const QPointF from = toTarget.map(QPointF(left, baseline));
+        const QPointF to = toTarget.map(QPointF(left + total, baseline));
+        const auto band = [&](double belowBaseline, double thickness) {
+            const double t = std::max(1.0, thickness);
+            m_painter.fillRect(QRectF(std::min(from.x(), to.x()), from.y() + belowBaseline - t / 2,
+                                      std::abs(to.x() - from.x()), t),
+                               ink);
+        };
+        if (lf.lfUnderline)
+            band(font.underlinePosition(), font.lineThickness());
+        if (lf.lfStrikeOut) {
+            const StrikeOut strike = strikeOutOf(font);
+            band(-strike.position, strike.thickness);
+        }
+    }
     m_painter.restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include "report_engine/Cp1252.h"
 #include "report_engine/ReportError.h"
+#include "report_engine/Twips.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -16,11 +17,6 @@ namespace {
 // Pictures are measured as the screen of a plain desktop shows them: 96 pixels per inch.
 constexpr std::int32_t TwipsPerPicturePixel = 15;
 constexpr int MaxFaceBytes = 31;
-
-std::int32_t roundHalfEven(double v)
-{
-    return static_cast<std::int32_t>(std::nearbyint(v)); // default rounding mode: to nearest even
-}
 
 std::int32_t penWidth(const Field &field)
 {
@@ -47,31 +43,42 @@ bool placeLine(TextCursor &cur, std::int32_t i, const QString &line)
     const std::int32_t limit = state.pageHeight;
     bool more = true;
     if (limit > 0) {
-        if (cur.start.y() + cur.offset < limit) {
+        if (Wide(cur.start.y()) + cur.offset < limit) {
             if (state.numLinePrinted == i) {
                 if (cur.canvas)
-                    cur.canvas->text(cur.font, {cur.start.x(), cur.start.y() + cur.offset}, cur.align, line,
-                                     cur.field.ForeColor());
+                    cur.canvas->text(cur.font, {cur.start.x(), toTwips(Wide(cur.start.y()) + cur.offset)}, cur.align,
+                                     line, cur.field.ForeColor());
                 ++state.numLinePrinted;
-                cur.offset += cur.field.Height();
+                cur.offset = toTwips(Wide(cur.offset) + cur.field.Height());
             }
         } else if (!state.calcTotalLineCount) {
             more = false;
         }
     } else {
         if (cur.canvas)
-            cur.canvas->text(cur.font, {cur.start.x(), cur.start.y() + cur.offset}, cur.align, line,
+            cur.canvas->text(cur.font, {cur.start.x(), toTwips(Wide(cur.start.y()) + cur.offset)}, cur.align, line,
                              cur.field.ForeColor());
         ++state.numLinePrinted;
-        cur.offset += cur.field.Height();
+        cur.offset = toTwips(Wide(cur.offset) + cur.field.Height());
     }
     if (state.calcTotalLineCount)
         ++state.totalLineCount;
     return more;
 }
 
-// Cuts the value into lines of at most n characters: at a CR LF, else after the last space of
-// a full window, else hard at the window's end.
+// Where the first line break (CR LF, LF or CR) starts in s, -1 when there is none.
+qsizetype firstBreak(const QString &s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s.at(i) == QLatin1Char('\r') || s.at(i) == QLatin1Char('\n'))
+            return i;
+    }
+    return -1;
+}
+
+// Cuts the value into lines of at most n characters: at a line break, else after the last space
+// of a full window, else hard at the window's end. CR LF, a lone LF (what the program's own text
+// boxes give) and a lone CR each end a line and are not written.
 void wrapText(TextCursor &cur, const QString &value, std::int32_t n)
 {
     const std::int32_t len = static_cast<std::int32_t>(value.size());
@@ -82,10 +89,14 @@ void wrapText(TextCursor &cur, const QString &value, std::int32_t n)
         const QString s = value.mid(start - 1, window);
         QString line;
         std::int32_t advance = window;
-        const auto crlf = s.indexOf(QLatin1String("\r\n"));
-        if (crlf >= 0) {
-            line = s.left(crlf);
-            advance = static_cast<std::int32_t>(crlf) + 2;
+        const qsizetype lineBreak = firstBreak(s);
+        if (lineBreak >= 0) {
+            line = s.left(lineBreak);
+            // A CR LF counts as one break even when the window ends between its two characters.
+            const qsizetype at = start - 1 + lineBreak;
+            const bool crlf = value.at(at) == QLatin1Char('\r') && at + 1 < value.size()
+                && value.at(at + 1) == QLatin1Char('\n');
+            advance = static_cast<std::int32_t>(lineBreak) + (crlf ? 2 : 1);
         } else if (window == n && n != len) {
             const auto space = s.lastIndexOf(QLatin1Char(' '));
             line = space >= 0 ? s.left(space + 1) : s;
@@ -103,7 +114,7 @@ void wrapText(TextCursor &cur, const QString &value, std::int32_t n)
 
 void drawBackground(PageCanvas *canvas, const Field &field, std::int32_t x, std::int32_t y)
 {
-    const QRect box(x, y, field.Width(), field.Height()); // x() + width() is the right edge
+    const QRect box = twipsBox(x, y, field.Width(), field.Height()); // x() + width() is the right edge
     if (field.Border()) {
         const PenSpec pen = penFor(field);
         if (canvas)
@@ -139,7 +150,7 @@ FontSpec fontFor(const Field &field)
 {
     FontSpec font;
     font.faceBytes = toCp1252(field.Font()).left(MaxFaceBytes);
-    font.height = -roundHalfEven(static_cast<double>(field.FontSize()) * 20.0);
+    font.height = roundToTwips(-static_cast<double>(field.FontSize()) * 20.0);
     font.weight = field.Bold() ? 700 : 400;
     font.italic = field.Italic();
     font.underline = field.Underline();
@@ -154,7 +165,7 @@ PenSpec penFor(const Field &field)
 std::int32_t widthInChars(const Field &field, const FontMeasures &measures, std::int32_t textLength)
 {
     const double perChar = std::max(1, measures.averageCharWidth);
-    std::int32_t n = roundHalfEven(field.Width() / perChar - 0.5);
+    std::int32_t n = roundToTwips(field.Width() / perChar - 0.5);
     if (n > textLength)
         n = textLength;
     // A field narrower than one character still shows one per line instead of failing.
@@ -166,13 +177,13 @@ void drawText(PageCanvas *canvas, PageBackend &measurer, Field &field, std::int3
     drawBackground(canvas, field, x, y);
     const FontSpec font = fontFor(field);
     const std::int32_t inset = field.Border() ? penWidth(field) : 0;
-    QPoint start(x + inset, y + inset);
+    QPoint start(toTwips(Wide(x) + inset), toTwips(Wide(y) + inset));
     TextAlign align = TextAlignLeftTop;
     if (field.Justification() == cJustificationRight) {
-        start.setX(x + field.Width() - inset);
+        start.setX(toTwips(Wide(x) + field.Width() - inset));
         align = TextAlignRightTop;
     } else if (field.Justification() == cJustificationCenter) {
-        start.setX(x + roundHalfEven(field.Width() / 2.0));
+        start.setX(toTwips(Wide(x) + roundToTwips(field.Width() / 2.0)));
         align = TextAlignCenterTop;
     }
     const QString value = field.text();
@@ -198,7 +209,7 @@ void drawRectangle(PageCanvas *canvas, const Field &field, std::int32_t x, std::
 {
     const PenSpec pen = penFor(field);
     if (canvas)
-        canvas->rectangle(pen, std::nullopt, QRect(x, y, field.Width(), field.Height()));
+        canvas->rectangle(pen, std::nullopt, twipsBox(x, y, field.Width(), field.Height()));
 }
 
 void drawLine(PageCanvas *canvas, const Field &field, QPoint from, QPoint to)
@@ -213,11 +224,11 @@ std::int32_t drawPicture(PageCanvas *canvas, const Field &field, std::int32_t x,
     const QImage picture = loadPicture(field);
     if (picture.isNull())
         return 0;
-    const std::int32_t width = picture.width() * TwipsPerPicturePixel;
-    const std::int32_t height = picture.height() * TwipsPerPicturePixel;
+    const std::int32_t width = toTwips(Wide(picture.width()) * TwipsPerPicturePixel);
+    const std::int32_t height = toTwips(Wide(picture.height()) * TwipsPerPicturePixel);
     const QSize size = field.AutoSizeImage() ? QSize(width, height) : QSize(field.Width(), field.Height());
     if (canvas)
-        canvas->image(picture, QRect(QPoint(x, y), size));
+        canvas->image(picture, twipsBox(x, y, size.width(), size.height()));
     return height;
 }
 

@@ -3,14 +3,35 @@
 #include "report_engine/RandomFile.h"
 #include "report_engine/ReportError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <limits>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace pelrep {
+
+namespace {
+
+const QString RunFolderPrefix = QStringLiteral("smr-");
+
+bool processExists(qint64 pid)
+{
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return true; // not a process id: never taken for a dead one
+    // EPERM: the process exists but belongs to someone else.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+} // namespace
 
 QString makeTempFile(const QString &folder, const QString &prefix)
 {
@@ -21,6 +42,27 @@ QString makeTempFile(const QString &folder, const QString &prefix)
     return file.fileName();
 }
 
+int removeAbandonedRunFolders(const QString &folder)
+{
+    static const QRegularExpression name(QStringLiteral("^smr-(\\d{1,10})-[A-Za-z0-9]{6}$"));
+    const QFileInfoList entries = QDir(folder).entryInfoList({RunFolderPrefix + QLatin1Char('*')},
+                                                             QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot | QDir::Hidden);
+    int removed = 0;
+    for (const QFileInfo &entry : entries) {
+        const QRegularExpressionMatch match = name.match(entry.fileName());
+        if (!match.hasMatch() || entry.isSymLink() || entry.ownerId() != ::geteuid())
+            continue;
+        const qint64 pid = match.captured(1).toLongLong();
+        if (pid == QCoreApplication::applicationPid() || processExists(pid))
+            continue;
+        if (QDir(entry.absoluteFilePath()).removeRecursively())
+            ++removed;
+    }
+    return removed;
+}
+
+PageStore::PageStore() = default;
+
 PageStore::~PageStore()
 {
     removeFiles();
@@ -28,23 +70,31 @@ PageStore::~PageStore()
 
 void PageStore::removeFiles() noexcept
 {
-    if (!m_pageFile.isEmpty())
-        QFile::remove(m_pageFile);
-    if (!m_storeFile.isEmpty())
-        QFile::remove(m_storeFile);
+    m_folder.reset(); // removes the folder and everything in it
 }
 
 void PageStore::start()
 {
     removeFiles();
     m_offsets.assign(1, 0);
-    const QString folder = QDir::tempPath();
-    m_pageFile = makeTempFile(folder, QStringLiteral("smr"));
-    m_storeFile = makeTempFile(folder, QStringLiteral("smr"));
-    if (m_pageFile.isEmpty() || m_storeFile.isEmpty())
+    m_pageFile.clear();
+    m_storeFile.clear();
+    const QString parent = QDir::tempPath();
+    removeAbandonedRunFolders(parent);
+    auto folder = std::make_unique<QTemporaryDir>(
+        QDir(parent).filePath(RunFolderPrefix + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX")));
+    if (!folder->isValid())
         throw ReportError(ErrorNumber::FileOpenFailed,
-                          QStringLiteral("Error opening a temporary file in '%1'.").arg(folder),
+                          QStringLiteral("Error opening a temporary folder in '%1'.").arg(parent) + QStringLiteral("\r\n")
+                              + folder->errorString(),
                           QString::fromLatin1(FileObjectSource));
+    // QTemporaryDir makes the folder 0700; said again here so that no umask or platform can widen it.
+    QFile::setPermissions(folder->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_pageFile = folder->filePath(QStringLiteral("smrpage.tmp"));
+    m_storeFile = folder->filePath(QStringLiteral("smrstore.tmp"));
+    m_folder = std::move(folder);
+    RandomFile store;
+    store.CreateNewFile(m_storeFile);
 }
 
 void PageStore::appendPage()
@@ -73,7 +123,7 @@ QString PageStore::extractPage(int n)
         throw ReportError(53, QStringLiteral("File not found"));
     QFile::remove(m_pageFile);
     RandomFile page;
-    page.OpenFile(m_pageFile);
+    page.CreateNewFile(m_pageFile);
     RandomFile store;
     store.OpenFile(m_storeFile);
     store.SeekAbsolute(m_offsets[n - 1]);

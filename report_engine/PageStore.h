@@ -3,23 +3,32 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class QTemporaryDir;
 
 namespace pelrep {
 
-/// The run's two temporary files in the user's temporary folder: the page file, into which the
-/// page being drawn is recorded, and the page store, which holds every finished page one after
-/// another. The offset table (in memory only) says where each page ends. The store counts its
-/// own pages: the host's PageCount cannot point it at a wrong entry. Both files are removed by
-/// removeFiles() and at the latest by the destructor. Errors throw ReportError.
+/// The run's two temporary files: the page file, into which the page being drawn is recorded,
+/// and the page store, which holds every finished page one after another. The offset table (in
+/// memory only) says where each page ends. The store counts its own pages: the host's PageCount
+/// cannot point it at a wrong entry.
+///
+/// Pages hold customer text, so both files live in a run folder of their own in the temporary
+/// folder, "smr-<process id>-<unique part>", open to its owner only (0700); each file in it is
+/// created anew, 0600, and never through a link. The folder goes with removeFiles() and at the
+/// latest with the destructor; a folder left behind by a run that was killed is removed by the
+/// next run of any process of the same user. Errors throw ReportError.
 class PageStore {
 public:
-    PageStore() = default;
-    ~PageStore(); // removes the files; never throws
+    PageStore();
+    ~PageStore(); // removes the run folder; never throws
     PageStore(const PageStore &) = delete;
     PageStore &operator=(const PageStore &) = delete;
 
-    /// Removes the files of an earlier run, then takes two new "smr" names (files created empty).
+    /// Removes the folder of an earlier run and those abandoned by dead processes, then makes a
+    /// new run folder holding an empty page store.
     void start();
     void removeFiles() noexcept;
 
@@ -31,14 +40,20 @@ public:
 
     /// Appends the page file's bytes to the store and deletes the page file.
     void appendPage();
-    /// Copies page n (1..pageCount) into the page file and returns its path.
+    /// Copies page n (1..pageCount) into a new page file and returns its path.
     QString extractPage(int n);
 
 private:
+    std::unique_ptr<QTemporaryDir> m_folder;
     QString m_pageFile;
     QString m_storeFile;
     std::vector<std::int64_t> m_offsets{0};
 };
+
+/// Removes the run folders in folder that belong to this user and whose process no longer
+/// exists; returns how many went. Folders of living processes, of other users, symbolic links
+/// and other names are left alone.
+int removeAbandonedRunFolders(const QString &folder);
 
 /// A new empty file named prefix + unique part + ".tmp" in folder; returns its path, "" on failure.
 QString makeTempFile(const QString &folder, const QString &prefix);

@@ -39,6 +39,15 @@ void RandomFile::OpenFile(const QString &fileName)
         fail(ErrorNumber::FileOpenFailed, QStringLiteral("Error opening '%1'.").arg(fileName) + suffix(m_file));
 }
 
+void RandomFile::CreateNewFile(const QString &fileName)
+{
+    if (m_file.isOpen())
+        fail(ErrorNumber::FileAlreadyOpen, QStringLiteral("The file '%1' is already open.").arg(m_file.fileName()));
+    m_file.setFileName(fileName);
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        fail(ErrorNumber::FileOpenFailed, QStringLiteral("Error opening '%1'.").arg(fileName) + suffix(m_file));
+}
+
 void RandomFile::CloseFile()
 {
     requireOpen();

@@ -20,6 +20,10 @@ public:
     RandomFile &operator=(const RandomFile &) = delete;
 
     void OpenFile(const QString &fileName);
+    /// Creates the file and opens it, readable and writable by its owner only (0600). Fails with
+    /// 45602 when anything (a file, a folder, a symbolic link) already has that name, so a link
+    /// planted under the name is never followed.
+    void CreateNewFile(const QString &fileName);
     void CloseFile();
     QByteArray ReadBytes(std::int32_t count);
     void WriteBytes(const QByteArray &bytes);

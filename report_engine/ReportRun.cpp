@@ -9,8 +9,12 @@
 #include "report_engine/PreviewWindow.h"
 #include "report_engine/ProcessingDialog.h"
 #include "report_engine/ReportError.h"
+#include "report_engine/Twips.h"
 
 #include <QApplication>
+
+#include <algorithm>
+#include <cmath>
 
 namespace pelrep {
 
@@ -77,7 +81,7 @@ void Report::SetupOutputDevice()
         m_effTop = m_effLeft = m_effRight = m_effBottom = 0;
         return;
     }
-    const auto effective = [](std::int32_t margin, std::int32_t border) { return border < margin ? margin - border : 0; };
+    const auto effective = [](std::int32_t margin, std::int32_t border) { return border < margin ? toTwips(Wide(margin) - border) : 0; };
     m_effTop = effective(m_topMargin, m_device.topBorder);
     m_effLeft = effective(m_leftMargin, m_device.leftBorder);
     m_effRight = effective(m_rightMargin, m_device.rightBorder);
@@ -86,7 +90,7 @@ void Report::SetupOutputDevice()
 
 std::int32_t Report::bodyHeight() const
 {
-    return m_pageHeight - (m_effBottom + m_effTop + m_pageFooterHeight);
+    return toTwips(Wide(m_pageHeight) - (Wide(m_effBottom) + m_effTop + m_pageFooterHeight));
 }
 
 void Report::processEvents()
@@ -146,7 +150,7 @@ void Report::PrintSection(const QString &SectionName)
                           QStringLiteral("Object variable not set: the report has no section named \"%1\"")
                               .arg(SectionName));
     if (!m_inPageFooter
-        && m_curY + section->Height() + m_pageFooterHeight + (m_effBottom + m_effTop) > m_pageHeight)
+        && Wide(m_curY) + section->Height() + m_pageFooterHeight + (Wide(m_effBottom) + m_effTop) > m_pageHeight)
         PrintNewPage();
     if (section->Expandable()) {
         const std::int32_t curX = m_curX;
@@ -176,10 +180,10 @@ bool Report::RenderSection(pelrep::Section &section, PageCanvas *canvas)
     if (!m_inPageFooter && canvas && growth.continueText)
         continueText(section, growth);
     if (section.Expandable() && growth.grown) {
-        m_curY += section.Height() + growth.extraHeight;
-        return m_inPageFooter || m_effTop + m_effBottom + m_pageFooterHeight + m_curY <= m_pageHeight;
+        m_curY = toTwips(Wide(m_curY) + section.Height() + growth.extraHeight);
+        return m_inPageFooter || Wide(m_effTop) + m_effBottom + m_pageFooterHeight + m_curY <= m_pageHeight;
     }
-    m_curY += section.Height();
+    m_curY = toTwips(Wide(m_curY) + section.Height());
     return true;
 }
 
@@ -189,10 +193,10 @@ void Report::renderField(pelrep::Field &field, pelrep::Section &section, PageCan
         field.setTop(0);
     if (field.Left() < 0)
         field.setLeft(0);
-    const std::int32_t left = m_effLeft + field.Left();
-    const std::int32_t top = m_effTop + field.Top();
-    const std::int32_t x = m_curX + left;
-    const std::int32_t y = m_curY + top;
+    const std::int32_t left = toTwips(Wide(m_effLeft) + field.Left());
+    const std::int32_t top = toTwips(Wide(m_effTop) + field.Top());
+    const std::int32_t x = toTwips(Wide(m_curX) + left);
+    const std::int32_t y = toTwips(Wide(m_curY) + top);
     switch (field.FieldType()) {
     case cFieldText:
         textStep(field, section, canvas, x, y, growth);
@@ -202,15 +206,15 @@ void Report::renderField(pelrep::Field &field, pelrep::Section &section, PageCan
         break;
     case cFieldPicture: {
         const std::int32_t height = FieldDrawing::drawPicture(canvas, field, x, y);
-        if (field.AutoSizeImage() && top + height > section.Height())
-            growth.grow(top + height - section.Height());
+        if (field.AutoSizeImage() && Wide(top) + height > section.Height())
+            growth.grow(toTwips(Wide(top) + height - section.Height()));
         break;
     }
     case cFieldLine:
         if (field.LineAxis() == cLineHorizontal)
-            FieldDrawing::drawLine(canvas, field, {x, y}, {x + field.Width(), y});
+            FieldDrawing::drawLine(canvas, field, {x, y}, {toTwips(Wide(x) + field.Width()), y});
         else
-            FieldDrawing::drawLine(canvas, field, {x, y}, {x, y + field.Height()});
+            FieldDrawing::drawLine(canvas, field, {x, y}, {x, toTwips(Wide(y) + field.Height())});
         break;
     default:
         break; // 4 and the older kinds draw nothing
@@ -229,21 +233,21 @@ void Report::textStep(pelrep::Field &field, pelrep::Section &section, PageCanvas
     state.calcTotalLineCount = false;
     if (state.totalLineCount <= 0 || m_inPageFooter)
         return;
-    const std::int32_t top = y - m_curY;                            // Top including the top margin
-    const std::int32_t printed = top + state.numLinePrinted * field.Height(); // P
-    const std::int32_t whole = state.totalLineCount * field.Height();         // L
-    const bool tallerThanBody = whole - m_pageHeaderHeight > state.pageHeight;
-    if (m_curY + whole > state.pageHeight) {
+    const std::int32_t top = toTwips(Wide(y) - m_curY);                                  // Top including the top margin
+    const std::int32_t printed = toTwips(top + Wide(state.numLinePrinted) * field.Height()); // P
+    const std::int32_t whole = toTwips(Wide(state.totalLineCount) * field.Height());         // L
+    const bool tallerThanBody = Wide(whole) - m_pageHeaderHeight > state.pageHeight;
+    if (Wide(m_curY) + whole > state.pageHeight) {
         if (!section.KeepOnPage()) {
             growth.continueText = true;
-        } else if (printed - 60 + m_curY > m_pageHeight || whole != printed) {
+        } else if (Wide(printed) - 60 + m_curY > m_pageHeight || whole != printed) {
             if (tallerThanBody)
                 growth.continueText = true;
             else
-                growth.grow(printed - section.Height());
+                growth.grow(toTwips(Wide(printed) - section.Height()));
         }
     } else if (printed > section.Height()) {
-        growth.grow(printed - section.Height());
+        growth.grow(toTwips(Wide(printed) - section.Height()));
     }
 }
 
@@ -264,18 +268,19 @@ void Report::continueText(pelrep::Section &section, SectionGrowth &growth)
                 field.setLeft(0);
             if (field.FieldType() != cFieldText || !field.WordWrap())
                 continue;
-            const std::int32_t top = m_effTop + field.Top();
+            const std::int32_t top = toTwips(Wide(m_effTop) + field.Top());
             FieldLayoutState &state = field.layout();
             const std::int32_t before = state.numLinePrinted;
             if (state.numLinePrinted < state.totalLineCount)
-                FieldDrawing::drawText(m_canvas, *m_backend, field, m_curX + m_effLeft + field.Left(), m_curY + top);
+                FieldDrawing::drawText(m_canvas, *m_backend, field, toTwips(Wide(m_curX) + m_effLeft + field.Left()),
+                                       toTwips(Wide(m_curY) + top));
             progressed = progressed || state.numLinePrinted > before;
             if (state.numLinePrinted < state.totalLineCount) {
                 more = true;
             } else {
-                const std::int32_t end = (state.numLinePrinted - before) * field.Height() + top;
+                const Wide end = (Wide(state.numLinePrinted) - before) * field.Height() + top;
                 if (end > section.Height())
-                    growth.grow(end - section.Height());
+                    growth.grow(toTwips(end - section.Height()));
                 state.pageHeight = 0;
             }
         }
@@ -291,7 +296,7 @@ void Report::raiseFooter()
     if (m_pageFooterHeight <= 0)
         return;
     FooterScope scope(m_inPageFooter);
-    m_curY = m_pageHeight - m_pageFooterHeight - m_bottomMargin;
+    m_curY = toTwips(Wide(m_pageHeight) - m_pageFooterHeight - m_bottomMargin);
     if (m_listener)
         m_listener->PrintFooter(*this);
 }
@@ -387,8 +392,12 @@ void Report::showPreview()
     window.setPreviewerBackColor(m_previewerBackColor);
     window.setPreviewerCaption(m_previewerCaption);
     window.setPreviewerZoom(m_previewerZoom);
-    window.resize(static_cast<int>(m_previewerWidth / TwipsPerPixelX()),
-                  static_cast<int>(m_previewerHeight / TwipsPerPixelY()));
+    // The host's size in twips, as whole pixels; a size of no number or past any screen is none.
+    const auto pixels = [](float twips, float twipsPerPixel) {
+        const double v = double(twips) / twipsPerPixel;
+        return std::isfinite(v) ? static_cast<int>(std::clamp(v, 0.0, double(QWIDGETSIZE_MAX))) : 0;
+    };
+    window.resize(pixels(m_previewerWidth, TwipsPerPixelX()), pixels(m_previewerHeight, TwipsPerPixelY()));
     if (m_windowState == cMaximized)
         window.setWindowState(Qt::WindowMaximized);
     else if (m_windowState == cMinimized)
@@ -422,7 +431,7 @@ void Report::CalcNumOfLines(pelrep::Field &fld, std::int32_t &NumOfLinesOnPage, 
     state.calcTotalLineCount = true;
     const std::int32_t curX = m_curX;
     const std::int32_t curY = m_curY;
-    FieldDrawing::drawText(nullptr, *m_backend, fld, m_curX + fld.Left(), m_curY + fld.Top());
+    FieldDrawing::drawText(nullptr, *m_backend, fld, toTwips(Wide(m_curX) + fld.Left()), toTwips(Wide(m_curY) + fld.Top()));
     m_curX = curX;
     m_curY = curY;
     state.calcTotalLineCount = false;

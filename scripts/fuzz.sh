@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each one for a bounded time.
-# A finding fails the run and leaves the crashing input in build-fuzz/findings/.
+# A finding fails the run and leaves the crashing input in build-fuzz/findings/. Every sanitizer
+# report is a finding: the targets are built without recovery and the options below stop at the
+# first report of AddressSanitizer or UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${DORVANTA_FUZZ_SECONDS:-60}
+
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DDORVANTA_FUZZ=ON -DDORVANTA_BENCHMARKS=OFF -DDORVANTA_TESTS=OFF
@@ -16,10 +21,13 @@ for target in build-fuzz/fuzz/fuzz_*; do
     name=$(basename "$target")
     corpus="build-fuzz/corpus/$name"
     mkdir -p "$corpus"
-    seeds="fuzz/seeds/$name"
-    [ -d "$seeds" ] || seeds=""
+    # Checked-in seeds, and seeds the build makes (the shipped report definitions).
+    seeds=()
+    for dir in "fuzz/seeds/$name" "build-fuzz/seeds/$name"; do
+        [ -d "$dir" ] && seeds+=("$dir")
+    done
     echo "fuzzing $name for ${seconds}s"
     "$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
-        -artifact_prefix="build-fuzz/findings/$name-" "$corpus" $seeds
+        -artifact_prefix="build-fuzz/findings/$name-" "$corpus" "${seeds[@]}"
 done
 echo "fuzzing done"

@@ -5,11 +5,28 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace gdi::detail {
 
-int ScaledFont::x(double designUnits) const { return int(std::lround(designUnits * sx)); }
-int ScaledFont::y(double designUnits) const { return int(std::lround(designUnits * sy)); }
+namespace {
+
+// No printed font comes near this many logical units; holding every scaled metric within it keeps
+// the sums and differences of metrics (cell height, leading, extents) inside int, whatever height a
+// LOGFONT or a metafile asks for.
+constexpr double MaxScaledUnits = double(1 << 26);
+
+int scaled(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return int(std::lround(std::clamp(v, -MaxScaledUnits, MaxScaledUnits)));
+}
+
+} // namespace
+
+int ScaledFont::x(double designUnits) const { return scaled(designUnits * sx); }
+int ScaledFont::y(double designUnits) const { return scaled(designUnits * sy); }
 
 bool scaledFont(const DeviceContext &dc, ScaledFont &out)
 {
@@ -174,7 +191,7 @@ template <class Char> BOOL extentOf(HDC hdc, const Char *text, int count, SIZE *
         else
             cx += advanceWidth(f, text[i]);
     }
-    size->cx = LONG(cx);
+    size->cx = LONG(std::clamp<long long>(cx, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
     size->cy = textMetrics(f, *dc).tmHeight;
     return TRUE;
 }

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace pelrep;
@@ -181,6 +183,47 @@ TEST(DefinitionFile, countsAbove32767AreRefused)
     const auto negative = readDefinition(bytes);
     EXPECT_EQ(negative.error, DefinitionError::None);
     EXPECT_TRUE(negative.data.sections.empty());
+}
+
+TEST(DefinitionFile, fontSizesThatCannotBePrintedAreAFileFormatError)
+{
+    struct Case {
+        const char *name;
+        float points;
+        DefinitionError error;
+    };
+    const Case cases[] = {
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), DefinitionError::BadFontSize},
+        {"infinite", std::numeric_limits<float>::infinity(), DefinitionError::BadFontSize},
+        {"beyond 32 bits of twips", 2e8f, DefinitionError::BadFontSize},
+        {"below them", -2e8f, DefinitionError::BadFontSize},
+        {"large but within them", 1e8f, DefinitionError::None},
+        {"ordinary", 10.5f, DefinitionError::None},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("size.pgd"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DefinitionData data;
+        data.sections.resize(1);
+        data.sections[0].fields.resize(1);
+        data.sections[0].fields[0].fontSize = c.points;
+        const QByteArray bytes = writeDefinition(data);
+        EXPECT_EQ(readDefinition(bytes).error, c.error);
+        writeFile(path, bytes);
+        auto report = newReport();
+        if (c.error == DefinitionError::None) {
+            EXPECT_NO_THROW(report->LoadReport(path));
+            continue;
+        }
+        try {
+            report->LoadReport(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const ReportError &e) {
+            EXPECT_EQ(e.number(), 321);
+            EXPECT_TRUE(e.description().contains(QLatin1String("font size"))) << e.description().toStdString();
+        }
+    }
 }
 
 TEST(DefinitionFile, olderRecordsLoadAsTheEngineAlwaysReadThem)

@@ -1,11 +1,17 @@
 #include "report_engine/EmfPageBackend.h"
 #include "report_engine/EmfPlayer.h"
 
+#include "platform/gdi/Gdi.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
+#include <vector>
 
 using namespace pelrep;
 
@@ -75,6 +81,125 @@ TEST(EmfPlayer, drawsFillsRectanglesLinesAndAlignedTextWhereTheyWereRecorded)
 
     EXPECT_EQ(image.pixel(130, 385), qRgb(0, 0, 255));  // the picture, stretched to its box
     EXPECT_EQ(image.pixel(75, 362), qRgb(255, 255, 0));
+}
+
+// Records one line of text per alignment through the GDI stand-in, as the page surface does (one
+// logical unit a twip on the 600 dpi reference printer), with underline or strike-out.
+void recordDecoratedTexts(const QString &path, bool strikeOut, const std::vector<std::pair<gdi::UINT, QPoint>> &texts,
+                          const QByteArray &text)
+{
+    gdi::HDC reference = gdi::CreateDeviceDC(gdi::virtualLetterPrinter());
+    const gdi::RECT frame{0, 0, 20300, 26600};
+    gdi::HDC dc = gdi::CreateEnhMetaFileA(reference, QFile::encodeName(path).constData(), &frame, nullptr);
+    gdi::DeleteDC(reference);
+    ASSERT_NE(dc, nullptr);
+    gdi::SetMapMode(dc, gdi::MM_ANISOTROPIC);
+    gdi::SetWindowExtEx(dc, 1440, 1440, nullptr);
+    gdi::SetViewportExtEx(dc, 600, 600, nullptr);
+    gdi::LOGFONTA lf{};
+    lf.lfHeight = -240; // 12 points
+    lf.lfWeight = 700;
+    lf.lfUnderline = strikeOut ? 0 : 1;
+    lf.lfStrikeOut = strikeOut ? 1 : 0;
+    std::strcpy(lf.lfFaceName, "Arial");
+    gdi::HFONT font = gdi::CreateFontIndirectA(&lf);
+    gdi::HGDIOBJ previous = gdi::SelectObject(dc, font);
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
+    for (const auto &[align, at] : texts) {
+        gdi::SetTextAlign(dc, align);
+        gdi::TextOutA(dc, at.x(), at.y(), text.constData(), int(text.size()));
+    }
+    gdi::SelectObject(dc, previous);
+    gdi::DeleteObject(font);
+    gdi::DeleteEnhMetaFile(gdi::CloseEnhMetaFile(dc));
+}
+
+TEST(EmfPlayer, underlineAndStrikeOutRunUnderTheTextForEveryAlignment)
+{
+    QTemporaryDir temp;
+    struct Line {
+        const char *name;
+        gdi::UINT align;
+        QPoint twips;
+    };
+    // Top-aligned at y; the baseline is one em (12 points) lower.
+    const Line lines[] = {
+        {"left", gdi::TA_LEFT | gdi::TA_TOP, {2880, 1440}},
+        {"centre", gdi::TA_CENTER | gdi::TA_TOP, {5760, 2880}},
+        {"right", gdi::TA_RIGHT | gdi::TA_TOP, {10080, 4320}},
+    };
+    std::vector<std::pair<gdi::UINT, QPoint>> texts;
+    for (const Line &l : lines)
+        texts.emplace_back(l.align, l.twips);
+    const QString underlined = temp.filePath(QStringLiteral("underline.emf"));
+    const QString struck = temp.filePath(QStringLiteral("strike.emf"));
+    recordDecoratedTexts(underlined, false, texts, "UNDERLINED  TEXT");
+    recordDecoratedTexts(struck, true, texts, "STRUCK  OUT");
+
+    const QImage under = playedPage(underlined);
+    const QImage strike = playedPage(struck);
+    // The rows of a text box inked across (nearly) its whole width: only a stroke under or through
+    // the text does that, letters and the double space between the words leave gaps.
+    const auto strokeRows = [](const QImage &image, const QRect &box) {
+        std::vector<int> rows;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            int inked = 0;
+            for (int x = box.left(); x <= box.right(); ++x)
+                inked += dark(image.pixel(x, y)) ? 1 : 0;
+            if (inked >= box.width() * 95 / 100)
+                rows.push_back(y);
+        }
+        return rows;
+    };
+    for (const Line &l : lines) {
+        SCOPED_TRACE(l.name);
+        const int anchor = l.twips.x() / 20;
+        const QRect band(0, l.twips.y() / 20 - 2, under.width(), 18);
+        for (const auto &[image, name] : {std::pair{&under, "underline"}, std::pair{&strike, "strike-out"}}) {
+            SCOPED_TRACE(name);
+            // The ink, stroke included, starts and ends where the text does.
+            const QRect ink = inkBox(*image, band);
+            ASSERT_TRUE(ink.isValid());
+            if ((l.align & gdi::TA_CENTER) == gdi::TA_CENTER)
+                EXPECT_NEAR(ink.center().x(), anchor, 3);
+            else if (l.align & gdi::TA_RIGHT)
+                EXPECT_NEAR(ink.right(), anchor, 3);
+            else
+                EXPECT_NEAR(ink.left(), anchor, 3);
+            EXPECT_GT(ink.width(), 60);
+            const std::vector<int> rows = strokeRows(*image, ink);
+            ASSERT_FALSE(rows.empty()) << "no stroke across the text";
+            EXPECT_LE(rows.size(), 2u);
+            // Under the letters for an underline, through their middle for a strike-out.
+            const double at = double(rows.front() - ink.top()) / ink.height();
+            if (image == &under)
+                EXPECT_GT(at, 0.8);
+            else
+                EXPECT_TRUE(at > 0.3 && at < 0.7) << at;
+        }
+    }
+}
+
+TEST(EmfPlayer, controlCharactersShowNoMissingGlyphBox)
+{
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("page.emf"));
+    EmfPageBackend backend;
+    PageCanvas &page = backend.beginPage(path, backend.referenceDevice(0));
+    const FontSpec arial{QByteArrayLiteral("Arial"), -240, 400, false, false};
+    page.text(arial, QPoint(1440, 1440), TextAlignLeftTop, QStringLiteral("\r\n\r\t\n"), 0);
+    page.text(arial, QPoint(1440, 2880), TextAlignLeftTop, QStringLiteral("A\r\nB"), 0);
+    backend.endPage();
+
+    const QImage image = playedPage(path);
+    EXPECT_FALSE(inkBox(image, QRect(60, 60, 200, 40)).isValid()); // nothing at all
+    // "A" and "B" only: no box between them (each letter is about 8 points wide).
+    const QRect letters = inkBox(image, QRect(60, 132, 300, 40));
+    ASSERT_TRUE(letters.isValid());
+    int inkedColumns = 0;
+    for (int x = letters.left(); x <= letters.right(); ++x)
+        inkedColumns += inkBox(image, QRect(x, letters.top(), 1, letters.height())).isValid() ? 1 : 0;
+    EXPECT_LE(inkedColumns, 18);
 }
 
 TEST(EmfPlayer, refusesAFileThatIsNoMetafile)

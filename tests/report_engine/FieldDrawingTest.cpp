@@ -6,6 +6,9 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <functional>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace pelrep;
@@ -54,6 +57,15 @@ TEST(FieldDrawing, wordWrapCutsAfterSpacesAtLineBreaksAndHard)
         {"three words ten characters wide", QStringLiteral("hello world again"), 1000,
          {QStringLiteral("hello "), QStringLiteral("world "), QStringLiteral("again")}},
         {"CR LF ends a line and is not written", QStringLiteral("ab\r\ncd"), 1000, {QStringLiteral("ab"), QStringLiteral("cd")}},
+        {"a lone LF ends a line too", QStringLiteral("Ligne deux\nLigne trois"), 2000,
+         {QStringLiteral("Ligne deux"), QStringLiteral("Ligne trois")}},
+        {"and a lone CR", QStringLiteral("ab\rcd"), 1000, {QStringLiteral("ab"), QStringLiteral("cd")}},
+        {"LF CR is two breaks, an empty line between", QStringLiteral("ab\n\rcd"), 1000,
+         {QStringLiteral("ab"), QString(), QStringLiteral("cd")}},
+        {"breaks in a long text", QStringLiteral("one two\nthree four five\r\nsix"), 1000,
+         {QStringLiteral("one two"), QStringLiteral("three "), QStringLiteral("four five"), QStringLiteral("six")}},
+        {"a CR LF split by the window's end is one break", QStringLiteral("abcdefghi\r\njk"), 1000,
+         {QStringLiteral("abcdefghi"), QStringLiteral("jk")}},
         {"a value that fits one window", QStringLiteral("fits here"), 1000, {QStringLiteral("fits here")}},
         {"one character", QStringLiteral("x"), 1000, {QStringLiteral("x")}},
         {"no space: cut hard", QStringLiteral("abcdefghijklmno"), 1000, {QStringLiteral("abcdefghij"), QStringLiteral("klmno")}},
@@ -158,6 +170,40 @@ TEST(FieldDrawing, penWidthBeyondSixteenBitsOverflows)
         FAIL() << "no error";
     } catch (const ReportError &e) {
         EXPECT_EQ(e.number(), 6);
+    }
+}
+
+TEST(FieldDrawing, positionsAndSizesBeyond32BitsOverflowInsteadOfWrapping)
+{
+    constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char *name;
+        std::function<void(Drawing &)> setUp;
+        std::int32_t x;
+        std::int32_t y;
+    };
+    const Case cases[] = {
+        {"a right-justified field past the page's end", [](Drawing &d) { d.field.setJustification(cJustificationRight); }, Max - 10, 0},
+        {"a centred field past the page's end", [](Drawing &d) { d.field.setJustification(cJustificationCenter); }, Max - 10, 0},
+        {"a box past the page's end", [](Drawing &d) { d.field.setBackStyle(cFSSolid); }, Max - 10, 0},
+        {"a bordered field at the last twip", [](Drawing &d) { d.field.setBorder(true); d.field.setLineWidth(1); }, 0, Max - 5},
+        {"the second line of a wrapped text", [](Drawing &d) { d.field.setWordWrap(true); d.field.setValue(QStringLiteral("ab\ncd")); }, 0, Max - 150},
+        {"a font size of no number", [](Drawing &d) { d.field.setFontSize(std::numeric_limits<float>::quiet_NaN()); }, 0, 0},
+        {"a font size past 32 bits of twips", [](Drawing &d) { d.field.setFontSize(1e30f); }, 0, 0},
+        {"a negative one", [](Drawing &d) { d.field.setFontSize(-1e9f); }, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing d;
+        d.field.setValue(QStringLiteral("ab\ncd"));
+        c.setUp(d);
+        d.field.layout() = FieldLayoutState{};
+        try {
+            FieldDrawing::drawText(&d.canvas, d.backend, d.field, c.x, c.y);
+            ADD_FAILURE() << "no error; drew " << d.log->lines.join(QLatin1Char('|')).toStdString();
+        } catch (const ReportError &e) {
+            EXPECT_EQ(e.number(), 6);
+        }
     }
 }
 

@@ -1,9 +1,16 @@
+#include "report_engine/EmfPageBackend.h"
 #include "report_engine/PageStore.h"
 #include "report_engine/RandomFile.h"
 #include "report_engine/ReportError.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -88,11 +95,125 @@ TEST_F(PageStoreTest, removingAndRestartingLeavesNoFileBehind)
     {
         PageStore store;
         store.start();
-        store.start(); // the files of the first start go
-        EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files).size(), 2);
+        const QString firstFolder = QFileInfo(store.storePath()).absolutePath();
+        store.start(); // the folder of the first start goes
+        EXPECT_FALSE(QFileInfo::exists(firstFolder));
+        const QStringList entries = QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        ASSERT_EQ(entries.size(), 1);
         EXPECT_TRUE(QFileInfo(store.storePath()).fileName().startsWith(QStringLiteral("smr")));
+        EXPECT_EQ(QDir(QFileInfo(store.storePath()).absolutePath()).entryList(QDir::Files), QStringList{QFileInfo(store.storePath()).fileName()});
+        store.removeFiles();
+        EXPECT_TRUE(QDir(temp.path()).isEmpty());
+        store.start();
     }
     EXPECT_TRUE(QDir(temp.path()).isEmpty());
+}
+
+constexpr QFileDevice::Permissions OwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions OwnerOnlyFolder = OwnerOnlyFile | QFileDevice::ExeOwner;
+
+QFileDevice::Permissions modeOf(const QString &path)
+{
+    // Only the Unix bits: the "user" bits Qt adds repeat the owner's.
+    return QFileInfo(path).permissions()
+        & (OwnerOnlyFolder | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+           | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+}
+
+// Records one page with the real EMF backend into the store's page file.
+void recordPage(EmfPageBackend &backend, const PageStore &store)
+{
+    PageCanvas &canvas = backend.beginPage(store.pageFilePath(), DeviceGeometry{});
+    canvas.text(FontSpec{}, QPoint(1440, 1440), TextAlignLeftTop, QStringLiteral("Mme Tremblay"), 0);
+    backend.endPage();
+}
+
+TEST_F(PageStoreTest, everyFileOfARunIsPrivateInAPrivateFolder)
+{
+    PageStore store;
+    store.start();
+    const QFileInfo folder(QFileInfo(store.storePath()).absolutePath());
+    EXPECT_EQ(folder.absoluteDir().canonicalPath(), QDir(temp.path()).canonicalPath());
+    EXPECT_TRUE(folder.fileName().startsWith(QStringLiteral("smr-%1-").arg(QCoreApplication::applicationPid())))
+        << folder.fileName().toStdString();
+    EXPECT_EQ(QFileInfo(store.pageFilePath()).absolutePath(), folder.absoluteFilePath());
+    EXPECT_EQ(modeOf(folder.absoluteFilePath()), OwnerOnlyFolder);
+    EXPECT_EQ(modeOf(store.storePath()), OwnerOnlyFile);
+
+    EmfPageBackend backend;
+    recordPage(backend, store);
+    EXPECT_EQ(modeOf(store.pageFilePath()), OwnerOnlyFile);
+    store.appendPage();
+    EXPECT_EQ(modeOf(store.extractPage(1)), OwnerOnlyFile);
+}
+
+TEST_F(PageStoreTest, aLinkPlantedAsThePageFileIsNeverFollowed)
+{
+    const QString victim = temp.filePath(QStringLiteral("victim.txt"));
+    write(victim, "keep me");
+    PageStore store;
+    store.start();
+    EmfPageBackend backend;
+
+    // Planted while the page is being drawn: writing the page fails instead of following it.
+    PageCanvas &canvas = backend.beginPage(store.pageFilePath(), DeviceGeometry{});
+    canvas.text(FontSpec{}, QPoint(1440, 1440), TextAlignLeftTop, QStringLiteral("Mme Tremblay"), 0);
+    ASSERT_TRUE(QFile::link(victim, store.pageFilePath()));
+    try {
+        backend.endPage();
+        ADD_FAILURE() << "the page went through the link";
+    } catch (const ReportError &e) {
+        EXPECT_EQ(e.number(), 45602);
+    }
+    EXPECT_EQ(read(victim), QByteArray("keep me"));
+
+    // Planted before a page is copied out of the store: the same.
+    QFile::remove(store.pageFilePath());
+    recordPage(backend, store);
+    store.appendPage();
+    ASSERT_TRUE(QFile::link(victim, store.pageFilePath()));
+    const QString copied = store.extractPage(1); // the link is removed, not written through
+    EXPECT_FALSE(QFileInfo(copied).isSymLink());
+    EXPECT_EQ(read(victim), QByteArray("keep me"));
+}
+
+// A process id that no process has any more: a child that has already ended and been reaped.
+qint64 deadProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST_F(PageStoreTest, aRunRemovesOnlyTheFoldersOfItsOwnDeadRuns)
+{
+    const qint64 dead = deadProcessId();
+    const auto makeFolder = [&](const QString &name) {
+        const QString path = temp.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(path));
+        write(QDir(path).filePath(QStringLiteral("smrstore.tmp")), QByteArray(1000, 'p'));
+        return path;
+    };
+    const QString abandoned = makeFolder(QStringLiteral("smr-%1-aB3dE9").arg(dead));
+    const QString living = makeFolder(QStringLiteral("smr-%1-xY7zQ1").arg(::getppid()));
+    const QString ours = makeFolder(QStringLiteral("smr-%1-mN4pR2").arg(QCoreApplication::applicationPid()));
+    const QString otherName = makeFolder(QStringLiteral("keep-%1-aB3dE9").arg(dead));
+    const QString linkTarget = makeFolder(QStringLiteral("target"));
+    const QString link = temp.filePath(QStringLiteral("smr-%1-Lk5mN8").arg(dead));
+    ASSERT_TRUE(QFile::link(linkTarget, link));
+
+    PageStore store;
+    store.start();
+
+    EXPECT_FALSE(QFileInfo::exists(abandoned));
+    for (const QString &kept : {living, ours, otherName, linkTarget})
+        EXPECT_TRUE(QFileInfo::exists(QDir(kept).filePath(QStringLiteral("smrstore.tmp")))) << kept.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(store.storePath()));
+    EXPECT_EQ(removeAbandonedRunFolders(temp.path()), 0);
 }
 
 TEST(RandomFile, misuseRaisesTheFileObjectErrors)

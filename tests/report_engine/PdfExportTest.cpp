@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,142 @@ TEST(PdfExport, aRefusedExportFromThePreviewIsShownToTheUser)
     report.EndReport();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages.constFirst().contains(QStringLiteral("/nonexistent-dorvanta-folder/a.pdf")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PdfExport, aWordWrappedTextBreaksAtCrLfLfAndCr)
+{
+    REQUIRE_CONVERTER_AND_TOOLS();
+    RunFolder folder;
+    const QString pdf = folder.file(QStringLiteral("message.pdf"));
+    {
+        Report report;
+        auto field = report.AddSection(QStringLiteral("Detail"))->AddField(QStringLiteral("Message"));
+        field->setFieldType(cFieldText);
+        field->setLeft(1440);
+        field->setTop(1440);
+        field->setWidth(7200);
+        field->setHeight(300);
+        field->setFont(QStringLiteral("Arial"));
+        field->setFontSize(12);
+        field->setWordWrap(true);
+        report.LoadReport(QStringLiteral("<Dynamic>"));
+        report.setOutputTo(cOutputToPDF);
+        report.setOutputFilename(pdf);
+        report.setShowProcessingDialog(false);
+        // What the order screen's text box gives (LF), a Windows text (CR LF) and an old Mac one (CR).
+        field->setValue(QStringLiteral("Ligne un\r\nLigne deux\nLigne trois\rLigne quatre"));
+        report.PrintSection(QStringLiteral("Detail"));
+        report.EndReport();
+    }
+    ASSERT_TRUE(runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}).ok);
+    QStringList lines;
+    for (const QString &line : pdfText(pdf).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Ligne un"), QStringLiteral("Ligne deux"), QStringLiteral("Ligne trois"),
+                                  QStringLiteral("Ligne quatre")}));
+}
+
+// The detail lines of the shipped reports as pdftotext lays them out, cut where two or more spaces
+// separate the texts: a column that runs into the next one shows as fewer pieces. Texts cut by
+// LimitSize must keep a readable start. Capitals are wider than the average character LimitSize
+// counts with: the purchase order's book, the column of the reported fault, is tried with them.
+struct ShippedColumns {
+    const char *file;
+    QStringList headings;
+    QStringList fields;
+    std::vector<QStringList> rows;
+    std::vector<int> keptAtLeast; // per column: characters a cut text keeps at least
+};
+
+TEST(PdfExport, theShippedReportsKeepTheirColumnsApart)
+{
+    REQUIRE_CONVERTER_AND_TOOLS();
+    const QString longDescription = QStringLiteral("Crème hydratante visage, peaux sèches et sensibles, 50 ml");
+    const QString capitals = QStringLiteral("COFFRET MONTRE ET BRACELET ASSORTI, ÉDITION LIMITÉE NOËL");
+    const ShippedColumns reports[] = {
+        {"dvreport1.pgd",
+         {QStringLiteral("Page"), QStringLiteral("Campaign"), QStringLiteral("Description"), QStringLiteral("Qty"),
+          QStringLiteral("Each"), QStringLiteral("Total"), QStringLiteral("Adjusted")},
+         {QStringLiteral("Page"), QStringLiteral("Campaign"), QStringLiteral("Description"), QStringLiteral("Quantity"),
+          QStringLiteral("Each"), QStringLiteral("Total"), QStringLiteral("Adjustment")},
+         {{QStringLiteral("112"), QStringLiteral("2025-05"), longDescription, QStringLiteral("12"), QStringLiteral("1 234,99 $"),
+           QStringLiteral("14 819,88 $"), QStringLiteral("-14 819,88 $")},
+          {QStringLiteral("7"), QStringLiteral("2025-05"), QStringLiteral("Coffret montre et bracelet assorti, édition limitée Noël"),
+           QStringLiteral("144"), QStringLiteral("9.99"),
+           QStringLiteral("1438.56"), QStringLiteral("1438.56")}},
+         {0, 0, 40, 0, 0, 0, 0}},
+        {"dvreport2.pgd",
+         {QStringLiteral("Book"), QStringLiteral("Page"), QStringLiteral("Campaign"), QStringLiteral("Product #"),
+          QStringLiteral("Quantity"), QStringLiteral("Description")},
+         {QStringLiteral("Book"), QStringLiteral("Page"), QStringLiteral("Campaign"), QStringLiteral("ProductNumber"),
+          QStringLiteral("Quantity"), QStringLiteral("Description")},
+         {{QStringLiteral("Mode - Automne 2025"), QStringLiteral("12"), QStringLiteral("2025-05"), QStringLiteral("12345-678"),
+           QStringLiteral("144"), longDescription},
+          {QStringLiteral("BIJOUX ET ACCESSOIRES"), QStringLiteral("108"), QStringLiteral("2025-05"), QStringLiteral("98765432"),
+           QStringLiteral("1 250"), capitals},
+          {QStringLiteral("Maison"), QStringLiteral("7"), QStringLiteral("2025-05"), QStringLiteral("555"), QStringLiteral("3"),
+           QStringLiteral("Nappe")}},
+         {15, 0, 0, 0, 0, 45}},
+        {"dvreport3.pgd",
+         {QStringLiteral("Customer"), QStringLiteral("Address"), QStringLiteral("Territory"), QStringLiteral("Telephone"),
+          QStringLiteral("Amount")},
+         {QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Territory"), QStringLiteral("Phone"),
+          QStringLiteral("Total")},
+         {{QStringLiteral("Marie-Élisabeth Bouchard-Tremblay"), QStringLiteral("1234, boulevard des Laurentides, app. 1205, Laval"),
+           QStringLiteral("Laval-des-Rapides"), QStringLiteral("(450) 555-1234"), QStringLiteral("1 234,56 $")},
+          {QStringLiteral("Jean-François Desrochers"), QStringLiteral("987, rue Saint-Charles Ouest, Longueuil (Québec)"),
+           QStringLiteral("Rive-Sud Est"), QStringLiteral("(514) 555-9876"), QStringLiteral("99.99")}},
+         {20, 30, 10, 0, 0}},
+    };
+    for (const ShippedColumns &r : reports) {
+        SCOPED_TRACE(r.file);
+        RunFolder folder;
+        const QString pdf = folder.file(QStringLiteral("columns.pdf"));
+        {
+            Report report;
+            report.LoadReport(QStringLiteral(DORVANTA_PROGRAM_DIR "/") + QLatin1String(r.file));
+            report.setOutputTo(cOutputToPDF);
+            report.setOutputFilename(pdf);
+            report.setShowProcessingDialog(false);
+            report.PrintSection(QStringLiteral("PageHeader"));
+            const auto detail = report.Section(QStringLiteral("Detail"));
+            for (const QStringList &row : r.rows) {
+                detail->Clear();
+                for (qsizetype i = 0; i < r.fields.size(); ++i)
+                    detail->Field(r.fields[i])->setValue(row[i]);
+                report.PrintSection(QStringLiteral("Detail"));
+            }
+            report.EndReport();
+        }
+        ASSERT_TRUE(runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}).ok);
+        const QString text = pdfText(pdf);
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        const auto columnsOf = [&](const QString &start) {
+            for (const QString &line : lines) {
+                if (line.trimmed().startsWith(start))
+                    return line.trimmed().split(QRegularExpression(QStringLiteral("\\s{2,}")));
+            }
+            return QStringList();
+        };
+        EXPECT_EQ(columnsOf(r.headings.first()).join(QLatin1Char('|')).toStdString(), r.headings.join(QLatin1Char('|')).toStdString())
+            << text.toStdString();
+        for (const QStringList &row : r.rows) {
+            SCOPED_TRACE(row.first().toStdString());
+            const QStringList columns = columnsOf(row.first().left(4));
+            ASSERT_EQ(columns.size(), row.size()) << text.toStdString();
+            for (qsizetype i = 0; i < row.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_TRUE(row[i].startsWith(columns[i])) << columns[i].toStdString();
+                EXPECT_GE(columns[i].size(), std::min<qsizetype>(row[i].size(), r.keptAtLeast[std::size_t(i)] > 0 ? r.keptAtLeast[std::size_t(i)] : row[i].size()));
+            }
+        }
+    }
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace pelrep;
 
 namespace {
@@ -53,6 +55,35 @@ TEST(PreviewWindow, opensOnPageOneOfThreeAndPagesThrough)
     EXPECT_EQ(first.size(), second.size());
     EXPECT_NE(first, second); // a different page is really drawn
     EXPECT_TRUE(QDir(folder.path()).isEmpty()); // the pages go once the preview has closed
+}
+
+TEST(PreviewWindow, aPreviewerSizeOfNoNumberOrPastAnyScreenStillOpensTheWindow)
+{
+    struct Case {
+        const char *name;
+        float width;
+        float height;
+    };
+    const Case cases[] = {
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), 9000},
+        {"past any screen", 1e30f, -1e30f},
+        {"infinite", std::numeric_limits<float>::infinity(), 9000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFolder folder;
+        ScriptedDialogs dialogs;
+        QSize size;
+        dialogs.whileModal = [&](QDialog &window) { size = window.size(); };
+        Report report;
+        report.setPreviewerWidth(c.width);
+        report.setPreviewerHeight(c.height);
+        printThreePages(report, cOutputToScreen);
+        report.EndReport();
+        EXPECT_TRUE(dialogs.calls.contains(QStringLiteral("modal frmPrintPreview")));
+        EXPECT_GT(size.width(), 0);
+        EXPECT_GT(size.height(), 0);
+    }
 }
 
 TEST(PreviewWindow, zoomScalesThePageAndPageWidthFillsTheViewer)

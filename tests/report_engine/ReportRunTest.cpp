@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace pelrep;
@@ -347,6 +350,51 @@ TEST_F(ReportRun, secondRunStartsAtTheCurYWhereTheFirstEnded)
     EXPECT_EQ(report->CurY(), 1000);
     EXPECT_TRUE(report->ShowProcessingDialog());
     EXPECT_EQ(report->WindowState(), cNormal);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReportRun, placesBeyond32BitsOverflowInsteadOfWrapping)
+{
+    constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char *name;
+        std::function<void(Report &, Section &, Field &)> setUp;
+    };
+    const Case cases[] = {
+        {"a field far to the right", [](Report &, Section &, Field &f) { f.setLeft(Max - 5); }},
+        {"the cursor far to the right", [](Report &r, Section &, Field &) { r.setCurX(Max - 5); }},
+        {"a line past the page's end",
+         [](Report &, Section &, Field &f) {
+             f.setFieldType(cFieldLine);
+             f.setLineAxis(cLineVertical);
+             f.setTop(Max - 5);
+             f.setHeight(100);
+         }},
+        {"a wrapped text whose lines together pass 32 bits",
+         [](Report &, Section &, Field &f) {
+             f.setWordWrap(true);
+             f.setHeight(Max / 2);
+             f.setValue(QStringLiteral("one\ntwo\nthree"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Report run(std::make_unique<FakePageBackend>(std::make_shared<DrawLog>()));
+        auto section = run.AddSection(QStringLiteral("Detail"));
+        auto field = section->AddField(QStringLiteral("Row"));
+        field->setValue(QStringLiteral("x"));
+        ASSERT_TRUE(run.LoadReport(QStringLiteral("<Dynamic>")));
+        c.setUp(run, *section, *field);
+        try {
+            run.PrintSection(QStringLiteral("Detail"));
+            ADD_FAILURE() << "no error";
+        } catch (const ReportError &e) {
+            EXPECT_EQ(e.number(), 6);
+        }
+    }
 }
 
 } // namespace

@@ -180,3 +180,27 @@ TEST(TextMetrics, aContextWithoutUsableFontMeasuresNothing)
     EXPECT_GT(extent.cx, 0);
     DeleteDC(dc);
 }
+
+TEST(TextMetrics, fontsOfAnyHeightGiveMetricsThatAddUpWithoutOverflow)
+{
+    // Heights a damaged metafile or definition may ask for, up to the LONG limits.
+    for (const LONG height : {-2147483647 - 1, -2147483647, -1000000000, 2147483647, 1000000000}) {
+        SCOPED_TRACE(height);
+        LOGFONTA lf = logFont("Arial", 200);
+        lf.lfHeight = height;
+        Selected s(twipsContext(virtualLetterPrinter()), lf);
+        TEXTMETRICA tm{};
+        ASSERT_TRUE(GetTextMetricsA(s.dc, &tm));
+        EXPECT_GT(tm.tmAscent, 0);
+        EXPECT_GT(tm.tmDescent, 0);
+        EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+        EXPECT_GE(tm.tmInternalLeading, 0);
+        EXPECT_LT(tm.tmInternalLeading, tm.tmHeight);
+        EXPECT_GT(tm.tmAveCharWidth, 0);
+        SIZE extent{};
+        const std::string text(200, 'W');
+        ASSERT_TRUE(GetTextExtentPoint32A(s.dc, text.data(), int(text.size()), &extent));
+        EXPECT_GT(extent.cx, 0);
+        EXPECT_EQ(extent.cy, tm.tmHeight);
+    }
+}
