@@ -43,6 +43,10 @@ public:
     /// Ends what OpenDB began: commits the run's writes (a failed commit throws db::DbError and
     /// leaves none of them) and releases the database.
     void CloseDB();
+    /// Ends what OpenDB began without keeping anything: the run's writes are rolled back and the
+    /// database is released. In a nested run the whole run is abandoned, so the outermost
+    /// CloseDB rolls back too.
+    void AbandonDB() noexcept;
 
     /// Every "-" becomes "/".
     QString gRemoveDashes(const QString &InStrng) const;
