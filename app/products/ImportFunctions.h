@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// The catalogue import shared by the import screen's three ways: the reader of a campaign product
+// file, the check whether a campaign already has products, and the copy of one campaign's
+// products into another. Each way stores its products in one transaction: all of them, or none
+// when the file is refused or the user cancels an error box. Messages go through the UI service
+// in the working language of gPreference(). User-interface thread only.
+namespace products {
+
+class ImportProgress;
+
+enum class ImportOutcome : std::uint8_t {
+    Imported = 0,  // every product stored (possibly none, for an empty copy)
+    Refused,       // the file is missing, empty or not a product file; the user was told
+    Cancelled,     // the user cancelled an error box; nothing was stored
+};
+
+struct ImportResult {
+    ImportOutcome outcome = ImportOutcome::Refused;
+    int count = 0;  // products stored
+};
+
+/// Imports every product of the campaign product file at `path` (blanks around it ignored).
+/// The whole file is read and checked first (ProductFile.h); a file that cannot be read or holds
+/// no product, a line with too few fields, a product number that is not a number or a price
+/// that is not an amount refuses the file with a message that names `shownName` (the path when
+/// empty) and the line, and nothing is stored. Otherwise the products go in through
+/// dbImportProduct, each through gProduct(), within one OpenDB run: "Imported:  <n>" on the
+/// status after each, then the completion message with the count. A database failure shows the
+/// error box "CLVMenu.modMenu.ImportFile": Retry stores the whole file again, Cancel stores
+/// nothing. On refusal and cancel `progress` hears importFailed().
+ImportResult ImportFile(const QString &path, ImportProgress &progress, const QString &shownName = QString());
+
+/// "yes" when the campaign (blanks around it removed) has a product other than the reserved
+/// product 1, "no" when it has none, "" after a cancelled error box.
+QString fCheckCampaign(const QString &campaign);
+
+/// Copies every product of campaign `source` into campaign `destination` (blanks around it
+/// removed): the same texts, the product's own tax flags, a new key; Units stays empty. One
+/// OpenDB run through busProduct_Import and gProduct(), with "Imported:  <n>" on the status
+/// after each product. An empty source stores nothing and is Imported. The caller checks that
+/// the destination comes later and shows the completion message.
+ImportResult copyCampaignProducts(const QString &source, const QString &destination, ImportProgress &progress);
+
+/// "Imported:" in English (working language "english" in any case), else "Importé:".
+QString importedStatus();
+
+} // namespace products

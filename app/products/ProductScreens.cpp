@@ -1,0 +1,28 @@
+#include "app/products/ProductScreens.h"
+
+#include "app/products/AdminImportProductFileDetail.h"
+#include "app/shell/DashboardLinks.h"
+#include "platform/ui/ScreenHost.h"
+#include "platform/ui/ScreenSlot.h"
+
+namespace products {
+
+namespace {
+
+template <class Screen>
+ui::ScreenSlot<Screen> &slot()
+{
+    static ui::ScreenSlot<Screen> screen;
+    return screen;
+}
+
+} // namespace
+
+void registerProductScreens()
+{
+    shell::setScreenOpener(QStringLiteral("linkProductImport"), [] {
+        ui::ScreenHost::instance().showModal(slot<AdminImportProductFileDetail>().get());
+    });
+}
+
+} // namespace products
