@@ -5,7 +5,6 @@
 #include "platform/db/Transaction.h"
 
 #include <memory>
-#include <utility>
 
 namespace {
 
@@ -13,7 +12,6 @@ namespace {
 // call at a time would otherwise sync the file once per line (about 12 s for 3,000 lines).
 struct BatchRun {
     int depth = 0;
-    bool abandoned = false;  // some end of the run asked to keep nothing
     std::unique_ptr<db::Transaction> transaction;
 };
 
@@ -21,26 +19,6 @@ BatchRun &batchRun()
 {
     static BatchRun run;
     return run;
-}
-
-/// The end of an OpenDB run: the outermost end commits, unless some end abandoned the run.
-void endRun(bool abandon)
-{
-    struct Release {
-        ~Release() { dropDatabase(); }
-    } release;
-    BatchRun &run = batchRun();
-    if (run.depth == 0)
-        return;
-    run.abandoned = run.abandoned || abandon;
-    if (--run.depth > 0)
-        return;
-    // Taken out first: a failed commit rolls back in the guard's destructor, and the next run
-    // starts clean either way.
-    const std::unique_ptr<db::Transaction> transaction = std::move(run.transaction);
-    const bool keep = !std::exchange(run.abandoned, false);
-    if (transaction && keep)
-        transaction->commit();
 }
 
 } // namespace
@@ -62,16 +40,17 @@ void DataAccessLayer::OpenDB()
 
 void DataAccessLayer::CloseDB()
 {
-    endRun(false);
-}
-
-void DataAccessLayer::AbandonDB() noexcept
-{
-    try {
-        endRun(true);
-    } catch (...) {
-        // Only a commit throws, and an abandoned run never commits.
-    }
+    struct Release {
+        ~Release() { dropDatabase(); }
+    } release;
+    BatchRun &run = batchRun();
+    if (run.depth == 0 || --run.depth > 0)
+        return;
+    // Taken out first: a failed commit rolls back in the guard's destructor, and the next run
+    // starts clean either way.
+    const std::unique_ptr<db::Transaction> transaction = std::move(run.transaction);
+    if (transaction)
+        transaction->commit();
 }
 
 QString DataAccessLayer::gRemoveDashes(const QString &InStrng) const

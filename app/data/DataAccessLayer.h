@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class AddressObject;
@@ -43,10 +44,6 @@ public:
     /// Ends what OpenDB began: commits the run's writes (a failed commit throws db::DbError and
     /// leaves none of them) and releases the database.
     void CloseDB();
-    /// Ends what OpenDB began without keeping anything: the run's writes are rolled back and the
-    /// database is released. In a nested run the whole run is abandoned, so the outermost
-    /// CloseDB rolls back too.
-    void AbandonDB() noexcept;
 
     /// Every "-" becomes "/".
     QString gRemoveDashes(const QString &InStrng) const;
@@ -202,7 +199,8 @@ public:
     bool dbCreateNewOrderforProductShort(const ShortOrderList &varVXM, const ProductObject &aProduct,
                                          OrderObject &aOrder, const QString &InvoiceMessage);
 
-    // ---- Products (DataAccessLayerProducts.cpp, DataAccessLayerProductLists.cpp) ------------
+    // ---- Products (DataAccessLayerProducts.cpp, DataAccessLayerProductLists.cpp,
+    //      DataAccessLayerProductImport.cpp) ----------------------------------------------------
 
     /// Clears `objProduct` and fills it from the product whose key is its `Key` (Null columns
     /// keep what Clear gave; price, GST and PST in the working language's decimal symbol). A key
@@ -237,6 +235,10 @@ public:
     /// Inserts one imported product under key max + 1, written sign-padded into `Key` once
     /// stored. `Id` and `Language` must be numbers (error 13), the price an amount.
     AccessStatus dbImportProduct(ProductObject &objProduct);
+    /// Inserts every product as dbImportProduct does, under keys max + 1 onwards, all in one
+    /// transaction: Cancel in the error box of any of them stores none. `stored` hears the count
+    /// after each row. Once all are stored, each `Key` holds its key, sign-padded.
+    AccessStatus dbImportProducts(std::vector<ProductObject> &products, const std::function<void(int)> &stored = {});
     /// "yes" when the query the service layer built finds a row, "no" when it finds none, ""
     /// after a cancelled error box.
     QString dbCheckProduct(const SearchQuery &query);

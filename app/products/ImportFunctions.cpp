@@ -1,7 +1,5 @@
 #include "app/products/ImportFunctions.h"
 
-#include <exception>
-#include <functional>
 #include <vector>
 
 #include "app/data/DataAccessLayer.h"
@@ -12,15 +10,11 @@
 #include "app/products/ProductFile.h"
 #include "app/services/BusinessServicesLayer.h"
 #include "app/shell/GlobalObjects.h"
-#include "platform/basic/RuntimeError.h"
 #include "platform/basic/UiService.h"
-#include "platform/db/DbError.h"
 
 namespace products {
 
 namespace {
-
-using Insertion = std::function<AccessStatus(ProductObject &)>;
 
 bool isEnglish()
 {
@@ -38,78 +32,19 @@ QString countStatus(int count)
     return text("Imported: ", "Importé: ") + RecordColumns::signPadded(count);
 }
 
-/// Ends the OpenDB run without keeping anything unless close() ran first.
-class ImportRun {
-public:
-    ImportRun() { m_dal.OpenDB(); }
-    ~ImportRun()
-    {
-        if (!m_closed)
-            m_dal.AbandonDB();
-    }
-    ImportRun(const ImportRun &) = delete;
-    ImportRun &operator=(const ImportRun &) = delete;
-
-    /// Commits the run; throws db::DbError when the commit fails (then nothing is kept).
-    void close()
-    {
-        m_closed = true;
-        m_dal.CloseDB();
-    }
-
-private:
-    DataAccessLayer m_dal;
-    bool m_closed = false;
-};
-
-/// True when the user chose Retry in the error box for `error`.
-bool retryAfter(const QString &location, const std::exception &error)
-{
-    qint64 number = 0;
-    QString description = QString::fromLocal8Bit(error.what());
-    if (const auto *e = dynamic_cast<const db::DbError *>(&error)) {
-        number = e->code();
-        description = e->description();
-    } else if (const auto *e = dynamic_cast<const basic::RuntimeError *>(&error)) {
-        number = e->number();
-        description = e->description();
-    }
-    return basic::uiService().errorBox(location, number, description) == basic::ErrorBoxAnswer::Retry;
-}
-
-/// One pass over `products` in one OpenDB run. Nothing is kept unless every insertion is Done.
-ImportResult storeOnce(const std::vector<ProductObject> &products, ImportProgress &progress, const Insertion &insert)
-{
-    ImportRun run;
-    int count = 0;
-    for (const ProductObject &product : products) {
-        shell::gProduct() = product;
-        if (insert(shell::gProduct()) != AccessStatus::Done)
-            return {ImportOutcome::Cancelled, 0};
-        progress.showStatus(countStatus(++count));
-    }
-    run.close();
-    return {ImportOutcome::Imported, count};
-}
-
-/// storeOnce, with the error box of `location` when the run cannot open or commit: Retry
-/// stores everything again (the failed run kept nothing), Cancel gives up.
-ImportResult store(const std::vector<ProductObject> &products, ImportProgress &progress, const Insertion &insert,
-                   const QString &location)
+/// Stores every product in one transaction, counting them on the status. Cancel in the error
+/// box of any of them stores none. The last product stored stays in gProduct().
+ImportResult store(std::vector<ProductObject> &products, ImportProgress &progress)
 {
     progress.setBusy(true);
-    for (;;) {
-        try {
-            ImportResult result = storeOnce(products, progress, insert);
-            progress.setBusy(false);
-            return result;
-        } catch (const std::exception &error) {
-            progress.setBusy(false);
-            if (!retryAfter(location, error))
-                return {ImportOutcome::Cancelled, 0};
-            progress.setBusy(true);
-        }
-    }
+    const AccessStatus status =
+        DataAccessLayer().dbImportProducts(products, [&](int count) { progress.showStatus(countStatus(count)); });
+    progress.setBusy(false);
+    if (status != AccessStatus::Done)
+        return {ImportOutcome::Cancelled, 0};
+    if (!products.empty())
+        shell::gProduct() = products.back();
+    return {ImportOutcome::Imported, int(products.size())};
 }
 
 void reportCancelled(ImportProgress &progress)
@@ -208,15 +143,12 @@ ImportResult ImportFile(const QString &path, ImportProgress &progress, const QSt
 {
     const QString file = path.trimmed();
     const QString name = shownName.isEmpty() ? file : shownName;
-    const ProductFileContent content = readProductFile(file);
+    ProductFileContent content = readProductFile(file);
     if (!content.ok()) {
         refuse(content, name, progress);
         return {ImportOutcome::Refused, 0};
     }
-    DataAccessLayer dal;
-    const ImportResult result = store(
-        content.products, progress, [&](ProductObject &p) { return dal.dbImportProduct(p); },
-        QStringLiteral("CLVMenu.modMenu.ImportFile"));
+    const ImportResult result = store(content.products, progress);
     if (result.outcome != ImportOutcome::Imported) {
         progress.importFailed();
         reportCancelled(progress);
@@ -241,15 +173,12 @@ QString fCheckCampaign(const QString &campaign)
 
 ImportResult copyCampaignProducts(const QString &source, const QString &destination, ImportProgress &progress)
 {
-    BusinessServicesLayer services;
-    const ProductList rows = services.busExportProductID(source);
+    const ProductList rows = BusinessServicesLayer().busExportProductID(source);
     std::vector<ProductObject> products;
     products.reserve(rows.size());
     for (const ProductListRow &row : rows)
         products.push_back(copiedProduct(row, destination.trimmed()));
-    const ImportResult result = store(
-        products, progress, [&](ProductObject &p) { return services.busProduct_Import(p); },
-        QStringLiteral("CLVMenu.frmImport.cmdCopy_Click"));
+    const ImportResult result = store(products, progress);
     if (result.outcome != ImportOutcome::Imported)
         reportCancelled(progress);
     return result;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// The catalogue import shared by the import screen's three ways: the reader of a campaign product
+// The catalogue import shared by the import screen's three ways: the import of a campaign product
 // file, the check whether a campaign already has products, and the copy of one campaign's
 // products into another. Each way stores its products in one transaction: all of them, or none
 // when the file is refused or the user cancels an error box. Messages go through the UI service
@@ -28,11 +28,11 @@ struct ImportResult {
 /// The whole file is read and checked first (ProductFile.h); a file that cannot be read or holds
 /// no product, a line with too few fields, a product number that is not a number or a price
 /// that is not an amount refuses the file with a message that names `shownName` (the path when
-/// empty) and the line, and nothing is stored. Otherwise the products go in through
-/// dbImportProduct, each through gProduct(), within one OpenDB run: "Imported:  <n>" on the
-/// status after each, then the completion message with the count. A database failure shows the
-/// error box "CLVMenu.modMenu.ImportFile": Retry stores the whole file again, Cancel stores
-/// nothing. On refusal and cancel `progress` hears importFailed().
+/// empty) and the line, and nothing is stored. Otherwise all products go in at once
+/// (dbImportProducts, one transaction): "Imported:  <n>" on the status after each, then the
+/// completion message with the count. Cancel in the data-access error box stores nothing and
+/// says so. On refusal and cancel `progress` hears importFailed(); the last product stored stays
+/// in gProduct().
 ImportResult ImportFile(const QString &path, ImportProgress &progress, const QString &shownName = QString());
 
 /// "yes" when the campaign (blanks around it removed) has a product other than the reserved
@@ -41,9 +41,9 @@ QString fCheckCampaign(const QString &campaign);
 
 /// Copies every product of campaign `source` into campaign `destination` (blanks around it
 /// removed): the same texts, the product's own tax flags, a new key; Units stays empty. One
-/// OpenDB run through busProduct_Import and gProduct(), with "Imported:  <n>" on the status
-/// after each product. An empty source stores nothing and is Imported. The caller checks that
-/// the destination comes later and shows the completion message.
+/// transaction, with "Imported:  <n>" on the status after each product; Cancel in the error box
+/// stores none and says so. An empty source stores nothing and is Imported. The caller checks
+/// that the destination comes later and shows the completion message.
 ImportResult copyCampaignProducts(const QString &source, const QString &destination, ImportProgress &progress);
 
 /// "Imported:" in English (working language "english" in any case), else "Importé:".

@@ -309,36 +309,6 @@ TEST_F(DataAccess, anOpenDbRunIsOneTransactionInWhichACancelledCallUndoesOnlyIts
     EXPECT_EQ(count("SELECT count(*) AS n FROM customer WHERE customer_id = 11"), 0);
 }
 
-TEST_F(DataAccess, abandonDbKeepsNothingOfItsRunAndTheNextRunStartsClean)
-{
-    auto insert = [](qint64 id) {
-        return runDataAccess(u"dbImportProduct", [&](AccessFrame &f) {
-            f.execute("INSERT INTO customer (customer_id, customer_lastname) VALUES (?, 'Run')", {id});
-        });
-    };
-    DataAccessLayer dal;
-    dal.OpenDB();
-    insert(10);
-    dal.AbandonDB();
-    EXPECT_FALSE(hasDatabase());
-
-    dal.OpenDB();  // a nested abandon spoils the whole run: the outer CloseDB keeps nothing either
-    dal.OpenDB();
-    insert(11);
-    dal.AbandonDB();
-    insert(12);
-    dal.CloseDB();
-    EXPECT_FALSE(hasDatabase());
-
-    dal.OpenDB();
-    insert(13);
-    dal.CloseDB();
-    dal.AbandonDB();  // outside a run: nothing to end
-
-    reloadDatabaseSettings();
-    EXPECT_EQ(count("SELECT group_concat(customer_id) AS n FROM customer WHERE customer_lastname = 'Run'"), 13);
-}
-
 TEST(DataAccessOpening, openDbThrowsToItsCallerWithoutABox)
 {
     DataFolder folder;
