@@ -120,6 +120,7 @@ void ProductDownload::onTimeout()
     if (!m_reply)
         return;
     m_timedOut = true;
+    m_error = QStringLiteral("no data for %1 ms").arg(timeout().count());
     m_reply->abort();
 }
 
