@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/data/CampaignId.h"
@@ -90,7 +91,15 @@ AdminImportProductFileDetail::~AdminImportProductFileDetail() = default;
 
 void AdminImportProductFileDetail::buildLayout()
 {
-    auto *page = new QVBoxLayout(this);
+    // The status bar runs along the bottom edge; everything else keeps the usual margins.
+    auto *window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->setSpacing(0);
+    auto *page = new QVBoxLayout;
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    page->setContentsMargins(margin, margin, margin, margin);
+    page->setSpacing(8);  // nested layouts would take the window's 0
+    window->addLayout(page);
 
     QGridLayout *direct = part(*page, this, "picDirect", "lblDirect", "Import product data from a file", "Label3", 243);
     QWidget *box = direct->parentWidget();
@@ -129,6 +138,7 @@ void AdminImportProductFileDetail::buildLayout()
     m_help = admin::button(this, "cmdHelp", QStringLiteral("&Help"), 5);
     m_close = admin::button(this, "cmdClose", QStringLiteral("&Close"), 14);
     auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
     buttons->addStretch();
     buttons->addWidget(m_help);
     buttons->addWidget(m_close);
@@ -136,7 +146,7 @@ void AdminImportProductFileDetail::buildLayout()
 
     m_status = admin::named(new QStatusBar(this), "StatusBarImport");
     m_status->setSizeGripEnabled(false);
-    page->addWidget(m_status);
+    window->addWidget(m_status);
     setMinimumWidth(620);
 }
 
