@@ -8,7 +8,6 @@
 #include "app/data/RecordColumns.h"
 #include "app/products/ImportProgress.h"
 #include "app/products/ProductFile.h"
-#include "app/services/BusinessServicesLayer.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/basic/UiService.h"
 
@@ -169,10 +168,14 @@ QString fCheckCampaign(const QString &campaign)
 
 ImportResult copyCampaignProducts(const QString &source, const QString &destination, ImportProgress &progress)
 {
-    const ProductList rows = BusinessServicesLayer().busExportProductID(source);
+    const AccessResult<ProductList> rows = DataAccessLayer().dbExportProductID(source);
+    if (!rows.ok()) {
+        reportCancelled(progress);  // a list cut short must not pass for the whole campaign
+        return {ImportOutcome::Cancelled, 0};
+    }
     std::vector<ProductObject> products;
-    products.reserve(rows.size());
-    for (const ProductListRow &row : rows)
+    products.reserve(rows.value.size());
+    for (const ProductListRow &row : rows.value)
         products.push_back(copiedProduct(row, destination.trimmed()));
     const ImportResult result = store(products, progress);
     if (result.outcome != ImportOutcome::Imported)
