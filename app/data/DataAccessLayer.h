@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class AddressObject;
@@ -198,7 +199,8 @@ public:
     bool dbCreateNewOrderforProductShort(const ShortOrderList &varVXM, const ProductObject &aProduct,
                                          OrderObject &aOrder, const QString &InvoiceMessage);
 
-    // ---- Products (DataAccessLayerProducts.cpp, DataAccessLayerProductLists.cpp) ------------
+    // ---- Products (DataAccessLayerProducts.cpp, DataAccessLayerProductLists.cpp,
+    //      DataAccessLayerProductImport.cpp) ----------------------------------------------------
 
     /// Clears `objProduct` and fills it from the product whose key is its `Key` (Null columns
     /// keep what Clear gave; price, GST and PST in the working language's decimal symbol). A key
@@ -233,6 +235,10 @@ public:
     /// Inserts one imported product under key max + 1, written sign-padded into `Key` once
     /// stored. `Id` and `Language` must be numbers (error 13), the price an amount.
     AccessStatus dbImportProduct(ProductObject &objProduct);
+    /// Inserts every product as dbImportProduct does, under keys max + 1 onwards, all in one
+    /// transaction: Cancel in the error box of any of them stores none. `stored` hears the count
+    /// after each row. Once all are stored, each `Key` holds its key, sign-padded.
+    AccessStatus dbImportProducts(std::vector<ProductObject> &products, const std::function<void(int)> &stored = {});
     /// "yes" when the query the service layer built finds a row, "no" when it finds none, ""
     /// after a cancelled error box.
     QString dbCheckProduct(const SearchQuery &query);

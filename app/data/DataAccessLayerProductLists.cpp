@@ -1,10 +1,9 @@
-// The product table as a whole: search, navigation and campaign lists, import, checks.
+// The product table as a whole: search, navigation and campaign lists, checks.
 
 #include "app/data/DataAccessLayer.h"
 
 #include "app/data/ProductObject.h"
 #include "app/data/RecordColumns.h"
-#include "app/data/StoredAmount.h"
 #include "platform/basic/Format.h"
 #include "platform/db/TextCompare.h"
 
@@ -23,11 +22,6 @@ constexpr char SelectCampaignList[] =
 constexpr char SelectByDescription[] =
     "SELECT product_id, campaign_id, product_key FROM product WHERE product_desc LIKE ? ESCAPE '\\' "
     "ORDER BY product_desc, product_key LIMIT 1";
-constexpr char InsertImported[] =
-    "INSERT INTO product (product_id, campaign_id, language_id, product_price, product_catalog_page, product_gst, "
-    "product_pst, product_catalog_source, product_colour_french, product_size_french, product_desc_french, "
-    "product_desc, product_size, product_colour, product_catalog_source_french, product_key, product_page_french, "
-    "product_qty) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 constexpr char SelectCampaignProduct[] =
     "SELECT 1 AS found FROM product WHERE campaign_id = ? AND product_key <> 1 LIMIT 1";
 
@@ -143,25 +137,6 @@ AccessResult<ProductList> DataAccessLayer::dbExportProductID(const QString &Camp
         result.value = readList(rs, true);
     });
     return result;
-}
-
-AccessStatus DataAccessLayer::dbImportProduct(ProductObject &objProduct)
-{
-    QString key;
-    const AccessStatus status = runDataAccess(u"dbImportProduct", [&](AccessFrame &f) {
-        const qint64 number = f.step([&] { return RecordColumns::requireNumber(objProduct.Id); });
-        const qint64 language = f.step([&] { return RecordColumns::requireNumber(objProduct.Language); });
-        const QString price = f.step([&] { return storedAmount(objProduct.Price); });
-        const qint64 newKey = f.newKey(KeyedTable::Product);
-        const ProductObject &p = objProduct;
-        f.execute(InsertImported, {number, p.CampaignNumber, language, price, p.Page, p.GST, p.PST, p.Source,
-                                   p.Colour_F, p.Size_F, p.Desc_F, p.Desc_E, p.Size, p.Colour, p.Source_French,
-                                   newKey, p.Page_French, p.Units});
-        key = RecordColumns::signPadded(newKey);
-    });
-    if (status == AccessStatus::Done)
-        objProduct.Key = key;
-    return status;
 }
 
 QString DataAccessLayer::dbCheckProduct(const SearchQuery &query)

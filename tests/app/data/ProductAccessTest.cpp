@@ -216,6 +216,25 @@ TEST_F(ProductAccess, importWritesOneRowUnderANewKeyOrNothing)
     EXPECT_EQ(lastBoxLocation(), QStringLiteral("prjAccess.DataAccessLayer.dbImportProduct"));
 }
 
+TEST_F(ProductAccess, importProductsStoresAllUnderNewKeysOrNone)
+{
+    std::vector<ProductObject> batch = {newProduct(QStringLiteral("42"), QStringLiteral("2005-07")),
+                                        newProduct(QStringLiteral("43"), QStringLiteral("2005-07"))};
+    std::vector<int> counts;
+    ASSERT_EQ(dal.dbImportProducts(batch, [&](int n) { counts.push_back(n); }), AccessStatus::Done);
+    EXPECT_EQ(counts, (std::vector<int>{1, 2}));
+    EXPECT_EQ(batch[0].Key, QStringLiteral(" 2"));
+    EXPECT_EQ(batch[1].Key, QStringLiteral(" 3"));
+    EXPECT_EQ(text("SELECT product_id AS t FROM product WHERE product_key = 3"), QStringLiteral("43"));
+
+    batch.push_back(newProduct(QString(), QStringLiteral("2005-07")));  // error 13 on the third
+    batch[0].Key = QStringLiteral("before");
+    EXPECT_EQ(dal.dbImportProducts(batch), AccessStatus::Cancelled);
+    EXPECT_EQ(batch[0].Key, QStringLiteral("before"));
+    EXPECT_EQ(number("SELECT count(*) AS n FROM product"), 3);  // product 1 and the first batch only
+    EXPECT_EQ(lastBoxLocation(), QStringLiteral("prjAccess.DataAccessLayer.dbImportProducts"));
+}
+
 TEST_F(ProductAccess, checksAnswerYesOrNo)
 {
     EXPECT_EQ(dal.dbCheckProduct(productsOfCampaign(QStringLiteral("2005-07"))), QStringLiteral("no"));

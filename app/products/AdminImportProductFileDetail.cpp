@@ -1,0 +1,464 @@
+#include "app/products/AdminImportProductFileDetail.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QStatusBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "app/data/CampaignId.h"
+#include "app/data/PreferenceObject.h"
+#include "app/data/ProductObject.h"
+#include "app/products/DownloadAddress.h"
+#include "app/products/ImportFunctions.h"
+#include "app/products/ProductDownload.h"
+#include "app/products/ProductFile.h"
+#include "app/shell/AdminWidgets.h"
+#include "app/shell/GlobalFunctions.h"
+#include "app/shell/GlobalObjects.h"
+#include "app/shell/OnLineHelpFunctions.h"
+#include "platform/basic/UiService.h"
+#include "platform/ui/BusyPointer.h"
+#include "platform/ui/ConfirmAnswer.h"
+
+namespace products {
+
+namespace admin = shell::admin;
+
+namespace {
+
+constexpr int PaintInterval = 100;  // ms between repaints of the counter while products are stored
+
+/// The working language in lower case is "english": the test of messages and status texts.
+bool englishText()
+{
+    return gPreference().Language.toLower() == u"english";
+}
+
+/// The working language is exactly "english": the test of the questions.
+bool englishQuestion()
+{
+    return gPreference().Language == u"english";
+}
+
+QString text(bool english, const char *englishText, const char *frenchText)
+{
+    return QString::fromUtf8(english ? englishText : frenchText);
+}
+
+/// A framed part of the screen with its heading in bold and its description below it.
+QGridLayout *part(QVBoxLayout &page, QWidget *parent, const char *name, const char *headingName, const char *heading,
+                  const char *descriptionName, int descriptionId)
+{
+    auto *box = admin::named(new QGroupBox(parent), name);
+    auto *grid = new QGridLayout(box);
+    auto *title = admin::label(box, headingName, QString::fromLatin1(heading));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    auto *description = admin::label(box, descriptionName, QString(), descriptionId);
+    description->setWordWrap(true);
+    grid->addWidget(title, 0, 0, 1, 3);
+    grid->addWidget(description, 1, 0, 1, 3);
+    grid->setColumnStretch(1, 1);
+    page.addWidget(box);
+    return grid;
+}
+
+} // namespace
+
+AdminImportProductFileDetail::AdminImportProductFileDetail(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("AdminImportProductFileDetail"));
+    setWindowTitle(QStringLiteral("Dorvanta 2006"));
+    buildLayout();
+    m_download = new ProductDownload(this);
+    connect(m_download, &ProductDownload::progressed, this, [this](qint64 bytes) { downloadProgressed(bytes); });
+    connect(m_download, &ProductDownload::finished, this, [this] { downloadFinished(); });
+    connect(m_find, &QPushButton::clicked, this, [this] { cdmFind_Click(); });
+    connect(m_import, &QPushButton::clicked, this, [this] { cmdImport_Click(); });
+    connect(m_webImport, &QPushButton::clicked, this, [this] { cmdWebImport_Click(); });
+    connect(m_copy, &QPushButton::clicked, this, [this] { cmdCopy_Click(); });
+    connect(m_help, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
+    connect(m_close, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+}
+
+AdminImportProductFileDetail::~AdminImportProductFileDetail() = default;
+
+void AdminImportProductFileDetail::buildLayout()
+{
+    // The status bar runs along the bottom edge; everything else keeps the usual margins.
+    auto *window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->setSpacing(0);
+    auto *page = new QVBoxLayout;
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    page->setContentsMargins(margin, margin, margin, margin);
+    page->setSpacing(8);  // nested layouts would take the window's 0
+    window->addLayout(page);
+
+    QGridLayout *direct = part(*page, this, "picDirect", "lblDirect", "Import product data from a file", "Label3", 243);
+    QWidget *box = direct->parentWidget();
+    m_fileName = admin::label(box, "lblFilename", QString());
+    m_fileName->setWordWrap(true);
+    m_find = admin::button(box, "cdmFind", QStringLiteral("&Find file"), 213);
+    m_import = admin::button(box, "cmdImport", QStringLiteral("&Import file"), 143);
+    m_import->setEnabled(false);
+    direct->addWidget(admin::label(box, "lblFileNamePath", QStringLiteral("Filename (including location):"), 215), 2, 0, 1, 3);
+    direct->addWidget(m_fileName, 3, 0, 1, 2);
+    direct->addWidget(m_find, 3, 2);
+    direct->addWidget(m_import, 4, 2);
+
+    QGridLayout *internet = part(*page, this, "picInternet", "lblInternetDownload",
+                                 "Import product data directly from the internet", "Label4", 245);
+    box = internet->parentWidget();
+    m_web = admin::named(new QComboBox(box), "cboWeb");
+    m_webImport = admin::button(box, "cmdWebImport", QStringLiteral("Web Import"), 267);
+    internet->addWidget(admin::label(box, "Label5", QStringLiteral("For campaign:"), 254), 2, 0);
+    internet->addWidget(m_web, 2, 1);
+    internet->addWidget(m_webImport, 2, 2);
+
+    QGridLayout *campaign = part(*page, this, "picCampaign", "lblCampaign",
+                                 "Import product data from a previous campaign", "Label8", 244);
+    box = campaign->parentWidget();
+    m_source = admin::named(new QComboBox(box), "cboSource");
+    m_destination = admin::named(new QComboBox(box), "cboDestination");
+    m_copy = admin::button(box, "cmdCopy", QStringLiteral("&Copy data"), 219);
+    campaign->addWidget(admin::label(box, "lblSource", QStringLiteral("Source Campaign"), 203), 2, 0, 1, 3);
+    campaign->addWidget(admin::label(box, "Label1", QStringLiteral("From campaign:"), 217), 3, 0);
+    campaign->addWidget(m_source, 3, 1);
+    campaign->addWidget(admin::label(box, "Label2", QStringLiteral("To campaign:"), 218), 4, 0);
+    campaign->addWidget(m_destination, 4, 1);
+    campaign->addWidget(m_copy, 4, 2);
+
+    m_help = admin::button(this, "cmdHelp", QStringLiteral("&Help"), 5);
+    m_close = admin::button(this, "cmdClose", QStringLiteral("&Close"), 14);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    buttons->addStretch();
+    buttons->addWidget(m_help);
+    buttons->addWidget(m_close);
+    page->addLayout(buttons);
+
+    m_status = admin::named(new QStatusBar(this), "StatusBarImport");
+    m_status->setSizeGripEnabled(false);
+    window->addWidget(m_status);
+    setMinimumWidth(620);
+}
+
+void AdminImportProductFileDetail::formLoad()
+{
+    shell::GetSystemInfo(gPreference());
+    shell::ScreenTranslator::translateScreen(*this);
+    if (gPreference().Language.toLower() == u"french")
+        setWindowTitle(QStringLiteral("Importer le fichier de produits"));
+    for (QComboBox *list : {m_source, m_destination, m_web}) {
+        list->clear();
+        shell::LoadCampaignList(*list);
+    }
+    selectCampaigns();
+    m_status->showMessage(importedStatus());
+    ui::setDefaultPointer();
+}
+
+void AdminImportProductFileDetail::selectCampaigns()
+{
+    const QString current = gPreference().Campaign_ID.trimmed();
+    for (QComboBox *list : {m_destination, m_web}) {
+        const int found = list->findText(current, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        list->setCurrentIndex(found >= 0 ? found : 0);
+    }
+    m_source->setCurrentIndex(m_destination->currentIndex() - 1);  // none above the first
+}
+
+void AdminImportProductFileDetail::formActivate()
+{
+    m_find->setFocus();
+}
+
+void AdminImportProductFileDetail::formUnload()
+{
+    m_download->cancel();
+}
+
+bool AdminImportProductFileDetail::isDownloading() const
+{
+    return m_download->isRunning();
+}
+
+bool AdminImportProductFileDetail::ask(const QString &question) const
+{
+    const bool english = englishQuestion();
+    basic::ConfirmRequest request;
+    request.title = QStringLiteral("Dorvanta");
+    request.question = question;
+    request.yesCaption = text(english, "&Yes", "&Oui");
+    request.noCaption = text(english, "&No", "&Non");
+    return ui::askConfirmation(request);
+}
+
+void AdminImportProductFileDetail::showStatus(const QString &status)
+{
+    m_status->showMessage(status);
+    // Products are stored without returning to the event loop: paint the counter now and then.
+    if (!m_lastPaint.isValid() || m_lastPaint.elapsed() >= PaintInterval) {
+        m_status->repaint();
+        m_lastPaint.restart();
+    }
+}
+
+void AdminImportProductFileDetail::importFailed()
+{
+    m_fileName->clear();
+    m_import->setEnabled(false);
+}
+
+void AdminImportProductFileDetail::setBusy(bool busy)
+{
+    if (busy)
+        ui::setBusyPointer();
+    else
+        ui::setDefaultPointer();
+}
+
+void AdminImportProductFileDetail::cdmFind_Click()
+{
+    basic::FileChoiceRequest request;
+    request.directory = QDir::homePath();
+    request.filter = text(englishText(), "Dorvanta Import Files (*.dvp);;All Files (*)",
+                          "Fichiers d'importation Dorvanta (*.dvp);;Tous les fichiers (*)");
+    const QString chosen = basic::uiService().chooseOpenFile(request);
+    if (chosen.isEmpty()) {
+        m_import->setEnabled(false);
+        return;
+    }
+    m_fileName->setText(QDir::toNativeSeparators(chosen));
+    m_import->setEnabled(true);
+    m_import->setFocus();
+}
+
+void AdminImportProductFileDetail::refuseFile()
+{
+    ui::setDefaultPointer();
+    const QString path = m_fileName->text().trimmed();
+    basic::uiService().message(englishText()
+                                   ? QStringLiteral("The file: ") + path +
+                                         QStringLiteral(" does not exist on the system or is not a valid product "
+                                                        "brochure file.")
+                                   : QStringLiteral("Le fichier: ") + path +
+                                         QStringLiteral(" fait n'existe pas sur le système ou n'est pas un fichier de "
+                                                        "produits de campagne valide."));
+    importFailed();
+}
+
+void AdminImportProductFileDetail::cmdImport_Click()
+{
+    shell::gProduct() = ProductObject();
+    shell::gProduct().Create();
+    const QString path = m_fileName->text().trimmed();
+    const bool english = englishQuestion();
+    bool go = ask(english ? QStringLiteral("Are you sure you want import the following product data file: ") + path +
+                                QStringLiteral(" ?")
+                          : QStringLiteral("Êtes-vous sur(e) de vouloir importer le fichier de données de produits "
+                                           "suivant: ") + path + QStringLiteral(" ?"));
+    if (!go) {
+        importFailed();
+    } else {
+        ui::setBusyPointer();
+        const std::optional<QString> campaign = firstCampaignOf(path);
+        if (!campaign) {
+            refuseFile();
+            go = false;
+        } else if (fCheckCampaign(*campaign) != u"no") {
+            ui::setDefaultPointer();
+            go = ask(english ? QStringLiteral("Dorvanta has detected that there are already some products in your "
+                                              "database for campaign: ") + *campaign +
+                                   QStringLiteral(". Are you sure you want to import this product file ?")
+                             : QStringLiteral("Dorvanta a détecté quelques produits dans votre base de données de la "
+                                              "campagne: ") + *campaign +
+                                   QStringLiteral(". Êtes-vous sur(e) de vouloir importer ce fichier de produits ?"));
+            if (!go)
+                importFailed();
+        }
+    }
+    if (go)
+        ImportFile(m_fileName->text(), *this);
+    m_close->setFocus();
+    ui::setDefaultPointer();
+}
+
+QString AdminImportProductFileDetail::notAvailableText(const QString &campaign) const
+{
+    return englishText() ? QStringLiteral("The product data file for campaign: ") + campaign +
+                               QStringLiteral(" is not available for download. Please ensure that you selected the "
+                                              "correct campaign.")
+                         : QStringLiteral("Le fichier de données sur le produit de la campagne: ") + campaign +
+                               QStringLiteral(" n'est pas disponible pour Télécharger. Veuillez vous assurer de "
+                                              "sélectionner la bonne campagne.");
+}
+
+void AdminImportProductFileDetail::cmdWebImport_Click()
+{
+    if (isDownloading())
+        return;
+    const QString campaign = m_web->currentText().trimmed();
+    const bool english = englishQuestion();
+    if (!ask(english ? QStringLiteral("Are you sure you want to download product data for campaign: ") + campaign +
+                           QStringLiteral(" from the internet?")
+                     : QStringLiteral("Êtes-vous sur(e) de vouloir télécharger les données sur le produit de la "
+                                      "campagne: ") + campaign + QStringLiteral(" d'Internet?")))
+        return;
+    // Only a campaign identifier ever becomes part of an address or a file name.
+    if (!CampaignId::isValid(campaign)) {
+        basic::uiService().message(notAvailableText(campaign), basic::MessageIcon::Critical);
+        return;
+    }
+    if (fCheckCampaign(campaign) == u"yes" &&
+        !ask(english ? QStringLiteral("Dorvanta has detected that there are already some products in your database "
+                                      "for campaign: ") + campaign +
+                           QStringLiteral(". Are you sure you want to import this product file ?")
+                     : QStringLiteral("Dorvanta a détecté quelques produits dans votre base de données de la "
+                                      "campagne: ") + campaign +
+                           QStringLiteral(". Êtes-vous sur(e) de vouloir à importer ce fichier de produits ?")))
+        return;
+
+    m_downloadCampaign = campaign;
+    m_downloadUrl = productFileUrl(downloadBase(), campaign);
+    shell::gProduct() = ProductObject();
+    shell::gProduct().Create();
+    const QString host = m_downloadUrl.host();
+    showStatus(englishText() ? QStringLiteral("Connecting to ") + host + QStringLiteral(" . . .")
+                             : QStringLiteral("Connexion à ") + host + QStringLiteral(". . . "));
+    setDownloading(true);
+    if (m_downloadUrl.isValid())
+        m_download->start(m_downloadUrl);
+    else
+        downloadFinished();  // no usable DORVANTA_DOWNLOAD_URL: told as a failed connection
+}
+
+void AdminImportProductFileDetail::setDownloading(bool running)
+{
+    if (running)
+        m_importWasEnabled = m_import->isEnabled();
+    for (QPushButton *button : {m_find, m_webImport, m_copy})
+        button->setEnabled(!running);
+    m_import->setEnabled(!running && m_importWasEnabled);
+}
+
+void AdminImportProductFileDetail::downloadProgressed(qint64 bytes)
+{
+    QString status = englishText() ? QStringLiteral("Downloading product data for campaign: ") + m_downloadCampaign +
+                                         QStringLiteral(" from ") + m_downloadUrl.host() + QStringLiteral(" . . .")
+                                   : QStringLiteral("Télé. des données sur le produit de la campagne: ") +
+                                         m_downloadCampaign + QStringLiteral(" à partir de ") + m_downloadUrl.host() +
+                                         QStringLiteral(". . . ");
+    if (bytes > 0)
+        status += QStringLiteral(" %1 %2").arg((bytes + 1023) / 1024).arg(englishText() ? u"KB" : u"Ko");
+    showStatus(status);
+}
+
+void AdminImportProductFileDetail::downloadFinished()
+{
+    setDownloading(false);
+    const DownloadOutcome outcome = m_download->isRunning() ? DownloadOutcome::None : m_download->outcome();
+    switch (m_downloadUrl.isValid() ? outcome : DownloadOutcome::ConnectionFailed) {
+    case DownloadOutcome::Fetched:
+        showStatus(m_download->responseText());
+        importDownloaded();
+        break;
+    case DownloadOutcome::HttpError:
+        showStatus(m_download->responseText());
+        basic::uiService().message(notAvailableText(m_downloadCampaign), basic::MessageIcon::Critical);
+        showStatus(importedStatus());
+        break;
+    case DownloadOutcome::ConnectionFailed:
+    case DownloadOutcome::TimedOut:
+        basic::uiService().message(
+            text(englishText(),
+                 "A connection to the Calvento website could not be established. Please verify that your computer is "
+                 "connected to the internet.",
+                 "La connexion au site Web du Calvento n'a pu être établie. S'il vous plaît vérifier que votre "
+                 "ordinateur est connecté à Internet."));
+        showStatus(QString());
+        break;
+    case DownloadOutcome::NotWritten:
+        showStatus(QString());
+        if (basic::uiService().errorBox(QStringLiteral("CLVMenu.frmImport.cmdWebImport_Click"), 75,
+                                        m_download->errorText()) == basic::ErrorBoxAnswer::Retry) {
+            setDownloading(true);
+            m_download->start(m_downloadUrl);
+            return;
+        }
+        break;
+    case DownloadOutcome::Cancelled:
+        showStatus(QString());
+        break;
+    case DownloadOutcome::None:
+        return;
+    }
+    m_download->discard();
+}
+
+void AdminImportProductFileDetail::importDownloaded()
+{
+    QFile body(m_download->filePath());
+    const std::optional<ProductObject> first =
+        body.open(QIODevice::ReadOnly) ? firstProductOf(body.readAll()) : std::nullopt;
+    body.close();
+    // An error page, an empty answer or another campaign's file is not this campaign's catalogue.
+    if (!first || first->CampaignNumber.trimmed() != m_downloadCampaign) {
+        basic::uiService().message(notAvailableText(m_downloadCampaign), basic::MessageIcon::Critical);
+        showStatus(importedStatus());
+        return;
+    }
+    ImportFile(m_download->filePath(), *this, m_downloadCampaign + QStringLiteral(".dvp"));
+    ui::setDefaultPointer();
+}
+
+void AdminImportProductFileDetail::cmdCopy_Click()
+{
+    shell::gProduct() = ProductObject();
+    shell::gProduct().Create();
+    const bool english = englishQuestion();
+    const QString source = m_source->currentText().trimmed();
+    const QString destination = m_destination->currentText().trimmed();
+    if (!ask(english ? QStringLiteral("Are you sure you want to copy the product data from campaign: ") + source +
+                           QStringLiteral(" to campaign: ") + destination + QStringLiteral(" ?")
+                     : QStringLiteral("Êtes-vous sur(e) de vouloir copier les données de produits de la campagne: ") +
+                           source + QStringLiteral(" à la campagne: ") + destination + QStringLiteral(" ?")))
+        return;
+    // The lists hold the campaigns in order, so a later campaign stands lower in the list.
+    if (m_source->currentIndex() >= m_destination->currentIndex()) {
+        basic::uiService().message(
+            text(english,
+                 "Copying product data to a previous or current campaign is not permitted. Please verify that the "
+                 "'To' campaign is greater then the 'From' campaign and try again.",
+                 "Copier les données d'une campagne précédente à la campagne courrante n'est pas permis. Veuillez "
+                 "vérifier que la campagne du 'de' est ultérieur à la campagne du 'à' et réessayer à nouveau."),
+            basic::MessageIcon::Critical);
+        return;
+    }
+    const ImportResult result = copyCampaignProducts(m_source->currentText(), destination, *this);
+    ui::setDefaultPointer();
+    if (result.outcome == ImportOutcome::Imported)
+        basic::uiService().message(text(englishText(), "Import Complete", "Complète"));
+    m_fileName->clear();
+}
+
+void AdminImportProductFileDetail::cmdHelp_Click()
+{
+    shell::showScreenHelp(QStringLiteral("Import.html"));
+}
+
+void AdminImportProductFileDetail::cmdClose_Click()
+{
+    shell::setHelpFileForLanguage(gPreference().Language);
+    m_download->cancel();
+    reject();
+}
+
+} // namespace products

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QUrl>
+
+#include "app/products/ImportProgress.h"
+#include "platform/ui/ScreenEvents.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+
+namespace products {
+
+class ProductDownload;
+
+/// The import screen: fills a campaign's catalogue from a campaign product file chosen on disk
+/// (`cdmFind`, `cmdImport`), from the product file downloaded for the campaign of `cboWeb`
+/// (`cmdWebImport`), or by copying the products of `cboSource` into the later campaign of
+/// `cboDestination` (`cmdCopy`). Each way asks first, stores all its products in one transaction
+/// and counts them on `StatusBarImport`.
+///
+/// The download runs on the event loop: the screen stays usable, the status bar tells how far it
+/// is, the buttons that would start another import wait, and Close (or Esc, or the close box)
+/// cancels it. Its address is DORVANTA_DOWNLOAD_URL's (DownloadAddress.h); the body goes to a
+/// temporary file that is removed in every case.
+///
+/// Shown modally from the dashboard; controls carry their names as objectName.
+/// User-interface thread only.
+class AdminImportProductFileDetail : public QDialog, public ui::ScreenEvents, public ImportProgress {
+    Q_OBJECT
+public:
+    explicit AdminImportProductFileDetail(QWidget *parent = nullptr);
+    ~AdminImportProductFileDetail() override;
+
+    void formLoad() override;
+    void formActivate() override;
+    void formUnload() override;
+
+    void cdmFind_Click();
+    void cmdImport_Click();
+    void cmdWebImport_Click();
+    void cmdCopy_Click();
+    void cmdHelp_Click();
+    void cmdClose_Click();
+
+    /// True while a download runs.
+    bool isDownloading() const;
+
+    // ImportProgress
+    void showStatus(const QString &text) override;
+    void importFailed() override;
+    void setBusy(bool busy) override;
+
+private:
+    void buildLayout();
+    void selectCampaigns();
+    bool ask(const QString &question) const;
+    void refuseFile();
+    void downloadProgressed(qint64 bytes);
+    void downloadFinished();
+    void importDownloaded();
+    void setDownloading(bool running);
+    /// The message for a campaign whose product file the server does not have.
+    QString notAvailableText(const QString &campaign) const;
+
+    QLabel *m_fileName = nullptr;
+    QPushButton *m_find = nullptr;
+    QPushButton *m_import = nullptr;
+    QComboBox *m_web = nullptr;
+    QPushButton *m_webImport = nullptr;
+    QComboBox *m_source = nullptr;
+    QComboBox *m_destination = nullptr;
+    QPushButton *m_copy = nullptr;
+    QPushButton *m_help = nullptr;
+    QPushButton *m_close = nullptr;
+    QStatusBar *m_status = nullptr;
+    ProductDownload *m_download = nullptr;
+    QString m_downloadCampaign;  // the campaign of the running or last download
+    QUrl m_downloadUrl;
+    bool m_importWasEnabled = false;
+    QElapsedTimer m_lastPaint;
+};
+
+} // namespace products

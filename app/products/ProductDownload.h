@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+class QNetworkReply;
+class QTemporaryFile;
+
+namespace products {
+
+/// How a download ended.
+enum class DownloadOutcome : std::uint8_t {
+    None = 0,          // not started, or still running
+    Fetched,           // a 2xx answer; the body is in filePath()
+    HttpError,         // the server answered with an error status (httpStatus())
+    ConnectionFailed,  // no answer: unknown host, refused connection, broken transfer
+    TimedOut,          // no data for timeout() while waiting
+    Cancelled,         // cancel() or the owner's end
+    NotWritten,        // the body could not be stored on this computer (errorText())
+};
+
+/// One HTTP GET of a campaign product file, run on the event loop so the window stays usable,
+/// the body written as it arrives into a private temporary file (QTemporaryFile, mode 0600) that
+/// this object removes on discard(), on the next start() and at its end. Direct connection, no
+/// proxy; redirects are followed unless they lead from https to http. The transfer gives up
+/// after timeout() without any data. finished() is emitted once per start(): synchronously from
+/// start() when no temporary file can be made, and from cancel(); else from the event loop.
+/// User-interface thread only.
+class ProductDownload : public QObject {
+    Q_OBJECT
+public:
+    explicit ProductDownload(QObject *parent = nullptr);
+    ~ProductDownload() override;  // cancels a running transfer without emitting finished()
+
+    /// The time without data after which a transfer gives up: 30 s, shorter only in tests.
+    static std::chrono::milliseconds timeout();
+    static void setTimeout(std::chrono::milliseconds timeout);
+
+    /// Starts fetching `url`, cancelling a transfer still running and dropping an earlier body.
+    void start(const QUrl &url);
+    /// Stops a running transfer; its outcome is Cancelled.
+    void cancel();
+    bool isRunning() const { return m_reply != nullptr; }
+
+    DownloadOutcome outcome() const { return m_outcome; }
+    /// The HTTP status of the answer, 0 when there was none.
+    int httpStatus() const { return m_status; }
+    /// The status line of the answer ("404 Not Found"), empty when there was none.
+    QString responseText() const;
+    /// What went wrong, in the network layer's or the file system's words (for the log).
+    QString errorText() const { return m_error; }
+    /// The file holding the body after Fetched; empty once discarded.
+    QString filePath() const;
+    /// Removes the body's file.
+    void discard();
+
+signals:
+    /// The server answered or more of the body arrived; `bytes` received so far.
+    void progressed(qint64 bytes);
+    void finished();
+
+private:
+    void onReadyRead();
+    void onTimeout();
+    /// Records how `reply` ended, lets it go and emits finished().
+    void complete(QNetworkReply &reply);
+    DownloadOutcome outcomeOf(const QNetworkReply &reply) const;
+
+    QNetworkAccessManager m_network;
+    QTimer m_idle;
+    QNetworkReply *m_reply = nullptr;
+    std::unique_ptr<QTemporaryFile> m_file;
+    DownloadOutcome m_outcome = DownloadOutcome::None;
+    int m_status = 0;
+    QString m_reason;
+    QString m_error;
+    qint64 m_received = 0;
+    bool m_cancelled = false;
+    bool m_timedOut = false;
+    bool m_writeFailed = false;
+};
+
+} // namespace products

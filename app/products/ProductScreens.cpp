@@ -1,0 +1,27 @@
+#include "app/products/ProductScreens.h"
+
+#include "app/products/AdminImportProductFileDetail.h"
+#include "app/shell/DashboardLinks.h"
+#include "platform/ui/ScreenHost.h"
+#include "platform/ui/ScreenSlot.h"
+
+namespace products {
+
+namespace {
+
+ui::ScreenSlot<AdminImportProductFileDetail> &importScreen()
+{
+    static ui::ScreenSlot<AdminImportProductFileDetail> screen;
+    return screen;
+}
+
+} // namespace
+
+void registerProductScreens()
+{
+    shell::setScreenOpener(QStringLiteral("linkProductImport"), [] {
+        ui::ScreenHost::instance().showModal(importScreen().get());
+    });
+}
+
+} // namespace products

@@ -1,0 +1,265 @@
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "ImportScreenTest.h"
+#include "ProductLines.h"
+#include "app/products/DownloadAddress.h"
+#include "app/products/ProductDownload.h"
+
+using basic::MessageIcon;
+using products::ProductDownload;
+namespace fx = OrderFixture;
+using namespace std::chrono_literals;
+
+namespace {
+
+/// A one-page HTTP server on 127.0.0.1 with an ephemeral port: it records the path of every
+/// request and answers each with the status and body it was given, or never answers at all.
+class LocalHttpServer {
+public:
+    LocalHttpServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] { accept(); });
+    }
+
+    QByteArray base() const { return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort()); }
+
+    void answer(int status, const QByteArray &reason, const QByteArray &body)
+    {
+        m_response = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\nContent-Type: text/plain\r\n" +
+                     "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    }
+    void stayQuiet() { m_response.clear(); }
+
+    QStringList paths;
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            socket->setParent(&m_server);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(*socket); });
+        }
+    }
+
+    void read(QTcpSocket &socket)
+    {
+        QByteArray &request = m_requests[&socket];
+        request += socket.readAll();
+        if (!request.contains("\r\n\r\n"))
+            return;
+        paths << QString::fromLatin1(request.split(' ').value(1));
+        if (m_response.isEmpty())
+            return;
+        socket.write(m_response);
+        socket.disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QByteArray m_response;
+    QHash<QTcpSocket *, QByteArray> m_requests;
+};
+
+class Download : public ImportScreenTest {
+protected:
+    void SetUp() override
+    {
+        ImportScreenTest::SetUp();
+        qputenv("DORVANTA_DOWNLOAD_URL", server.base());
+        ProductDownload::setTimeout(10s);  // a fault fails the test instead of hanging it
+    }
+    void TearDown() override
+    {
+        ProductDownload::setTimeout(30s);
+        qunsetenv("DORVANTA_DOWNLOAD_URL");
+        ImportScreenTest::TearDown();
+    }
+
+    /// Starts the download of cboWeb's campaign (answering yes) and notes the body's file.
+    void startDownload()
+    {
+        ui.queueConfirmAnswer(true);
+        click("cmdWebImport");
+        bodyFile = screen->findChild<ProductDownload *>()->filePath();
+    }
+
+    /// Runs the event loop until the download is over.
+    void waitForDownload() const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (screen->isDownloading() && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(screen->isDownloading());
+    }
+
+    QString notAvailable() const
+    {
+        return QStringLiteral("The product data file for campaign: 2005-07 is not available for download. Please "
+                              "ensure that you selected the correct campaign.");
+    }
+
+    static QString connectionFailed()
+    {
+        return QStringLiteral("A connection to the Calvento website could not be established. Please verify that "
+                              "your computer is connected to the internet.");
+    }
+
+    LocalHttpServer server;
+    QString bodyFile;
+};
+
+} // namespace
+
+TEST(DownloadAddress, onlyAnHttpHostAndACampaignMakeAnAddress)
+{
+    struct Case {
+        const char *setting;
+        const char *campaign;
+        const char *url;  // "" for none
+    };
+    const Case cases[] = {
+        {"", "2005-07", "http://downloads.calvento.example/downloads/2005-07.dvp"},
+        {" http://127.0.0.1:8080 ", " 2005-07 ", "http://127.0.0.1:8080/downloads/2005-07.dvp"},
+        {"https://www.example.com/", "2006-18", "https://www.example.com/downloads/2006-18.dvp"},
+        {"http://www.example.com/files", "2005-07", ""},  // a path
+        {"http://www.example.com?x=1", "2005-07", ""},
+        {"http://me@www.example.com", "2005-07", ""},
+        {"ftp://www.example.com", "2005-07", ""},
+        {"www.example.com", "2005-07", ""},
+        {"http://www.example.com", "../2005-07", ""},
+        {"http://www.example.com", "2005-07/../x", ""},
+        {"http://www.example.com", "2005-19", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + " " + c.campaign);
+        qputenv("DORVANTA_DOWNLOAD_URL", c.setting);
+        const QUrl url = products::productFileUrl(products::downloadBase(), QLatin1String(c.campaign));
+        EXPECT_EQ(url.toString(), QLatin1String(c.url));
+    }
+    qunsetenv("DORVANTA_DOWNLOAD_URL");
+}
+
+TEST_F(Download, eachAnswerOfTheServerIsToldAndOnlyAGoodFileImports)
+{
+    struct Case {
+        const char *name;
+        int status;
+        QByteArray body;
+        qint64 products;
+        QString message;
+        MessageIcon icon;
+    };
+    const Case cases[] = {
+        {"a good file", 200, ProductLines::lines(3), 3,
+         QStringLiteral("Product import is complete.  A total of 3 products were imported."), MessageIcon::None},
+        {"no such file", 404, "<html><body>Not Found</body></html>", 0, notAvailable(), MessageIcon::Critical},
+        {"another campaign's file", 200, ProductLines::lines(2, "2005-08"), 0, notAvailable(), MessageIcon::Critical},
+        {"an error page as a file", 200, "<!DOCTYPE html>\r\n<html><body>Error</body></html>\r\n", 0, notAvailable(),
+         MessageIcon::Critical},
+        {"a server error with a body", 500, ProductLines::lines(2), 0, notAvailable(), MessageIcon::Critical},
+        {"an empty answer", 200, "", 0, notAvailable(), MessageIcon::Critical},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fx::exec("DELETE FROM product WHERE product_key <> 1");
+        ui.clear();
+        server.paths.clear();
+        server.answer(c.status, "Reason", c.body);
+        startDownload();
+        EXPECT_TRUE(screen->isDownloading());
+        EXPECT_EQ(status(), QStringLiteral("Connecting to 127.0.0.1 . . ."));
+        EXPECT_TRUE(QFileInfo::exists(bodyFile));
+        waitForDownload();
+
+        EXPECT_EQ(server.paths, QStringList{QStringLiteral("/downloads/2005-07.dvp")});
+        EXPECT_EQ(productsOf("2005-07"), c.products);
+        ASSERT_EQ(messages(), QStringList{c.message});
+        EXPECT_EQ(ui.calls().back().message.icon, c.icon);
+        EXPECT_EQ(status(), QStringLiteral("Imported:"));
+        EXPECT_FALSE(QFileInfo::exists(bodyFile));  // removed in every case
+        EXPECT_TRUE(child<QPushButton>(*screen, "cmdWebImport").isEnabled());
+    }
+}
+
+TEST_F(Download, aServerThatNeverAnswersTimesOutAndClosedPortsFailAsConnections)
+{
+    ProductDownload::setTimeout(300ms);
+    server.stayQuiet();
+    startDownload();
+    waitForDownload();
+    EXPECT_EQ(server.paths.size(), 1);
+    EXPECT_EQ(messages(), QStringList{connectionFailed()});
+    EXPECT_TRUE(status().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(bodyFile));
+
+    // A port held by a socket that does not listen: every connection to it is refused, and no
+    // other program can take the port meanwhile.
+    QTcpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0));
+    qputenv("DORVANTA_DOWNLOAD_URL", "http://127.0.0.1:" + QByteArray::number(holder.localPort()));
+    setLanguage(QStringLiteral("french"));
+    ui.clear();
+    startDownload();
+    EXPECT_EQ(status(), QStringLiteral("Connexion à 127.0.0.1. . . "));
+    waitForDownload();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("La connexion au site Web du Calvento n'a pu être établie. S'il vous "
+                                                     "plaît vérifier que votre ordinateur est connecté à Internet.")});
+    EXPECT_EQ(productsOf("2005-07"), 0);
+}
+
+TEST_F(Download, closeCancelsTheTransferAndRemovesItsFile)
+{
+    server.stayQuiet();
+    startDownload();
+    QElapsedTimer clock;
+    clock.start();
+    while (server.paths.isEmpty() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(server.paths.size(), 1);
+    EXPECT_FALSE(child<QPushButton>(*screen, "cmdCopy").isEnabled());  // one import at a time
+
+    click("cmdClose");
+    EXPECT_FALSE(screen->isDownloading());
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(bodyFile));
+}
+
+TEST_F(Download, nothingIsFetchedWithoutConsentOrFromAnUnusableSetting)
+{
+    fx::addProduct({.key = 20, .number = 7, .campaign = QStringLiteral("2005-07")});
+    ui.queueConfirmAnswer(true);
+    ui.queueConfirmAnswer(false);  // "already some products": no
+    click("cmdWebImport");
+    EXPECT_EQ(questions().size(), 2);
+    EXPECT_FALSE(screen->isDownloading());
+
+    qputenv("DORVANTA_DOWNLOAD_URL", "ftp://127.0.0.1/");
+    ui.clear();
+    ui.queueConfirmAnswer(true);
+    ui.queueConfirmAnswer(true);
+    click("cmdWebImport");
+    EXPECT_FALSE(screen->isDownloading());
+    EXPECT_EQ(messages(), QStringList{connectionFailed()});
+
+    qputenv("DORVANTA_DOWNLOAD_URL", server.base());
+    list("cboWeb").addItem(QStringLiteral("../../etc/x"));  // only a campaign identifier reaches an address
+    list("cboWeb").setCurrentText(QStringLiteral("../../etc/x"));
+    ui.clear();
+    ui.queueConfirmAnswer(true);
+    click("cmdWebImport");
+    EXPECT_FALSE(screen->isDownloading());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("The product data file for campaign: ../../etc/x is not available "
+                                                     "for download. Please ensure that you selected the correct "
+                                                     "campaign.")});
+
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(server.paths.isEmpty());
+    EXPECT_EQ(productsOf("2005-07"), 1);
+}

@@ -1,0 +1,183 @@
+#include "app/products/ImportFunctions.h"
+
+#include <QTemporaryDir>
+
+#include "ProductLines.h"
+#include "app/data/ProductObject.h"
+#include "tests/app/shell/AdminScreenTest.h"
+
+using basic::ErrorBoxAnswer;
+using basic::ScriptedUiService;
+using products::ImportOutcome;
+using products::ImportResult;
+namespace fx = OrderFixture;
+
+namespace {
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(DORVANTA_TEST_DATA_DIR "/") + QLatin1String(name);
+}
+
+qint64 productsOf(const char *campaign)
+{
+    return fx::number("SELECT count(*) AS n FROM product WHERE campaign_id = ?", {QString::fromLatin1(campaign)});
+}
+
+class Import : public AdminScreenTest {
+protected:
+    ImportResult importFile(const QString &path) { return products::ImportFile(path, progress); }
+
+    QString lastStatus() const { return progress.statuses.empty() ? QString() : progress.statuses.back(); }
+
+    QTemporaryDir dir;
+    ProductLines::RecordingProgress progress;
+};
+
+} // namespace
+
+TEST_F(Import, storesEveryFieldOfEveryLineAndCountsThem)
+{
+    const ImportResult result = importFile(QStringLiteral("  ") + fixture("new-layout-crlf.dvp") + QStringLiteral(" "));
+    EXPECT_EQ(result.outcome, ImportOutcome::Imported);
+    EXPECT_EQ(result.count, 2);
+    EXPECT_EQ(fx::texts("SELECT product_desc || '|' || product_price || '|' || product_qty || '|' || product_gst || "
+                        "product_pst || '|' || product_page_french || '|' || product_catalog_source_french AS t "
+                        "FROM product WHERE product_id = 101"),
+              QStringLiteral(" Blush  duo |12.99|5|YY|15|Brochure F"));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Product import is complete.  A total of 2 products were imported.")});
+    EXPECT_EQ(progress.statuses,
+              (std::vector<QString>{QStringLiteral("Imported:  1"), QStringLiteral("Imported:  2"), QStringLiteral("Imported:")}));
+    EXPECT_EQ(progress.failures, 0);
+}
+
+TEST_F(Import, speaksFrenchAndStoresPricesCanonicalInBothLanguages)
+{
+    for (const char *language : {"french", "english"}) {
+        SCOPED_TRACE(language);
+        setLanguage(QString::fromLatin1(language));
+        ui.clear();
+        progress.statuses.clear();
+        fx::exec("DELETE FROM product WHERE product_key <> 1");
+        ASSERT_EQ(importFile(fixture("price-marks.dvp")).count, 3);
+        EXPECT_EQ(fx::texts("SELECT product_price AS t FROM product WHERE product_key <> 1 ORDER BY product_id"),
+                  QStringLiteral("12.99 1234.5 "));  // "12,99", "1,234.50" and an empty price
+        if (QLatin1String(language) == "french") {
+            EXPECT_EQ(messages(), QStringList{QStringLiteral("Complète. Un total de 3 produits a été importé.")});
+            EXPECT_EQ(progress.statuses.front(), QStringLiteral("Importé:  1"));
+            EXPECT_EQ(lastStatus(), QStringLiteral("Imported:"));  // in both languages
+        }
+    }
+}
+
+TEST_F(Import, aFaultyFileIsRefusedWholeWithTheLineNamedAndNothingStored)
+{
+    struct Case {
+        const char *file;
+        const char *language;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"short-line.dvp", "english", "is not a valid product file: line 4 has 10 fields where 14 are needed. No product was imported."},
+        {"short-line.dvp", "french", "n'est pas un fichier de produits valide: la ligne 4 a 10 champs alors qu'il en faut 14. Aucun produit n'a été importé."},
+        {"bad-number.dvp", "english", "on line 2 the product number \"9O2\" is not a number."},
+        {"bad-price.dvp", "french", "à la ligne 3 le prix \"12..5\" n'est pas un montant."},
+        {"blank-only.dvp", "english", "does not exist or is invalid."},
+        {"no-such-file.dvp", "french", "n'est pas valide ou n'existe pas."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.language);
+        setLanguage(QString::fromLatin1(c.language));
+        ui.clear();
+        progress = {};
+        const ImportResult result = importFile(fixture(c.file));
+        EXPECT_EQ(result.outcome, ImportOutcome::Refused);
+        EXPECT_EQ(productsOf("2005-07"), 0);
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages().front().startsWith(QString::fromUtf8(QLatin1String(c.language) == "english" ? "The file: " : "Le fichier: ") + fixture(c.file)));
+        EXPECT_TRUE(messages().front().contains(QString::fromUtf8(c.message))) << messages().front().toStdString();
+        EXPECT_EQ(lastStatus(), QStringLiteral("Imported:"));
+        EXPECT_EQ(progress.failures, 1);  // the screen forgets the file
+    }
+}
+
+TEST_F(Import, aCancelledInsertionKeepsNoProductOfTheFile)
+{
+    // The third product cannot be stored; the first two must not stay behind.
+    fx::exec("CREATE TRIGGER refuse_602 BEFORE INSERT ON product WHEN NEW.product_id = 602 "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const QString path = dir.filePath(QStringLiteral("three.dvp"));
+    ASSERT_TRUE(ProductLines::write(path, ProductLines::line(601) + "\r\n" + ProductLines::line(600) + "\r\n" +
+                                              ProductLines::line(602) + "\r\n"));
+    ui.queueErrorBoxAnswer(ErrorBoxAnswer::Retry);  // fails again
+    ui.queueErrorBoxAnswer(ErrorBoxAnswer::Cancel);
+    const ImportResult result = importFile(path);
+    EXPECT_EQ(result.outcome, ImportOutcome::Cancelled);
+    EXPECT_EQ(result.count, 0);
+    EXPECT_EQ(count(ScriptedUiService::Kind::ErrorBox), 2);
+    EXPECT_EQ(productsOf("2005-07"), 0);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("The import was cancelled. No product was imported.")});
+    EXPECT_EQ(progress.failures, 1);
+    EXPECT_FALSE(hasDatabase());  // the run is over
+
+    fx::exec("DROP TRIGGER refuse_602");  // the next import starts clean
+    EXPECT_EQ(importFile(path).count, 3);
+}
+
+TEST_F(Import, aSecondImportAddsEveryProductAgainUnderNewKeys)
+{
+    ASSERT_EQ(importFile(fixture("old-layout-lf.dvp")).count, 2);
+    ASSERT_EQ(importFile(fixture("old-layout-lf.dvp")).count, 2);
+    EXPECT_EQ(fx::texts("SELECT product_id AS t FROM product WHERE campaign_id = '2005-07' ORDER BY product_key"),
+              QStringLiteral("201 202 201 202"));
+    EXPECT_EQ(fx::number("SELECT count(DISTINCT product_key) AS n FROM product WHERE product_key > 1"), 4);
+    EXPECT_EQ(fx::texts("SELECT product_qty AS t FROM product WHERE product_key > 1"), QStringLiteral("   "));  // old layout
+}
+
+TEST_F(Import, fortyThousandProductsImportCompletely)
+{
+    const QString path = dir.filePath(QStringLiteral("large.dvp"));
+    ASSERT_TRUE(ProductLines::write(path, ProductLines::lines(40000) + "\r\n"));
+    const ImportResult result = importFile(path);
+    EXPECT_EQ(result.count, 40000);
+    EXPECT_EQ(productsOf("2005-07"), 40000);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Product import is complete.  A total of 40000 products were imported.")});
+}
+
+TEST_F(Import, checkCampaignIgnoresTheReservedProduct)
+{
+    EXPECT_EQ(products::fCheckCampaign(QStringLiteral("1999-01")), QStringLiteral("no"));  // only product 1
+    EXPECT_EQ(products::fCheckCampaign(QStringLiteral("2005-07")), QStringLiteral("no"));
+    fx::addProduct({.key = 20, .number = 7, .campaign = QStringLiteral("2005-07")});
+    EXPECT_EQ(products::fCheckCampaign(QStringLiteral(" 2005-07 ")), QStringLiteral("yes"));
+}
+
+TEST_F(Import, aCopyKeepsEachProductsTaxFlagsAndGivesNewKeys)
+{
+    fx::addProduct({.key = 20, .number = 7, .campaign = QStringLiteral("2005-06"), .description = QStringLiteral("Taxed"),
+                    .price = QStringLiteral("3.5")});
+    fx::addProduct({.key = 21, .number = 8, .campaign = QStringLiteral("2005-06"), .description = QStringLiteral("Free")});
+    fx::exec("UPDATE product SET product_gst = 'N', product_pst = NULL WHERE product_key = 21");
+    const ImportResult result = products::copyCampaignProducts(QStringLiteral("2005-06"), QStringLiteral(" 2005-07 "), progress);
+    EXPECT_EQ(result.outcome, ImportOutcome::Imported);
+    EXPECT_EQ(result.count, 2);
+    EXPECT_EQ(fx::texts("SELECT product_key || ':' || product_id || ':' || product_desc || ':' || product_price || ':' || "
+                        "product_gst || ':' || ifnull(product_pst, 'null') || ':' || product_page_french || ':' || "
+                        "product_qty AS t FROM product WHERE campaign_id = '2005-07' ORDER BY product_key"),
+              QStringLiteral("22:8:Free:12.5:N::12F: 23:7:Taxed:3.5:Y:Y:12F:"));  // by description; no quantity
+    EXPECT_EQ(progress.statuses.back(), QStringLiteral("Imported:  2"));
+    EXPECT_TRUE(messages().isEmpty());  // the screen says "Import Complete"
+}
+
+TEST_F(Import, aCopyOfAnEmptyCampaignStoresNothingAndCopiesThousandsCompletely)
+{
+    EXPECT_EQ(products::copyCampaignProducts(QStringLiteral("2005-06"), QStringLiteral("2005-07"), progress).outcome,
+              ImportOutcome::Imported);
+    EXPECT_EQ(productsOf("2005-07"), 0);
+
+    const QString path = dir.filePath(QStringLiteral("source.dvp"));
+    ASSERT_TRUE(ProductLines::write(path, ProductLines::lines(3000, "2005-06")));
+    ASSERT_EQ(importFile(path).count, 3000);
+    EXPECT_EQ(products::copyCampaignProducts(QStringLiteral("2005-06"), QStringLiteral("2005-07"), progress).count, 3000);
+    EXPECT_EQ(productsOf("2005-07"), 3000);
+}

@@ -1,0 +1,192 @@
+#include "ImportScreenTest.h"
+
+#include <QDir>
+
+#include "app/products/ProductScreens.h"
+#include "app/shell/DashboardLinks.h"
+
+using basic::ScriptedUiService;
+namespace fx = OrderFixture;
+
+namespace {
+
+QString fixture(const char *name)
+{
+    return QDir::toNativeSeparators(QStringLiteral(DORVANTA_TEST_DATA_DIR "/") + QLatin1String(name));
+}
+
+class ImportScreen : public ImportScreenTest {};
+
+} // namespace
+
+TEST_F(ImportScreen, opensOnTheCurrentCampaignInTheWorkingLanguage)
+{
+    struct Case {
+        const char *language;
+        const char *title;
+        const char *status;
+        const char *importCaption;
+    };
+    const Case cases[] = {
+        {"english", "Dorvanta 2006", "Imported:", "&Import file"},
+        {"french", "Importer le fichier de produits", "Importé:", "&Importer fichier"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(QString::fromLatin1(c.language));
+        load();
+        EXPECT_EQ(screen->windowTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(status(), QString::fromUtf8(c.status));
+        EXPECT_EQ(child<QPushButton>(*screen, "cmdImport").text(), QString::fromUtf8(c.importCaption));
+        EXPECT_FALSE(child<QLabel>(*screen, "Label3").text().isEmpty());  // the description from the string table
+        EXPECT_FALSE(importEnabled());
+        EXPECT_EQ(list("cboDestination").currentText(), QStringLiteral("2005-07"));
+        EXPECT_EQ(list("cboWeb").currentText(), QStringLiteral("2005-07"));
+        EXPECT_EQ(list("cboSource").currentText(), QStringLiteral("2005-06"));
+    }
+
+    fx::exec("UPDATE system_information SET campaign_id = '1998-01'");  // not in the list
+    load();
+    EXPECT_EQ(list("cboDestination").currentIndex(), 0);
+    EXPECT_EQ(list("cboWeb").currentIndex(), 0);
+    EXPECT_EQ(list("cboSource").currentIndex(), -1);  // nothing above the first campaign
+}
+
+TEST_F(ImportScreen, findFileEnablesImportOnlyForAChosenFile)
+{
+    chooseFile(fixture("new-layout-crlf.dvp"));
+    EXPECT_EQ(fileName(), fixture("new-layout-crlf.dvp"));
+    EXPECT_TRUE(importEnabled());
+    const ScriptedUiService::Call &choice = ui.calls().back();
+    EXPECT_EQ(choice.fileChoice.filter, QStringLiteral("Dorvanta Import Files (*.dvp);;All Files (*)"));
+    EXPECT_EQ(choice.fileChoice.directory, QDir::homePath());
+
+    setLanguage(QStringLiteral("french"));
+    chooseFile(QString());  // cancelled
+    EXPECT_FALSE(importEnabled());
+    EXPECT_EQ(ui.calls().back().fileChoice.filter,
+              QStringLiteral("Fichiers d'importation Dorvanta (*.dvp);;Tous les fichiers (*)"));
+}
+
+TEST_F(ImportScreen, importAsksThenStoresTheChosenFile)
+{
+    chooseFile(fixture("new-layout-crlf.dvp"));
+    ui.queueConfirmAnswer(true);
+    click("cmdImport");
+    EXPECT_EQ(questions(), QStringList{QStringLiteral("Are you sure you want import the following product data file: ") +
+                                       fixture("new-layout-crlf.dvp") + QStringLiteral(" ?")});
+    const ScriptedUiService::Call &question = ui.calls()[1];
+    EXPECT_EQ(question.confirm.title, QStringLiteral("Dorvanta"));
+    EXPECT_EQ(question.confirm.yesCaption, QStringLiteral("&Yes"));
+    EXPECT_EQ(productsOf("2005-07"), 2);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Product import is complete.  A total of 2 products were imported.")});
+    EXPECT_EQ(status(), QStringLiteral("Imported:"));
+    EXPECT_EQ(fileName(), fixture("new-layout-crlf.dvp"));
+}
+
+TEST_F(ImportScreen, aCampaignWithProductsIsAskedAboutOnceMore)
+{
+    struct Case {
+        bool secondAnswer;
+        qint64 products;
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 3}}) {
+        SCOPED_TRACE(c.secondAnswer);
+        fx::exec("DELETE FROM product WHERE product_key <> 1");
+        fx::addProduct({.key = 20, .number = 7, .campaign = QStringLiteral("2005-07")});
+        setLanguage(QStringLiteral("french"));
+        ui.clear();
+        chooseFile(fixture("new-layout-crlf.dvp"));
+        ui.queueConfirmAnswer(true);
+        ui.queueConfirmAnswer(c.secondAnswer);
+        click("cmdImport");
+        ASSERT_EQ(questions().size(), 2);
+        EXPECT_EQ(questions()[1], QStringLiteral("Dorvanta a détecté quelques produits dans votre base de données de la "
+                                                 "campagne: 2005-07. Êtes-vous sur(e) de vouloir importer ce fichier de "
+                                                 "produits ?"));
+        EXPECT_EQ(ui.calls()[1].confirm.yesCaption, QStringLiteral("&Oui"));
+        EXPECT_EQ(productsOf("2005-07"), c.products);
+        EXPECT_EQ(importEnabled(), c.secondAnswer);  // "no" forgets the file
+    }
+}
+
+TEST_F(ImportScreen, aRefusedFileIsForgotten)
+{
+    struct Case {
+        const char *file;
+        bool confirmed;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"new-layout-crlf.dvp", false, nullptr},
+        {"no-tab.dvp", true, " does not exist on the system or is not a valid product brochure file."},
+        {"short-line.dvp", true, " is not a valid product file: line 4 has 10 fields where 14 are needed."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        ui.clear();
+        chooseFile(fixture(c.file));
+        ui.queueConfirmAnswer(c.confirmed);
+        click("cmdImport");
+        EXPECT_TRUE(fileName().isEmpty());
+        EXPECT_FALSE(importEnabled());
+        EXPECT_EQ(productsOf("2005-07"), 0);
+        if (c.message) {
+            ASSERT_EQ(messages().size(), 1);
+            EXPECT_TRUE(messages().front().startsWith(QStringLiteral("The file: ") + fixture(c.file)));
+            EXPECT_TRUE(messages().front().contains(QLatin1String(c.message))) << messages().front().toStdString();
+        } else {
+            EXPECT_TRUE(messages().isEmpty());
+        }
+    }
+}
+
+TEST_F(ImportScreen, aCopyGoesOnlyIntoALaterCampaign)
+{
+    fx::addProduct({.key = 20, .number = 7, .campaign = QStringLiteral("2005-06")});
+    struct Case {
+        const char *source;
+        const char *destination;
+    };
+    for (const Case c : {Case{"2005-07", "2005-07"}, Case{"2005-08", "2005-07"}}) {
+        SCOPED_TRACE(c.source);
+        ui.clear();
+        list("cboSource").setCurrentText(QLatin1String(c.source));
+        list("cboDestination").setCurrentText(QLatin1String(c.destination));
+        ui.queueConfirmAnswer(true);
+        click("cmdCopy");
+        EXPECT_EQ(messages(), QStringList{QStringLiteral(
+                                  "Copying product data to a previous or current campaign is not permitted. Please "
+                                  "verify that the 'To' campaign is greater then the 'From' campaign and try again.")});
+        EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);
+        EXPECT_EQ(productsOf("2005-07") + productsOf("2005-08"), 0);
+    }
+}
+
+TEST_F(ImportScreen, theDefaultCopyBringsThePreviousCampaignIntoTheCurrentOne)
+{
+    fx::addProduct({.key = 20, .number = 7, .campaign = QStringLiteral("2005-06")});
+    chooseFile(fixture("new-layout-crlf.dvp"));
+    setLanguage(QStringLiteral("french"));
+    ui.clear();
+    ui.queueConfirmAnswer(true);
+    click("cmdCopy");
+    EXPECT_EQ(questions(), QStringList{QStringLiteral("Êtes-vous sur(e) de vouloir copier les données de produits de la "
+                                                      "campagne: 2005-06 à la campagne: 2005-07 ?")});
+    EXPECT_EQ(productsOf("2005-07"), 1);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Complète")});
+    EXPECT_EQ(status(), QStringLiteral("Importé:  1"));
+    EXPECT_TRUE(fileName().isEmpty());
+    EXPECT_TRUE(importEnabled());  // the copy leaves the button as it was
+}
+
+TEST_F(ImportScreen, helpOpensTheImportPageAndTheDashboardLinkOpensTheScreen)
+{
+    click("cmdHelp");
+    ASSERT_EQ(count(ScriptedUiService::Kind::Help), 1);
+    EXPECT_EQ(ui.calls().back().help.topic, QStringLiteral("Import.html"));
+
+    shell::setScreenOpener(QStringLiteral("linkProductImport"), {});
+    products::registerProductScreens();
+    EXPECT_TRUE(shell::screenOpener(QStringLiteral("linkProductImport")));
+}

@@ -1,0 +1,210 @@
+#include "app/products/ProductFile.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "app/products/ProductFileText.h"
+
+using products::ProductFileContent;
+using products::ProductFileError;
+using products::ProductFileLayout;
+
+namespace {
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(DORVANTA_TEST_DATA_DIR "/") + QLatin1String(name);
+}
+
+ProductFileContent read(const char *name)
+{
+    return products::readProductFile(fixture(name));
+}
+
+} // namespace
+
+TEST(ProductFileText, linesEndAtCrLfLfOrCrAndAFinalBreakOpensNoLine)
+{
+    struct Case {
+        const char *name;
+        const char16_t *text;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"CR LF", u"a\r\nb\r\n", {"a", "b"}},
+        {"LF", u"a\nb", {"a", "b"}},
+        {"CR", u"a\rb\r", {"a", "b"}},
+        {"LF CR is two breaks", u"a\n\rb", {"a", "", "b"}},
+        {"mixed, blank lines kept here", u"a\r\r\nb\n\nc", {"a", "", "b", "", "c"}},
+        {"empty text", u"", {}},
+        {"only a break", u"\r\n", {""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QString::fromUtf16(c.text);
+        QStringList lines;
+        for (QStringView line : products::productFileLines(text))
+            lines << line.toString();
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST(ProductFileText, validUtf8IsReadAsUtf8AndAnythingElseAsWindows1252)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"ASCII", "Rouge 12", QStringLiteral("Rouge 12")},
+        {"UTF-8", "L\xE2\x80\x99\xC3\xA9t\xC3\xA9 5 \xE2\x82\xAC", QString::fromUtf8("L’été 5 €")},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFOK", QStringLiteral("OK")},
+        {"Windows-1252", "L\x92\xE9t\xE9 5 \x80", QString::fromUtf8("L’été 5 €")},
+        {"UTF-8 cut off at the end reads as Windows-1252", "caf\xC3", QString::fromUtf8("cafÃ")},
+        {"undefined byte 0x81 keeps its value", "a\x81", QString::fromUtf16(u"a\u0081")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(products::decodeProductFileText(c.bytes), c.text);
+    }
+}
+
+TEST(ProductFile, layoutAndCountFollowTheFirstLine)
+{
+    struct Case {
+        const char *file;
+        ProductFileLayout layout;
+        std::size_t products;
+    };
+    const Case cases[] = {
+        {"new-layout-crlf.dvp", ProductFileLayout::New, 2},     // 13 TABs
+        {"old-layout-lf.dvp", ProductFileLayout::Old, 2},       // 12 TABs, no break after the last line
+        {"first-line-12-tabs.dvp", ProductFileLayout::Old, 2},  // the second line's 13 TABs change nothing
+        {"first-line-14-tabs.dvp", ProductFileLayout::Old, 2},
+        {"blank-lines-cr.dvp", ProductFileLayout::New, 2},      // blank lines, also at the end, are skipped
+        {"cp1252-accents.dvp", ProductFileLayout::New, 1},
+        {"utf8-accents.dvp", ProductFileLayout::New, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const ProductFileContent content = read(c.file);
+        ASSERT_TRUE(content.ok()) << int(content.error) << " line " << content.line;
+        EXPECT_EQ(content.layout, c.layout);
+        EXPECT_EQ(content.products.size(), c.products);
+    }
+}
+
+TEST(ProductFile, fieldsAreTakenAsTheyStandAndOnlyTheQuantityIsTrimmed)
+{
+    const ProductFileContent content = read("new-layout-crlf.dvp");
+    ASSERT_EQ(content.products.size(), 2u);
+    const ProductObject &p = content.products[0];
+    EXPECT_EQ(p.CampaignNumber, u"2005-07");
+    EXPECT_EQ(p.Id, u"101");
+    EXPECT_EQ(p.Desc_E, u" Blush  duo ");  // blanks kept
+    EXPECT_EQ(p.Price, u"12.99");
+    EXPECT_EQ(p.Page, u"14");
+    EXPECT_EQ(p.Source, u"Brochure");
+    EXPECT_EQ(p.Size, u"Small");
+    EXPECT_EQ(p.Colour, u"Red");
+    EXPECT_EQ(p.Desc_F, u"Rouge 101");
+    EXPECT_EQ(p.Colour_F, u"Rouge");
+    EXPECT_EQ(p.Size_F, u"Petit");
+    EXPECT_EQ(p.Source_French, u"Brochure F");
+    EXPECT_EQ(p.Page_French, u"15");
+    EXPECT_EQ(p.Units, u"5");  // "  5 " trimmed
+    EXPECT_EQ(p.Key, u"New");
+    EXPECT_EQ(p.Language, u"1");
+    EXPECT_EQ(p.GST, u"Y");
+    EXPECT_EQ(p.PST, u"Y");
+    EXPECT_EQ(content.products[1].Units, u"12");
+}
+
+TEST(ProductFile, theOldLayoutsLastFieldIsTheRestOfTheLine)
+{
+    struct Case {
+        const char *file;
+        const char16_t *pageFrench;
+    };
+    const Case cases[] = {
+        {"old-layout-lf.dvp", u"15"},
+        {"first-line-12-tabs.dvp", u"15\t7"},         // the second line's quantity stays in field 13
+        {"first-line-14-tabs.dvp", u"15\t4\textra"},  // TABs included
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const ProductFileContent content = read(c.file);
+        ASSERT_EQ(content.products.size(), 2u);
+        EXPECT_EQ(content.products[1].Page_French, QString::fromUtf16(c.pageFrench));
+        EXPECT_TRUE(content.products[1].Units.isEmpty());
+    }
+}
+
+TEST(ProductFile, accentsEuroAndApostropheReadFromBothCodePages)
+{
+    for (const char *file : {"cp1252-accents.dvp", "utf8-accents.dvp"}) {
+        SCOPED_TRACE(file);
+        const ProductFileContent content = read(file);
+        ASSERT_EQ(content.products.size(), 1u);
+        EXPECT_EQ(content.products[0].Desc_E, QString::fromUtf8("Crème – 5 €"));
+        EXPECT_EQ(content.products[0].Desc_F, QString::fromUtf8("L’été"));
+        EXPECT_EQ(content.products[0].CampaignNumber, u"2005-07");  // no byte-order mark in front
+    }
+}
+
+TEST(ProductFile, pricesAreCanonicalWhateverDecimalMarkTheFileUses)
+{
+    const ProductFileContent content = read("price-marks.dvp");
+    ASSERT_EQ(content.products.size(), 3u);
+    EXPECT_EQ(content.products[0].Price, u"12.99");   // "12,99"
+    EXPECT_EQ(content.products[1].Price, u"1234.5");  // "1,234.50"
+    EXPECT_EQ(content.products[2].Price, u"");        // an empty price stays empty
+}
+
+TEST(ProductFile, aFaultyFileGivesNoProductAndSaysWhereItIsWrong)
+{
+    struct Case {
+        const char *file;
+        ProductFileError error;
+        int line;
+        int fields;
+        const char *value;
+    };
+    const Case cases[] = {
+        {"short-line.dvp", ProductFileError::TooFewFields, 4, 10, ""},  // line 2 is blank and counts
+        {"no-tab.dvp", ProductFileError::TooFewFields, 1, 1, ""},
+        {"bad-number.dvp", ProductFileError::BadNumber, 2, 0, "9O2"},
+        {"bad-price.dvp", ProductFileError::BadPrice, 3, 0, "12..5"},
+        {"blank-only.dvp", ProductFileError::Empty, 0, 0, ""},
+        {"no-such-file.dvp", ProductFileError::Unreadable, 0, 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const ProductFileContent content = read(c.file);
+        EXPECT_EQ(content.error, c.error);
+        EXPECT_EQ(content.line, c.line);
+        EXPECT_EQ(content.fields, c.fields);
+        EXPECT_EQ(content.value, QLatin1String(c.value));
+        EXPECT_TRUE(content.products.empty());
+    }
+    EXPECT_EQ(read("short-line.dvp").neededFields(), 14);
+    EXPECT_EQ(products::readProductFile(QByteArray()).error, ProductFileError::Empty);
+}
+
+TEST(ProductFile, theFirstProductAndCampaignComeFromTheFirstLineThatIsNotBlank)
+{
+    EXPECT_EQ(products::firstCampaignOf(fixture("blank-lines-cr.dvp")), QStringLiteral("2005-07"));
+    EXPECT_EQ(products::firstCampaignOf(fixture("no-tab.dvp")), std::nullopt);
+    EXPECT_EQ(products::firstCampaignOf(fixture("blank-only.dvp")), std::nullopt);
+    EXPECT_EQ(products::firstCampaignOf(fixture("no-such-file.dvp")), std::nullopt);
+
+    QFile shortLine(fixture("short-line.dvp"));  // only the first line counts
+    ASSERT_TRUE(shortLine.open(QIODevice::ReadOnly));
+    const std::optional<ProductObject> first = products::firstProductOf(shortLine.readAll());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Id, u"601");
+    EXPECT_FALSE(products::firstProductOf("<html><body>Not Found</body></html>\r\n"));
+    EXPECT_FALSE(products::firstProductOf(QByteArray()));
+}
