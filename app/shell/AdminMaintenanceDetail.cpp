@@ -13,6 +13,7 @@
 #include "app/data/DataAccessLayer.h"
 #include "app/data/DataLocation.h"
 #include "app/data/PreferenceObject.h"
+#include "platform/basic/Language.h"
 #include "app/services/BusinessServicesLayer.h"
 #include "app/shell/AdminWidgets.h"
 #include "app/shell/DatabaseBackup.h"
@@ -144,7 +145,7 @@ void AdminMaintenanceDetail::formLoad()
     m_campaign->addItem(QStringLiteral(" "));
     LoadCampaignList(*m_campaign);
     GetSystemInfo(gPreference());
-    if (gPreference().Language.toLower() == u"french")
+    if (basic::languageFromText(gPreference().Language) == basic::Language::French)
         setWindowTitle(QStringLiteral("Gestion de base de données"));
     m_campaign->setCurrentIndex(0);
     m_folder->setText(QDir::homePath());
@@ -154,7 +155,7 @@ void AdminMaintenanceDetail::formLoad()
 
 bool AdminMaintenanceDetail::isEnglish() const
 {
-    return gPreference().Language.toLower() == u"english";
+    return basic::languageFromText(gPreference().Language) == basic::Language::English;
 }
 
 QString AdminMaintenanceDetail::confirmTitle(bool withStop) const
@@ -274,7 +275,7 @@ void AdminMaintenanceDetail::cdmFind_Click()
     const QString name = QString::fromLatin1(DataLocation::DatabaseFileName);
     basic::FileChoiceRequest request;
     request.directory = QDir::homePath();
-    request.filter = gPreference().Language.toUpper() == u"ENGLISH"
+    request.filter = basic::languageFromText(gPreference().Language) == basic::Language::English
                          ? QStringLiteral("Dorvanta Database (%1);;All files (*)").arg(name)
                          : QStringLiteral("La base de données Dorvanta (%1);;Tous les fichiers (*)").arg(name);
     const QString chosen = basic::uiService().chooseOpenFile(request);

@@ -12,6 +12,7 @@
 
 #include "app/data/DataAccessLayer.h"
 #include "app/services/ServiceFrame.h"
+#include "platform/basic/Language.h"
 #include "app/shell/CampaignActuals.h"
 #include "app/shell/DashboardFigures.h"
 #include "app/shell/DashboardLinks.h"
@@ -256,7 +257,7 @@ void Dashboard::formLoad()
         m_system = PreferenceObject();
         GetSystemInfo(m_system);
         f.step([this] { ScreenTranslator::translateScreen(*this); });
-        if (m_system.Language.toLower() == u"french")
+        if (basic::languageFromText(m_system.Language) == basic::Language::French)
             setWindowTitle(QStringLiteral("Dorvanta"));
         showFigures(f);
         setHelpFileForLanguage(m_system.Language);

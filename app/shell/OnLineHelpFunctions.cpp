@@ -1,6 +1,7 @@
 #include "app/shell/OnLineHelpFunctions.h"
 
 #include "app/data/PreferenceObject.h"
+#include "platform/basic/Language.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/ApplicationHelp.h"
 
@@ -10,15 +11,13 @@ void ShowHelpTopic(const QString &topic)
 {
     basic::HelpRequest request;
     request.topic = topic;
-    request.language =
-        gPreference().Language.toUpper() == u"ENGLISH" ? basic::Language::English : basic::Language::French;
+    request.language = basic::languageFromText(gPreference().Language);
     basic::uiService().showHelp(request);
 }
 
 void setHelpFileForLanguage(const QString &language)
 {
-    ui::setApplicationHelpLanguage(language.toLower() == u"french" ? basic::Language::French
-                                                                    : basic::Language::English);
+    ui::setApplicationHelpLanguage(basic::languageFromText(language));
 }
 
 void showScreenHelp(const QString &topic)
