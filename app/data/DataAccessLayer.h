@@ -186,8 +186,8 @@ public:
     /// customer's order of the next campaign (made when missing, its message opening with
     /// `InvoiceMessage`). One transaction: a failure or Cancel anywhere leaves nothing moved.
     /// A billed line is never merged into a credit line of the receiving order (nor a credit
-    /// into a billed line): it stays in its order, which the run lists in `kept`, and the run
-    /// goes on with the others.
+    /// into a billed line): it stays in its order without a notice, the run lists that order in
+    /// `kept` and goes on with the others.
     AccessResult<ShortProductRun> dbMoveShortProduct(const ProductObject &aProduct, const QString &InvoiceMessage);
     /// Step 1: fills `varVXM` with the orders (by number) of the product's campaign that hold the
     /// product on a regular line; true when there is at least one.

@@ -11,6 +11,8 @@
 #include "platform/basic/Format.h"
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -176,21 +178,49 @@ void placeLine(AccessFrame &f, const db::ResultSet &line, qint64 order, qint64 p
                            line.value(QStringLiteral("item_inventory_flag")), line.value(QStringLiteral("item_page"))});
 }
 
+/// The product's regular line in one listed order, with that order's header and the campaign the
+/// line moves to.
+struct LineSource {
+    qint64 oldOrder;
+    db::ResultSet old;
+    db::ResultSet line;
+    QString oldCampaign;
+    QString campaign;
+};
+
+/// Nothing when that order no longer holds such a line (moved already, or deleted since the
+/// list was made).
+std::optional<LineSource> lineSource(AccessFrame &f, const ShortOrderRow &row, const ShortProduct &p)
+{
+    const qint64 oldOrder = f.step([&] { return RecordColumns::requireNumber(row.orderNo); });
+    db::ResultSet old = f.query(SelectOldHeader, {oldOrder});
+    db::ResultSet line = f.query(SelectRegularLine, {oldOrder, p.key});
+    if (old.eof() || line.eof())
+        return std::nullopt;
+    const QString oldCampaign = old.text(QStringLiteral("campaign_id")).trimmed();
+    const QString campaign = f.step([&] { return nextCampaign(oldCampaign); });
+    return LineSource{oldOrder, std::move(old), std::move(line), oldCampaign, campaign};
+}
+
+/// True when the line of `row` has to stay in its order (see nextOrderHoldsOtherKind).
+bool lineStays(AccessFrame &f, const ShortOrderRow &row, const ShortProduct &p)
+{
+    const std::optional<LineSource> source = lineSource(f, row, p);
+    return source && nextOrderHoldsOtherKind(f, source->old, source->campaign, source->line, p.key);
+}
+
 enum class LineMove : std::uint8_t { Moved = 0, Gone, Kept };
 
 /// Moves the product's regular line of one listed order. Gone when that order no longer holds
-/// one (moved already, or deleted since the list was made); Kept, with nothing written, when the
-/// receiving order holds the product on a line of the other kind.
+/// one; Kept, with nothing written, when the receiving order holds the product on a line of the
+/// other kind.
 LineMove moveLine(AccessFrame &f, const ShortOrderRow &row, const ShortProduct &p, const QString &opening,
                   OrderObject &work)
 {
-    const qint64 oldOrder = f.step([&] { return RecordColumns::requireNumber(row.orderNo); });
-    const db::ResultSet old = f.query(SelectOldHeader, {oldOrder});
-    const db::ResultSet line = f.query(SelectRegularLine, {oldOrder, p.key});
-    if (old.eof() || line.eof())
+    const std::optional<LineSource> source = lineSource(f, row, p);
+    if (!source)
         return LineMove::Gone;
-    const QString oldCampaign = old.text(QStringLiteral("campaign_id")).trimmed();
-    const QString campaign = f.step([&] { return nextCampaign(oldCampaign); });
+    const auto &[oldOrder, old, line, oldCampaign, campaign] = *source;
     if (nextOrderHoldsOtherKind(f, old, campaign, line, p.key))
         return LineMove::Kept;
     const bool english = isEnglish(row.language);
@@ -232,10 +262,15 @@ AccessResult<ShortProductRun> DataAccessLayer::dbMoveShortProduct(const ProductO
     AccessResult<ShortProductRun> result;
     result.status = runDataAccess(u"dbMoveShortProduct", [&](AccessFrame &f) {
         const ShortProduct p = shortProduct(f, aProduct);
-        ShortOrderList list = listShortOrders(f, p);
-        appendNotices(f, list, p);
+        // A line that has to stay gets no back-order notice either: its order still bills it.
+        ShortOrderList moving;
+        result.value.kept.clear();
+        for (const ShortOrderRow &row : listShortOrders(f, p))
+            (lineStays(f, row, p) ? result.value.kept : moving).push_back(row);
+        appendNotices(f, moving, p);
         OrderObject work;
-        result.value.moved = moveLines(f, list, p, InvoiceMessage, work, result.value.kept);
+        ShortOrderList stayed;
+        result.value.moved = moveLines(f, moving, p, InvoiceMessage, work, stayed);
     });
     if (result.status == AccessStatus::Cancelled)
         result.value = {};

@@ -125,6 +125,7 @@ TEST_F(ShortProduct, billedQuantityNeverMergesIntoACreditLine)
     EXPECT_EQ(run.value.kept[0].orderNo, QStringLiteral("100"));
 
     EXPECT_EQ(linesOf(100), QStringLiteral("60x1 50x2"));  // the billed line stays
+    EXPECT_EQ(message(100), QStringLiteral("Old A"));       // and is not announced as back-ordered
     EXPECT_EQ(linesOf(200), QStringLiteral("50x1"));       // the credit is untouched
     EXPECT_EQ(text("SELECT item_credit_flag AS t FROM order_item WHERE order_no = 200"), QStringLiteral(" y"));
     EXPECT_EQ(message(200), QStringLiteral("Hi"));
