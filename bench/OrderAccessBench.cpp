@@ -83,8 +83,8 @@ void BM_ShortProductRunOverFiveHundredOrders(benchmark::State &state)
         // for the next iteration.
         DatabaseLease lease;
         db::Transaction outer(lease.connection());
-        const AccessResult<int> moved = dal.dbMoveShortProduct(product, QStringLiteral("Thank you."));
-        if (moved.value != Orders)
+        const AccessResult<ShortProductRun> moved = dal.dbMoveShortProduct(product, QStringLiteral("Thank you."));
+        if (moved.value.moved != Orders)
             state.SkipWithError("the run did not move every line");
         state.PauseTiming();
         outer.rollback();

@@ -52,7 +52,7 @@ QString gFlattenLineBreaks(const QString &text)
 
 QString LocalizeDecimalSeparator(const QString &text, const QString &language)
 {
-    const bool english = language.toLower() == u"english";
+    const bool english = basic::languageFromText(language) == basic::Language::English;
     const QChar target = english ? u'.' : u',';
     const qsizetype comma = text.lastIndexOf(u',');
     const qsizetype point = text.lastIndexOf(u'.');
@@ -83,7 +83,7 @@ QString gConvertPhoneCode(const basic::Variant &theLanguage, const basic::Varian
     const std::optional<double> code = thePhoneCode.toNumber(basic::Language::English);
     if (!code)
         return QString();
-    const bool english = theLanguage.toText() == u"english";
+    const bool english = basic::languageFromText(theLanguage.toText()) == basic::Language::English;
     if (*code == 0)
         return english ? QStringLiteral(" (H)") : QStringLiteral(" (D)");
     if (*code == 1)

@@ -24,14 +24,15 @@ QString gRemoveDollarSign(const QString &text);
 /// becomes one blank.
 QString gFlattenLineBreaks(const QString &text);
 
-/// A money or rate text with the decimal symbol of `language`: "english" in any case gives ".",
-/// any other text (empty included) ",". A text holding both "," and "." is a grouped amount:
-/// its last symbol is the decimal one and its grouping becomes the language's grouping symbol,
-/// so "1,234.50" reads "1 234,50" in French instead of the unreadable "1,234,50".
+/// A money or rate text with the decimal symbol of `language` (basic::languageFromText: French
+/// gives ",", anything else, empty and unknown texts included, "."). A text holding both ","
+/// and "." is a grouped amount: its last symbol is the decimal one and its grouping becomes the
+/// language's grouping symbol, so "1,234.50" reads "1 234,50" in French instead of the
+/// unreadable "1,234,50".
 QString LocalizeDecimalSeparator(const QString &text, const QString &language);
 
-/// The suffix that marks the kind of a telephone number in lists: " (H)", " (B)", " (F)", " (C)"
-/// for "english" (exactly, case included) and " (D)", " (T)", " (F)", " (C)" for any other
+/// The suffix that marks the kind of a telephone number in lists: " (D)", " (T)", " (F)", " (C)"
+/// for French (basic::languageFromText) and " (H)", " (B)", " (F)", " (C)" for any other
 /// language (a Null language included), by kind 0 (home), 1 (office), 2 (fax), 3 (mobile), a
 /// kind given as a number or as numeric text; Empty counts as 0. "" for any other kind, for a
 /// Null kind and for text that is not a number.

@@ -23,6 +23,7 @@
 #include "platform/ui/BusyPointer.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/TypeAheadComboBox.h"
+#include "platform/basic/Language.h"
 
 namespace customers {
 
@@ -50,7 +51,7 @@ void CustomerDetail::formLoad()
     shell::LoadProvStateList(*m_province);
     shell::ScreenTranslator::translateScreen(*this);
     shell::setHelpFileForLanguage(gPreference().Language);
-    const bool french = gPreference().Language == u"french";
+    const bool french = basic::languageFromText(gPreference().Language) == basic::Language::French;
     if (french) {
         setWindowTitle(QStringLiteral("Information sur le client"));
         int tab = 0;
@@ -126,7 +127,7 @@ void CustomerDetail::applyState(const QString &state)
         for (int i = 0; i < m_letterButtons->count(); ++i)
             m_letterButtons->at(i).setEnabled(on);
     };
-    const bool english = gPreference().Language.toLower() == u"english";
+    const bool english = basic::languageFromText(gPreference().Language) == basic::Language::English;
     if (state == u"Customer_New") {
         enable({New, Last, Next, First, Prev, Find, Delete}, false);
         letters(false);

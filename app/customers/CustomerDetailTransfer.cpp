@@ -18,6 +18,7 @@
 #include "platform/basic/UiService.h"
 #include "platform/ui/StatusPanels.h"
 #include "platform/ui/TypeAheadComboBox.h"
+#include "platform/basic/Language.h"
 
 namespace customers {
 
@@ -29,7 +30,7 @@ namespace {
 
 bool workingLanguageIsFrench()
 {
-    return gPreference().Language.toLower() == u"french";
+    return basic::languageFromText(gPreference().Language) == basic::Language::French;
 }
 
 QString yesNo(const QCheckBox &box, const char *yes, const char *no)

@@ -31,7 +31,7 @@ QString location(const char *procedure)
 
 bool workingLanguageIsEnglish()
 {
-    return gPreference().Language.toLower() == u"english";
+    return basic::languageFromText(gPreference().Language) == basic::Language::English;
 }
 
 QString refused()
@@ -45,7 +45,7 @@ QString saveNewCustomer(CustomerDetail &screen)
 {
     screen.Customer_ScreenToObject();
     if (gCustomer().FileBy.trimmed().isEmpty()) {
-        basic::uiService().message(gPreference().Language.trimmed() == u"english"
+        basic::uiService().message(basic::languageFromText(gPreference().Language) == basic::Language::English
                                        ? QStringLiteral("Please enter a customer name prior to saving.")
                                        : QStringLiteral("S'il vous plaît entrer un nom de client avant de sauvegarder."),
                                    basic::MessageIcon::Critical);
@@ -109,13 +109,13 @@ bool deleteShownCustomer(ServiceFrame &f)
     if (!ui::askConfirmation(deleteQuestion()))
         return false;
     ui::setBusyPointer();
-    const QString status = gBusiness().busCustomer_Delete(gCustomer(), gCustomer().Id);
-    if (status == u"NA") {
+    const CustomerDeleteResult deleted = gBusiness().busCustomer_Delete(gCustomer(), gCustomer().Id);
+    if (deleted.outcome == CustomerDeleteOutcome::Refused) {
         tell("Permission denied. Please delete all orders for this customer prior to deleting this customer.",
              "Permission nié. S'il vous plaît effacer toutes les commandes pour ce client avant d'effacer ce client.",
              basic::MessageIcon::Information);
     }
-    if (!status.isEmpty()) {  // kept: it has orders, or the delete failed and its box was cancelled
+    if (deleted.outcome != CustomerDeleteOutcome::Deleted) {  // kept: it has orders, or its error box was cancelled
         ui::setDefaultPointer();
         return false;
     }

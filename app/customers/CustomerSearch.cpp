@@ -28,6 +28,7 @@
 #include "platform/ui/DialogBars.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/TypeAheadComboBox.h"
+#include "platform/basic/Language.h"
 
 namespace customers {
 
@@ -154,7 +155,7 @@ void CustomerSearch::formLoad()
     shell::LoadCustomerList(*m_customerIds, *m_customer);
     m_customer->setCurrentIndex(-1);  // the criterion starts empty
     m_sort->clear();
-    const bool english = gPreference().Language.toLower() == u"english";
+    const bool english = basic::languageFromText(gPreference().Language) == basic::Language::English;
     for (const char *entry : english ? SortEnglish : SortFrench)
         m_sort->addItem(QString::fromUtf8(entry));
     m_sort->setCurrentIndex(0);
@@ -189,7 +190,7 @@ void CustomerSearch::CustomerGrid_Initialize()
         m_grid->setTextMatrix(1, c, QString());
     }
     m_grid->setRow(1);
-    if (gPreference().Language == u"french") {
+    if (basic::languageFromText(gPreference().Language) == basic::Language::French) {
         setWindowTitle(QStringLiteral("Recherche de Client"));
         for (int c = 0; c < Columns; ++c)
             m_grid->setTextMatrix(0, c, QString::fromUtf8(GridColumns[c].french));
@@ -221,7 +222,7 @@ void CustomerSearch::Customer_Search()
 
 void CustomerSearch::CustomerGrid_Populate(const std::vector<CustomerSearchRow> &rows)
 {
-    const bool french = gPreference().Language.trimmed() == u"french";
+    const bool french = basic::languageFromText(gPreference().Language) == basic::Language::French;
     // With no match the grid keeps its one empty data row.
     m_grid->setRows(int(std::max<std::size_t>(rows.size(), 1)) + 1);
     for (std::size_t i = 0; i < rows.size(); ++i) {

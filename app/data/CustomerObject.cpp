@@ -1,5 +1,7 @@
 #include "app/data/CustomerObject.h"
 
+#include "platform/basic/Language.h"
+
 namespace {
 
 void clearNameAndDetails(CustomerObject &c)
@@ -23,7 +25,8 @@ void CustomerObject::Create(const QString &Language, const QString &strPC)
 {
     Q_UNUSED(strPC);
     Id = QStringLiteral("New");
-    Salutation = Language == u"french" ? QStringLiteral("Mme.") : QStringLiteral("Mrs");
+    Salutation = basic::languageFromText(Language) == basic::Language::French ? QStringLiteral("Mme.")
+                                                                              : QStringLiteral("Mrs");
     Discount_Type = QStringLiteral("3");
     Discount_Amt = QStringLiteral("0");
     Total = 0;

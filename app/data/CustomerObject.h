@@ -25,8 +25,8 @@ public:
     QString Processing_Charge;  // customer_processing_charge
     QString strTerritory;       // customer_territory
 
-    /// A new customer: Id "New", salutation "Mme." when `Language` is exactly "french" (else
-    /// "Mrs"), discount kind "3" and amount "0". Neither argument is changed, and the record's
+    /// A new customer: Id "New", salutation "Mme." when `Language` is French
+    /// (basic::languageFromText; else "Mrs"), discount kind "3" and amount "0". Neither argument is changed, and the record's
     /// own `Language` field is left as it was. `strPC` is unused.
     void Create(const QString &Language, const QString &strPC = QString());
     /// Empties every text but Id; Discount_Type "3", Total 0.

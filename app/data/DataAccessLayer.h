@@ -115,7 +115,8 @@ public:
     /// first step of every method that shows money or rates.
     void refreshLanguage();
     /// Writes `aSystem` into the settings row; `Province` goes into rep_prov_state and
-    /// location_id and must be a number; amounts are stored in canonical form.
+    /// location_id and must be a number; amounts and rates, read in the record's own `Language`
+    /// (the language they are shown in), are stored in canonical form.
     AccessStatus dbSaveSystemInfo(const PreferenceObject &aSystem);
     /// Writes `strDate` (blanks around it removed) into backup_date.
     AccessStatus dbBackupTimestamp(const QString &strDate);
@@ -185,8 +186,10 @@ public:
     /// regular line, appends the back-order notice to each, and moves each line to the
     /// customer's order of the next campaign (made when missing, its message opening with
     /// `InvoiceMessage`). One transaction: a failure or Cancel anywhere leaves nothing moved.
-    /// The value is the number of orders whose line moved (0: nothing to do).
-    AccessResult<int> dbMoveShortProduct(const ProductObject &aProduct, const QString &InvoiceMessage);
+    /// A billed line is never merged into a credit line of the receiving order (nor a credit
+    /// into a billed line): it stays in its order without a notice, the run lists that order in
+    /// `kept` and goes on with the others.
+    AccessResult<ShortProductRun> dbMoveShortProduct(const ProductObject &aProduct, const QString &InvoiceMessage);
     /// Step 1: fills `varVXM` with the orders (by number) of the product's campaign that hold the
     /// product on a regular line; true when there is at least one.
     bool dbGetProductShortArray(const ProductObject &aProduct, ShortOrderList &varVXM);
@@ -195,9 +198,11 @@ public:
     bool dbChangeProductShortMessages(ShortOrderList &varVXM, const ProductObject &aProduct);
     /// Step 3: moves the product's line of each order of `varVXM` to the customer's order of the
     /// next campaign; `aOrder` ends holding the last receiving order's number, customer, campaign
-    /// and message. True when every order was handled.
+    /// and message. True when every order was handled; the orders whose line stayed (as in
+    /// dbMoveShortProduct) go into `kept` when given.
     bool dbCreateNewOrderforProductShort(const ShortOrderList &varVXM, const ProductObject &aProduct,
-                                         OrderObject &aOrder, const QString &InvoiceMessage);
+                                         OrderObject &aOrder, const QString &InvoiceMessage,
+                                         ShortOrderList *kept = nullptr);
 
     // ---- Products (DataAccessLayerProducts.cpp, DataAccessLayerProductLists.cpp,
     //      DataAccessLayerProductImport.cpp) ----------------------------------------------------

@@ -32,21 +32,22 @@ constexpr char DeleteAddresses[] = "delete from address where customer_id = ?";
 constexpr char DeleteTelephones[] = "delete from telephone_no where customer_id = ?";
 constexpr char DeleteCustomer[] = "delete from customer where customer_id = ?";
 
-// The key breaks ties between equal file-by names, so navigation and the letter lookup agree
-// on one order from call to call.
+// Names in a person's order (the collation NAMES: "Élise" before "Eric", not after "Zoe"); the
+// key breaks ties between equal file-by names, so navigation and the letter lookup agree on one
+// order from call to call.
 constexpr char SelectCustomerList[] =
     "select customer_id, language_id, customer_file_by, customer_lastname, customer_firstname, "
     "customer_middle_name, customer_title_id, customer_dob, customer_notes, customer_email, customer_gst, "
     "customer_pst, customer_discount_amt, discount_type_id from customer where customer_id <> 1 "
-    "order by customer_file_by, customer_id";
+    "order by customer_file_by collate NAMES, customer_id";
 
 constexpr char SelectCustomerByFileBy[] =
     "select customer_id from customer where customer_file_by like ? escape '\\' "
-    "order by customer_file_by, customer_id limit 1";
+    "order by customer_file_by collate NAMES, customer_id limit 1";
 
 constexpr char SelectCustomerInfo[] =
     "select customer_id, customer_file_by from customer where customer_id <> 1 and rtrim(customer_file_by) <> '' "
-    "order by customer_file_by, customer_id";
+    "order by customer_file_by collate NAMES, customer_id";
 
 const QString NotAllowed = QStringLiteral("NA");
 

@@ -10,6 +10,7 @@
 #include "app/data/RecordColumns.h"
 #include "app/data/ReportHeaders.h"
 #include "app/data/ReportObject.h"
+#include "platform/basic/Language.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 
@@ -205,7 +206,7 @@ AccessStatus DataAccessLayer::dbCustomerListReport(ReportObject &objInvoice)
 {
     return runDataAccess(u"dbCustomerListReport", [&](AccessFrame &f) {
         ReportHeaders::readRepresentative(f, objInvoice);
-        const bool english = objInvoice.Customer_Language.toLower() == u"english";
+        const bool english = basic::languageFromText(objInvoice.Customer_Language) == basic::Language::English;
         const QString phoneLanguage = english ? QStringLiteral("english") : QStringLiteral("french");
         f.execute(DeleteInvoice);
         const std::vector<db::Params> rows =

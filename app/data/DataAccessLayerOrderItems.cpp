@@ -105,8 +105,8 @@ db::Params lineValues(AccessFrame &f, const OrderItemObject &item)
 {
     const qint64 discountType = f.step([&] { return RecordColumns::requireNumber(item.Discount_Type); });
     const QString discount = f.step([&] { return storedAmount(item.Discount_Amt); });
-    const QString tax1 = f.step([&] { return storedAmount(item.Unit_Tax1); });
-    const QString tax2 = f.step([&] { return storedAmount(item.Unit_Tax2); });
+    const QString tax1 = f.step([&] { return storedRate(item.Unit_Tax1); });
+    const QString tax2 = f.step([&] { return storedRate(item.Unit_Tax2); });
     const QString price = f.step([&] { return storedAmount(item.Price); });
     return {discountType, discount, tax1, tax2, qint64(item.Qty), price, item.strCredit_flag.trimmed(),
             item.strInventory_flag.trimmed(), item.Page.trimmed()};

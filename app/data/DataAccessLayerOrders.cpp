@@ -72,8 +72,8 @@ db::Params headerValues(AccessFrame &f, const OrderObject &o)
 {
     const qint64 location = f.step([&] { return RecordColumns::requireNumber(o.Location); });
     const qint64 customer = f.step([&] { return RecordColumns::requireNumber(o.Customer_ID); });
-    const QString tax1 = f.step([&] { return storedAmount(o.Tax1); });
-    const QString tax2 = f.step([&] { return storedAmount(o.Tax2); });
+    const QString tax1 = f.step([&] { return storedRate(o.Tax1); });
+    const QString tax2 = f.step([&] { return storedRate(o.Tax2); });
     const QString charge = f.step([&] { return storedAmount(o.ProcessingCharge); });
     return {location, o.Campaign, customer, o.Tax_Compound, tax1, tax2, charge, o.theDate, o.InvoiceMessage,
             o.Description, o.Tax1Enabled, o.Tax2Enabled};

@@ -13,15 +13,15 @@ constexpr char SelectNavigationList[] =
     "SELECT product_key, product_id, campaign_id, language_id, product_desc, product_price, product_catalog_page, "
     "product_catalog_source, product_gst, product_pst, product_size, product_colour, product_desc_french, "
     "product_colour_french, product_size_french, product_catalog_source_french FROM product "
-    "WHERE product_key <> 1 ORDER BY campaign_id, product_desc, product_key";
+    "WHERE product_key <> 1 ORDER BY campaign_id, product_desc COLLATE NAMES, product_key";
 constexpr char SelectCampaignList[] =
     "SELECT product_key, product_id, campaign_id, language_id, product_desc, product_price, product_catalog_page, "
     "product_catalog_source, product_gst, product_pst, product_size, product_colour, product_desc_french, "
     "product_colour_french, product_size_french, product_catalog_source_french, product_page_french "
-    "FROM product WHERE campaign_id = ? ORDER BY product_desc, product_key";
+    "FROM product WHERE campaign_id = ? ORDER BY product_desc COLLATE NAMES, product_key";
 constexpr char SelectByDescription[] =
     "SELECT product_id, campaign_id, product_key FROM product WHERE product_desc LIKE ? ESCAPE '\\' "
-    "ORDER BY product_desc, product_key LIMIT 1";
+    "ORDER BY product_desc COLLATE NAMES, product_key LIMIT 1";
 constexpr char SelectCampaignProduct[] =
     "SELECT 1 AS found FROM product WHERE campaign_id = ? AND product_key <> 1 LIMIT 1";
 

@@ -7,7 +7,9 @@
 #include "app/data/PreferenceObject.h"
 #include "app/data/RecordColumns.h"
 #include "app/data/StoredAmount.h"
+#include "platform/basic/Language.h"
 #include "platform/basic/UiService.h"
+#include "platform/db/NameOrder.h"
 
 namespace {
 
@@ -84,6 +86,14 @@ constexpr SettingColumn SettingColumns[] = {
     {"rep_email", &PreferenceObject::SalesDealerEmail, Conversion::Plain},
 };
 
+/// Lists of names sort by the conventions of the working language.
+void followWorkingLanguage()
+{
+    db::setNameOrderLocale(basic::languageFromText(gLanguage()) == basic::Language::French
+                               ? QLocale(QLocale::French, QLocale::Canada)
+                               : QLocale(QLocale::English, QLocale::Canada));
+}
+
 void readSetting(const db::ResultSet &row, const SettingColumn &c, PreferenceObject &into)
 {
     const QString column = QString::fromLatin1(c.column);
@@ -98,6 +108,7 @@ void readSetting(const db::ResultSet &row, const SettingColumn &c, PreferenceObj
     case Conversion::Language:
         RecordColumns::readText(row, column, field);
         RecordColumns::readText(row, column, gLanguage());
+        followWorkingLanguage();
         break;
     }
 }
@@ -119,10 +130,12 @@ AccessStatus DataAccessLayer::dbLoadSystemInformation(PreferenceObject &aSystem)
         for (const SettingColumn &c : SettingColumns)
             f.step([&] { readSetting(rs, c, loaded); });
     });
-    if (status == AccessStatus::Done)
+    if (status == AccessStatus::Done) {
         aSystem = std::move(loaded);
-    else
+    } else {
         gLanguage() = languageBefore;
+        followWorkingLanguage();
+    }
     return status;
 }
 
@@ -136,9 +149,12 @@ AccessStatus DataAccessLayer::dbSaveSystemInfo(const PreferenceObject &aSystem)
 {
     return runDataAccess(u"dbSaveSystemInfo", [&](AccessFrame &f) {
         const qint64 province = f.step([&] { return RecordColumns::requireNumber(aSystem.Province); });
-        const QString charge = f.step([&] { return storedAmount(aSystem.Processing_Charge); });
-        const QString tax1 = f.step([&] { return storedAmount(aSystem.Tax1_Amount); });
-        const QString tax2 = f.step([&] { return storedAmount(aSystem.Tax2_Amount); });
+        // The record's amounts are in its own language, as dbLoadSystemInformation wrote them and
+        // as the settings screen shows them after a change of language.
+        const basic::Language shownIn = basic::languageFromText(aSystem.Language);
+        const QString charge = f.step([&] { return storedAmount(aSystem.Processing_Charge, shownIn); });
+        const QString tax1 = f.step([&] { return storedRate(aSystem.Tax1_Amount, shownIn); });
+        const QString tax2 = f.step([&] { return storedRate(aSystem.Tax2_Amount, shownIn); });
         f.execute(UpdateSettings,
                   {aSystem.Campaign_ID, province, charge, aSystem.Tax1_Name, aSystem.Language, aSystem.Tax2_Name,
                    aSystem.SalesDealerName, aSystem.PhoneNumber, aSystem.Message, tax1, tax2, aSystem.Tax2_Compound,

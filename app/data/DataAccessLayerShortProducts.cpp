@@ -10,6 +10,10 @@
 #include "platform/basic/Dates.h"
 #include "platform/basic/Format.h"
 
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 namespace {
 
 // Only regular lines move; a credit line stays where it is. Order 0 is a placeholder.
@@ -31,7 +35,8 @@ constexpr char SelectNextOrder[] =
     "SELECT order_no, order_invoice_message FROM orders WHERE campaign_id = ? AND customer_id = ? "
     "AND order_no <> 0 ORDER BY order_no LIMIT 1";
 constexpr char DeleteLine[] = "DELETE FROM order_item WHERE order_no = ? AND product_key = ?";
-constexpr char SelectHeldLine[] = "SELECT 1 AS found FROM order_item WHERE order_no = ? AND product_key = ?";
+constexpr char SelectHeldLine[] =
+    "SELECT item_credit_flag FROM order_item WHERE order_no = ? AND product_key = ?";
 constexpr char AddQuantity[] =
     "UPDATE order_item SET item_quantity = item_quantity + ? WHERE order_no = ? AND product_key = ?";
 constexpr char InsertLine[] =
@@ -108,6 +113,30 @@ void appendNotices(AccessFrame &f, ShortOrderList &list, const ShortProduct &p)
     }
 }
 
+/// A credit line, as the order load reads the flag: "y" with blanks around it.
+bool isCreditLine(const QString &flag)
+{
+    return flag.trimmed() == u"y";
+}
+
+/// True when the customer's order of `campaign` holds the product on a line of the other kind
+/// than `line` (a credit where the moved line is billed, or the reverse). The two are never
+/// merged: a billed quantity added to a credit line would turn a sale into a refund.
+bool nextOrderHoldsOtherKind(AccessFrame &f, const db::ResultSet &old, const QString &campaign,
+                             const db::ResultSet &line, qint64 product)
+{
+    const db::ResultSet next = f.query(SelectNextOrder, {campaign, old.value(QStringLiteral("customer_id"))});
+    if (next.eof())
+        return false;
+    db::ResultSet held = f.query(SelectHeldLine, {next.value(QStringLiteral("order_no")), product});
+    const bool movedIsCredit = isCreditLine(line.text(QStringLiteral("item_credit_flag")));
+    for (; !held.eof(); held.moveNext()) {
+        if (isCreditLine(held.text(QStringLiteral("item_credit_flag"))) != movedIsCredit)
+            return true;
+    }
+    return false;
+}
+
 /// The customer's first order of `campaign`, made from the old order's header when there is none.
 /// Returns its number; `message` receives the message it must end up with.
 qint64 receivingOrder(AccessFrame &f, const db::ResultSet &old, const QString &campaign, const QString &opening,
@@ -133,7 +162,8 @@ qint64 receivingOrder(AccessFrame &f, const db::ResultSet &old, const QString &c
     return number;
 }
 
-/// Puts the moved line into `order`; a line of the same product there takes the quantity.
+/// Puts the moved line into `order`; a line of the same product there (of the same kind, see
+/// nextOrderHoldsOtherKind) takes the quantity.
 void placeLine(AccessFrame &f, const db::ResultSet &line, qint64 order, qint64 product)
 {
     const QVariant quantity = line.value(QStringLiteral("item_quantity"));
@@ -148,18 +178,51 @@ void placeLine(AccessFrame &f, const db::ResultSet &line, qint64 order, qint64 p
                            line.value(QStringLiteral("item_inventory_flag")), line.value(QStringLiteral("item_page"))});
 }
 
-/// Moves the product's regular line of one listed order. False when that order no longer holds
-/// one (moved already, or deleted since the list was made).
-bool moveLine(AccessFrame &f, const ShortOrderRow &row, const ShortProduct &p, const QString &opening,
-              OrderObject &work)
+/// The product's regular line in one listed order, with that order's header and the campaign the
+/// line moves to.
+struct LineSource {
+    qint64 oldOrder;
+    db::ResultSet old;
+    db::ResultSet line;
+    QString oldCampaign;
+    QString campaign;
+};
+
+/// Nothing when that order no longer holds such a line (moved already, or deleted since the
+/// list was made).
+std::optional<LineSource> lineSource(AccessFrame &f, const ShortOrderRow &row, const ShortProduct &p)
 {
     const qint64 oldOrder = f.step([&] { return RecordColumns::requireNumber(row.orderNo); });
-    const db::ResultSet old = f.query(SelectOldHeader, {oldOrder});
-    const db::ResultSet line = f.query(SelectRegularLine, {oldOrder, p.key});
+    db::ResultSet old = f.query(SelectOldHeader, {oldOrder});
+    db::ResultSet line = f.query(SelectRegularLine, {oldOrder, p.key});
     if (old.eof() || line.eof())
-        return false;
+        return std::nullopt;
     const QString oldCampaign = old.text(QStringLiteral("campaign_id")).trimmed();
     const QString campaign = f.step([&] { return nextCampaign(oldCampaign); });
+    return LineSource{oldOrder, std::move(old), std::move(line), oldCampaign, campaign};
+}
+
+/// True when the line of `row` has to stay in its order (see nextOrderHoldsOtherKind).
+bool lineStays(AccessFrame &f, const ShortOrderRow &row, const ShortProduct &p)
+{
+    const std::optional<LineSource> source = lineSource(f, row, p);
+    return source && nextOrderHoldsOtherKind(f, source->old, source->campaign, source->line, p.key);
+}
+
+enum class LineMove : std::uint8_t { Moved = 0, Gone, Kept };
+
+/// Moves the product's regular line of one listed order. Gone when that order no longer holds
+/// one; Kept, with nothing written, when the receiving order holds the product on a line of the
+/// other kind.
+LineMove moveLine(AccessFrame &f, const ShortOrderRow &row, const ShortProduct &p, const QString &opening,
+                  OrderObject &work)
+{
+    const std::optional<LineSource> source = lineSource(f, row, p);
+    if (!source)
+        return LineMove::Gone;
+    const auto &[oldOrder, old, line, oldCampaign, campaign] = *source;
+    if (nextOrderHoldsOtherKind(f, old, campaign, line, p.key))
+        return LineMove::Kept;
     const bool english = isEnglish(row.language);
     const QString notice = movedFromNotice(p, oldCampaign, english);
     // The line is deleted by the very key it was read with, before it lands in its new order.
@@ -172,34 +235,45 @@ bool moveLine(AccessFrame &f, const ShortOrderRow &row, const ShortProduct &p, c
     work.Customer_ID = old.text(QStringLiteral("customer_id"));
     work.Campaign = campaign;
     work.InvoiceMessage = message;
-    return true;
+    return LineMove::Moved;
 }
 
+/// Moves the line of every listed order; the orders whose line had to stay go into `kept`.
 int moveLines(AccessFrame &f, const ShortOrderList &list, const ShortProduct &p, const QString &opening,
-              OrderObject &work)
+              OrderObject &work, ShortOrderList &kept)
 {
     int moved = 0;
+    kept.clear();
     for (const ShortOrderRow &row : list) {
-        if (moveLine(f, row, p, opening, work))
+        const LineMove done = moveLine(f, row, p, opening, work);
+        if (done == LineMove::Moved)
             ++moved;
+        else if (done == LineMove::Kept)
+            kept.push_back(row);
     }
     return moved;
 }
 
 } // namespace
 
-AccessResult<int> DataAccessLayer::dbMoveShortProduct(const ProductObject &aProduct, const QString &InvoiceMessage)
+AccessResult<ShortProductRun> DataAccessLayer::dbMoveShortProduct(const ProductObject &aProduct,
+                                                                  const QString &InvoiceMessage)
 {
-    AccessResult<int> result;
+    AccessResult<ShortProductRun> result;
     result.status = runDataAccess(u"dbMoveShortProduct", [&](AccessFrame &f) {
         const ShortProduct p = shortProduct(f, aProduct);
-        ShortOrderList list = listShortOrders(f, p);
-        appendNotices(f, list, p);
+        // A line that has to stay gets no back-order notice either: its order still bills it.
+        ShortOrderList moving;
+        result.value.kept.clear();
+        for (const ShortOrderRow &row : listShortOrders(f, p))
+            (lineStays(f, row, p) ? result.value.kept : moving).push_back(row);
+        appendNotices(f, moving, p);
         OrderObject work;
-        result.value = moveLines(f, list, p, InvoiceMessage, work);
+        ShortOrderList stayed;
+        result.value.moved = moveLines(f, moving, p, InvoiceMessage, work, stayed);
     });
     if (result.status == AccessStatus::Cancelled)
-        result.value = 0;
+        result.value = {};
     return result;
 }
 
@@ -227,15 +301,19 @@ bool DataAccessLayer::dbChangeProductShortMessages(ShortOrderList &varVXM, const
 }
 
 bool DataAccessLayer::dbCreateNewOrderforProductShort(const ShortOrderList &varVXM, const ProductObject &aProduct,
-                                                      OrderObject &aOrder, const QString &InvoiceMessage)
+                                                      OrderObject &aOrder, const QString &InvoiceMessage,
+                                                      ShortOrderList *kept)
 {
     OrderObject work = aOrder;
+    ShortOrderList stayed;
     const AccessStatus status = runDataAccess(u"dbCreateNewOrderforProductShort", [&](AccessFrame &f) {
         work = aOrder;
-        moveLines(f, varVXM, shortProduct(f, aProduct), InvoiceMessage, work);
+        moveLines(f, varVXM, shortProduct(f, aProduct), InvoiceMessage, work, stayed);
     });
     if (status != AccessStatus::Done)
         return false;
     aOrder = work;
+    if (kept)
+        *kept = std::move(stayed);
     return true;
 }

@@ -68,3 +68,11 @@ struct ShortOrderRow {
     QString message;   // order_invoice_message; the back-order notice is appended to it
 };
 using ShortOrderList = std::vector<ShortOrderRow>;
+
+/// What one short-product run did: the number of orders whose line moved, and the listed
+/// orders whose line stayed because the receiving order holds the product on a line of the
+/// other kind (credit or billed).
+struct ShortProductRun {
+    int moved = 0;
+    ShortOrderList kept;
+};

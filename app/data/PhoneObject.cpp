@@ -1,9 +1,12 @@
 #include "app/data/PhoneObject.h"
 
+#include "platform/basic/Language.h"
+
 void PhoneObject::Create(const QString &Language)
 {
     Id = QStringLiteral("New");
-    PhoneType = Language == u"english" ? QStringLiteral("Home") : QStringLiteral("Domicile");
+    PhoneType = basic::languageFromText(Language) == basic::Language::English ? QStringLiteral("Home")
+                                                                              : QStringLiteral("Domicile");
     Clear();
 }
 

@@ -12,7 +12,8 @@ public:
     QString Ext;        // phone_extension
     QString AreaCode;   // phone_area_code
 
-    /// A new number: Id "New", kind "Home" when `Language` is exactly "english", else "Domicile".
+    /// A new number: Id "New", kind "Domicile" when `Language` is French
+    /// (basic::languageFromText), else "Home".
     void Create(const QString &Language);
     /// Empties Number, Ext and AreaCode; keeps Id and PhoneType.
     void Clear();

@@ -24,6 +24,7 @@
 #include "platform/basic/UiService.h"
 #include "platform/ui/BusyPointer.h"
 #include "platform/ui/ConfirmAnswer.h"
+#include "platform/basic/Language.h"
 
 namespace products {
 
@@ -36,13 +37,13 @@ constexpr int PaintInterval = 100;  // ms between repaints of the counter while 
 /// The working language in lower case is "english": the test of messages and status texts.
 bool englishText()
 {
-    return gPreference().Language.toLower() == u"english";
+    return basic::languageFromText(gPreference().Language) == basic::Language::English;
 }
 
 /// The working language is exactly "english": the test of the questions.
 bool englishQuestion()
 {
-    return gPreference().Language == u"english";
+    return basic::languageFromText(gPreference().Language) == basic::Language::English;
 }
 
 QString text(bool english, const char *englishText, const char *frenchText)
@@ -154,7 +155,7 @@ void AdminImportProductFileDetail::formLoad()
 {
     shell::GetSystemInfo(gPreference());
     shell::ScreenTranslator::translateScreen(*this);
-    if (gPreference().Language.toLower() == u"french")
+    if (basic::languageFromText(gPreference().Language) == basic::Language::French)
         setWindowTitle(QStringLiteral("Importer le fichier de produits"));
     for (QComboBox *list : {m_source, m_destination, m_web}) {
         list->clear();

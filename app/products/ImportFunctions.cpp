@@ -10,6 +10,7 @@
 #include "app/products/ProductFile.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/basic/UiService.h"
+#include "platform/basic/Language.h"
 
 namespace products {
 
@@ -17,7 +18,7 @@ namespace {
 
 bool isEnglish()
 {
-    return gPreference().Language.toLower() == u"english";
+    return basic::languageFromText(gPreference().Language) == basic::Language::English;
 }
 
 QString text(const char *english, const char *french)

@@ -2,6 +2,7 @@
 
 #include "app/data/AddressObject.h"
 #include "app/data/DataAccessLayer.h"
+#include "app/data/DatabaseFunctions.h"
 #include "app/data/OrderItemObject.h"
 #include "app/data/PhoneObject.h"
 #include "app/data/ProductObject.h"
@@ -53,16 +54,25 @@ AccessStatus BusinessServicesLayer::busTelephone_Load(const QString &strCustomer
     return DataAccessLayer().dbLoadTelephone(strCustomerID, objPhone);
 }
 
-QString BusinessServicesLayer::busCustomer_Delete(const CustomerObject &aCustomer, const QString &strCustomerID)
+CustomerDeleteResult BusinessServicesLayer::busCustomer_Delete(const CustomerObject &aCustomer,
+                                                              const QString &strCustomerID)
 {
     Q_UNUSED(aCustomer);
     DataAccessLayer dal;
     const AccessResult<QString> deleted = dal.dbDeleteCustomer(basic::Variant(strCustomerID));
     gResult = basic::Variant(deleted.value);
     gCustomerList = dal.dbLoadCustomerID().value;
-    if (!deleted.ok())
-        return QStringLiteral("cancel");  // the error box was cancelled: nothing was deleted
-    return deleted.value == u"NA" ? QStringLiteral("NA") : QString();
+    CustomerDeleteResult result;
+    if (!deleted.ok()) {
+        result.outcome = CustomerDeleteOutcome::Cancelled;
+    } else if (deleted.value == u"NA") {
+        dal.refreshLanguage();
+        result.outcome = CustomerDeleteOutcome::Refused;
+        result.reason = basic::languageFromText(gLanguage()) == basic::Language::French
+                            ? QStringLiteral("Ce client a des commandes : il ne peut pas être supprimé.")
+                            : QStringLiteral("This customer has orders and cannot be deleted.");
+    }
+    return result;
 }
 
 AccessStatus BusinessServicesLayer::busOrder_Delete(const QString &objOrderID)

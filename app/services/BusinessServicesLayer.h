@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 class AddressObject;
@@ -19,6 +20,19 @@ class PhoneObject;
 class PreferenceObject;
 class ProductObject;
 class ReportObject;
+
+/// How busCustomer_Delete ended.
+enum class CustomerDeleteOutcome : std::uint8_t {
+    Deleted = 0,  // the customer, its addresses and telephone numbers are gone
+    Refused,      // nothing was deleted; `reason` says why
+    Cancelled,    // the user cancelled the error box; nothing was deleted
+};
+
+struct CustomerDeleteResult {
+    CustomerDeleteOutcome outcome = CustomerDeleteOutcome::Deleted;
+    /// For Refused: the reason in the working language, ready to show; empty otherwise.
+    QString reason;
+};
 
 /// The one class through which the screens reach the data. Each method serves one request: it
 /// makes a fresh DataAccessLayer for the call, calls one data-access method (a few call two),
@@ -120,10 +134,10 @@ public:
     AccessStatus busGetAddress(const QString &strCustomerID, AddressObject &objAddress);
     AccessStatus busGetPhone(const QString &strCustomerID, PhoneObject &objPhone);
     AccessStatus busTelephone_Load(const QString &strCustomerID, PhoneObject &objPhone);
-    /// Empty when the customer was deleted, "NA" when the customer has orders and was kept,
-    /// "cancel" when the delete failed and its error box was cancelled (nothing deleted); the
+    /// Deletes the customer unless it has orders (Refused, with the reason); Cancelled when the
+    /// user cancelled the error box. gResult keeps "NA" for a refusal, else the empty text. The
     /// customer list is read afresh (pointer and total stay until the next "DEFAULT_RECORD").
-    QString busCustomer_Delete(const CustomerObject &aCustomer, const QString &strCustomerID);
+    CustomerDeleteResult busCustomer_Delete(const CustomerObject &aCustomer, const QString &strCustomerID);
     AccessStatus busOrder_Delete(const QString &objOrderID);
     AccessStatus busOrderItem_Delete(const OrderItemObject &aItem);
     /// "ok".
@@ -159,6 +173,7 @@ public:
     void busCustomer_Create() {}
 
 private:
+    void runCustomerCommand(CustomerObject &objCustomer);
     bool showCustomerAtPointer(CustomerObject &objCustomer);
     void reloadCustomerList();
     bool showProductAtPointer(ProductObject &objProduct);

@@ -5,6 +5,7 @@
 #include "app/data/DataAccessLayer.h"
 #include "app/data/ProductObject.h"
 #include "app/services/SavePreparation.h"
+#include "app/services/ServiceFrame.h"
 #include "platform/basic/Dates.h"
 #include "platform/basic/Numbers.h"
 
@@ -86,6 +87,13 @@ bool BusinessServicesLayer::showCustomerAtPointer(CustomerObject &objCustomer)
 void BusinessServicesLayer::busCustomer_Load(CustomerObject &objCustomer, const QString &strPriorCustomerID)
 {
     Q_UNUSED(strPriorCustomerID);
+    runService(serviceLocation(u"busCustomer_Load"), [&](ServiceFrame &frame) {
+        frame.step([&] { runCustomerCommand(objCustomer); });
+    });
+}
+
+void BusinessServicesLayer::runCustomerCommand(CustomerObject &objCustomer)
+{
     const QString command = objCustomer.Id;
     if (command == DefaultRecord) {
         reloadCustomerList();
@@ -115,9 +123,13 @@ void BusinessServicesLayer::busFindCustomer(CustomerObject &objCustomer)
         showCustomerAtPointer(objCustomer);
         return;
     }
+    // A key that is no number within range ("1e999") shows the service box and loads nothing.
+    double wanted = 0;
+    if (!runService(serviceLocation(u"busFindCustomer"),
+                    [&](ServiceFrame &frame) { wanted = frame.step([&] { return basic::Val(objCustomer.Id); }); }))
+        return;
     gCustomerPointer = 0;
     reloadCustomerList();
-    const double wanted = basic::Val(objCustomer.Id);
     while (gCustomerPointer < gCustomerTotal) {
         const auto &row = gCustomerList[static_cast<std::size_t>(gCustomerPointer)];
         if (row.customerId.toNumber() == wanted)

@@ -10,6 +10,7 @@
 #include "app/services/SavePreparation.h"
 #include "app/services/ServiceFrame.h"
 #include "platform/basic/Numbers.h"
+#include "platform/basic/RuntimeError.h"
 
 #include <cmath>
 
@@ -28,6 +29,16 @@ basic::Language workingLanguage(DataAccessLayer &dal)
 basic::Variant statusValue(AccessStatus status)
 {
     return basic::Variant(static_cast<int>(status));
+}
+
+/// A stored key as a whole number (its leading number, rounded); RuntimeError 6 when it is
+/// out of range.
+qint64 wholeKey(const QString &key)
+{
+    const double value = std::nearbyint(basic::Val(key));
+    if (!(std::fabs(value) < 9223372036854775808.0))
+        throw basic::RuntimeError::overflow();
+    return static_cast<qint64>(value);
 }
 
 } // namespace
@@ -62,20 +73,34 @@ qint64 BusinessServicesLayer::busProduct_Save(ProductObject &objProduct)
     if (status == AccessStatus::Cancelled)
         return 0;
     // The product screen writes this back into its record: a new product's key, or its own.
-    return std::llround(basic::Val(objProduct.Key));
+    qint64 key = 0;
+    const bool read = runService(serviceLocation(u"busProduct_Save"), [&](ServiceFrame &frame) {
+        key = frame.step([&] { return wholeKey(objProduct.Key); });
+    });
+    return read ? key : 0;
 }
 
 AccessStatus BusinessServicesLayer::busOrder_Save(OrderObject &objOrder)
 {
     DataAccessLayer dal;
-    SavePreparation::prepareOrder(objOrder, workingLanguage(dal));
+    const basic::Language language = workingLanguage(dal);
+    const bool prepared = runService(serviceLocation(u"busOrder_Save"), [&](ServiceFrame &frame) {
+        frame.step([&] { SavePreparation::prepareOrder(objOrder, language); });
+    });
+    if (!prepared)
+        return AccessStatus::Cancelled;
     return dal.dbSaveOrder(objOrder);
 }
 
 OrderLineWrite BusinessServicesLayer::busAddOrderItem(OrderItemObject &aItem)
 {
     DataAccessLayer dal;
-    SavePreparation::prepareOrderLinePrice(aItem, workingLanguage(dal));
+    const basic::Language language = workingLanguage(dal);
+    const bool prepared = runService(serviceLocation(u"busAddOrderItem"), [&](ServiceFrame &frame) {
+        frame.step([&] { SavePreparation::prepareOrderLinePrice(aItem, language); });
+    });
+    if (!prepared)
+        return OrderLineWrite::Cancelled;
     aItem.Language = QStringLiteral("1");
     return dal.dbAddOrderItems(aItem);
 }
@@ -83,7 +108,12 @@ OrderLineWrite BusinessServicesLayer::busAddOrderItem(OrderItemObject &aItem)
 AccessStatus BusinessServicesLayer::busEditOrderItem(OrderItemObject &aItem)
 {
     DataAccessLayer dal;
-    SavePreparation::prepareOrderLinePrice(aItem, workingLanguage(dal));
+    const basic::Language language = workingLanguage(dal);
+    const bool prepared = runService(serviceLocation(u"busEditOrderItem"), [&](ServiceFrame &frame) {
+        frame.step([&] { SavePreparation::prepareOrderLinePrice(aItem, language); });
+    });
+    if (!prepared)
+        return AccessStatus::Cancelled;
     return dal.dbEditOrderItems(aItem);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/Money.h"
 #include "platform/basic/Numbers.h"
+#include "platform/basic/Rate.h"
 
 using basic::Language;
 using basic::Money;
@@ -37,13 +38,12 @@ QString discountInput(const OrderItemRow &row)
     return row.discountAmount.trimmed().isEmpty() ? QStringLiteral("0") : row.discountAmount;
 }
 
-/// A tax of the line in money with four decimals.
+/// A tax of the line in money with four decimals: the exact product of the gross and the rate
+/// with every decimal it was stored with, rounded once, half to even. (Formed in double, a tie
+/// in the fifth decimal fell either way, and a five-decimal rate lost its fifth.)
 QString lineTax(const QString &rate, const OrderItemRow &row, Language language)
 {
-    const double gross = money(row.grossAmount, language).toDouble();
-    // Formed in double in this order and only then made currency: the invoices printed so far
-    // were computed so, and another order of the factors changes the fourth decimal.
-    return Money::fromDouble(number(rate, language) * gross * 0.01).toText(language);
+    return money(row.grossAmount, language).percent(basic::Rate::read(rate, language)).toText(language);
 }
 
 } // namespace

@@ -23,8 +23,9 @@ void grossPass(OrderItemRow &row, basic::Language language);
 /// Every result is rounded to cents. An empty discount amount counts as 0.
 void discountPass(OrderItemRow &row, basic::Language language);
 
-/// tax1Amount (tax2Amount) := the line's first (second) rate times gross times 0.01, kept with
-/// four decimals (ties to even). Both taxes are on the gross, before the discount.
+/// tax1Amount (tax2Amount) := the line's first (second) rate, with all its decimals, times the
+/// gross / 100, computed exactly and kept with four decimals (ties to even). Both taxes are on
+/// the gross, before the discount.
 void tax1Pass(OrderItemRow &row, basic::Language language);
 void tax2Pass(OrderItemRow &row, basic::Language language);
 

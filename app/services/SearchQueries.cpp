@@ -1,5 +1,7 @@
 #include "app/services/SearchQueries.h"
 
+#include "platform/basic/Language.h"
+
 #include "platform/db/TextCompare.h"
 
 namespace SearchQueries {
@@ -37,7 +39,7 @@ std::optional<SearchQuery> product(const QString &type, const QString &text, con
         if (!number)
             return std::nullopt;
         q.add(" where product_id = ?", *number);
-    } else if (language.toLower() == u"english") {
+    } else if (basic::languageFromText(language) == basic::Language::English) {
         q.add(" where product_desc like ? escape '\\'", startsWith(text));
     } else {
         q.add(" where product_desc_french like ? escape '\\'", startsWith(text));

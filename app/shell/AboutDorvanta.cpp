@@ -2,12 +2,13 @@
 
 #include "app/data/PreferenceObject.h"
 #include "platform/basic/UiService.h"
+#include "platform/basic/Language.h"
 
 namespace shell {
 
 void showAboutBox()
 {
-    const bool french = gPreference().Language.toLower() == u"french";
+    const bool french = basic::languageFromText(gPreference().Language) == basic::Language::French;
     basic::AboutRequest request;
     request.program = QStringLiteral("Dorvanta");
     request.version = QStringLiteral("Version ") + QStringLiteral(DORVANTA_VERSION);

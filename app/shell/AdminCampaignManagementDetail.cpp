@@ -28,11 +28,7 @@ namespace shell {
 
 namespace {
 
-QString workingLanguage()
-{
-    return gPreference().Language.toLower();
-}
-
+/// The working language, for the messages and the numbers alike.
 basic::Language numberLanguage()
 {
     return basic::languageFromText(gPreference().Language);
@@ -170,7 +166,7 @@ QString AdminCampaignManagementDetail::endDateText() const
 bool AdminCampaignManagementDetail::reportField(QLineEdit *field, bool valid)
 {
     if (!valid) {
-        const bool french = workingLanguage() == u"french";
+        const bool french = numberLanguage() == basic::Language::French;
         if (field == m_avgOrder)
             basic::uiService().message(french ? QStringLiteral("S'il vous plaît entrer un prix valide.")
                                               : QStringLiteral("Please enter a valid amount."),
@@ -181,7 +177,7 @@ bool AdminCampaignManagementDetail::reportField(QLineEdit *field, bool valid)
                                        basic::MessageIcon::Critical);
         else
             basic::uiService().message(
-                workingLanguage() == u"english"
+                numberLanguage() == basic::Language::English
                     ? QStringLiteral("Please enter a valid campaign end date (dd/mm/yyyy)")
                     : QStringLiteral("S'il vous plaît entrer une date de fin de campagne valide (jj/mm/aaaa)"));
         field->setFocus();

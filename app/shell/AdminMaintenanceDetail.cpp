@@ -14,6 +14,7 @@
 #include "app/data/DataAccessLayer.h"
 #include "app/data/DataLocation.h"
 #include "app/data/PreferenceObject.h"
+#include "platform/basic/Language.h"
 #include "app/services/BusinessServicesLayer.h"
 #include "app/shell/AdminWidgets.h"
 #include "app/shell/DatabaseBackup.h"
@@ -151,7 +152,7 @@ void AdminMaintenanceDetail::formLoad()
     m_campaign->addItem(QStringLiteral(" "));
     LoadCampaignList(*m_campaign);
     GetSystemInfo(gPreference());
-    if (gPreference().Language.toLower() == u"french")
+    if (basic::languageFromText(gPreference().Language) == basic::Language::French)
         setWindowTitle(QStringLiteral("Gestion de base de données"));
     m_campaign->setCurrentIndex(0);
     showFolder(QDir::homePath());
@@ -161,7 +162,7 @@ void AdminMaintenanceDetail::formLoad()
 
 bool AdminMaintenanceDetail::isEnglish() const
 {
-    return gPreference().Language.toLower() == u"english";
+    return basic::languageFromText(gPreference().Language) == basic::Language::English;
 }
 
 QString AdminMaintenanceDetail::confirmTitle(bool withStop) const
@@ -281,7 +282,7 @@ void AdminMaintenanceDetail::cdmFind_Click()
     const QString name = QString::fromLatin1(DataLocation::DatabaseFileName);
     basic::FileChoiceRequest request;
     request.directory = QDir::homePath();
-    request.filter = gPreference().Language.toUpper() == u"ENGLISH"
+    request.filter = basic::languageFromText(gPreference().Language) == basic::Language::English
                          ? QStringLiteral("Dorvanta Database (%1);;All files (*)").arg(name)
                          : QStringLiteral("La base de données Dorvanta (%1);;Tous les fichiers (*)").arg(name);
     const QString chosen = basic::uiService().chooseOpenFile(request);

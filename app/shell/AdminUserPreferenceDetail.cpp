@@ -35,7 +35,7 @@ constexpr int RateLength = 6;
 
 bool workingLanguageIs(const char *language)
 {
-    return gPreference().Language.toLower() == QLatin1String(language);
+    return basic::languageFromText(gPreference().Language) == basic::languageFromText(QString::fromLatin1(language));
 }
 
 QString yesNo(bool ticked, const char *yes, const char *no)
@@ -244,13 +244,14 @@ void AdminUserPreferenceDetail::fillCountries()
 {
     m_country->clear();
     m_country->addItem(QStringLiteral("Canada"));
-    m_country->addItem(m_edit.Language.toLower() == u"french" ? QStringLiteral("États-Unis")
-                                                                : QStringLiteral("United States"));
+    m_country->addItem(basic::languageFromText(m_edit.Language) == basic::Language::French
+                           ? QStringLiteral("États-Unis")
+                           : QStringLiteral("United States"));
 }
 
 void AdminUserPreferenceDetail::applyLanguageCaptions()
 {
-    if (m_edit.Language.toLower() != u"french")
+    if (basic::languageFromText(m_edit.Language) != basic::Language::French)
         return;
     setWindowTitle(QStringLiteral("Configuration QZV"));
     m_tabs->setTabText(0, QStringLiteral("Représentant(e) de vente"));
@@ -272,7 +273,7 @@ void AdminUserPreferenceDetail::System_TO_Screen()
     m_tax1Enabled->setChecked(m_edit.Tax1Enabled.toLower() == u"y");
     m_tax2Enabled->setChecked(m_edit.Tax2Enabled.toLower() == u"y");
     m_charge->setText(basic::Format(m_edit.Processing_Charge, u"##0.00", language));
-    const bool english = m_edit.Language == u"english";
+    const bool english = basic::languageFromText(m_edit.Language) == basic::Language::English;
     (english ? m_english : m_french)->setChecked(true);
     english ? optLanguageE_Click() : optLanguageF_Click();
     m_message->setText(m_edit.Message);

@@ -12,6 +12,7 @@
 
 #include "app/data/DataAccessLayer.h"
 #include "app/services/ServiceFrame.h"
+#include "platform/basic/Language.h"
 #include "app/shell/CampaignActuals.h"
 #include "app/shell/DashboardFigures.h"
 #include "app/shell/DashboardLinks.h"
@@ -270,8 +271,9 @@ void Dashboard::refresh()
         m_system = PreferenceObject();
         GetSystemInfo(m_system);
         f.step([this] { ScreenTranslator::translateScreen(*this); });
-        setWindowTitle(m_system.Language.toLower() == u"french" ? QStringLiteral("Dorvanta")
-                                                                 : QStringLiteral("Dorvanta 2006"));
+        setWindowTitle(basic::languageFromText(m_system.Language) == basic::Language::French
+                           ? QStringLiteral("Dorvanta")
+                           : QStringLiteral("Dorvanta 2006"));
         showFigures(f);
         setHelpFileForLanguage(m_system.Language);
     });

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/data/PreferenceObject.h"
+#include "platform/basic/Language.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/ApplicationHelp.h"
 
@@ -12,15 +13,13 @@ void ShowHelpTopic(const QString &topic)
 {
     basic::HelpRequest request;
     request.topic = topic;
-    request.language =
-        gPreference().Language.toUpper() == u"ENGLISH" ? basic::Language::English : basic::Language::French;
+    request.language = basic::languageFromText(gPreference().Language);
     basic::uiService().showHelp(request);
 }
 
 void setHelpFileForLanguage(const QString &language)
 {
-    ui::setApplicationHelpLanguage(language.toLower() == u"french" ? basic::Language::French
-                                                                    : basic::Language::English);
+    ui::setApplicationHelpLanguage(basic::languageFromText(language));
 }
 
 void showScreenHelp(const QString &topic)

@@ -7,12 +7,12 @@
 // caller: a missing page is shown as such inside the help window. User-interface thread only.
 namespace shell {
 
-/// Opens `topic` in English when the working language in capitals is "ENGLISH", else in French
-/// (so an empty language gives French).
+/// Opens `topic` in the working language (basic::languageFromText: an empty or unknown language
+/// gives English).
 void ShowHelpTopic(const QString &topic);
 
-/// What a screen's Help button does: sets the help that F1 opens to French when the working
-/// language in lower case is "french", else English, then ShowHelpTopic(topic).
+/// What a screen's Help button does: sets the help that F1 opens to the working language, then
+/// ShowHelpTopic(topic).
 void showScreenHelp(const QString &topic);
 
 /// What a screen's Help > Contents item does: sets the F1 help by the working language, then

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "app/shell/StringTable.h"
+#include "platform/basic/Language.h"
 
 namespace shell {
 
@@ -97,7 +98,7 @@ ScreenTranslator::ScreenTranslator(const StringTable &table, LanguageSource lang
 
 int ScreenTranslator::offsetFor(const QString &language)
 {
-    return language == QLatin1String("english") ? 0 : FrenchOffset;
+    return basic::languageFromText(language) == basic::Language::English ? 0 : FrenchOffset;
 }
 
 void ScreenTranslator::setTag(QObject &control, int englishId)

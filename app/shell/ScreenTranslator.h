@@ -39,8 +39,8 @@ public:
     /// tagged controls that kept their design caption.
     QStringList translate(QWidget &screen) const;
 
-    /// 0 when `language` is exactly "english" (case-sensitive), else 500: an empty or unknown
-    /// language gives the French texts.
+    /// 500 when `language` is French (basic::languageFromText: "french" in any case, blanks
+    /// around it ignored), else 0: an empty or unknown language gives the English texts.
     static int offsetFor(const QString &language);
 
     /// Puts a caption id on a control.

@@ -7,6 +7,7 @@
 #include <QTranslator>
 
 #include <memory>
+#include "platform/basic/Language.h"
 
 namespace shell {
 
@@ -24,7 +25,7 @@ std::unique_ptr<QTranslator> &installed()
 
 void useStandardDialogLanguage(const QString &language)
 {
-    const bool french = language.toLower() == u"french";
+    const bool french = basic::languageFromText(language) == basic::Language::French;
     std::unique_ptr<QTranslator> &current = installed();
     if (french == static_cast<bool>(current))
         return;

@@ -1,9 +1,9 @@
 #include "platform/basic/Money.h"
 
 #include "platform/basic/DecimalNumber.h"
+#include "platform/basic/Rate.h"
 #include "platform/basic/RuntimeError.h"
 
-#include <cmath>
 #include <limits>
 
 namespace basic {
@@ -40,11 +40,15 @@ Money Money::fromInteger(qint64 units)
 
 std::optional<Money> Money::tryFromDouble(double value) noexcept
 {
-    // CCur of a double: scale, then round half to even (the default rounding mode).
-    const double scaled = std::nearbyint(value * double(Scale));
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9223372036854775808.0)
+    // The double as the 15 significant digits it stands for, rounded once: scaling it in double
+    // first would let the product's own error decide a tie (0.37575 became 0.3757).
+    const std::optional<detail::DecimalNumber> number = detail::decimalFromDouble(value);
+    if (!number)
         return std::nullopt;
-    return fromRaw(static_cast<qint64>(scaled));
+    const std::optional<qint64> raw = detail::scaledInteger(*number, 4, Rounding::HalfEven);
+    if (!raw)
+        return std::nullopt;
+    return fromRaw(*raw);
 }
 
 Money Money::fromDouble(double value)
@@ -119,6 +123,14 @@ Money Money::times(const Money &factor, Rounding rounding) const
 Money Money::percent(const Money &percent, Rounding rounding) const
 {
     return checked(divideRounded(Wide(m_raw) * percent.m_raw, Wide(Scale) * 100, rounding));
+}
+
+Money Money::percent(const Rate &percent, Rounding rounding) const
+{
+    Wide divisor = 100;
+    for (int i = 0; i < percent.decimals(); ++i)
+        divisor *= 10;
+    return checked(divideRounded(Wide(m_raw) * percent.units(), divisor, rounding));
 }
 
 Money Money::operator-() const

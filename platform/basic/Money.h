@@ -12,6 +12,8 @@
 
 namespace basic {
 
+class Rate;
+
 /// How a value is brought to fewer decimals when it lies exactly halfway.
 enum class Rounding : std::uint8_t {
     HalfEven = 0,      // banker's rounding: CCur, CInt, Round
@@ -31,7 +33,8 @@ public:
     static constexpr Money fromRaw(qint64 tenThousandths) { return Money(tenThousandths); }
     /// A whole number of units; throws on overflow.
     static Money fromInteger(qint64 units);
-    /// Rounds half to even at four places (CCur of a double); nothing for NaN, infinity or out of range.
+    /// The double read as its 15 significant digits (as it is shown), rounded once, half to even,
+    /// at four places; nothing for NaN, infinity or out of range.
     static std::optional<Money> tryFromDouble(double value) noexcept;
     /// As tryFromDouble; throws RuntimeError 6 when out of range.
     static Money fromDouble(double value);
@@ -57,6 +60,8 @@ public:
     Money times(const Money &factor, Rounding rounding = Rounding::HalfEven) const;
     /// This amount times `percent` / 100 (a tax or discount rate in percent), rounded to four places.
     Money percent(const Money &percent, Rounding rounding = Rounding::HalfEven) const;
+    /// The same with a rate kept to all its decimals: exact, rounded once to four places.
+    Money percent(const Rate &percent, Rounding rounding = Rounding::HalfEven) const;
 
     Money operator-() const;
     Money &operator+=(const Money &other);

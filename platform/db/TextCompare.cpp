@@ -1,5 +1,7 @@
 #include "platform/db/TextCompare.h"
 
+#include "platform/db/NameOrder.h"
+
 #include <QList>
 
 #include <sqlite3.h>
@@ -140,6 +142,7 @@ void registerTextComparison(sqlite3 *db)
     addFunction(db, "like", 3, likeFunction);
     addFunction(db, "lower", 1, lowerFunction);
     addFunction(db, "upper", 1, upperFunction);
+    registerNameOrder(db);
 }
 
 QString escapeLike(QStringView text)

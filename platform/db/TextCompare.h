@@ -15,7 +15,8 @@ namespace db {
 /// - the collation FOLD: equality and order of case-folded text (columns declared
 ///   `COLLATE FOLD` compare so with `=`, `<>`, ORDER BY and their indexes);
 /// - `like(pattern, text [, escape])`: LIKE with `%` and `_`, ignoring case the same way;
-/// - `lower(text)` and `upper(text)` for all of Unicode, not only ASCII.
+/// - `lower(text)` and `upper(text)` for all of Unicode, not only ASCII;
+/// - the collation NAMES for lists in a person's order (NameOrder.h).
 void registerTextComparison(sqlite3 *db);
 
 /// The user's text made literal for `LIKE ? ESCAPE '\'`: every `\`, `%` and `_` gets a `\`

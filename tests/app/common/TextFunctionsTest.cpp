@@ -33,7 +33,9 @@ TEST(TextFunctions, localizeDecimalSeparator)
     const Case cases[] = {
         {"comma to point, language in any case", "12,50", "English", "12.50"},
         {"point to comma", "12.50", "french", "12,50"},
-        {"empty language is not english", "12.50", "", "12,50"},
+        {"empty language counts as english", "12,50", "", "12.50"},
+        {"unknown language counts as english", "12,50", "espanol", "12.50"},
+        {"french in capitals with blanks", "12.50", " French ", "12,50"},
         {"empty text", "", "english", ""},
         {"grouped english stays readable", "1,234.50", "english", "1,234.50"},
         {"grouped english to french", "1,234.50", "french", "1 234,50"},
@@ -51,7 +53,8 @@ TEST(TextFunctions, convertPhoneCode)
     struct Case { const char *name; Variant language; Variant code; const char *suffix; };
     const Case cases[] = {
         {"english office", "english", 1, " (B)"},
-        {"capitalised language is not english", "English", 1, " (T)"},
+        {"capitalised language is english", "English", 1, " (B)"},
+        {"french with blanks and capitals", " FRENCH ", 1, " (T)"},
         {"french home", "french", 0, " (D)"},
         {"english home", "english", 0, " (H)"},
         {"fax", "french", 2, " (F)"},
@@ -60,7 +63,7 @@ TEST(TextFunctions, convertPhoneCode)
         {"kind as text", "english", "1", " (B)"},
         {"kind not a number", "english", "x", ""},
         {"null kind", "english", Variant::null(), ""},
-        {"null language", Variant::null(), 1, " (T)"},
+        {"null language counts as english", Variant::null(), 1, " (B)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include "DataFolder.h"
 #include "app/data/CustomerObject.h"
 #include "app/data/DatabaseFunctions.h"
+#include "app/data/PreferenceObject.h"
 #include "platform/basic/ScriptedUiService.h"
 
 using basic::ErrorBoxAnswer;
@@ -206,7 +207,7 @@ TEST_F(CustomerAccess, listsLeaveOutTheReservedCustomerAndKeepAStableOrder)
     std::vector<QString> order;
     for (const CustomerListRow &row : all.value)
         order.push_back(row.column(0).toText());
-    // Blank names sort first; accented letters fold as the engine compares them.
+    // Blank names sort first; an accented letter sorts with its letter.
     EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("3"),
                                            QStringLiteral("7"), QStringLiteral("4")}));
     EXPECT_EQ(all.value[1].fileBy, Variant(QStringLiteral("alpha")));
@@ -215,6 +216,37 @@ TEST_F(CustomerAccess, listsLeaveOutTheReservedCustomerAndKeepAStableOrder)
     const AccessResult<std::vector<CustomerInfoRow>> info = dal.dbLoadCustomerInfo();
     ASSERT_EQ(info.value.size(), 4u);  // the blank name is left out too
     EXPECT_EQ(info.value[0].customerId, Variant(qint64(6)));
+}
+
+TEST_F(CustomerAccess, namesSortAsAPersonExpectsInBothLanguages)
+{
+    // Stored in the order character codes would give: "Élise" and "Émile" after "Zoe".
+    const char16_t *const stored[] = {u"adam", u"Eric", u"Zoe", u"Élise", u"Émile", u"éric", u"Çà et là", u"Ceci",
+                                      u"O'Neil", u"Orléans", u"Œuvre", u"Oz"};
+    qint64 id = 2;
+    for (const char16_t *name : stored)
+        fx::addCustomer(id++, QString::fromUtf16(name));
+    QStringList expected;
+    for (const char16_t *name : {u"adam", u"Çà et là", u"Ceci", u"Élise", u"Émile", u"Eric", u"éric", u"O'Neil",
+                                 u"Œuvre", u"Orléans", u"Oz", u"Zoe"})
+        expected << QString::fromUtf16(name);
+    for (const char *language : {"english", "french"}) {
+        SCOPED_TRACE(language);
+        fx::exec("UPDATE system_information SET language = ?", {QString::fromLatin1(language)});
+        PreferenceObject settings;
+        ASSERT_EQ(dal.dbLoadSystemInformation(settings), AccessStatus::Done);
+        QStringList navigation;
+        for (const CustomerListRow &row : dal.dbLoadCustomerID().value)
+            navigation << row.fileBy.toText();
+        EXPECT_EQ(navigation, expected);
+        QStringList choices;
+        for (const CustomerInfoRow &row : dal.dbLoadCustomerInfo().value)
+            choices << row.fileBy.toText();
+        EXPECT_EQ(choices, expected);
+        // The letter jump finds the first name in that order: "Élise" of the three with "É".
+        EXPECT_EQ(dal.dbFindCustomerFileBy(QStringLiteral("o")).value, QStringLiteral(" 10"));
+        EXPECT_EQ(dal.dbFindCustomerFileBy(QStringLiteral("É")).value, QStringLiteral(" 5"));
+    }
 }
 
 TEST_F(CustomerAccess, findByFileByTakesTheTextLiterally)

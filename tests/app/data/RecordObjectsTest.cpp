@@ -20,10 +20,10 @@ TEST(RecordObjects, createChoosesTextsByExactLanguage)
     };
     const Case cases[] = {
         {"french", "Mme.", "Domicile"},
-        {"French", "Mrs", "Domicile"},  // exact comparison: capitals are not French
+        {"French ", "Mme.", "Domicile"},  // the one language rule: any case, blanks ignored
         {"english", "Mrs", "Home"},
-        {"English", "Mrs", "Domicile"},
-        {"", "Mrs", "Domicile"},
+        {"English", "Mrs", "Home"},
+        {"", "Mrs", "Home"},  // unknown counts as English
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.language);

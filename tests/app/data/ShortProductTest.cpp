@@ -68,9 +68,9 @@ protected:
 
 TEST_F(ShortProduct, linesMoveToNewOrdersOfTheNextCampaignInEachCustomersLanguage)
 {
-    const AccessResult<int> run = dal.dbMoveShortProduct(product(), QStringLiteral("Thank you."));
+    const AccessResult<ShortProductRun> run = dal.dbMoveShortProduct(product(), QStringLiteral("Thank you."));
     ASSERT_TRUE(run.ok());
-    EXPECT_EQ(run.value, 2);
+    EXPECT_EQ(run.value.moved, 2);
 
     EXPECT_EQ(linesOf(100), QStringLiteral("60x1"));
     EXPECT_EQ(linesOf(101), QString());
@@ -94,7 +94,7 @@ TEST_F(ShortProduct, linesMoveToNewOrdersOfTheNextCampaignInEachCustomersLanguag
     EXPECT_EQ(errorBoxes(), 0);
 
     // A second run finds nothing left to move.
-    EXPECT_EQ(dal.dbMoveShortProduct(product(), QStringLiteral("Thank you.")).value, 0);
+    EXPECT_EQ(dal.dbMoveShortProduct(product(), QStringLiteral("Thank you.")).value.moved, 0);
 }
 
 TEST_F(ShortProduct, existingOrderOfTheNextCampaignTakesTheLineOrItsQuantity)
@@ -102,7 +102,7 @@ TEST_F(ShortProduct, existingOrderOfTheNextCampaignTakesTheLineOrItsQuantity)
     addOrder({.number = 200, .customer = 2, .campaign = QStringLiteral("2005-08"), .message = QStringLiteral("Hi")});
     addOrder({.number = 201, .customer = 3, .campaign = QStringLiteral("2005-08"), .message = QStringLiteral("Salut")});
     addLine({.order = 200, .product = 50, .quantity = 3});  // back-ordered once before
-    ASSERT_EQ(dal.dbMoveShortProduct(product(), QStringLiteral("unused")).value, 2);
+    ASSERT_EQ(dal.dbMoveShortProduct(product(), QStringLiteral("unused")).value.moved, 2);
 
     EXPECT_EQ(linesOf(200), QStringLiteral("50x5"));  // one line, nothing lost
     EXPECT_EQ(linesOf(201), QStringLiteral("50x1"));
@@ -112,11 +112,46 @@ TEST_F(ShortProduct, existingOrderOfTheNextCampaignTakesTheLineOrItsQuantity)
     EXPECT_EQ(number("SELECT count(*) AS n FROM orders WHERE campaign_id = '2005-08'"), 2);
 }
 
+TEST_F(ShortProduct, billedQuantityNeverMergesIntoACreditLine)
+{
+    // Customer 2's next order holds the product as a 1-unit credit: the 2 billed units of order
+    // 100 stay where they are and the run says so; customer 3's line still moves.
+    addOrder({.number = 200, .customer = 2, .campaign = QStringLiteral("2005-08"), .message = QStringLiteral("Hi")});
+    addLine({.order = 200, .product = 50, .quantity = 1, .credit = QStringLiteral(" y")});
+    const AccessResult<ShortProductRun> run = dal.dbMoveShortProduct(product(), QStringLiteral("unused"));
+    ASSERT_EQ(run.status, AccessStatus::Done);
+    EXPECT_EQ(run.value.moved, 1);
+    ASSERT_EQ(run.value.kept.size(), 1u);
+    EXPECT_EQ(run.value.kept[0].orderNo, QStringLiteral("100"));
+
+    EXPECT_EQ(linesOf(100), QStringLiteral("60x1 50x2"));  // the billed line stays
+    EXPECT_EQ(message(100), QStringLiteral("Old A"));       // and is not announced as back-ordered
+    EXPECT_EQ(linesOf(200), QStringLiteral("50x1"));       // the credit is untouched
+    EXPECT_EQ(text("SELECT item_credit_flag AS t FROM order_item WHERE order_no = 200"), QStringLiteral(" y"));
+    EXPECT_EQ(message(200), QStringLiteral("Hi"));
+    EXPECT_EQ(ordersOf(3, "2005-08"), QStringLiteral("201"));
+    EXPECT_EQ(linesOf(201), QStringLiteral("50x1"));
+    EXPECT_EQ(errorBoxes(), 0);
+
+    // The three steps report the same.
+    addOrder({.number = 110, .customer = 2, .campaign = QStringLiteral("2005-07")});
+    addLine({.order = 110, .product = 50, .quantity = 3});
+    ShortOrderList list;
+    ASSERT_TRUE(dal.dbGetProductShortArray(product(), list));
+    ShortOrderList kept;
+    OrderObject work;
+    ASSERT_TRUE(dal.dbCreateNewOrderforProductShort(list, product(), work, QString(), &kept));
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].orderNo, QStringLiteral("110"));
+    EXPECT_EQ(linesOf(110), QStringLiteral("50x3"));
+    EXPECT_EQ(linesOf(200), QStringLiteral("50x1"));
+}
+
 TEST_F(ShortProduct, twoOrdersOfOneCustomerShareOneNextOrder)
 {
     addOrder({.number = 105, .customer = 2, .campaign = QStringLiteral("2005-07")});
     addLine({.order = 105, .product = 50, .quantity = 4});
-    ASSERT_EQ(dal.dbMoveShortProduct(product(), QString()).value, 3);
+    ASSERT_EQ(dal.dbMoveShortProduct(product(), QString()).value.moved, 3);
     ASSERT_EQ(ordersOf(2, "2005-08"), QStringLiteral("106"));
     EXPECT_EQ(linesOf(106), QStringLiteral("50x6"));
     EXPECT_EQ(message(106), QStringLiteral(" Product# 001234 is on backorder from Campaign# 2005-07"
@@ -128,7 +163,9 @@ TEST_F(ShortProduct, lastCampaignOfAYearMovesToTheFirstOfTheNext)
     addProduct({.key = 70, .number = 5, .campaign = QStringLiteral("2005-18")});
     addOrder({.number = 300, .customer = 3, .campaign = QStringLiteral("2005-18")});
     addLine({.order = 300, .product = 70});
-    ASSERT_EQ(dal.dbMoveShortProduct(product(70, QStringLiteral("5"), QStringLiteral("2005-18")), QString()).value, 1);
+    ASSERT_EQ(dal.dbMoveShortProduct(product(70, QStringLiteral("5"), QStringLiteral("2005-18")), QString())
+                  .value.moved,
+              1);
     EXPECT_EQ(ordersOf(3, "2006-01"), QStringLiteral("301"));
     EXPECT_EQ(linesOf(301), QStringLiteral("70x1"));
 }
@@ -140,9 +177,9 @@ TEST_F(ShortProduct, failureMidwayRollsBackWithNothingMoved)
     exec("CREATE TRIGGER refuse_second_order BEFORE INSERT ON orders WHEN NEW.order_no = 104 "
          "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     ui.queueErrorBoxAnswer(basic::ErrorBoxAnswer::Cancel);
-    const AccessResult<int> run = dal.dbMoveShortProduct(product(), QStringLiteral("Thank you."));
+    const AccessResult<ShortProductRun> run = dal.dbMoveShortProduct(product(), QStringLiteral("Thank you."));
     EXPECT_EQ(run.status, AccessStatus::Cancelled);
-    EXPECT_EQ(run.value, 0);
+    EXPECT_EQ(run.value.moved, 0);
     EXPECT_EQ(lastBoxLocation(), QStringLiteral("prjAccess.DataAccessLayer.dbMoveShortProduct"));
     EXPECT_EQ(snapshot(), before);
 
@@ -181,7 +218,7 @@ TEST_F(ShortProduct, stepsReportWhenNoRegularLineHoldsTheProduct)
     ShortOrderList list{{QStringLiteral("stale"), QString(), QString()}};
     EXPECT_FALSE(dal.dbGetProductShortArray(product(), list));
     EXPECT_TRUE(list.empty());
-    EXPECT_EQ(dal.dbMoveShortProduct(product(), QString()).value, 0);
+    EXPECT_EQ(dal.dbMoveShortProduct(product(), QString()).value.moved, 0);
     EXPECT_EQ(errorBoxes(), 0);
 }
 

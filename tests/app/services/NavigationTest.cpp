@@ -79,7 +79,8 @@ TEST_F(Navigation, deletingTheLastCustomerStillShowsTheOthers)
     addThreeCustomers();
     customer(QStringLiteral("DEFAULT_RECORD"));
     customer(QStringLiteral("LAST_RECORD"));
-    EXPECT_EQ(services.busCustomer_Delete(CustomerObject(), QStringLiteral("4")), QString());
+    EXPECT_EQ(services.busCustomer_Delete(CustomerObject(), QStringLiteral("4")).outcome,
+              CustomerDeleteOutcome::Deleted);
 
     const CustomerObject c = customer(QStringLiteral("DEFAULT_RECORD"));
     EXPECT_EQ(c.Id, QStringLiteral(" 2"));  // not "EOF": two customers remain
@@ -92,22 +93,51 @@ TEST_F(Navigation, customerWithOrdersIsKeptAndTheListIsReadAgain)
     addThreeCustomers();
     addOrder({7, 3});
     customer(QStringLiteral("DEFAULT_RECORD"));
-    EXPECT_EQ(services.busCustomer_Delete(CustomerObject(), QStringLiteral("3")), QStringLiteral("NA"));
+    EXPECT_EQ(services.busCustomer_Delete(CustomerObject(), QStringLiteral("3")).outcome,
+              CustomerDeleteOutcome::Refused);
     EXPECT_EQ(services.gCustomerList.size(), 3U);
 
-    EXPECT_EQ(services.busCustomer_Delete(CustomerObject(), QStringLiteral("2")), QString());
+    EXPECT_EQ(services.busCustomer_Delete(CustomerObject(), QStringLiteral("2")).outcome,
+              CustomerDeleteOutcome::Deleted);
     EXPECT_EQ(services.gCustomerList.size(), 2U);
     EXPECT_EQ(services.gCustomerTotal, 3);  // recounted by the next "DEFAULT_RECORD" only
 }
 
-TEST_F(Navigation, cancelledCustomerDeleteIsToldApartFromADeletion)
+TEST_F(Navigation, customerDeleteTellsDeletedRefusedAndCancelledApart)
 {
     addThreeCustomers();
-    customer(QStringLiteral("DEFAULT_RECORD"));
-    // A number the data layer cannot read fails in its error box, which the script cancels.
-    EXPECT_EQ(services.busCustomer_Delete(CustomerObject(), QStringLiteral("x")), QStringLiteral("cancel"));
-    EXPECT_EQ(errorBoxes(), 1);
-    EXPECT_EQ(services.gCustomerList.size(), 3U);
+    addOrder({7, 3});
+    struct Case {
+        const char *name;
+        const char *language;
+        const char *customer;
+        CustomerDeleteOutcome outcome;
+        const char *reason;
+        qint64 customersLeft;
+    };
+    const Case cases[] = {
+        {"has orders, English", "english", "3", CustomerDeleteOutcome::Refused,
+         "This customer has orders and cannot be deleted.", 3},
+        {"has orders, French", "french", "3", CustomerDeleteOutcome::Refused,
+         "Ce client a des commandes : il ne peut pas être supprimé.", 3},
+        {"the box cancelled", "english", "4", CustomerDeleteOutcome::Cancelled, "", 3},
+        {"deleted", "english", "2", CustomerDeleteOutcome::Deleted, "", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setLanguage(QLatin1String(c.language));
+        const bool failing = c.outcome == CustomerDeleteOutcome::Cancelled;
+        if (failing)
+            exec("CREATE TRIGGER refuse BEFORE DELETE ON customer BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        ui.clear();
+        const CustomerDeleteResult result = services.busCustomer_Delete(CustomerObject(), QLatin1String(c.customer));
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.reason, QString::fromUtf8(c.reason));
+        EXPECT_EQ(errorBoxes(), failing ? 1 : 0);
+        EXPECT_EQ(rows("SELECT customer_id FROM customer WHERE customer_id > 1"), c.customersLeft);
+        if (failing)
+            exec("DROP TRIGGER refuse");
+    }
 }
 
 TEST_F(Navigation, emptyListsGiveAnEmptyResultWithoutAnErrorBox)

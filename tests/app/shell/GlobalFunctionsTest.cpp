@@ -129,13 +129,14 @@ TEST_F(SharedServices, helpFollowsTheWorkingLanguage)
 {
     struct Case {
         const char *language;
-        basic::Language topic;  // ShowHelpTopic: English only for "ENGLISH" in capitals
-        basic::Language f1;     // the F1 help: French only for "french" in lower case
+        basic::Language topic;  // ShowHelpTopic
+        basic::Language f1;     // the F1 help; both follow the one language rule
     };
     const Case cases[] = {
         {"english", basic::Language::English, basic::Language::English},
         {"French", basic::Language::French, basic::Language::French},
-        {"", basic::Language::French, basic::Language::English},
+        {" french ", basic::Language::French, basic::Language::French},
+        {"", basic::Language::English, basic::Language::English},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.language);

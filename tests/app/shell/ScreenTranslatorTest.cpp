@@ -159,13 +159,14 @@ TEST(ScreenTranslator, putsTheCaptionsOfTheWorkingLanguageOnEachKind)
         QString stored;
         bool english;
     };
-    // Only the exact value "english" gives the English texts.
+    // The one language rule: "french" in any case and with blanks is French, anything else English.
     const Language languages[] = {
         {"english", QStringLiteral("english"), true},
         {"french", QStringLiteral("french"), false},
-        {"capital English", QStringLiteral("English"), false},
-        {"empty preference", QString(), false},
-        {"unknown language", QStringLiteral("espanol"), false},
+        {"capital French with a blank", QStringLiteral("French "), false},
+        {"capital English", QStringLiteral("English"), true},
+        {"empty preference", QString(), true},
+        {"unknown language", QStringLiteral("espanol"), true},
     };
     for (const Language &language : languages) {
         SCOPED_TRACE(language.name);

@@ -1,4 +1,5 @@
 #include "platform/basic/Money.h"
+#include "platform/basic/Rate.h"
 #include "platform/basic/RuntimeError.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,11 @@ TEST(Money, fromDoubleRoundsHalvesToEvenLikeCCur)
         {"half up to even", 1.09375, 10938},    // exactly 10937.5 units
         {"negative half", -1.09375, -10938},
         {"line tax, rate times gross times 0.01", 7 * 59.97 * 0.01, 41979},
+        // Ties at the fifth decimal are decided by the decimal value, not by the error of
+        // scaling the double.
+        {"0.37575 up to even", 7.5 * 5.01 * 0.01, 3758},
+        {"0.78645 down to even", 8.025 * 9.80 * 0.01, 7864},
+        {"negative tie", -(7.5 * 5.01 * 0.01), -3758},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,4 +141,37 @@ TEST(Money, overflowThrowsRuntimeErrorSix)
     EXPECT_THROW((void)(largest * 2), basic::RuntimeError);
     EXPECT_THROW((void)(-Money::fromRaw(std::numeric_limits<qint64>::min())), basic::RuntimeError);
     EXPECT_THROW((void)Money::fromInteger(std::numeric_limits<qint64>::max() / 1000), basic::RuntimeError);
+}
+
+TEST(Rate, keepsEveryDecimalAndTaxesExactly)
+{
+    struct Case {
+        const char *name;
+        const char *text;
+        basic::Language language;
+        const char *canonical;
+        const char *taxOf1049;  // 1049.00 times the rate / 100, four places, ties to even
+    };
+    const Case cases[] = {
+        {"five decimals", "10.47375", basic::Language::English, "10.47375", "109.8696"},
+        {"French comma", "10,47375", basic::Language::French, "10.47375", "109.8696"},
+        {"trailing zeros go", "9.9750", basic::Language::English, "9.975", "104.6378"},
+        {"whole", "5", basic::Language::English, "5", "52.45"},
+        {"negative", "-0.5", basic::Language::English, "-0.5", "-5.245"},
+        {"tie down to even", "8.025", basic::Language::English, "8.025", "84.1822"},
+        {"more decimals than kept round half to even", "1.0000000000000000005", basic::Language::English, "1",
+         "10.49"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const basic::Rate rate = basic::Rate::read(QString::fromLatin1(c.text), c.language);
+        EXPECT_EQ(rate.toString(), QLatin1String(c.canonical));
+        EXPECT_EQ(Money::fromInteger(1049).percent(rate).toString(), QLatin1String(c.taxOf1049));
+    }
+    EXPECT_EQ(basic::Rate::read(u"10.47375", basic::Language::English).toText(basic::Language::French),
+              QStringLiteral("10,47375"));
+    EXPECT_EQ(basic::Rate::read(u"0.00005", basic::Language::English).toString(), QStringLiteral("0.00005"));
+    EXPECT_THROW(basic::Rate::read(u"abc", basic::Language::English), basic::RuntimeError);
+    EXPECT_THROW(basic::Rate::read(u"1e999", basic::Language::English), basic::RuntimeError);
+    EXPECT_FALSE(basic::Rate::tryRead(u"1e999", basic::Language::English).has_value());
 }

@@ -1,0 +1,48 @@
+#include "platform/db/NameOrder.h"
+
+#include <QCollator>
+
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+QCollator &nameCollator()
+{
+    static QCollator collator = [] {
+        QCollator c(QLocale(QLocale::English, QLocale::Canada));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator;
+}
+
+int namesCollation(void *, int bytesA, const void *a, int bytesB, const void *b)
+{
+    const QStringView left(static_cast<const char16_t *>(a), bytesA / static_cast<int>(sizeof(char16_t)));
+    const QStringView right(static_cast<const char16_t *>(b), bytesB / static_cast<int>(sizeof(char16_t)));
+    return compareNames(left, right);
+}
+
+} // namespace
+
+void registerNameOrder(sqlite3 *db)
+{
+    sqlite3_create_collation(db, "NAMES", SQLITE_UTF16, nullptr, namesCollation);
+}
+
+void setNameOrderLocale(const QLocale &locale)
+{
+    QCollator &collator = nameCollator();
+    if (collator.locale() != locale)
+        collator.setLocale(locale);
+}
+
+int compareNames(QStringView a, QStringView b)
+{
+    const int order = nameCollator().compare(a, b);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+} // namespace db

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLocale>
+#include <QStringView>
+
+struct sqlite3;
+
+namespace db {
+
+/// The collation NAMES: names in the order a person expects in the working language, through
+/// the Unicode collation of QCollator (ICU), not by character codes: an accented letter sorts
+/// with its letter and case only breaks ties ("adam", "Élise", "Émile", "Eric", "Zoe"). Lists
+/// that people read ask for it in their ORDER BY (`ORDER BY customer_file_by COLLATE NAMES`);
+/// no column or index is declared with it, so a change of language can never disturb an index.
+/// Equality stays FOLD's (TextCompare.h).
+void registerNameOrder(sqlite3 *db);
+
+/// The language whose conventions NAMES follows from now on, on every connection; English
+/// (Canada) until set. User-interface thread only, like the connections.
+void setNameOrderLocale(const QLocale &locale);
+
+/// -1, 0, 1 as `a` sorts before, equal to, after `b` under NAMES. Names that differ only in case
+/// ("eric" and "Eric") are equal here: the ORDER BY's next key (the record's key) decides.
+int compareNames(QStringView a, QStringView b);
+
+} // namespace db
