@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/customers/CustomerScreens.h"
 #include "app/products/ProductScreens.h"
 #include "app/shell/DashboardFunctions.h"
 #include "platform/basic/UiService.h"
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Dorvanta"));
     ui::QtUiService uiService;
     basic::ScopedUiService installed(uiService);
+    customers::registerCustomerScreens();
     products::registerProductScreens();
     if (shell::Main() != shell::StartResult::Started)
         return 1;

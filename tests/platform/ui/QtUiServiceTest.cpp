@@ -13,7 +13,7 @@
 #include "platform/ui/ApplicationHelp.h"
 #include "platform/ui/ConfirmAnswer.h"
 #include "platform/ui/HelpWindow.h"
-#include "tests/platform/ui/ModalAnswer.h"
+#include "tests/support/ModalAnswer.h"
 
 using basic::ErrorBoxAnswer;
 using ui::QtUiService;

@@ -7,7 +7,9 @@
 #include <functional>
 
 // Answers the next modal dialog from inside its own event loop, so a test can run the real
-// exec() path without blocking: `answer` gets the dialog once it is up and must end it.
+// exec() path without blocking: `answer` gets the dialog once it is up and must end it. It waits
+// up to about a second for the dialog; a chain of modal screens is driven by calling it again
+// from inside `answer` before ending the dialog that opens the next one. Shared by every GUI test.
 inline void answerNextModal(std::function<void(QWidget &)> answer, int attemptsLeft = 200)
 {
     QTimer::singleShot(attemptsLeft == 200 ? 0 : 5, [answer = std::move(answer), attemptsLeft]() mutable {
