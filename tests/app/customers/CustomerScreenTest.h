@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "app/customers/CustomerDetail.h"
@@ -65,6 +66,7 @@ protected:
 
     void TearDown() override
     {
+        m_answers.reset();  // answers still waiting for a dialog end with the test
         flush();
         shell::ScreenTranslator::setLanguageSource({});
         gPreference() = PreferenceObject();
@@ -96,27 +98,23 @@ protected:
     std::optional<CustomerObject> open(const QString &mode, const std::function<void(QDialog &)> &steps,
                                        const QString &selectSwitch = QStringLiteral("off"))
     {
-        answerNextModal([steps](QWidget &modal) {
-            auto &dialog = static_cast<QDialog &>(modal);
-            activate();
-            steps(dialog);
-            if (dialog.isVisible())
-                dialog.done(QDialog::Rejected);
-        });
+        thenOnModal(steps);
         return customers::cCustomer_Load(mode, selectSwitch);
     }
 
     /// Runs `steps` on the next modal screen or dialog, from inside its loop (chain from a step
     /// that opens one).
-    static void thenOnModal(const std::function<void(QDialog &)> &steps)
+    void thenOnModal(const std::function<void(QDialog &)> &steps)
     {
-        answerNextModal([steps](QWidget &modal) {
-            auto &dialog = static_cast<QDialog &>(modal);
-            activate();
-            steps(dialog);
-            if (dialog.isVisible())
-                dialog.done(QDialog::Rejected);
-        });
+        answerNextModal(
+            [steps](QWidget &modal) {
+                auto &dialog = static_cast<QDialog &>(modal);
+                activate();
+                steps(dialog);
+                if (dialog.isVisible())
+                    dialog.done(QDialog::Rejected);
+            },
+            m_answers.get());
     }
 
     template <class Control>
@@ -153,6 +151,7 @@ protected:
     }
     int count(Kind kind) const { return ui.count(kind); }
 
+    std::unique_ptr<QObject> m_answers = std::make_unique<QObject>();
     DataFolder folder;
     basic::ScriptedUiService ui;
     basic::ScopedUiService scope{ui};
