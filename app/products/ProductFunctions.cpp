@@ -53,7 +53,10 @@ bool prepareRecord(const QString &mode)
         shell::gRecordStatus() = QStringLiteral("ProductExists");
         Product_Load(gProduct());
     } else {
+        // A product opened by its key gets the state of an existing product, not whatever state
+        // the last customer or product screen left behind.
         gProduct().Key = mode;
+        shell::gRecordStatus() = QStringLiteral("ProductExists");
         Product_Load(gProduct());
     }
     return true;

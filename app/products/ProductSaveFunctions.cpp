@@ -35,8 +35,11 @@ void tell(const char *english, const char *french, basic::MessageIcon icon)
                                icon);
 }
 
-QString refused()
+// A refused save leaves the record as it was, so the typed changes still count as changes and
+// the save question comes again before the screen moves on.
+QString refused(const ProductObject &before)
 {
+    gProduct() = before;
     ui::setDefaultPointer();
     return QLatin1String(SaveRefused);
 }
@@ -67,22 +70,23 @@ basic::ConfirmRequest deleteQuestion()
 QString saveShownProduct(ProductObject &product)
 {
     ProductDetail &screen = productDetail();
+    const ProductObject before = gProduct();
     screen.Product_ScreenToObject();
     ui::setBusyPointer();
     if (screen.shownNumber().trimmed().isEmpty()) {
         tell("Please enter a product number before saving.",
              "S'il-vous-plait, indiquez un numèro de produit avant de sauvegarder.", basic::MessageIcon::Information);
-        return refused();
+        return refused(before);
     }
     if (screen.shownDescription().trimmed().isEmpty()) {
         tell("Please enter a product description before saving.",
              "S'il-vous-plait,  indiquez la description de produit avant de sauvegarder.",
              basic::MessageIcon::Information);
-        return refused();
+        return refused(before);
     }
     const qint64 key = gBusiness().busProduct_Save(product);
     if (key == 0)
-        return refused();  // the error box was cancelled: nothing stored, the screen keeps what was typed
+        return refused(before);  // the error box was cancelled: nothing stored, the screen keeps what was typed
     product.Key = QString::number(key);
     screen.Product_ObjectToScreen();
     ui::setDefaultPointer();
