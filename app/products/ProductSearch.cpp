@@ -41,9 +41,11 @@ struct Column {
     const char *english;
     const char *french;
 };
+// Number, Campaign and Price are a little wider than the old grid had them, so their headings
+// and a price in the thousands are not cut off with today's fonts.
 constexpr Column GridColumns[Columns] = {
-    {700, "Number", "Numéro"}, {900, "Campaign", "Campagne"}, {4450, "Description", "Description"},
-    {900, "Price", "Prix"},    {1, "Reference Number", "Reference"},
+    {1050, "Number", "Numéro"}, {1200, "Campaign", "Campagne"}, {4450, "Description", "Description"},
+    {1200, "Price", "Prix"},    {1, "Reference Number", "Reference"},
 };
 
 constexpr const char *SortEnglish[] = {"Number", "Campaign", "Description", "Price"};
@@ -134,7 +136,7 @@ void ProductSearch::buildLayout()
     page->addLayout(sortRow);
 
     m_grid = admin::named(new ui::FlexGrid(this), "GridProducts");
-    m_grid->setMinimumSize(520, 260);
+    m_grid->setMinimumSize(620, 260);
     page->addWidget(m_grid, 1);
 
     m_rows = admin::label(this, "lblRows", QStringLiteral("0"));
