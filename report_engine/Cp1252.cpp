@@ -18,11 +18,7 @@ QByteArray toCp1252(const QString &text)
 
 QString fromCp1252(const QByteArray &bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
-    for (char b : bytes)
-        out.append(QChar(gdi::cp1252ToUtf16(static_cast<unsigned char>(b))));
-    return out;
+    return QString::fromStdU16String(gdi::cp1252ToUtf16(bytes.constData(), std::size_t(bytes.size())));
 }
 
 } // namespace pelrep

@@ -291,9 +291,8 @@ void AdminImportProductFileDetail::cmdImport_Click()
     ui::setDefaultPointer();
 }
 
-QString AdminImportProductFileDetail::notAvailableText() const
+QString AdminImportProductFileDetail::notAvailableText(const QString &campaign) const
 {
-    const QString campaign = m_web->currentText().trimmed();
     return englishText() ? QStringLiteral("The product data file for campaign: ") + campaign +
                                QStringLiteral(" is not available for download. Please ensure that you selected the "
                                               "correct campaign.")
@@ -315,7 +314,7 @@ void AdminImportProductFileDetail::cmdWebImport_Click()
         return;
     // Only a campaign identifier ever becomes part of an address or a file name.
     if (!CampaignId::isValid(campaign)) {
-        basic::uiService().message(notAvailableText(), basic::MessageIcon::Critical);
+        basic::uiService().message(notAvailableText(campaign), basic::MessageIcon::Critical);
         return;
     }
     if (fCheckCampaign(campaign) == u"yes" &&
@@ -373,7 +372,7 @@ void AdminImportProductFileDetail::downloadFinished()
         break;
     case DownloadOutcome::HttpError:
         showStatus(m_download->responseText());
-        basic::uiService().message(notAvailableText(), basic::MessageIcon::Critical);
+        basic::uiService().message(notAvailableText(m_downloadCampaign), basic::MessageIcon::Critical);
         showStatus(importedStatus());
         break;
     case DownloadOutcome::ConnectionFailed:
@@ -412,7 +411,7 @@ void AdminImportProductFileDetail::importDownloaded()
     body.close();
     // An error page, an empty answer or another campaign's file is not this campaign's catalogue.
     if (!first || first->CampaignNumber.trimmed() != m_downloadCampaign) {
-        basic::uiService().message(notAvailableText(), basic::MessageIcon::Critical);
+        basic::uiService().message(notAvailableText(m_downloadCampaign), basic::MessageIcon::Critical);
         showStatus(importedStatus());
         return;
     }

@@ -63,7 +63,8 @@ private:
     void downloadFinished();
     void importDownloaded();
     void setDownloading(bool running);
-    QString notAvailableText() const;
+    /// The message for a campaign whose product file the server does not have.
+    QString notAvailableText(const QString &campaign) const;
 
     QLabel *m_fileName = nullptr;
     QPushButton *m_find = nullptr;

@@ -8,7 +8,6 @@
 #include "app/data/RecordColumns.h"
 #include "app/products/ImportProgress.h"
 #include "app/products/ProductFile.h"
-#include "app/services/BusinessServicesLayer.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/basic/UiService.h"
 
@@ -54,42 +53,38 @@ void reportCancelled(ImportProgress &progress)
         text("The import was cancelled. No product was imported.", "L'importation a été annulée. Aucun produit n'a été importé."));
 }
 
-QString refusalText(const ProductFileContent &content, const QString &name)
+/// What is wrong on which line; empty for a file that cannot be read or holds no product.
+QString problemText(const ProductFileContent &c)
 {
-    const QString line = QString::number(content.line);
-    switch (content.error) {
+    const QString line = QString::number(c.line);
+    switch (c.error) {
     case ProductFileError::TooFewFields:
-        return isEnglish() ? QStringLiteral("The file: %1 is not a valid product file: line %2 has %3 fields where %4 are "
-                                            "needed. No product was imported.")
-                                 .arg(name, line)
-                                 .arg(content.fields)
-                                 .arg(content.neededFields())
-                           : QStringLiteral("Le fichier: %1 n'est pas un fichier de produits valide: la ligne %2 a %3 "
-                                            "champs alors qu'il en faut %4. Aucun produit n'a été importé.")
-                                 .arg(name, line)
-                                 .arg(content.fields)
-                                 .arg(content.neededFields());
+        return text("line %1 has %2 fields where %3 are needed.", "la ligne %1 a %2 champs alors qu'il en faut %3.")
+            .arg(line, QString::number(c.fields), QString::number(c.neededFields()));
     case ProductFileError::BadNumber:
-        return isEnglish() ? QStringLiteral("The file: %1 is not a valid product file: on line %2 the product number "
-                                            "\"%3\" is not a number. No product was imported.")
-                                 .arg(name, line, content.value)
-                           : QStringLiteral("Le fichier: %1 n'est pas un fichier de produits valide: à la ligne %2 le "
-                                            "numéro de produit \"%3\" n'est pas un nombre. Aucun produit n'a été importé.")
-                                 .arg(name, line, content.value);
+        return text("on line %1 the product number \"%2\" is not a number.",
+                    "à la ligne %1 le numéro de produit \"%2\" n'est pas un nombre.")
+            .arg(line, c.value);
     case ProductFileError::BadPrice:
-        return isEnglish() ? QStringLiteral("The file: %1 is not a valid product file: on line %2 the price \"%3\" is "
-                                            "not an amount. No product was imported.")
-                                 .arg(name, line, content.value)
-                           : QStringLiteral("Le fichier: %1 n'est pas un fichier de produits valide: à la ligne %2 le "
-                                            "prix \"%3\" n'est pas un montant. Aucun produit n'a été importé.")
-                                 .arg(name, line, content.value);
+        return text("on line %1 the price \"%2\" is not an amount.", "à la ligne %1 le prix \"%2\" n'est pas un montant.")
+            .arg(line, c.value);
     case ProductFileError::None:
     case ProductFileError::Unreadable:
     case ProductFileError::Empty:
         break;
     }
-    return isEnglish() ? QStringLiteral("The file: %1 does not exist or is invalid.").arg(name)
-                       : QStringLiteral("Le fichier: %1 n'est pas valide ou n'existe pas.").arg(name);
+    return QString();
+}
+
+QString refusalText(const ProductFileContent &content, const QString &name)
+{
+    const QString problem = problemText(content);
+    if (problem.isEmpty())
+        return text("The file: %1 does not exist or is invalid.", "Le fichier: %1 n'est pas valide ou n'existe pas.")
+            .arg(name);
+    return text("The file: %1 is not a valid product file: %2 No product was imported.",
+                "Le fichier: %1 n'est pas un fichier de produits valide: %2 Aucun produit n'a été importé.")
+        .arg(name, problem);
 }
 
 void refuse(const ProductFileContent &content, const QString &name, ImportProgress &progress)
@@ -173,10 +168,14 @@ QString fCheckCampaign(const QString &campaign)
 
 ImportResult copyCampaignProducts(const QString &source, const QString &destination, ImportProgress &progress)
 {
-    const ProductList rows = BusinessServicesLayer().busExportProductID(source);
+    const AccessResult<ProductList> rows = DataAccessLayer().dbExportProductID(source);
+    if (!rows.ok()) {
+        reportCancelled(progress);  // a list cut short must not pass for the whole campaign
+        return {ImportOutcome::Cancelled, 0};
+    }
     std::vector<ProductObject> products;
-    products.reserve(rows.size());
-    for (const ProductListRow &row : rows)
+    products.reserve(rows.value.size());
+    for (const ProductListRow &row : rows.value)
         products.push_back(copiedProduct(row, destination.trimmed()));
     const ImportResult result = store(products, progress);
     if (result.outcome != ImportOutcome::Imported)

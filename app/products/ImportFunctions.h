@@ -39,11 +39,12 @@ ImportResult ImportFile(const QString &path, ImportProgress &progress, const QSt
 /// product 1, "no" when it has none, "" after a cancelled error box.
 QString fCheckCampaign(const QString &campaign);
 
-/// Copies every product of campaign `source` into campaign `destination` (blanks around it
-/// removed): the same texts, the product's own tax flags, a new key; Units stays empty. One
-/// transaction, with "Imported:  <n>" on the status after each product; Cancel in the error box
-/// stores none and says so. An empty source stores nothing and is Imported. The caller checks
-/// that the destination comes later and shows the completion message.
+/// Copies every product of campaign `source` (dbExportProductID) into campaign `destination`
+/// (blanks around it removed): the same texts, the product's own tax flags, a new key; Units
+/// stays empty. One transaction, with "Imported:  <n>" on the status after each product; Cancel
+/// in an error box (of the read or of the insertion) stores none and says so. An empty source
+/// stores nothing and is Imported. The caller checks that the destination comes later and shows
+/// the completion message.
 ImportResult copyCampaignProducts(const QString &source, const QString &destination, ImportProgress &progress);
 
 /// "Imported:" in English (working language "english" in any case), else "Importé:".

@@ -6,26 +6,15 @@
 
 namespace products {
 
-namespace {
-
-QString fromCp1252(const QByteArray &bytes)
-{
-    QString text;
-    text.reserve(bytes.size());
-    for (char byte : bytes)
-        text.append(QChar(gdi::cp1252ToUtf16(static_cast<unsigned char>(byte))));
-    return text;
-}
-
-} // namespace
-
 QString decodeProductFileText(const QByteArray &bytes)
 {
     // Stateless: a sequence cut off at the end of the file is an error too. The decoder drops a
     // leading byte-order mark itself.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
-    return utf8.hasError() ? fromCp1252(bytes) : text;
+    if (!utf8.hasError())
+        return text;
+    return QString::fromStdU16String(gdi::cp1252ToUtf16(bytes.constData(), std::size_t(bytes.size())));
 }
 
 QList<QStringView> productFileLines(QStringView text)

@@ -10,10 +10,9 @@ namespace products {
 
 namespace {
 
-template <class Screen>
-ui::ScreenSlot<Screen> &slot()
+ui::ScreenSlot<AdminImportProductFileDetail> &importScreen()
 {
-    static ui::ScreenSlot<Screen> screen;
+    static ui::ScreenSlot<AdminImportProductFileDetail> screen;
     return screen;
 }
 
@@ -22,7 +21,7 @@ ui::ScreenSlot<Screen> &slot()
 void registerProductScreens()
 {
     shell::setScreenOpener(QStringLiteral("linkProductImport"), [] {
-        ui::ScreenHost::instance().showModal(slot<AdminImportProductFileDetail>().get());
+        ui::ScreenHost::instance().showModal(importScreen().get());
     });
     shell::setScreenOpener(QStringLiteral("linkProductNew"),
                            [] { cProduct_Load(QStringLiteral("New"), QStringLiteral("off")); });

@@ -8,10 +8,15 @@
 
 #include "platform/gdi/GdiExport.h"
 
+#include <cstddef>
+#include <string>
+
 namespace gdi {
 
 /// The UTF-16 unit of a Windows-1252 byte.
 DORVANTA_GDI_EXPORT char16_t cp1252ToUtf16(unsigned char c);
+/// The UTF-16 text of `count` Windows-1252 bytes, one unit a byte.
+DORVANTA_GDI_EXPORT std::u16string cp1252ToUtf16(const char *text, std::size_t count);
 /// The Windows-1252 byte of a UTF-16 unit; '?' when the code page has none.
 DORVANTA_GDI_EXPORT unsigned char utf16ToCp1252(char16_t c);
 

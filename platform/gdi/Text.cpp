@@ -30,6 +30,15 @@ unsigned char utf16ToCp1252(char16_t c)
     return '?';
 }
 
+std::u16string cp1252ToUtf16(const char *text, std::size_t count)
+{
+    std::u16string out;
+    out.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        out.push_back(cp1252ToUtf16(static_cast<unsigned char>(text[i])));
+    return out;
+}
+
 } // namespace gdi
 
 namespace gdi::detail {
@@ -54,15 +63,6 @@ template <class Src, class Dst> void copyFixedFields(const Src &s, Dst &d)
 }
 
 } // namespace
-
-std::u16string cp1252ToUtf16(const char *text, std::size_t count)
-{
-    std::u16string out;
-    out.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        out.push_back(cp1252ToUtf16(static_cast<unsigned char>(text[i])));
-    return out;
-}
 
 LOGFONTW wideLogFont(const LOGFONTA &font)
 {

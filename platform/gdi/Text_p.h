@@ -11,7 +11,6 @@ namespace gdi::detail {
 
 using gdi::cp1252ToUtf16;
 using gdi::utf16ToCp1252;
-std::u16string cp1252ToUtf16(const char *text, std::size_t count);
 
 LOGFONTW wideLogFont(const LOGFONTA &font);
 LOGFONTA narrowLogFont(const LOGFONTW &font);

@@ -248,6 +248,17 @@ TEST_F(Download, nothingIsFetchedWithoutConsentOrFromAnUnusableSetting)
     EXPECT_FALSE(screen->isDownloading());
     EXPECT_EQ(messages(), QStringList{connectionFailed()});
 
+    qputenv("DORVANTA_DOWNLOAD_URL", server.base());
+    list("cboWeb").addItem(QStringLiteral("../../etc/x"));  // only a campaign identifier reaches an address
+    list("cboWeb").setCurrentText(QStringLiteral("../../etc/x"));
+    ui.clear();
+    ui.queueConfirmAnswer(true);
+    click("cmdWebImport");
+    EXPECT_FALSE(screen->isDownloading());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("The product data file for campaign: ../../etc/x is not available "
+                                                     "for download. Please ensure that you selected the correct "
+                                                     "campaign.")});
+
     QCoreApplication::processEvents();
     EXPECT_TRUE(server.paths.isEmpty());
     EXPECT_EQ(productsOf("2005-07"), 1);
