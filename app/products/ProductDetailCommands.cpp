@@ -173,10 +173,7 @@ void ProductDetail::cmdHelp_Click()
 
 void ProductDetail::mnuHelpContents_Click()
 {
-    shell::setHelpFileForLanguage(gPreference().Language);
-    basic::HelpRequest request;
-    request.language = basic::languageFromText(gPreference().Language);
-    basic::uiService().showHelp(request);
+    shell::showHelpContents();
 }
 
 void ProductDetail::mnuHelpAbout_Click()

@@ -368,10 +368,7 @@ void ProductSearch::cmdHelp_Click()
 
 void ProductSearch::mnuHelpContents_Click()
 {
-    shell::setHelpFileForLanguage(gPreference().Language);
-    basic::HelpRequest request;
-    request.language = basic::languageFromText(gPreference().Language);
-    basic::uiService().showHelp(request);
+    shell::showHelpContents();
 }
 
 void ProductSearch::setSelectCaption(const QString &caption)
