@@ -338,3 +338,23 @@ TEST_F(ProductDetailTest, escapeAndTheMenusWorkLikeTheirCommands)
     EXPECT_TRUE(questions().isEmpty());  // Close never asks
     EXPECT_EQ(stored("product_desc", 21), u"Bath oil");
 }
+
+TEST_F(ProductDetailTest, aProductOfACampaignOutsideTheListKeepsItsCampaign)
+{
+    fx::exec("UPDATE product SET campaign_id = '1998-05' WHERE product_key = 22");  // before the first campaign
+    ui.queueConfirmAnswer(false);
+    open(QStringLiteral("22"), [&](QDialog &s) {
+        QComboBox &campaigns = list(s, "cboCampaign");
+        const int listed = campaigns.count();
+        EXPECT_EQ(campaigns.currentText(), u"1998-05");
+        box(s, "txtPrice").setText(QStringLiteral("11"));
+        element(s, "cmdMenu", 8).click();
+        EXPECT_EQ(campaigns.currentText(), u"1998-05");
+        element(s, "cmdMenu", 1).click();  // a new product: the extra entry goes
+        EXPECT_EQ(campaigns.count(), listed - 1);
+        EXPECT_EQ(campaigns.currentText(), u"2005-07");
+    });
+    EXPECT_EQ(stored("campaign_id", 22), u"1998-05");
+    EXPECT_EQ(stored("product_price", 22), u"11");
+    EXPECT_TRUE(questions().isEmpty());  // saved, so New had nothing to ask
+}
