@@ -112,6 +112,7 @@ void cProduct_Find(ProductObject &product)
         search.setProduct(product);
         ui::setDefaultPointer();
         showModal(search);
+        search.setProduct(gProduct());  // the search never keeps a record of its caller
         const QString key = product.Key.trimmed();
         if (!key.isEmpty() && key != u"na")
             gBusiness().busGetProduct(product, QStringLiteral("ID"));
