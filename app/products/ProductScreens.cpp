@@ -1,6 +1,7 @@
 #include "app/products/ProductScreens.h"
 
 #include "app/products/AdminImportProductFileDetail.h"
+#include "app/products/ProductFunctions.h"
 #include "app/shell/DashboardLinks.h"
 #include "platform/ui/ScreenHost.h"
 #include "platform/ui/ScreenSlot.h"
@@ -22,6 +23,10 @@ void registerProductScreens()
     shell::setScreenOpener(QStringLiteral("linkProductImport"), [] {
         ui::ScreenHost::instance().showModal(importScreen().get());
     });
+    shell::setScreenOpener(QStringLiteral("linkProductNew"),
+                           [] { cProduct_Load(QStringLiteral("New"), QStringLiteral("off")); });
+    shell::setScreenOpener(QStringLiteral("linkProductChange"),
+                           [] { cProduct_Load(QStringLiteral("Find"), QStringLiteral("off")); });
 }
 
 } // namespace products

@@ -27,7 +27,7 @@ std::optional<SearchQuery> product(const QString &type, const QString &text, con
     if (type == u"all") {
         return q.add("select product_key, product_id, campaign_id, product_desc, product_desc_french, product_price, "
                      "product_colour, product_size, product_colour_french, product_size_french from product"
-                     " where campaign_id like ? escape '\\'",
+                     " where campaign_id like ? escape '\\' and product_key <> 1",
                      startsWith(campaign));
     }
     if (type != u"id" && type != u"desc")
@@ -44,7 +44,8 @@ std::optional<SearchQuery> product(const QString &type, const QString &text, con
     } else {
         q.add(" where product_desc_french like ? escape '\\'", startsWith(text));
     }
-    return q.add(" and campaign_id like ? escape '\\'", startsWith(campaign)).add(" and language_id = 1");
+    return q.add(" and campaign_id like ? escape '\\'", startsWith(campaign))
+        .add(" and language_id = 1 and product_key <> 1");
 }
 
 std::optional<SearchQuery> customer(const QString &type, const QString &text)

@@ -19,7 +19,8 @@ namespace SearchQueries {
 /// "id": the product number in campaigns starting with `campaign`; "desc": products whose
 /// description starts with `text` (English under the working language "english" in any case,
 /// else French); both only rows of language_id 1. "all": every product of the campaigns starting
-/// with `campaign`, of any language. Any other type: an empty query (the data access reports it).
+/// with `campaign`, of any language. Never the reserved product of key 1. Any other type: an
+/// empty query (the data access reports it).
 std::optional<SearchQuery> product(const QString &type, const QString &text, const QString &campaign,
                                    const QString &language);
 

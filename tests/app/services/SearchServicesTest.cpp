@@ -140,6 +140,35 @@ TEST_F(Search, allProductsListsEveryLanguage)
     EXPECT_TRUE(products(QStringLiteral("desc"), QStringLiteral("French"), QStringLiteral("2007")).isEmpty());
 }
 
+TEST_F(Search, productSearchNeverListsTheReservedProductAndFindsNumberOne)
+{
+    // Key 1 is the placeholder of the seed (number 0, campaign 1999-01, empty texts); number 1 is
+    // an ordinary catalogue number.
+    addProduct({60, 1, QStringLiteral("1999-01"), QStringLiteral("Number one"), QStringLiteral("fr Number one")});
+    struct Case {
+        const char *name;
+        const char *type;
+        const char *text;
+        const char *campaign;
+        const char *language;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"all of the placeholder's campaign", "all", "*", "1999", "english", {QStringLiteral("Number one@1999-01")}},
+        {"the placeholder's number", "id", "0", "", "english", {}},
+        {"product number 1", "id", "1", "", "english", {QStringLiteral("Number one@1999-01")}},
+        {"empty English description", "desc", "", "1999", "english", {QStringLiteral("Number one@1999-01")}},
+        {"empty French description", "desc", "", "1999", "french", {QStringLiteral("Number one@1999-01")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(products(QString::fromUtf8(c.type), QString::fromUtf8(c.text), QString::fromUtf8(c.campaign),
+                           QString::fromUtf8(c.language)),
+                  c.found);
+    }
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
 TEST_F(Search, ordersByTypeAndCampaign)
 {
     struct Case {

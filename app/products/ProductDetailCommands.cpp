@@ -1,0 +1,184 @@
+// The product screen's load and activation, its button states, commands and short product.
+#include "app/products/ProductDetail.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include "app/data/DataAccessLayer.h"
+#include "app/data/PreferenceObject.h"
+#include "app/data/ProductObject.h"
+#include "app/products/ProductFunctions.h"
+#include "app/services/ServiceFrame.h"
+#include "app/shell/AboutDorvanta.h"
+#include "app/shell/GlobalFunctions.h"
+#include "app/shell/GlobalObjects.h"
+#include "app/shell/OnLineHelpFunctions.h"
+#include "app/shell/ScreenTranslator.h"
+#include "platform/basic/UiService.h"
+#include "platform/ui/BusyPointer.h"
+#include "platform/ui/ConfirmAnswer.h"
+
+namespace products {
+
+using shell::gProduct;
+
+namespace {
+
+// cmdMenu indexes.
+constexpr int Find = 0, New = 1, Delete = 7, Save = 8;
+
+bool selectSwitchedOff()
+{
+    return gPreference().ScreenSelect == u"off";
+}
+
+basic::ConfirmRequest shortQuestion()
+{
+    if (gPreference().Language == u"english") {
+        return {QStringLiteral("Dorvanta"),
+                QStringLiteral("Are you sure you want to remove this product on all the orders where it appears in "
+                               "the current campaign?"),
+                QStringLiteral("Yes"), QStringLiteral("No")};
+    }
+    return {QStringLiteral("Dorvanta"),
+            QStringLiteral("Êtes-vous sur(e) de vouloir effacer ce produit de toutes les commandes de cette campagne?"),
+            QStringLiteral("Oui"), QStringLiteral("Non")};
+}
+
+} // namespace
+
+void ProductDetail::formLoad()
+{
+    m_campaign->clear();
+    m_addedCampaign.clear();
+    shell::LoadCampaignList(*m_campaign);
+    shell::GetSystemInfo(gPreference());
+    SystemInfo_ToScreen();
+    shell::ScreenTranslator::translateScreen(*this);
+    const QString language = gPreference().Language.toLower();
+    {
+        const QSignalBlocker quiet(m_language);
+        m_language->clear();
+        if (language == u"french") {
+            setWindowTitle(QStringLiteral("Information sur le produit"));
+            m_language->addItems({QStringLiteral("Anglais"), QStringLiteral("Français")});
+        } else {
+            m_language->addItems({QStringLiteral("English"), QStringLiteral("French")});
+        }
+    }
+    if (selectSwitchedOff())
+        m_select->setEnabled(false);
+    // Anything but English (an empty language too) edits the French texts.
+    const bool english = language == u"english";
+    m_language->setCurrentIndex(english ? 0 : 1);
+    m_languageText->setText(english ? QStringLiteral("English") : QStringLiteral("Français"));
+    cboLanguage_Click();
+    shell::setHelpFileForLanguage(gPreference().Language);
+}
+
+void ProductDetail::formActivate()
+{
+    SetButtonStatus(shell::gRecordStatus());
+    ui::setDefaultPointer();
+}
+
+// ---- Button states ------------------------------------------------------------------------------
+
+void ProductDetail::SetButtonStatus(const QString &state)
+{
+    const bool isNew = state == u"Product_New";
+    if (!isNew && state != u"Product_Save" && state != u"ProductExists")
+        return;
+    for (QMenu *menu : {m_file, m_edit, m_view})
+        menu->menuAction()->setEnabled(!isNew);
+    m_helpMenu->menuAction()->setEnabled(true);
+    for (int index : {New, Find, Delete})
+        m_menuButtons[index]->setEnabled(!isNew);
+    if (isNew) {
+        m_select->setEnabled(false);
+        m_number->setFocus();
+        m_select->setText(gPreference().Language == u"english" ? QStringLiteral("Select")
+                                                                : QStringLiteral("Sélectionner"));
+    } else if (state == u"Product_Save") {
+        m_select->setEnabled(!selectSwitchedOff());
+    } else if (!selectSwitchedOff()) {
+        m_select->setEnabled(true);
+    }
+    m_short->setEnabled(!isNew);
+}
+
+// ---- Commands -----------------------------------------------------------------------------------
+
+void ProductDetail::cmdMenu_Click(int index)
+{
+    switch (index) {
+    case Save:
+        Product_Save(gProduct());
+        break;
+    case New:
+        Product_New();
+        m_number->setFocus();
+        break;
+    case Find:
+        Product_Find();
+        break;
+    case Delete:
+        if (Product_Delete(gProduct()) != QLatin1String(DeleteRefused))
+            done(QDialog::Accepted);
+        break;
+    default:
+        break;
+    }
+}
+
+void ProductDetail::cmdSelect_Click()
+{
+    gProduct().Id = m_number->text();  // as shown: six digits with leading zeros
+    done(QDialog::Accepted);
+}
+
+void ProductDetail::cmdClose_Click()
+{
+    close();  // nothing is saved and nothing is asked, as for Esc and the close box
+}
+
+void ProductDetail::cmdShort_Click()
+{
+    if (ui::askConfirmation(shortQuestion()))
+        ShortProductInAllCampaigns(gProduct());
+}
+
+void ProductDetail::ShortProductInAllCampaigns(const ProductObject &product)
+{
+    runService(QStringLiteral("prjProduct.ProductDetail.ShortProductInAllCampaigns()"), [&](ServiceFrame &) {
+        ui::setBusyPointer();
+        const AccessResult<int> moved = DataAccessLayer().dbMoveShortProduct(product, gPreference().Message);
+        ui::setDefaultPointer();
+        if (moved.status == AccessStatus::Done && moved.value > 0)
+            QCoreApplication::processEvents();
+    });
+    ui::setDefaultPointer();
+}
+
+void ProductDetail::cmdHelp_Click()
+{
+    shell::showScreenHelp(QStringLiteral("Product.html"));
+}
+
+void ProductDetail::mnuHelpContents_Click()
+{
+    shell::showHelpContents();
+}
+
+void ProductDetail::mnuHelpAbout_Click()
+{
+    shell::showAboutBox();
+}
+
+} // namespace products

@@ -1,0 +1,153 @@
+// Saving the shown product, the save question and the delete of the product controller.
+#include "app/products/ProductFunctions.h"
+
+#include "app/data/PreferenceObject.h"
+#include "app/data/ProductObject.h"
+#include "app/products/ProductDetail.h"
+#include "app/products/ProductScreenInstances.h"
+#include "app/services/BusinessServicesLayer.h"
+#include "app/services/ServiceFrame.h"
+#include "app/shell/GlobalObjects.h"
+#include "platform/basic/Numbers.h"
+#include "platform/basic/UiService.h"
+#include "platform/ui/BusyPointer.h"
+#include "platform/ui/ConfirmAnswer.h"
+
+namespace products {
+
+using shell::gProduct;
+
+namespace {
+
+QString location(const char *procedure)
+{
+    return QStringLiteral("prjProduct.modProduct.") + QLatin1String(procedure);
+}
+
+bool workingLanguageIsEnglish()
+{
+    return gPreference().Language.toLower() == u"english";
+}
+
+void tell(const char *english, const char *french, basic::MessageIcon icon)
+{
+    basic::uiService().message(workingLanguageIsEnglish() ? QString::fromUtf8(english) : QString::fromUtf8(french),
+                               icon);
+}
+
+// A refused save leaves the record as it was, so the typed changes still count as changes and
+// the save question comes again before the screen moves on.
+QString refused(const ProductObject &before)
+{
+    gProduct() = before;
+    ui::setDefaultPointer();
+    return QLatin1String(SaveRefused);
+}
+
+basic::ConfirmRequest saveQuestion()
+{
+    if (workingLanguageIsEnglish()) {
+        return {QStringLiteral("Dorvanta"),
+                QStringLiteral("You have made changes to this product, would you like to save your changes before "
+                               "proceeding?"),
+                QStringLiteral("Yes"), QStringLiteral("No")};
+    }
+    return {QStringLiteral("Dorvanta"), QStringLiteral("Voulez-vous enregistrer les changements?"),
+            QStringLiteral("Oui"), QStringLiteral("Non")};
+}
+
+basic::ConfirmRequest deleteQuestion()
+{
+    if (workingLanguageIsEnglish()) {
+        return {QStringLiteral("CLV Product Information Screen"),
+                QStringLiteral("Are you sure you want to delete this product?"), QStringLiteral("Yes"),
+                QStringLiteral("No")};
+    }
+    return {QStringLiteral("Dorvanta"), QStringLiteral("Êtes-vous sur(e) de vouloir effacer ce produit?"),
+            QStringLiteral("Oui"), QStringLiteral("Non")};
+}
+
+QString saveShownProduct(ProductObject &product)
+{
+    ProductDetail &screen = productDetail();
+    const ProductObject before = gProduct();
+    screen.Product_ScreenToObject();
+    ui::setBusyPointer();
+    if (screen.shownNumber().trimmed().isEmpty()) {
+        tell("Please enter a product number before saving.",
+             "S'il-vous-plait, indiquez un numèro de produit avant de sauvegarder.", basic::MessageIcon::Information);
+        return refused(before);
+    }
+    if (screen.shownDescription().trimmed().isEmpty()) {
+        tell("Please enter a product description before saving.",
+             "S'il-vous-plait,  indiquez la description de produit avant de sauvegarder.",
+             basic::MessageIcon::Information);
+        return refused(before);
+    }
+    const qint64 key = gBusiness().busProduct_Save(product);
+    if (key == 0)
+        return refused(before);  // the error box was cancelled: nothing stored, the screen keeps what was typed
+    product.Key = QString::number(key);
+    screen.Product_ObjectToScreen();
+    ui::setDefaultPointer();
+    screen.SetButtonStatus(QStringLiteral("Product_Save"));
+    shell::gRecordStatus() = QStringLiteral("Product_Save");  // later activations keep this state
+    return {};
+}
+
+QString deleteShownProduct(ServiceFrame &f, ProductObject &product)
+{
+    const double key = f.step([&] { return basic::CDbl(product.Key, basic::Language::English); });
+    if (key == 1) {
+        tell("This product may not be deleted since it is included in an existing order in the system. Please "
+             "ensure that all orders with this product have been deleted.",
+             "N'est pas disponible actuellement. SVP enlever tous les commandes avec ce produit.",
+             basic::MessageIcon::Warning);
+        return QLatin1String(DeleteRefused);
+    }
+    if (!ui::askConfirmation(deleteQuestion()))
+        return QLatin1String(DeleteRefused);
+    ui::setBusyPointer();
+    const QString status = gBusiness().busProduct_Delete(product.Key);
+    ui::setDefaultPointer();
+    if (status.toLower() == u"cancel") {
+        tell("This product may not be deleted from the database", "Cette produit ne peut pas d'etre effacer du base données",
+             basic::MessageIcon::Warning);
+        return QLatin1String(DeleteRefused);
+    }
+    // "" is a cancelled error box: its box said why, and nothing was deleted.
+    return status.isEmpty() ? QLatin1String(DeleteRefused) : QString();
+}
+
+} // namespace
+
+QString Product_Save(ProductObject &product)
+{
+    QString result = QLatin1String(SaveRefused);
+    runService(location("Product_Save"), [&](ServiceFrame &) { result = saveShownProduct(product); });
+    ui::setDefaultPointer();
+    return result;
+}
+
+QString Product_ConfirmSaveChanges()
+{
+    QString result;
+    runService(location("Product_ConfirmSaveChanges"), [&](ServiceFrame &) {
+        result.clear();
+        if (!productDetail().differsFromRecord())
+            return;
+        if (ui::askConfirmation(saveQuestion()))
+            result = Product_Save(gProduct());
+    });
+    ui::setConfirmAnswer(QString());
+    return result;
+}
+
+QString Product_Delete(ProductObject &product)
+{
+    QString result = QLatin1String(DeleteRefused);
+    runService(location("Product_Delete"), [&](ServiceFrame &f) { result = deleteShownProduct(f, product); });
+    return result;
+}
+
+} // namespace products

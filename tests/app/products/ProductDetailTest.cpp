@@ -1,0 +1,360 @@
+#include <QAction>
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+#include "ProductScreenTest.h"
+#include "app/products/ProductDetail.h"
+#include "app/shell/FieldMark.h"
+
+using products::ProductDetail;
+namespace fx = OrderFixture;
+
+namespace {
+
+class ProductDetailTest : public ProductScreenTest {
+protected:
+    static ProductDetail &detail(QDialog &d) { return static_cast<ProductDetail &>(d); }
+    static void leave(QLineEdit &field)
+    {
+        // What leaving the box runs, without moving the real focus.
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&field, &out);
+    }
+    static QString stored(const char *column, qint64 key)
+    {
+        return fx::text(QStringLiteral("SELECT %1 AS t FROM product WHERE product_key = ?")
+                            .arg(QLatin1String(column))
+                            .toStdString(),
+                        {key});
+    }
+    static qint64 linesOfProduct20InOrder10()
+    {
+        return fx::number("SELECT count(*) AS n FROM order_item WHERE order_no = 10 AND product_key = 20");
+    }
+};
+
+} // namespace
+
+TEST_F(ProductDetailTest, numberAndPriceShowInTheWorkingLanguage)
+{
+    struct Case {
+        const char *language;
+        const char *id;
+        const char *price;     // as the record holds it (loads give the working language's form)
+        const char *number;    // txtProductNumber
+        const char *shown;     // txtPrice
+    };
+    const Case cases[] = {
+        {"english", "42", "5", "000042", "5.00"},
+        {"english", "", "", "", ""},                   // no number, no price: both boxes empty
+        {"english", "0", "0", "", "0.00"},             // number 0 shows as no number
+        {"english", "1234567", "1234.5", "234567", "1234.50"},  // the last six digits, no grouping
+        {"french", "42", "12,5", "000042", "12,50"},
+        {"french", "7", "1234,5", "000007", "1234,50"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.id + " " + c.price);
+        setLanguage(QLatin1String(c.language));
+        open(QStringLiteral("New"), [&](QDialog &s) {
+            shell::gProduct().Id = QLatin1String(c.id);
+            shell::gProduct().Price = QString::fromUtf8(c.price);
+            detail(s).Product_ObjectToScreen();
+            EXPECT_EQ(box(s, "txtProductNumber").text(), QLatin1String(c.number));
+            EXPECT_EQ(box(s, "txtPrice").text(), QLatin1String(c.shown));
+            EXPECT_EQ(box(s, "txtUnits").text(), u"1");  // a record without units shows 1
+        });
+        flush();
+    }
+}
+
+TEST_F(ProductDetailTest, theTextSetOfTheWorkingLanguageIsShownAndSavedIntoItsOwnFields)
+{
+    struct Case {
+        const char *language;
+        const char *label;
+        const char *shownDescription;
+        const char *shownColour;
+        const char *savedColumn;   // where the typed description goes
+        const char *otherColumn;   // the other language's description, kept
+        const char *otherValue;
+    };
+    const Case cases[] = {
+        {"english", "English", "Lipstick", "Red", "product_desc", "product_desc_french", "Rouge à lèvres"},
+        {"french", "Français", "Rouge à lèvres", "Rouge", "product_desc_french", "product_desc", "Lipstick"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(QLatin1String(c.language));
+        open(QStringLiteral("20"), [&](QDialog &s) {
+            EXPECT_EQ(child<QLabel>(s, "lblLanguageText").text(), QString::fromUtf8(c.label));
+            EXPECT_EQ(box(s, "txtProductDesc").text(), QString::fromUtf8(c.shownDescription));
+            EXPECT_EQ(box(s, "txtColour").text(), QString::fromUtf8(c.shownColour));
+            box(s, "txtProductDesc").setText(QStringLiteral("L'Oréal l'original"));
+            element(s, "cmdMenu", 8).click();
+        });
+        flush();
+        // Stored as typed, apostrophes included; the other set keeps what it held.
+        EXPECT_EQ(stored(c.savedColumn, 20), QStringLiteral("L'Oréal l'original"));
+        EXPECT_EQ(stored(c.otherColumn, 20), QString::fromUtf8(c.otherValue));
+        fx::exec("UPDATE product SET product_desc = 'Lipstick', product_desc_french = 'Rouge à lèvres' "
+                 "WHERE product_key = 20");
+    }
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(ProductDetailTest, aNewProductIsSavedIntoItsCampaignAndGetsTheSavedState)
+{
+    open(QStringLiteral("New"), [&](QDialog &s) {
+        EXPECT_EQ(list(s, "cboCampaign").currentText(), u"2005-07");
+        EXPECT_TRUE(element(s, "cmdMenu", 8).isEnabled());
+        for (int index : {1, 0, 7})
+            EXPECT_FALSE(element(s, "cmdMenu", index).isEnabled());
+        EXPECT_FALSE(button(s, "cmdShort").isEnabled());
+        EXPECT_FALSE(button(s, "cmdSelect").isEnabled());
+        EXPECT_EQ(button(s, "cmdSelect").text(), u"Select");
+        box(s, "txtProductNumber").setText(QStringLiteral("77"));
+        box(s, "txtPrice").setText(QStringLiteral("3.5"));
+        box(s, "txtProductDesc").setText(QStringLiteral("Soap"));
+        element(s, "cmdMenu", 8).click();
+        EXPECT_EQ(box(s, "txtProductNumber").text(), u"000077");
+        EXPECT_EQ(box(s, "txtPrice").text(), u"3.50");
+        for (int index : {1, 0, 7})
+            EXPECT_TRUE(element(s, "cmdMenu", index).isEnabled());
+        EXPECT_TRUE(button(s, "cmdShort").isEnabled());
+        EXPECT_FALSE(button(s, "cmdSelect").isEnabled());  // opened with the select switch "off"
+        // The short-product question (answered no) leaves the saved state as it is.
+        button(s, "cmdShort").click();
+        detail(s).formActivate();
+        EXPECT_TRUE(element(s, "cmdMenu", 1).isEnabled());
+    });
+    EXPECT_EQ(fx::number("SELECT count(*) AS n FROM product WHERE product_id = 77 AND campaign_id = '2005-07' "
+                         "AND product_price = '3.5' AND product_gst = 'Y'"),
+              1);
+    EXPECT_EQ(shell::gRecordStatus(), u"Product_Save");
+}
+
+TEST_F(ProductDetailTest, saveRefusesABlankNumberOrDescriptionAndKeepsTheScreenOnAFailedSave)
+{
+    struct Case {
+        const char *name;
+        const char *language;
+        const char *number;
+        const char *description;
+        const char *price;
+        const char *message;   // empty: none
+        int errorBoxes;
+    };
+    const Case cases[] = {
+        {"blank number", "english", "  ", "Soap", "1", "Please enter a product number before saving.", 0},
+        {"blank description", "english", "5", "   ", "1", "Please enter a product description before saving.", 0},
+        {"blank number, French", "french", "", "Savon", "1",
+         "S'il-vous-plait, indiquez un numèro de produit avant de sauvegarder.", 0},
+        {"blank description, French", "french", "5", "", "1",
+         "S'il-vous-plait,  indiquez la description de produit avant de sauvegarder.", 0},
+        // A price that is no number fails in the data access; its box is cancelled.
+        {"failed save cancelled", "english", "5", "Soap", "abc", "", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setLanguage(QLatin1String(c.language));
+        ui.clear();
+        open(QStringLiteral("New"), [&](QDialog &s) {
+            box(s, "txtProductNumber").setText(QLatin1String(c.number));
+            box(s, "txtProductDesc").setText(QString::fromUtf8(c.description));
+            box(s, "txtPrice").setText(QLatin1String(c.price));
+            EXPECT_EQ(products::Product_Save(shell::gProduct()), u"error");
+            EXPECT_TRUE(s.isVisible());
+            EXPECT_EQ(shell::gProduct().Key, u"New");  // nothing stored, no key taken
+            EXPECT_FALSE(element(s, "cmdMenu", 1).isEnabled());  // still the new product's state
+            EXPECT_EQ(box(s, "txtProductDesc").text(), QString::fromUtf8(c.description));
+        });
+        flush();
+        const QStringList expected =
+            *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList();
+        EXPECT_EQ(messages(), expected);
+        EXPECT_EQ(count(basic::ScriptedUiService::Kind::ErrorBox), c.errorBoxes);
+        EXPECT_EQ(fx::number("SELECT count(*) AS n FROM product"), 4);  // the three and the reserved row
+    }
+}
+
+TEST_F(ProductDetailTest, deleteRefusesTheReservedProductAndProductsOnOrders)
+{
+    struct Case {
+        const char *name;
+        const char *key;
+        bool yes;
+        bool asked;
+        const char *message;   // empty: none
+        bool closes;
+        qint64 productsLeft;
+    };
+    const Case cases[] = {
+        {"on an order line", "20", true, true, "This product may not be deleted from the database", false, 4},
+        {"answered no", "21", false, true, "", false, 4},
+        // Refused before the question; the screen stays on it.
+        {"reserved product", "1", true, false,
+         "This product may not be deleted since it is included in an existing order in the system. Please ensure "
+         "that all orders with this product have been deleted.",
+         false, 4},
+        {"unused product", "21", true, true, "", true, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        ui.queueConfirmAnswer(c.yes);
+        bool closed = false;
+        open(QLatin1String(c.key), [&](QDialog &s) {
+            element(s, "cmdMenu", 7).click();
+            closed = !s.isVisible();
+        });
+        flush();
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(questions().size(), c.asked ? 1 : 0);
+        const QStringList expected = *c.message ? QStringList{QLatin1String(c.message)} : QStringList();
+        EXPECT_EQ(messages(), expected);
+        EXPECT_EQ(fx::number("SELECT count(*) AS n FROM product"), c.productsLeft);
+    }
+}
+
+TEST_F(ProductDetailTest, shortProductRunsOnlyAfterYes)
+{
+    ui.queueConfirmAnswer(false);
+    ui.queueConfirmAnswer(true);
+    open(QStringLiteral("20"), [&](QDialog &s) {
+        button(s, "cmdShort").click();
+        EXPECT_EQ(linesOfProduct20InOrder10(), 1);  // No: nothing moved
+        button(s, "cmdShort").click();
+        EXPECT_EQ(linesOfProduct20InOrder10(), 0);  // Yes: moved to the next campaign
+        EXPECT_TRUE(button(s, "cmdShort").isEnabled());
+        EXPECT_TRUE(element(s, "cmdMenu", 7).isEnabled());
+        EXPECT_EQ(box(s, "txtProductDesc").text(), u"Lipstick");
+    });
+    EXPECT_EQ(questions().value(0),
+              u"Are you sure you want to remove this product on all the orders where it appears in the current "
+              u"campaign?");
+    EXPECT_EQ(fx::number("SELECT count(*) AS n FROM order_item, orders WHERE order_item.order_no = orders.order_no "
+                         "AND orders.campaign_id = '2005-08' AND orders.customer_id = 2 AND product_key = 20"),
+              1);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(ProductDetailTest, aRefusedSaveAtTheQuestionStopsNewAndFind)
+{
+    ui.queueConfirmAnswer(true);  // save the changes: refused, the description is blank
+    ui.queueConfirmAnswer(true);
+    open(QStringLiteral("20"), [&](QDialog &s) {
+        box(s, "txtProductDesc").setText(QString());
+        element(s, "cmdMenu", 1).click();
+        EXPECT_EQ(box(s, "txtProductNumber").text(), u"000042");  // New stopped
+        element(s, "cmdMenu", 0).click();                          // Find stopped: no search opened
+        EXPECT_TRUE(s.isVisible());
+    });
+    EXPECT_EQ(questions().size(), 2);
+    EXPECT_EQ(messages().size(), 2);
+    EXPECT_EQ(messages().value(0), u"Please enter a product description before saving.");
+    EXPECT_EQ(stored("product_desc", 20), u"Lipstick");
+}
+
+TEST_F(ProductDetailTest, theSaveQuestionComesOnlyForChangesOfTheShownSet)
+{
+    struct Case {
+        const char *name;
+        const char *language;
+        const char *box;
+        const char *typed;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"the same price written otherwise", "english", "txtPrice", "5.0", false},
+        {"quantity discount", "english", "txtUnits", "3", false},
+        {"description", "english", "txtProductDesc", "Gloss", true},
+        {"page of the shown set", "french", "txtPage", "14", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setLanguage(QLatin1String(c.language));
+        ui.clear();
+        open(QStringLiteral("20"), [&](QDialog &s) {
+            box(s, c.box).setText(QLatin1String(c.typed));
+            element(s, "cmdMenu", 1).click();  // answered no: the changes are dropped
+            EXPECT_EQ(box(s, "txtProductNumber").text(), QString());
+        });
+        flush();
+        EXPECT_EQ(questions().size(), c.asked ? 1 : 0);
+    }
+    EXPECT_EQ(questions().value(0), u"Voulez-vous enregistrer les changements?");
+    EXPECT_EQ(stored("product_catalog_page", 20), u"12");
+}
+
+TEST_F(ProductDetailTest, fieldChecksRefuseLettersAndFillBlankAmounts)
+{
+    struct Case {
+        const char *language;
+        const char *box;
+        const char *typed;
+        const char *after;     // the box's text after the check
+        const char *message;   // empty: passed
+    };
+    const Case cases[] = {
+        {"english", "txtPrice", "", "0.00", ""},
+        {"french", "txtPrice", " ", "0,00", ""},
+        {"english", "txtPrice", "abc", "abc", "Please enter a valid price."},
+        {"french", "txtPage", "x", "x", "S'il vous plaît entrer un numéro de page valide."},
+        {"english", "txtProductNumber", "4a", "4a", "Please enter a valid product number."},
+        {"english", "txtUnits", "", "0", ""},
+        {"french", "txtUnits", "deux", "deux", "S'il vous plaît entrer un rabais de quantité valide."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.box + " '" + c.typed + "'");
+        setLanguage(QLatin1String(c.language));
+        ui.clear();
+        open(QStringLiteral("New"), [&](QDialog &s) {
+            QLineEdit &field = box(s, c.box);
+            field.setText(QString::fromUtf8(c.typed));
+            leave(field);
+            EXPECT_EQ(field.text(), QString::fromUtf8(c.after));
+            EXPECT_EQ(shell::isMarkedInvalid(field), *c.message != 0);
+        });
+        flush();
+        const QStringList expected = *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList();
+        EXPECT_EQ(messages(), expected);
+    }
+}
+
+TEST_F(ProductDetailTest, escapeAndTheMenusWorkLikeTheirCommands)
+{
+    bool closedByEscape = false;
+    open(QStringLiteral("21"), [&](QDialog &s) {
+        child<QAction>(s, "mnuHelpAbout").trigger();
+        button(s, "cmdHelp").click();
+        box(s, "txtProductDesc").setText(QStringLiteral("changed"));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&s, &escape);
+        closedByEscape = !s.isVisible();
+    });
+    EXPECT_TRUE(closedByEscape);
+    EXPECT_EQ(count(basic::ScriptedUiService::Kind::About), 1);
+    ASSERT_EQ(count(basic::ScriptedUiService::Kind::Help), 1);
+    EXPECT_TRUE(questions().isEmpty());  // Close never asks
+    EXPECT_EQ(stored("product_desc", 21), u"Bath oil");
+}
+
+TEST_F(ProductDetailTest, aProductOfACampaignOutsideTheListKeepsItsCampaign)
+{
+    fx::exec("UPDATE product SET campaign_id = '1998-05' WHERE product_key = 22");  // before the first campaign
+    ui.queueConfirmAnswer(false);
+    open(QStringLiteral("22"), [&](QDialog &s) {
+        QComboBox &campaigns = list(s, "cboCampaign");
+        const int listed = campaigns.count();
+        EXPECT_EQ(campaigns.currentText(), u"1998-05");
+        box(s, "txtPrice").setText(QStringLiteral("11"));
+        element(s, "cmdMenu", 8).click();
+        EXPECT_EQ(campaigns.currentText(), u"1998-05");
+        element(s, "cmdMenu", 1).click();  // a new product: the extra entry goes
+        EXPECT_EQ(campaigns.count(), listed - 1);
+        EXPECT_EQ(campaigns.currentText(), u"2005-07");
+    });
+    EXPECT_EQ(stored("campaign_id", 22), u"1998-05");
+    EXPECT_EQ(stored("product_price", 22), u"11");
+    EXPECT_TRUE(questions().isEmpty());  // saved, so New had nothing to ask
+}
