@@ -23,6 +23,7 @@
 #include "platform/basic/UiService.h"
 #include "platform/ui/BusyPointer.h"
 #include "platform/ui/ConfirmAnswer.h"
+#include "platform/basic/Language.h"
 
 namespace products {
 
@@ -40,7 +41,7 @@ bool selectSwitchedOff()
 
 basic::ConfirmRequest shortQuestion()
 {
-    if (gPreference().Language == u"english") {
+    if (basic::languageFromText(gPreference().Language) == basic::Language::English) {
         return {QStringLiteral("Dorvanta"),
                 QStringLiteral("Are you sure you want to remove this product on all the orders where it appears in "
                                "the current campaign?"),
@@ -103,7 +104,7 @@ void ProductDetail::SetButtonStatus(const QString &state)
     if (isNew) {
         m_select->setEnabled(false);
         m_number->setFocus();
-        m_select->setText(gPreference().Language == u"english" ? QStringLiteral("Select")
+        m_select->setText(basic::languageFromText(gPreference().Language) == basic::Language::English ? QStringLiteral("Select")
                                                                 : QStringLiteral("Sélectionner"));
     } else if (state == u"Product_Save") {
         m_select->setEnabled(!selectSwitchedOff());

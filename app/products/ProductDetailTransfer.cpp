@@ -13,6 +13,7 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
+#include "platform/basic/Language.h"
 
 namespace products {
 
@@ -25,9 +26,9 @@ basic::Language workingLanguage()
     return basic::languageFromText(gPreference().Language);
 }
 
-QString lowerLanguage()
+bool workingLanguageIsFrench()
 {
-    return gPreference().Language.toLower();
+    return basic::languageFromText(gPreference().Language) == basic::Language::French;
 }
 
 /// Six digits with leading zeros; a record without a number (or 0) shows an empty box.
@@ -178,7 +179,7 @@ bool ProductDetail::checkField(QLineEdit &field, const char *english, const char
         shell::markField(field, true);
         return true;
     }
-    basic::uiService().message(lowerLanguage() == u"french" ? QString::fromUtf8(french) : QString::fromUtf8(english),
+    basic::uiService().message(workingLanguageIsFrench() ? QString::fromUtf8(french) : QString::fromUtf8(english),
                                basic::MessageIcon::Critical);
     // The box the focus was going to is not left by the user: no check of its own, or two
     // refused boxes would pull the focus back and forth for ever.
@@ -197,7 +198,7 @@ bool ProductDetail::txtPage_LostFocus()
 bool ProductDetail::txtPrice_LostFocus()
 {
     if (m_price->text().trimmed().isEmpty())
-        m_price->setText(lowerLanguage() == u"english" ? QStringLiteral("0.00") : QStringLiteral("0,00"));
+        m_price->setText(workingLanguageIsFrench() ? QStringLiteral("0,00") : QStringLiteral("0.00"));
     return checkField(*m_price, "Please enter a valid price.", "S'il vous plaît entrer un prix valide.");
 }
 

@@ -12,6 +12,7 @@
 #include "platform/basic/UiService.h"
 #include "platform/ui/BusyPointer.h"
 #include "platform/ui/ConfirmAnswer.h"
+#include "platform/basic/Language.h"
 
 namespace products {
 
@@ -26,7 +27,7 @@ QString location(const char *procedure)
 
 bool workingLanguageIsEnglish()
 {
-    return gPreference().Language.toLower() == u"english";
+    return basic::languageFromText(gPreference().Language) == basic::Language::English;
 }
 
 void tell(const char *english, const char *french, basic::MessageIcon icon)

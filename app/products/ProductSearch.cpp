@@ -26,6 +26,7 @@
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/DialogBars.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/basic/Language.h"
 
 namespace products {
 
@@ -53,7 +54,7 @@ constexpr const char *SortFrench[] = {"Numéro", "Campagne", "Description", "Pri
 
 bool isFrench()
 {
-    return gPreference().Language.toLower() == u"french";
+    return basic::languageFromText(gPreference().Language) == basic::Language::French;
 }
 
 bool isEnter(const QEvent &event)
@@ -169,10 +170,10 @@ void ProductSearch::formLoad()
     shell::ScreenTranslator::translateScreen(*this);
     ProductGrid_Initialize();
     m_sort->clear();
-    if (gPreference().Language == u"french")
+    if (basic::languageFromText(gPreference().Language) == basic::Language::French)
         setWindowTitle(QStringLiteral("Trouver un produit"));
     writeHeadings();
-    for (const char *entry : gPreference().Language == u"french" ? SortFrench : SortEnglish)
+    for (const char *entry : basic::languageFromText(gPreference().Language) == basic::Language::French ? SortFrench : SortEnglish)
         m_sort->addItem(QString::fromUtf8(entry));
     m_sort->setCurrentIndex(0);
     shell::setHelpFileForLanguage(gPreference().Language);
@@ -227,7 +228,7 @@ void ProductSearch::ProductGrid_Initialize()
 
 void ProductSearch::writeHeadings()
 {
-    const bool french = gPreference().Language == u"french";
+    const bool french = basic::languageFromText(gPreference().Language) == basic::Language::French;
     for (int c = 0; c < Columns; ++c)
         m_grid->setTextMatrix(0, c, QString::fromUtf8(french ? GridColumns[c].french : GridColumns[c].english));
     if (french)
