@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStringList>
 
 #include "app/data/DataAccessLayer.h"
 #include "app/data/PreferenceObject.h"
@@ -159,10 +160,24 @@ void ProductDetail::ShortProductInAllCampaigns(const ProductObject &product)
 {
     runService(QStringLiteral("prjProduct.ProductDetail.ShortProductInAllCampaigns()"), [&](ServiceFrame &) {
         ui::setBusyPointer();
-        const AccessResult<int> moved = DataAccessLayer().dbMoveShortProduct(product, gPreference().Message);
+        const AccessResult<ShortProductRun> run = DataAccessLayer().dbMoveShortProduct(product, gPreference().Message);
         ui::setDefaultPointer();
-        if (moved.status == AccessStatus::Done && moved.value > 0)
-            QCoreApplication::processEvents();
+        if (run.status != AccessStatus::Done || run.value.kept.empty())
+            return;
+        // Lines whose next-campaign order holds the product on a line of the other kind (a
+        // credit against a sale) stay where they are: the representative settles them by hand.
+        QStringList orders;
+        for (const ShortOrderRow &order : run.value.kept)
+            orders << order.orderNo.trimmed();
+        const bool french = basic::languageFromText(gPreference().Language) == basic::Language::French;
+        basic::uiService().message(
+            french ? QStringLiteral("Ces commandes gardent le produit : la commande de la campagne suivante le contient "
+                                    "déjà comme crédit ou comme vente. Commandes : %1")
+                         .arg(orders.join(QStringLiteral(", ")))
+                   : QStringLiteral("These orders keep the product: the next campaign's order already holds it as a "
+                                    "credit or as a sale. Orders: %1")
+                         .arg(orders.join(QStringLiteral(", "))),
+            basic::MessageIcon::Information);
     });
     ui::setDefaultPointer();
 }
