@@ -200,9 +200,10 @@ QLayout *OrderSearch::buildCriteria()
 void OrderSearch::buildMenus(QMenuBar &bar)
 {
     QMenu *find = admin::menu(bar, "mnuFind", QStringLiteral("&Find"), 8);
-    connect(admin::menuItem(*find, "mnuFindOrders", QStringLiteral("&Find"), 8), &QAction::triggered, m_menu[0],
+    // The two items run the buttons cmdMenu(0) and cmdMenu(1), made after the menu bar.
+    connect(admin::menuItem(*find, "mnuFindOrders", QStringLiteral("&Find"), 8), &QAction::triggered, this,
             [this] { m_menu[0]->click(); });
-    connect(admin::menuItem(*find, "mnuFindClear", QStringLiteral("C&lear"), 17), &QAction::triggered, m_menu[1],
+    connect(admin::menuItem(*find, "mnuFindClear", QStringLiteral("C&lear"), 17), &QAction::triggered, this,
             [this] { m_menu[1]->click(); });
     QMenu *edit = admin::menu(bar, "mnuEdit", QStringLiteral("Edit"), 3);
     const auto editItem = [&](const char *name, const char *caption, int id, QKeySequence key, ui::EditCommand c) {

@@ -85,6 +85,7 @@ protected:
 
     void TearDown() override
     {
+        EXPECT_EQ(ui.count(Kind::ErrorBox), 0);  // no step failed behind the test's back
         m_answers.reset();  // answers still waiting for a dialog end with the test
         if (orders::isOrderDetailLoaded())
             orders::orderDetail().unloadAfterDelete();  // closes without a question
@@ -115,13 +116,18 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    /// Runs `steps` on the next modal screen or dialog, from inside its loop (chain from a step
-    /// that opens one); a screen the steps leave open is ended without a question.
-    void thenOnModal(const std::function<void(QDialog &)> &steps)
+    /// Runs `steps` on the next modal screen or dialog named `name` (any when empty), from inside
+    /// its loop (chain from a step that opens one); a screen the steps leave open is ended without a
+    /// question.
+    void thenOnModal(const std::function<void(QDialog &)> &steps, const QString &name = QString())
     {
         answerNextModal(
-            [steps](QWidget &modal) {
+            [this, steps, name](QWidget &modal) {
                 auto &dialog = static_cast<QDialog &>(modal);
+                if (!name.isEmpty() && dialog.objectName() != name) {
+                    thenOnModal(steps, name);  // an earlier screen is still on top: wait for ours
+                    return;
+                }
                 activate();
                 steps(dialog);
                 if (dialog.isVisible())
