@@ -1,6 +1,7 @@
 #include "app/orders/OrderDetail.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 
 #include "app/data/OrderItemObject.h"
 #include "app/data/OrderObject.h"
@@ -54,6 +55,9 @@ void setHeading(ui::FlexGrid &grid, int col, const QString &text, int width)
 {
     grid.setTextMatrix(0, col, text);
     grid.setColWidth(col, width);
+    // A shown column is at least as wide as its heading, whatever the screen's font.
+    if (width > 1)
+        grid.setColumnWidth(col, std::max(grid.columnWidth(col), grid.horizontalHeader()->sectionSizeHint(col)));
     const Qt::Alignment vertical = col == ProductColumn ? Qt::AlignBottom : Qt::AlignVCenter;
     grid.horizontalHeaderItem(col)->setTextAlignment(Qt::AlignLeft | vertical);
 }
@@ -113,6 +117,13 @@ void OrderDetail::gridItem_Populate()
             m_grid->setTextMatrix(row, m_grid->cols() - 1, QString());
             for (int col : {TotalColumn, YourPriceColumn})
                 m_grid->item(row - 1, col)->setBackground(priceColour);
+        }
+        for (int col = 0; col < m_grid->cols(); ++col) {
+            const int width = m_grid->columnWidth(col);
+            if (width == 0)
+                continue;  // a hidden column stays hidden
+            m_grid->resizeColumnToContents(col);  // a shown column fits its texts, never narrower than laid out
+            m_grid->setColumnWidth(col, std::max(width, m_grid->columnWidth(col)));
         }
         m_grid->setRow(int(lines.size()));
         if (!lines.empty())
