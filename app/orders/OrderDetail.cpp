@@ -417,7 +417,7 @@ void OrderDetail::cmdMenu_Click(int index)
         switch (index) {
         case 0:
             if (gOrderSearchMode() == u"preserve")
-                close();  // back to the order search that opened this screen
+                done(QDialog::Rejected);  // back to the order search that opened this screen, no question
             else
                 mOrder_Find();
             break;
