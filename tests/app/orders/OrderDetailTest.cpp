@@ -1,4 +1,5 @@
 #include "OrderScreenTest.h"
+#include "app/shell/DashboardLinks.h"
 
 using orders::cOrder_Load;
 
@@ -308,4 +309,36 @@ TEST_F(OrderDetailTest, menuItemsRunTheCommandsOfTheirButtons)
     const qint64 before = orderCount();
     cOrder_Load(QStringLiteral("New"));
     EXPECT_EQ(orderCount(), before + 1);  // the saved one stays; the unchosen second one went on Close
+}
+
+TEST_F(OrderDetailTest, theDashboardsOrderLinksOpenTheOrderScreenAndTheOrderSearch)
+{
+    orders::registerOrderScreens();
+    QStringList shown;
+    const auto record = [&](QDialog &s) {
+        shown << s.objectName();
+        if (s.objectName() == u"OrderDetail")
+            detail(s).unloadAfterDelete();
+    };
+    thenOnModal(record);
+    shell::screenOpener(QStringLiteral("linkAddOrder"))();
+    thenOnModal(record);
+    shell::screenOpener(QStringLiteral("linkChangeOrder"))();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("OrderDetail"), QStringLiteral("OrderSearch")}));
+    shell::setScreenOpener(QStringLiteral("linkAddOrder"), {});
+    shell::setScreenOpener(QStringLiteral("linkChangeOrder"), {});
+}
+
+TEST_F(OrderDetailTest, anOrderWithoutAChosenProvinceIsStoredWithTheSettingsProvince)
+{
+    CustomerFixture::exec("UPDATE system_information SET location_id = 9");
+    thenOnModal([&](QDialog &s) {
+        const QString number = box(s, "txtOrderCode").text();
+        chooseCustomer(s, "ada");
+        list(s, "cboProvinceState").setCurrentIndex(-1);
+        element(s, "cmdMenu", 8).click();
+        EXPECT_EQ(stored("location_id", number.toLongLong()), u"9");  // never -1
+        detail(s).unloadAfterDelete();
+    });
+    cOrder_Load(QStringLiteral("New"));
 }
