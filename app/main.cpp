@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/customers/CustomerScreens.h"
+#include "app/orders/OrderScreens.h"
 #include "app/products/ProductScreens.h"
 #include "app/shell/DashboardFunctions.h"
 #include "platform/basic/UiService.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     ui::QtUiService uiService;
     basic::ScopedUiService installed(uiService);
     customers::registerCustomerScreens();
+    orders::registerOrderScreens();
     products::registerProductScreens();
     if (shell::Main() != shell::StartResult::Started)
         return 1;
