@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/customers/CustomerScreens.h"
 #include "app/shell/DashboardFunctions.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/QtUiService.h"
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Dorvanta"));
     ui::QtUiService uiService;
     basic::ScopedUiService installed(uiService);
+    customers::registerCustomerScreens();
     if (shell::Main() != shell::StartResult::Started)
         return 1;
     return QApplication::exec();

@@ -60,6 +60,8 @@ QString BusinessServicesLayer::busCustomer_Delete(const CustomerObject &aCustome
     const AccessResult<QString> deleted = dal.dbDeleteCustomer(basic::Variant(strCustomerID));
     gResult = basic::Variant(deleted.value);
     gCustomerList = dal.dbLoadCustomerID().value;
+    if (!deleted.ok())
+        return QStringLiteral("cancel");  // the error box was cancelled: nothing was deleted
     return deleted.value == u"NA" ? QStringLiteral("NA") : QString();
 }
 

@@ -120,8 +120,9 @@ public:
     AccessStatus busGetAddress(const QString &strCustomerID, AddressObject &objAddress);
     AccessStatus busGetPhone(const QString &strCustomerID, PhoneObject &objPhone);
     AccessStatus busTelephone_Load(const QString &strCustomerID, PhoneObject &objPhone);
-    /// "NA" when the customer has orders and was kept, else empty; the customer list is read
-    /// afresh (pointer and total stay until the next "DEFAULT_RECORD").
+    /// Empty when the customer was deleted, "NA" when the customer has orders and was kept,
+    /// "cancel" when the delete failed and its error box was cancelled (nothing deleted); the
+    /// customer list is read afresh (pointer and total stay until the next "DEFAULT_RECORD").
     QString busCustomer_Delete(const CustomerObject &aCustomer, const QString &strCustomerID);
     AccessStatus busOrder_Delete(const QString &objOrderID);
     AccessStatus busOrderItem_Delete(const OrderItemObject &aItem);

@@ -44,17 +44,28 @@ void ScriptedUiService::showMessage(const MessageRequest &request)
 
 bool ScriptedUiService::askConfirm(const ConfirmRequest &request)
 {
+    return nextAnswer(request, false) == QuestionAnswer::Yes;
+}
+
+QuestionAnswer ScriptedUiService::askConfirmOrCancel(const ConfirmRequest &request)
+{
+    return nextAnswer(request, true);
+}
+
+QuestionAnswer ScriptedUiService::nextAnswer(const ConfirmRequest &request, bool withCancel)
+{
     Call call;
     call.kind = Kind::Confirm;
     call.title = request.title;
     call.text = request.question;
     call.confirm = request;
+    call.withCancel = withCancel;
     m_calls.push_back(call);
     if (m_confirmAnswers.empty())
-        return false;
-    const bool yes = m_confirmAnswers.front();
+        return withCancel ? QuestionAnswer::Cancel : QuestionAnswer::No;
+    const QuestionAnswer answer = m_confirmAnswers.front();
     m_confirmAnswers.pop_front();
-    return yes;
+    return answer;
 }
 
 void ScriptedUiService::openHelp(const HelpRequest &request)
@@ -74,6 +85,21 @@ QString ScriptedUiService::pickOpenFile(const FileChoiceRequest &request)
 QString ScriptedUiService::pickFolder(const FileChoiceRequest &request)
 {
     return nextFileChoice(Kind::Folder, request);
+}
+
+QString ScriptedUiService::pickSaveFile(const FileChoiceRequest &request)
+{
+    return nextFileChoice(Kind::SaveFile, request);
+}
+
+void ScriptedUiService::openAbout(const AboutRequest &request)
+{
+    Call call;
+    call.kind = Kind::About;
+    call.title = request.title;
+    call.text = request.text;
+    call.about = request;
+    m_calls.push_back(call);
 }
 
 QString ScriptedUiService::nextFileChoice(Kind kind, const FileChoiceRequest &request)

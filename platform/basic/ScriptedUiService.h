@@ -11,14 +11,17 @@
 namespace basic {
 
 /// A UiService for tests: answers from queues filled beforehand and records every request in
-/// order. With its queue empty it answers Cancel to error boxes and no to questions, so a test
-/// that forgot an answer fails on its assertions instead of looping on Retry or blocking.
+/// order. With its queue empty it answers Cancel to error boxes, no to yes/no questions and Cancel
+/// to questions that offer it, so a test that forgot an answer fails on its assertions instead of
+/// looping on Retry or blocking. Yes/no questions and those with Cancel share one queue of
+/// answers; a queued Cancel answers a yes/no question no.
 class ScriptedUiService : public UiService {
 public:
-    enum class Kind : std::uint8_t { ErrorBox = 0, Message, Confirm, Help, OpenFile, Folder };
+    enum class Kind : std::uint8_t { ErrorBox = 0, Message, Confirm, Help, OpenFile, Folder, SaveFile, About };
 
     /// One recorded request: its kind, title and full text (the error box's built text, the
-    /// message, the question, the help topic, the file dialog's filter), plus the request itself.
+    /// message, the question, the help topic, the file dialog's filter, the About box's line),
+    /// plus the request itself. `withCancel` tells a question that offered Cancel.
     struct Call {
         Kind kind = Kind::ErrorBox;
         QString title;
@@ -28,11 +31,14 @@ public:
         ConfirmRequest confirm;
         HelpRequest help;
         FileChoiceRequest fileChoice;
+        AboutRequest about;
+        bool withCancel = false;
     };
 
     void queueErrorBoxAnswer(ErrorBoxAnswer answer) { m_errorBoxAnswers.push_back(answer); }
-    void queueConfirmAnswer(bool yes) { m_confirmAnswers.push_back(yes); }
-    /// Path answered by the next file or folder choice; an empty queue answers "" (cancelled).
+    void queueConfirmAnswer(bool yes) { m_confirmAnswers.push_back(yes ? QuestionAnswer::Yes : QuestionAnswer::No); }
+    void queueQuestionAnswer(QuestionAnswer answer) { m_confirmAnswers.push_back(answer); }
+    /// Path answered by the next file, folder or save choice; an empty queue answers "" (cancelled).
     void queueFileChoice(const QString &path) { m_fileChoices.push_back(path); }
 
     const std::vector<Call> &calls() const { return m_calls; }
@@ -44,15 +50,19 @@ protected:
     ErrorBoxAnswer showErrorBox(const ErrorBoxRequest &request) override;
     void showMessage(const MessageRequest &request) override;
     bool askConfirm(const ConfirmRequest &request) override;
+    QuestionAnswer askConfirmOrCancel(const ConfirmRequest &request) override;
     void openHelp(const HelpRequest &request) override;
     QString pickOpenFile(const FileChoiceRequest &request) override;
     QString pickFolder(const FileChoiceRequest &request) override;
+    QString pickSaveFile(const FileChoiceRequest &request) override;
+    void openAbout(const AboutRequest &request) override;
 
 private:
     QString nextFileChoice(Kind kind, const FileChoiceRequest &request);
+    QuestionAnswer nextAnswer(const ConfirmRequest &request, bool withCancel);
 
     std::deque<ErrorBoxAnswer> m_errorBoxAnswers;
-    std::deque<bool> m_confirmAnswers;
+    std::deque<QuestionAnswer> m_confirmAnswers;
     std::deque<QString> m_fileChoices;
     std::vector<Call> m_calls;
 };

@@ -24,6 +24,11 @@ protected:
         qCInfo(lcBasic).noquote() << "question answered no, no UI service:" << request.question;
         return false;
     }
+    QuestionAnswer askConfirmOrCancel(const ConfirmRequest &request) override
+    {
+        qCInfo(lcBasic).noquote() << "question cancelled, no UI service:" << request.question;
+        return QuestionAnswer::Cancel;
+    }
     void openHelp(const HelpRequest &request) override
     {
         qCInfo(lcBasic).noquote() << "help not shown, no UI service:" << request.topic;
@@ -37,6 +42,15 @@ protected:
     {
         qCInfo(lcBasic).noquote() << "folder choice cancelled, no UI service:" << request.title;
         return QString();
+    }
+    QString pickSaveFile(const FileChoiceRequest &request) override
+    {
+        qCInfo(lcBasic).noquote() << "save choice cancelled, no UI service:" << request.title;
+        return QString();
+    }
+    void openAbout(const AboutRequest &request) override
+    {
+        qCInfo(lcBasic).noquote() << "about box not shown, no UI service:" << request.program;
     }
 };
 

@@ -5,14 +5,16 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "platform/basic/Language.h"
-
 #include <cstdint>
 
 namespace basic {
 
 /// Answer of the error box: Retry runs the failed step again, Cancel abandons it.
 enum class ErrorBoxAnswer : std::uint8_t { Retry = 0, Cancel };
+
+/// Answer of a question that may also be cancelled: Yes goes ahead with the offered step, No goes
+/// ahead without it, Cancel goes back to where the user was.
+enum class QuestionAnswer : std::uint8_t { No = 0, Yes, Cancel };
 
 /// Icon of a message box.
 enum class MessageIcon : std::uint8_t { None = 0, Information, Warning, Critical };
@@ -44,6 +46,8 @@ struct ConfirmRequest {
     QString question;
     QString yesCaption = QStringLiteral("Yes");
     QString noCaption = QStringLiteral("No");
+    /// Only for confirmOrCancel(): the caption of its third button.
+    QString cancelCaption = QStringLiteral("Cancel");
 };
 
 /// A help page to open: `topic` is the page of a screen ("Customer.html"); empty opens the contents.
@@ -52,11 +56,23 @@ struct HelpRequest {
     Language language = Language::English;
 };
 
-/// A file or folder to choose; `filter` as Qt writes it ("Product files (*.dvp)").
+/// A file or folder to choose; `filter` as Qt writes it ("Product files (*.dvp)"). For a file to
+/// save, `directory` may name the proposed file and `defaultSuffix` ("pdf") is added to a name typed
+/// without one.
 struct FileChoiceRequest {
     QString title;
     QString directory;
     QString filter;
+    QString defaultSuffix = QString();
+};
+
+/// The About box: the program's name and version and one line about it, in the working language.
+struct AboutRequest {
+    QString title;          // window caption, "About Dorvanta"
+    QString program;        // "Dorvanta"
+    QString version;        // "Version 0.1"
+    QString text;           // one line
+    QString okCaption = QStringLiteral("OK");
 };
 
 /// Every modal question the program asks goes through this interface, so the data and service
@@ -73,21 +89,35 @@ public:
     void message(const MessageRequest &request) { showMessage(request); }
     /// True only for an explicit yes; closing the box in any other way is no.
     bool confirm(const ConfirmRequest &request) { return askConfirm(request); }
+    /// Yes, No or Cancel (the request's three captions); closing the box in any other way is Cancel.
+    QuestionAnswer confirmOrCancel(const ConfirmRequest &request) { return askConfirmOrCancel(request); }
     /// Opens the help viewer at a page; never blocks and reports nothing to the caller.
     void showHelp(const HelpRequest &request) { openHelp(request); }
     /// The existing file the user picks, or an empty text when the choice is cancelled.
     QString chooseOpenFile(const FileChoiceRequest &request) { return pickOpenFile(request); }
     /// The existing folder the user picks, or an empty text when the choice is cancelled.
     QString chooseFolder(const FileChoiceRequest &request) { return pickFolder(request); }
+    /// The file the user names to be written (it may not exist yet; the chooser has asked before
+    /// an existing one is replaced), or an empty text when the choice is cancelled.
+    QString chooseSaveFile(const FileChoiceRequest &request) { return pickSaveFile(request); }
+    /// Shows the About box modally until the user closes it.
+    void showAbout(const AboutRequest &request) { openAbout(request); }
 
 protected:
     virtual ErrorBoxAnswer showErrorBox(const ErrorBoxRequest &request) = 0;
     virtual void showMessage(const MessageRequest &request) = 0;
     virtual bool askConfirm(const ConfirmRequest &request) = 0;
+    // Without a three-button box, the question is asked as yes/no.
+    virtual QuestionAnswer askConfirmOrCancel(const ConfirmRequest &request)
+    {
+        return askConfirm(request) ? QuestionAnswer::Yes : QuestionAnswer::No;
+    }
     // Without a screen there is no help to show and nothing is chosen.
     virtual void openHelp(const HelpRequest &request) { Q_UNUSED(request); }
     virtual QString pickOpenFile(const FileChoiceRequest &request) { Q_UNUSED(request); return {}; }
     virtual QString pickFolder(const FileChoiceRequest &request) { Q_UNUSED(request); return {}; }
+    virtual QString pickSaveFile(const FileChoiceRequest &request) { Q_UNUSED(request); return {}; }
+    virtual void openAbout(const AboutRequest &request) { Q_UNUSED(request); }
 };
 
 /// The service in use. Until one is set it is a silent service that logs every request under

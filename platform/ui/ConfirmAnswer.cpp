@@ -25,4 +25,21 @@ bool askConfirmation(const basic::ConfirmRequest &request)
     return yes;
 }
 
+basic::QuestionAnswer askConfirmationOrCancel(const basic::ConfirmRequest &request)
+{
+    const basic::QuestionAnswer answer = basic::uiService().confirmOrCancel(request);
+    switch (answer) {
+    case basic::QuestionAnswer::Yes:
+        s_answer = QStringLiteral("yes");
+        break;
+    case basic::QuestionAnswer::No:
+        s_answer = QStringLiteral("no");
+        break;
+    case basic::QuestionAnswer::Cancel:
+        s_answer = QStringLiteral("cancel");
+        break;
+    }
+    return answer;
+}
+
 } // namespace ui

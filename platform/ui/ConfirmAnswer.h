@@ -2,8 +2,11 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace basic {
 struct ConfirmRequest;
+enum class QuestionAnswer : std::uint8_t;
 }
 
 namespace ui {
@@ -18,5 +21,10 @@ void setConfirmAnswer(const QString &answer);
 /// "yes" or "no" in gConfirmAnswer and returns true only for yes. Any way of leaving the question
 /// other than its Yes button is no, whatever an earlier question was answered.
 bool askConfirmation(const basic::ConfirmRequest &request);
+
+/// Asks `request` with a third button, Cancel, through the UI service in use and leaves "yes",
+/// "no" or "cancel" in gConfirmAnswer. Any way of leaving the question other than Yes or No is
+/// Cancel.
+basic::QuestionAnswer askConfirmationOrCancel(const basic::ConfirmRequest &request);
 
 } // namespace ui

@@ -1,11 +1,13 @@
 #include "platform/ui/QtUiService.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 
+#include "platform/ui/AboutBox.h"
 #include "platform/ui/AdminStandardConfirmDialog.h"
 #include "platform/ui/ApplicationHelp.h"
 #include "platform/ui/HelpWindow.h"
@@ -74,6 +76,20 @@ std::unique_ptr<QMessageBox> QtUiService::createMessageBox(const basic::MessageR
     return box;
 }
 
+std::unique_ptr<QMessageBox> QtUiService::createQuestionBox(const basic::ConfirmRequest &request, QWidget *parent)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, request.title, request.question,
+                                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box->setObjectName(QStringLiteral("questionBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->button(QMessageBox::Yes)->setText(request.yesCaption);
+    box->button(QMessageBox::No)->setText(request.noCaption);
+    box->button(QMessageBox::Cancel)->setText(request.cancelCaption);
+    box->setDefaultButton(QMessageBox::Yes);
+    box->setEscapeButton(QMessageBox::Cancel);
+    return box;
+}
+
 basic::ErrorBoxAnswer QtUiService::showErrorBox(const basic::ErrorBoxRequest &request)
 {
     QApplication::beep();
@@ -95,6 +111,19 @@ bool QtUiService::askConfirm(const basic::ConfirmRequest &request)
     return dialog.answer() == QLatin1String("yes");
 }
 
+basic::QuestionAnswer QtUiService::askConfirmOrCancel(const basic::ConfirmRequest &request)
+{
+    const std::unique_ptr<QMessageBox> box = createQuestionBox(request, ownerWindow());
+    switch (box->exec()) {
+    case QMessageBox::Yes:
+        return basic::QuestionAnswer::Yes;
+    case QMessageBox::No:
+        return basic::QuestionAnswer::No;
+    default:
+        return basic::QuestionAnswer::Cancel;
+    }
+}
+
 void QtUiService::openHelp(const basic::HelpRequest &request)
 {
     if (!m_help)
@@ -110,6 +139,23 @@ QString QtUiService::pickOpenFile(const basic::FileChoiceRequest &request)
 QString QtUiService::pickFolder(const basic::FileChoiceRequest &request)
 {
     return QFileDialog::getExistingDirectory(ownerWindow(), request.title, request.directory);
+}
+
+QString QtUiService::pickSaveFile(const basic::FileChoiceRequest &request)
+{
+    QFileDialog dialog(ownerWindow(), request.title, request.directory, request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+void QtUiService::openAbout(const basic::AboutRequest &request)
+{
+    AboutBox box(request, ownerWindow());
+    box.exec();
 }
 
 bool QtUiService::eventFilter(QObject *watched, QEvent *event)

@@ -20,9 +20,13 @@ class HelpWindow;
 ///   the text of basic::errorBoxText(), Retry (the default button) and Cancel; Esc is Cancel;
 /// - message: a box titled "Dorvanta" (or the request's title) with its icon and OK;
 /// - confirm: AdminStandardConfirmDialog; only its Yes button answers yes;
+/// - confirm or cancel: a question box with the request's Yes, No and Cancel captions; Esc and the
+///   close box are Cancel;
 /// - help: one HelpWindow over `helpRoot` (by default "help" in the program folder); F1 anywhere
 ///   opens the contents in the language of applicationHelpLanguage();
-/// - file and folder choice: the Qt file dialogs.
+/// - file, folder and save choice: the Qt file dialogs (the save dialog asks before it replaces a
+///   file);
+/// - about: the AboutBox.
 ///
 /// The boxes are modal to the active window. Install it with basic::setUiService() once a
 /// QApplication exists; user-interface thread only.
@@ -38,6 +42,7 @@ public:
     /// The boxes as shown, for callers and tests that need them without running them.
     static std::unique_ptr<QMessageBox> createErrorBox(const basic::ErrorBoxRequest &request, QWidget *parent);
     static std::unique_ptr<QMessageBox> createMessageBox(const basic::MessageRequest &request, QWidget *parent);
+    static std::unique_ptr<QMessageBox> createQuestionBox(const basic::ConfirmRequest &request, QWidget *parent);
 
     /// The help window once help has been opened, else nullptr.
     HelpWindow *helpWindow() const { return m_help.get(); }
@@ -46,9 +51,12 @@ protected:
     basic::ErrorBoxAnswer showErrorBox(const basic::ErrorBoxRequest &request) override;
     void showMessage(const basic::MessageRequest &request) override;
     bool askConfirm(const basic::ConfirmRequest &request) override;
+    basic::QuestionAnswer askConfirmOrCancel(const basic::ConfirmRequest &request) override;
     void openHelp(const basic::HelpRequest &request) override;
     QString pickOpenFile(const basic::FileChoiceRequest &request) override;
     QString pickFolder(const basic::FileChoiceRequest &request) override;
+    QString pickSaveFile(const basic::FileChoiceRequest &request) override;
+    void openAbout(const basic::AboutRequest &request) override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -2,11 +2,22 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include "platform/ui/ScreenEvents.h"
 
 namespace ui {
+
+namespace {
+
+bool isEscape(const QEvent &event)
+{
+    const auto &key = static_cast<const QKeyEvent &>(event);
+    return key.key() == Qt::Key_Escape && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+} // namespace
 
 ScreenHost::ScreenHost(QObject *parent) : QObject(parent)
 {
@@ -148,6 +159,13 @@ bool ScreenHost::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Close:
         if (!onCloseRequested(*screen)) {
             event->ignore();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+        // Esc asks like the close box: QDialog's own handling would reject() without QueryUnload.
+        if (isEscape(*event) && qobject_cast<QDialog *>(screen)) {
+            screen->close();
             return true;
         }
         break;

@@ -23,8 +23,10 @@ class ScreenEvents;
 /// screen has returned to the event loop, and only if the screen is then still the top one.
 /// Message boxes and other windows the host does not know change nothing.
 ///
-/// A screen that finishes (QDialog::done, so also Esc) or is closed unloads; an owned screen is
-/// then deleted with deleteLater(), so the next use creates and loads a new instance. A kept one
+/// A screen that is closed (its close box, close(), or Esc on a dialog) is asked its QueryUnload
+/// first, so Esc and the close box run the screen's own close command; a dialog that finishes
+/// (QDialog::done: accept(), reject()) unloads without asking. An owned screen is then deleted
+/// with deleteLater(), so the next use creates and loads a new instance. A kept one
 /// may be loaded again, which runs its Load again. One host serves the program
 /// (instance()); tests may make their own. User-interface thread only.
 class ScreenHost : public QObject {

@@ -100,6 +100,16 @@ TEST_F(Navigation, customerWithOrdersIsKeptAndTheListIsReadAgain)
     EXPECT_EQ(services.gCustomerTotal, 3);  // recounted by the next "DEFAULT_RECORD" only
 }
 
+TEST_F(Navigation, cancelledCustomerDeleteIsToldApartFromADeletion)
+{
+    addThreeCustomers();
+    customer(QStringLiteral("DEFAULT_RECORD"));
+    // A number the data layer cannot read fails in its error box, which the script cancels.
+    EXPECT_EQ(services.busCustomer_Delete(CustomerObject(), QStringLiteral("x")), QStringLiteral("cancel"));
+    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_EQ(services.gCustomerList.size(), 3U);
+}
+
 TEST_F(Navigation, emptyListsGiveAnEmptyResultWithoutAnErrorBox)
 {
     for (const char *command : {"DEFAULT_RECORD", "NEXT_RECORD", "PREV_RECORD", "LAST_RECORD", "FIRST_RECORD", "Q"}) {

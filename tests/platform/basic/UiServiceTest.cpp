@@ -47,6 +47,44 @@ TEST(UiService, scriptedServiceAnswersFromItsQueuesThenCancelsAndRecordsEveryCal
     EXPECT_EQ(ui.calls()[7].help.language, basic::Language::French);
 }
 
+TEST(UiService, questionsWithCancelShareTheQueueAndDefaultToCancel)
+{
+    using basic::QuestionAnswer;
+    ScriptedUiService ui;
+    ui.queueQuestionAnswer(QuestionAnswer::Cancel);
+    ui.queueConfirmAnswer(true);
+    ui.queueQuestionAnswer(QuestionAnswer::Cancel);
+    const basic::ConfirmRequest save{QStringLiteral("Dorvanta"), QStringLiteral("Save first?")};
+    EXPECT_EQ(ui.confirmOrCancel(save), QuestionAnswer::Cancel);
+    EXPECT_EQ(ui.confirmOrCancel(save), QuestionAnswer::Yes);
+    EXPECT_FALSE(ui.confirm(save));  // a Cancel queued for a yes/no question is no
+    EXPECT_EQ(ui.confirmOrCancel(save), QuestionAnswer::Cancel);  // nothing queued: the safe answer
+    ASSERT_EQ(ui.count(ScriptedUiService::Kind::Confirm), 4);
+    EXPECT_TRUE(ui.calls()[0].withCancel);
+    EXPECT_FALSE(ui.calls()[2].withCancel);
+
+    basic::setUiService(nullptr);
+    EXPECT_EQ(basic::uiService().confirmOrCancel(save), QuestionAnswer::Cancel);
+    EXPECT_EQ(basic::uiService().chooseSaveFile({}), QString());
+}
+
+TEST(UiService, scriptedSaveChoiceAndAboutBoxAreRecorded)
+{
+    ScriptedUiService ui;
+    ui.queueFileChoice(QStringLiteral("/tmp/invoice.pdf"));
+    basic::FileChoiceRequest request{QStringLiteral("Save as"), QString(), QStringLiteral("PDF (*.pdf)"),
+                                     QStringLiteral("pdf")};
+    EXPECT_EQ(ui.chooseSaveFile(request), u"/tmp/invoice.pdf");
+    EXPECT_EQ(ui.chooseSaveFile(request), QString());
+    ui.showAbout({QStringLiteral("About Dorvanta"), QStringLiteral("Dorvanta"), QStringLiteral("Version 0.1"),
+                  QStringLiteral("One line.")});
+    EXPECT_EQ(ui.count(ScriptedUiService::Kind::SaveFile), 2);
+    EXPECT_EQ(ui.calls()[0].fileChoice.defaultSuffix, u"pdf");
+    ASSERT_EQ(ui.count(ScriptedUiService::Kind::About), 1);
+    EXPECT_EQ(ui.calls()[2].about.version, u"Version 0.1");
+    EXPECT_EQ(ui.calls()[2].text, u"One line.");
+}
+
 TEST(UiService, currentServiceDefaultsToCancelAndScopesRestoreIt)
 {
     basic::setUiService(nullptr);

@@ -1,7 +1,9 @@
 #include "platform/ui/QtUiService.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QWindow>
 #include <QLabel>
 #include <QMessageBox>
@@ -11,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/basic/ScriptedUiService.h"
 #include "platform/ui/ApplicationHelp.h"
 #include "platform/ui/ConfirmAnswer.h"
 #include "platform/ui/HelpWindow.h"
-#include "tests/platform/ui/ModalAnswer.h"
+#include "tests/support/ModalAnswer.h"
 
 using basic::ErrorBoxAnswer;
 using ui::QtUiService;
@@ -133,6 +137,77 @@ TEST(QtUiService, confirmIsNoUnlessYesIsPressed)
     answerNextModal([](QWidget &modal) { modal.close(); });
     EXPECT_FALSE(ui::askConfirmation(request));
     EXPECT_EQ(ui::gConfirmAnswer(), QStringLiteral("no"));
+}
+
+TEST(QtUiService, questionWithCancelAnswersByItsButtonsAndEscIsCancel)
+{
+    QtUiService service;
+    const basic::ScopedUiService installed(service);
+    const basic::ConfirmRequest request{QStringLiteral("Dorvanta"), QStringLiteral("Save first?"),
+                                        QStringLiteral("&Oui"), QStringLiteral("&Non"), QStringLiteral("&Annuler")};
+    struct Case {
+        const char *name;
+        std::function<void(QMessageBox &)> answer;
+        basic::QuestionAnswer expected;
+        const char *left;  // gConfirmAnswer afterwards
+    };
+    const Case cases[] = {
+        {"Yes", [](QMessageBox &b) { b.button(QMessageBox::Yes)->click(); }, basic::QuestionAnswer::Yes, "yes"},
+        {"No", [](QMessageBox &b) { b.button(QMessageBox::No)->click(); }, basic::QuestionAnswer::No, "no"},
+        {"Cancel", [](QMessageBox &b) { b.button(QMessageBox::Cancel)->click(); }, basic::QuestionAnswer::Cancel,
+         "cancel"},
+        {"Esc", [](QMessageBox &b) { QTest::keyClick(&b, Qt::Key_Escape); }, basic::QuestionAnswer::Cancel, "cancel"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList captions;
+        answerNextModal([&](QWidget &modal) {
+            auto &box = static_cast<QMessageBox &>(modal);
+            captions = {box.windowTitle(), box.text(), box.button(QMessageBox::Yes)->text(),
+                        box.button(QMessageBox::No)->text(), box.button(QMessageBox::Cancel)->text()};
+            c.answer(box);
+        });
+        EXPECT_EQ(ui::askConfirmationOrCancel(request), c.expected);
+        EXPECT_EQ(ui::gConfirmAnswer(), QLatin1String(c.left));
+        EXPECT_EQ(captions, QStringList({QStringLiteral("Dorvanta"), QStringLiteral("Save first?"),
+                                         QStringLiteral("&Oui"), QStringLiteral("&Non"), QStringLiteral("&Annuler")}));
+    }
+}
+
+TEST(QtUiService, aboutBoxShowsItsThreeLinesUntilClosed)
+{
+    QtUiService service;
+    const basic::ScopedUiService installed(service);
+    const basic::AboutRequest request{QStringLiteral("À propos de Dorvanta"), QStringLiteral("Dorvanta"),
+                                      QStringLiteral("Version 0.1"), QStringLiteral("Une ligne.")};
+    QStringList shown;
+    answerNextModal([&](QWidget &modal) {
+        shown << modal.windowTitle();
+        for (const char *name : {"lblProgram", "lblVersion", "lblText"})
+            shown << modal.findChild<QLabel *>(QLatin1String(name))->text();
+        modal.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    });
+    basic::uiService().showAbout(request);
+    EXPECT_EQ(shown, QStringList({QStringLiteral("À propos de Dorvanta"), QStringLiteral("Dorvanta"),
+                                  QStringLiteral("Version 0.1"), QStringLiteral("Une ligne.")}));
+}
+
+TEST(QtUiService, saveChooserGivesTheNamedFileWithItsSuffixOrNothing)
+{
+    QtUiService service;
+    const basic::ScopedUiService installed(service);
+    QTemporaryDir dir;
+    basic::FileChoiceRequest request{QStringLiteral("Save"), dir.path(), QStringLiteral("PDF (*.pdf)"),
+                                     QStringLiteral("pdf")};
+    answerNextModal([&](QWidget &modal) {
+        auto &dialog = static_cast<QFileDialog &>(modal);
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        dialog.selectFile(dir.filePath(QStringLiteral("invoice")));
+        static_cast<QDialog &>(dialog).accept();
+    });
+    EXPECT_EQ(basic::uiService().chooseSaveFile(request), dir.filePath(QStringLiteral("invoice.pdf")));
+    answerNextModal([](QWidget &modal) { static_cast<QDialog &>(modal).reject(); });
+    EXPECT_EQ(basic::uiService().chooseSaveFile(request), QString());
 }
 
 TEST(QtUiService, askConfirmationRecordsAScriptedAnswer)

@@ -10,7 +10,7 @@
 
 #include "platform/ui/ScreenEvents.h"
 #include "platform/ui/ScreenSlot.h"
-#include "tests/platform/ui/ModalAnswer.h"
+#include "tests/support/ModalAnswer.h"
 
 using ui::ScreenHost;
 
@@ -176,11 +176,27 @@ TEST_F(HostFixture, finishingADialogUnloadsItAndAnOwnedOneIsDeleted)
     host.show(*search);
     take();
 
-    QTest::keyClick(search.data(), Qt::Key_Escape); // QDialog::reject, no close event
+    search->reject(); // QDialog::done, no close event
     EXPECT_EQ(take(), (Log{"Search.Unload", "Dashboard.Activate"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(search.isNull());
     EXPECT_EQ(host.visibleScreens(), (QList<QWidget *>{&dashboard}));
+}
+
+TEST_F(HostFixture, escAsksQueryUnloadLikeTheCloseBox)
+{
+    RecordingScreen &customer = screen("Customer");
+    host.show(customer);
+    take();
+    customer.m_mayUnload = false;
+    QTest::keyClick(&customer, Qt::Key_Escape);
+    EXPECT_TRUE(customer.isVisible());
+    EXPECT_EQ(take(), (Log{"Customer.QueryUnload"}));
+
+    customer.m_mayUnload = true;
+    QTest::keyClick(&customer, Qt::Key_Escape);
+    EXPECT_FALSE(customer.isVisible());
+    EXPECT_EQ(take(), (Log{"Customer.QueryUnload", "Customer.Unload"}));
 }
 
 TEST_F(HostFixture, aKeptScreenLoadsAgainAfterUnload)

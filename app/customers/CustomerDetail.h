@@ -1,0 +1,201 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "platform/ui/ScreenEvents.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+class QStackedLayout;
+class QTabBar;
+class QWidget;
+
+namespace ui {
+class ButtonArray;
+class StatusPanels;
+class TypeAheadComboBox;
+} // namespace ui
+
+namespace customers {
+
+/// The customer screen: one customer (gCustomer) with the address of the type chosen in
+/// cboAddressType (gAddress) and the telephone of the type chosen in cboPhoneType (gPhone), on the
+/// tabs Name, Address, Details and Financial (frames fraCustomerName, fraAddress, fraDetails,
+/// frmFinancial under the tab strip tabCustomer), with the command strip cmdMenu(0..7) (Save, New,
+/// Find, Prev, Next, First, Last, Delete; 3 to 6 never shown), the letter buttons cmdDir(0..9),
+/// Select, Close and Help, a menu bar and the status bar sbCustomer (panel 2: the number of
+/// customers).
+///
+/// One instance at a time, reached through customerDetail() and shown modally by cCustomer_Load.
+/// Controls carry their names as objectName and their caption ids for ScreenTranslator. The
+/// controls and the records agree right after a show or a copy-back; in between the user's edits
+/// live in the controls. Close, Esc and the close box ask the save question when the screen
+/// differs from the records; Select asks it too; Delete closes the screen once a customer was
+/// deleted. Checks run when a box loses the focus: a failure shows its message, puts the focus
+/// back and turns the box red; a pass turns it white. User-interface thread only.
+class CustomerDetail : public QDialog, public ui::ScreenEvents {
+    Q_OBJECT
+public:
+    explicit CustomerDetail(QWidget *parent = nullptr);
+    ~CustomerDetail() override;
+
+    void formLoad() override;
+    void formActivate() override;
+    /// The Close command: the save question; "error" (save refused) or Cancel keeps the screen
+    /// open, anything else leaves gCustomer's Id "1" and lets it close.
+    bool formQueryUnload() override;
+
+    // ---- Record transfer (CustomerDetailTransfer.cpp) ----------------------------------------
+    void Customer_ObjectToScreen();
+    void Customer_ScreenToObject();
+    void Address_ClearScreen();
+    void Customer_ClearScreen();
+    void Address_ObjectToScreen();
+    void Phone_ObjectToScreen();
+    void Address_ScreenToObject();
+    void Phone_ScreenToObject();
+    void Phone_ClearScreen();
+    /// Rebuilds txtFileAs from the three name boxes (calculateFileAs).
+    void CalculateFileAs();
+    /// True when every box shows what the records hold (the save question's comparison; e-mail,
+    /// notes and the mailing flag count too); the birth date is compared with the date as it was
+    /// shown, not with what was typed since.
+    bool matchesRecords() const;
+
+    // ---- States and commands (CustomerDetailCommands.cpp) ------------------------------------
+    /// Enables and disables the commands for a named state ("Customer_New", "Customer_Save",
+    /// "NoDefaultCustomer", "CustomerExists", "First_Record", "Last_Record", "Next_Record",
+    /// "Prev_Record"; anything else enables New).
+    void SetButtonStatus(const QString &state);
+
+    void cmdMenu_Click(int index);
+    void cmdSelect_Click();
+    void cmdClose_Click();
+    void cmdHelp_Click();
+    void cmdAddressClear_Click();
+    void cmdDir_Click(int index);
+    /// The user chose another address or telephone type: the save question first, then the
+    /// customer's stored address or telephone of that type. Cancel (or a refused save) puts the
+    /// previous type back.
+    void cboAddressType_Click();
+    void cboPhoneType_Click();
+    void tabCustomer_Click();
+
+    /// The list positions the controller procedures set.
+    void setAddressTypeIndex(int index);
+    void setPhoneTypeIndex(int index);
+    void setTitleIndex(int index);
+    void setProvinceIndex(int index);
+    /// Disables one button of the command strip (the end of the list was reached).
+    void disableMenuButton(int index);
+
+    /// The letter the last press of a letter button searched for; empty at load.
+    const QString &lastIndexLetter() const { return m_lastIndexLetter; }
+
+    // ---- Checks when a box loses the focus (CustomerDetailTransfer.cpp); true when valid ----
+    bool txtBirthdate_LostFocus();
+    bool txtDiscount_LostFocus();
+    bool txtProcessing_LostFocus();
+    void txtFirst_LostFocus();
+    void txtMiddle_LostFocus();
+    void txtLast_LostFocus();
+    void txtPhone_LostFocus();
+    void txtPostalCodeZIP_LostFocus();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Layout (CustomerDetail.cpp)
+    void buildLayout();
+    QWidget *buildCommandStrip();
+    QWidget *buildLetterPanel();
+    QGroupBox *buildNameFrame();
+    QGroupBox *buildAddressFrame();
+    QGroupBox *buildDetailsFrame();
+    QGroupBox *buildFinancialFrame();
+    void buildMenus(QMenuBar &bar);
+    void connectControls();
+
+    // Commands (CustomerDetailCommands.cpp)
+    void fillLists(bool french);
+    void applyState(const QString &state);
+    void syncMenuItems();
+    bool tabCustomer_BeforeClick(int leaving);
+    void tabChanged(int tab);
+    void showNameTab();
+    void showHelpContents();
+    void finish();
+
+    // Transfer and checks (CustomerDetailTransfer.cpp)
+    bool addressMatchesRecord() const;
+    bool phoneMatchesRecord() const;
+    bool refuseField(QLineEdit &field, const QString &english, const QString &french);
+    bool checkAmount(QLineEdit &field, const QString &english, const QString &french);
+
+    QString m_lastIndexLetter;
+    QString m_shownBirthdate;     // txtBirthdate as the last show left it
+    bool m_refocusing = false;    // a refused check is putting the focus back
+    int m_shownTab = 0;
+    int m_shownAddressType = 0;
+    int m_shownPhoneType = 0;
+
+    QTabBar *m_tabs = nullptr;
+    QStackedLayout *m_frames = nullptr;
+    QGroupBox *m_nameFrame = nullptr;
+    QGroupBox *m_addressFrame = nullptr;
+    QGroupBox *m_detailsFrame = nullptr;
+    QGroupBox *m_financialFrame = nullptr;
+    QWidget *m_letterPanel = nullptr;
+    ui::ButtonArray *m_menuButtons = nullptr;
+    ui::ButtonArray *m_letterButtons = nullptr;
+    QPushButton *m_select = nullptr;
+    QPushButton *m_close = nullptr;
+    QPushButton *m_help = nullptr;
+    QPushButton *m_addressClear = nullptr;
+    ui::StatusPanels *m_status = nullptr;
+
+    QLineEdit *m_fileAs = nullptr;
+    QComboBox *m_title = nullptr;
+    QLineEdit *m_first = nullptr;
+    QLineEdit *m_number = nullptr;
+    QLineEdit *m_middle = nullptr;
+    QLineEdit *m_last = nullptr;
+    QComboBox *m_phoneType = nullptr;
+    QLineEdit *m_areaCode = nullptr;
+    QLineEdit *m_phone = nullptr;
+    QLineEdit *m_extension = nullptr;
+    QLineEdit *m_email = nullptr;
+
+    QLineEdit *m_territory = nullptr;
+    QComboBox *m_addressType = nullptr;
+    QCheckBox *m_mailing = nullptr;
+    QLineEdit *m_street = nullptr;
+    QLineEdit *m_city = nullptr;
+    ui::TypeAheadComboBox *m_province = nullptr;
+    ui::TypeAheadComboBox *m_country = nullptr;
+    QLineEdit *m_postalCode = nullptr;
+
+    QComboBox *m_language = nullptr;
+    QLineEdit *m_birthdate = nullptr;
+    QLineEdit *m_notes = nullptr;
+
+    QCheckBox *m_gst = nullptr;
+    QCheckBox *m_pst = nullptr;
+    QLineEdit *m_discount = nullptr;
+    QLineEdit *m_processing = nullptr;
+
+    QAction *m_fileNew = nullptr;
+    QAction *m_fileSave = nullptr;
+    QAction *m_fileSaveNew = nullptr;
+    QAction *m_fileDelete = nullptr;
+    QAction *m_fileClose = nullptr;
+};
+
+} // namespace customers

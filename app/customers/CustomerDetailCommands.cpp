@@ -1,0 +1,373 @@
+// The customer screen's load and activation, its button states, commands, letters, lists and tabs.
+#include "app/customers/CustomerDetail.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedLayout>
+#include <QTabBar>
+
+#include "app/customers/CustomerCodes.h"
+#include "app/customers/CustomerFunctions.h"
+#include "app/data/AddressObject.h"
+#include "app/data/CustomerObject.h"
+#include "app/data/PhoneObject.h"
+#include "app/data/PreferenceObject.h"
+#include "app/shell/GlobalFunctions.h"
+#include "app/shell/GlobalObjects.h"
+#include "app/shell/OnLineHelpFunctions.h"
+#include "app/shell/ScreenTranslator.h"
+#include "platform/basic/UiService.h"
+#include "platform/ui/BusyPointer.h"
+#include "platform/ui/ControlArray.h"
+#include "platform/ui/TypeAheadComboBox.h"
+
+namespace customers {
+
+using shell::gAddress;
+using shell::gCustomer;
+using shell::gPhone;
+
+namespace {
+
+// cmdMenu indexes.
+constexpr int Save = 0, New = 1, Find = 2, Prev = 3, Next = 4, First = 5, Last = 6, Delete = 7;
+
+void fill(QComboBox &list, std::initializer_list<const char *> entries)
+{
+    list.clear();
+    for (const char *entry : entries)
+        list.addItem(QString::fromUtf8(entry));
+}
+
+} // namespace
+
+void CustomerDetail::formLoad()
+{
+    m_province->clear();
+    shell::LoadProvStateList(*m_province);
+    shell::ScreenTranslator::translateScreen(*this);
+    shell::setHelpFileForLanguage(gPreference().Language);
+    const bool french = gPreference().Language == u"french";
+    if (french) {
+        setWindowTitle(QStringLiteral("Information sur le client"));
+        int tab = 0;
+        for (const char *caption : {"Nom", "Adresse", "Détails", "Finances"})
+            m_tabs->setTabText(tab++, QString::fromUtf8(caption));
+    }
+    fillLists(french);
+    showNameTab();
+    m_letterPanel->hide();
+    if (gPreference().ScreenSelect == u"off")
+        m_select->setEnabled(false);
+    SetButtonStatus(QStringLiteral("First_Record"));
+    m_lastIndexLetter.clear();
+}
+
+void CustomerDetail::fillLists(bool french)
+{
+    if (french) {
+        fill(*m_addressType, {"Domicile", "Travail", "Autre"});
+        fill(*m_country, {"Canada", "États Unis"});
+        fill(*m_language, {"Anglais", "Français"});
+        fill(*m_phoneType, {"Domicile", "Travail", "Télécopieur", "Cell.-Téléavertisseur"});
+        fill(*m_title, {"", "M", "Mme", "Mlle", "Dr"});
+    } else {
+        fill(*m_addressType, {"Home", "Office", "Other"});
+        fill(*m_country, {"Canada", "United States"});
+        fill(*m_language, {"English", "French"});
+        fill(*m_phoneType, {"Home", "Office", "Fax", "Mobile"});
+        fill(*m_title, {"", "Mr", "Mrs", "Ms", "Dr"});
+    }
+    m_shownAddressType = m_addressType->currentIndex();
+    m_shownPhoneType = m_phoneType->currentIndex();
+}
+
+void CustomerDetail::formActivate()
+{
+    SetButtonStatus(shell::gRecordStatus());
+    Customer_ObjectToScreen();
+    if (gCustomer().Id.toLower() == u"new") {
+        setTitleIndex(1);
+        setPhoneTypeIndex(0);
+        setAddressTypeIndex(0);
+    }
+    m_first->setFocus();  // nothing happens when the Name tab is not shown
+    ui::setDefaultPointer();
+}
+
+bool CustomerDetail::formQueryUnload()
+{
+    const QString answer = Customer_ConfirmSaveChanges();
+    ui::setDefaultPointer();
+    if (stopsTheStep(answer))
+        return false;
+    gCustomer().Id = QStringLiteral("1");  // the reserved customer: nothing chosen
+    return true;
+}
+
+// ---- Button states ----------------------------------------------------------------------------
+
+void CustomerDetail::SetButtonStatus(const QString &state)
+{
+    applyState(state);
+    syncMenuItems();
+}
+
+void CustomerDetail::applyState(const QString &state)
+{
+    const auto enable = [this](std::initializer_list<int> buttons, bool on) {
+        for (int index : buttons)
+            m_menuButtons->at(index).setEnabled(on);
+    };
+    const auto letters = [this](bool on) {
+        for (int i = 0; i < m_letterButtons->count(); ++i)
+            m_letterButtons->at(i).setEnabled(on);
+    };
+    const bool english = gPreference().Language.toLower() == u"english";
+    if (state == u"Customer_New") {
+        enable({New, Last, Next, First, Prev, Find, Delete}, false);
+        letters(false);
+        m_fileNew->setEnabled(false);
+        m_close->setText(english ? QStringLiteral("&Cancel") : QStringLiteral("&Annuler"));
+        m_close->setEnabled(true);
+        m_select->setEnabled(false);
+    } else if (state == u"Customer_Save") {
+        enable({New, Last, Next, First, Prev, Find, Delete}, true);
+        letters(true);
+        m_fileNew->setEnabled(true);
+        m_close->setEnabled(true);
+        m_close->setText(english ? QStringLiteral("&Close") : QStringLiteral("&Fermer"));
+        m_select->setEnabled(true);
+    } else if (state == u"NoDefaultCustomer") {
+        enable({Delete}, false);
+        m_fileDelete->setEnabled(false);
+        m_menuButtons->at(New).setFocus();
+    } else if (state == u"CustomerExists") {
+        enable({Delete}, true);
+        m_fileDelete->setEnabled(true);
+    } else if (state == u"Last_Record") {
+        enable({Last, Next}, false);
+        enable({First, Prev}, true);
+    } else if (state == u"First_Record") {
+        enable({Last, Next}, true);
+        enable({First, Prev}, false);
+    } else if (state == u"Next_Record") {
+        enable({First, Prev}, true);
+    } else if (state == u"Prev_Record") {
+        enable({Last, Next}, true);
+    } else {
+        enable({New}, true);
+        m_fileNew->setEnabled(true);
+    }
+}
+
+// The File items that run a button follow that button, so a greyed command is greyed in the menu.
+void CustomerDetail::syncMenuItems()
+{
+    const bool mayDelete = m_menuButtons->at(Delete).isEnabled();
+    m_fileNew->setEnabled(m_menuButtons->at(New).isEnabled());
+    m_fileSave->setEnabled(m_menuButtons->at(Save).isEnabled());
+    m_fileSaveNew->setEnabled(m_menuButtons->at(Save).isEnabled());
+    m_fileDelete->setEnabled(mayDelete);
+    m_fileClose->setEnabled(m_close->isEnabled());
+}
+
+void CustomerDetail::disableMenuButton(int index)
+{
+    if (index >= 0 && index < m_menuButtons->count())
+        m_menuButtons->at(index).setEnabled(false);
+    syncMenuItems();
+}
+
+// ---- Commands ---------------------------------------------------------------------------------
+
+void CustomerDetail::cmdMenu_Click(int index)
+{
+    switch (index) {
+    case Save:
+        Customer_Save();
+        break;
+    case New:
+        Customer_New();
+        showNameTab();
+        m_letterPanel->show();
+        m_first->setFocus();
+        break;
+    case Find:
+        Customer_Find();
+        break;
+    case Prev:
+        Customer_Prev();
+        break;
+    case Next:
+        Customer_Next();
+        break;
+    case First:
+        Customer_First();
+        break;
+    case Last:
+        Customer_Last();
+        break;
+    case Delete:
+        if (Customer_Delete())
+            finish();  // the screen stays on a customer that was not deleted
+        break;
+    default:
+        break;
+    }
+}
+
+void CustomerDetail::cmdSelect_Click()
+{
+    if (stopsTheStep(Customer_ConfirmSaveChanges()))
+        return;
+    finish();
+}
+
+void CustomerDetail::cmdClose_Click()
+{
+    close();  // formQueryUnload asks, as for Esc and the close box
+}
+
+void CustomerDetail::finish()
+{
+    done(QDialog::Accepted);  // unloads without asking again
+}
+
+void CustomerDetail::cmdHelp_Click()
+{
+    shell::showScreenHelp(QStringLiteral("Customer.html"));
+}
+
+void CustomerDetail::showHelpContents()
+{
+    shell::setHelpFileForLanguage(gPreference().Language);
+    basic::HelpRequest request;
+    request.language =
+        gPreference().Language.toLower() == u"french" ? basic::Language::French : basic::Language::English;
+    basic::uiService().showHelp(request);
+}
+
+void CustomerDetail::cmdAddressClear_Click()
+{
+    Address_ClearScreen();
+}
+
+void CustomerDetail::cmdDir_Click(int index)
+{
+    const QString first = m_letterButtons->at(index).text().left(1);
+    // Pressing the same button again searches the next letter of its range.
+    const QString letter = first == m_lastIndexLetter ? QString(QChar(first.at(0).unicode() + 1)) : first;
+    if (stopsTheStep(Customer_ConfirmSaveChanges()))
+        return;
+    gCustomer().Id = letter;
+    m_lastIndexLetter = letter;
+    All_Load(gCustomer());
+    Customer_ObjectToScreen();
+}
+
+// ---- Address and telephone types --------------------------------------------------------------
+
+void CustomerDetail::cboAddressType_Click()
+{
+    const int chosen = m_addressType->currentIndex();
+    if (chosen == m_shownAddressType)
+        return;
+    if (gCustomer().Id.toLower() == u"new") {
+        m_shownAddressType = chosen;  // the typed address is saved under the type chosen at the save
+        return;
+    }
+    setAddressTypeIndex(m_shownAddressType);  // a save now stores the address shown, under its type
+    if (!addressMatchesRecord() && stopsTheStep(Customer_ConfirmSaveChanges()))
+        return;
+    setAddressTypeIndex(chosen);
+    gAddress().AddType = positionDigits(chosen);
+    Address_Load(gCustomer().Id, gAddress());
+}
+
+void CustomerDetail::cboPhoneType_Click()
+{
+    const int chosen = m_phoneType->currentIndex();
+    if (chosen == m_shownPhoneType)
+        return;
+    setPhoneTypeIndex(m_shownPhoneType);
+    if (!phoneMatchesRecord() && stopsTheStep(Customer_ConfirmSaveChanges()))
+        return;
+    setPhoneTypeIndex(chosen);
+    gPhone().PhoneType = positionText(chosen);
+    Phone_Load(gCustomer().Id, gPhone());
+}
+
+void CustomerDetail::setAddressTypeIndex(int index)
+{
+    m_addressType->setCurrentIndex(index);
+    m_shownAddressType = m_addressType->currentIndex();
+}
+
+void CustomerDetail::setPhoneTypeIndex(int index)
+{
+    m_phoneType->setCurrentIndex(index);
+    m_shownPhoneType = m_phoneType->currentIndex();
+}
+
+void CustomerDetail::setTitleIndex(int index)
+{
+    m_title->setCurrentIndex(index);
+}
+
+void CustomerDetail::setProvinceIndex(int index)
+{
+    m_province->setCurrentIndex(index);
+}
+
+// ---- Tabs -------------------------------------------------------------------------------------
+
+// The tab being left judges: Financial needs numbers, Details a valid birth date.
+bool CustomerDetail::tabCustomer_BeforeClick(int leaving)
+{
+    if (leaving == 3)
+        return shell::gValidateNumber(m_discount->text()) && shell::gValidateNumber(m_processing->text());
+    if (leaving == 2)
+        return shell::isvaliddate(m_birthdate->text());
+    return true;
+}
+
+void CustomerDetail::tabChanged(int tab)
+{
+    if (tab == m_shownTab)
+        return;
+    if (!tabCustomer_BeforeClick(m_shownTab)) {
+        const QSignalBlocker quiet(m_tabs);
+        m_tabs->setCurrentIndex(m_shownTab);  // refused: the tab left stays
+        return;
+    }
+    m_shownTab = tab;
+    tabCustomer_Click();
+}
+
+void CustomerDetail::tabCustomer_Click()
+{
+    m_letterPanel->hide();
+    const int tab = m_tabs->currentIndex();
+    if (tab < 0 || tab > 3)
+        return;
+    m_frames->setCurrentIndex(tab);
+    if (tab == 0)
+        m_letterPanel->show();
+}
+
+void CustomerDetail::showNameTab()
+{
+    {
+        const QSignalBlocker quiet(m_tabs);
+        m_tabs->setCurrentIndex(0);
+    }
+    m_shownTab = 0;
+    m_frames->setCurrentWidget(m_nameFrame);
+}
+
+} // namespace customers

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class AddressObject;
+class CustomerObject;
+class PhoneObject;
+
+// The controller procedures of the customer screens. They keep no state of their own: they work
+// on the current records gCustomer(), gAddress() and gPhone(), on gPreference(), on the customer
+// list kept in gBusiness() and on the one customer screen (customerDetail()). Navigation goes
+// through busCustomer_Load with the command in the customer's Id ("DEFAULT_RECORD",
+// "FIRST_RECORD", "NEXT_RECORD", "PREV_RECORD", "LAST_RECORD", a capital letter, or a number).
+// Each procedure reports an unexpected failure in the standard error box under
+// "prjCustomer.modCustomer.<name>" ("prjCustomer.classCustomer.cCustomer_Load" for the entry
+// point); Retry runs it again, Cancel leaves it. User-interface thread only.
+namespace customers {
+
+/// What Customer_ConfirmSaveChanges and Customer_Save answer: empty to go on, "error" when a save
+/// was refused, "cancel" when the user chose Cancel in the save question; the last two stop the
+/// step that asked.
+inline constexpr char SaveRefused[] = "error";
+inline constexpr char SaveCancelled[] = "cancel";
+/// True for "error" and "cancel": the step that asked must not go on.
+bool stopsTheStep(const QString &answer);
+
+/// The entry point of the dashboard and the order screens. `mode` (any letter case): "new" opens
+/// the customer screen on a new customer; "find" shows the customer search, then the screen on
+/// the chosen customer (Cancel: no screen, no result); "findonly" shows only the search and
+/// returns the chosen customer loaded (Cancel: customer 1; closed without a choice: no result);
+/// "1" opens the screen on the first customer; any other text opens it on that customer number.
+/// `selectSwitch` exactly "off" disables the screen's Select button. Screens are modal; the result
+/// is the customer the screen leaves in gCustomer(), which is then renewed.
+std::optional<CustomerObject> cCustomer_Load(const QString &mode, const QString &selectSwitch);
+
+/// Clears the record but its Id, then runs the command in its Id.
+void Customer_Load(CustomerObject &customer);
+/// Customer_Load, then (unless the list was empty, Id "EOF") the customer with its first address
+/// and first telephone onto the screen; a new customer's screen gets the "NoDefaultCustomer" state.
+void All_Load(CustomerObject &customer);
+/// Shows the customer's address of the type in `address.AddType`; without a province the
+/// preferences' province is selected.
+void Address_Load(const QString &customerId, AddressObject &address);
+/// Shows the customer's telephone of the type in `phone.PhoneType`.
+void Phone_Load(const QString &customerId, PhoneObject &phone);
+
+/// The commands of the screen; each asks the save question first and stops on "error" or
+/// "cancel".
+void Customer_New();
+void Customer_Find();
+void Customer_Next();
+void Customer_Prev();
+void Customer_First();
+void Customer_Last();
+
+/// Saves the shown customer with its shown address and telephone, reloads it and applies the
+/// "Customer_Save" state; "error" when a new customer has no Filed As name (nothing saved) or the
+/// save was cancelled in an error box.
+QString Customer_Save();
+/// Store the shown address, or telephone, of the shown customer and show it again; false when a
+/// service ended in a cancelled error box.
+bool Address_Save();
+bool Phone_save();
+/// The save question when the screen differs from the records: "" to go on (saved, or changes
+/// dropped by No), "error" when the save was refused, "cancel" for Cancel.
+QString Customer_ConfirmSaveChanges();
+/// Deletes the shown customer after a question; true only when it was deleted. Customer 1, a
+/// customer with orders and a cancelled error box are refused with a message (none for No).
+bool Customer_Delete();
+
+} // namespace customers

@@ -1,0 +1,208 @@
+// Saving the shown customer, the save question and the delete of the customer controller.
+#include "app/customers/CustomerFunctions.h"
+
+#include "app/customers/CustomerDetail.h"
+#include "app/customers/CustomerScreens.h"
+#include "app/data/AddressObject.h"
+#include "app/data/CustomerObject.h"
+#include "app/data/PhoneObject.h"
+#include "app/data/PreferenceObject.h"
+#include "app/services/BusinessServicesLayer.h"
+#include "app/services/ServiceFrame.h"
+#include "app/shell/GlobalObjects.h"
+#include "platform/basic/Language.h"
+#include "platform/basic/Numbers.h"
+#include "platform/basic/UiService.h"
+#include "platform/ui/BusyPointer.h"
+#include "platform/ui/ConfirmAnswer.h"
+
+namespace customers {
+
+using shell::gAddress;
+using shell::gCustomer;
+using shell::gPhone;
+
+namespace {
+
+QString location(const char *procedure)
+{
+    return QStringLiteral("prjCustomer.modCustomer.") + QLatin1String(procedure);
+}
+
+bool workingLanguageIsEnglish()
+{
+    return gPreference().Language.toLower() == u"english";
+}
+
+QString refused()
+{
+    ui::setDefaultPointer();
+    return QLatin1String(SaveRefused);
+}
+
+// A new customer is stored first, so its address and telephone go in under its new number.
+QString saveNewCustomer(CustomerDetail &screen)
+{
+    screen.Customer_ScreenToObject();
+    if (gCustomer().FileBy.trimmed().isEmpty()) {
+        basic::uiService().message(gPreference().Language.trimmed() == u"english"
+                                       ? QStringLiteral("Please enter a customer name prior to saving.")
+                                       : QStringLiteral("S'il vous plaît entrer un nom de client avant de sauvegarder."),
+                                   basic::MessageIcon::Critical);
+        return refused();
+    }
+    if (gBusiness().busCustomer_Save(gCustomer()) != AccessStatus::Done)
+        return refused();
+    const bool stored = Address_Save() && Phone_save();
+    All_Load(gCustomer());
+    return stored ? QString() : refused();
+}
+
+QString saveExistingCustomer(CustomerDetail &screen)
+{
+    const bool addressAndPhone = Address_Save() && Phone_save();
+    screen.Customer_ScreenToObject();
+    const bool stored = gBusiness().busCustomer_Save(gCustomer()) == AccessStatus::Done;
+    All_Load(gCustomer());
+    return addressAndPhone && stored ? QString() : refused();
+}
+
+basic::ConfirmRequest saveQuestion()
+{
+    if (workingLanguageIsEnglish()) {
+        return {QStringLiteral("Dorvanta"),
+                QStringLiteral("You have made changes to this customer, would you like to save your changes before "
+                               "proceeding?"),
+                QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("&Cancel")};
+    }
+    return {QStringLiteral("Dorvanta"),
+            QStringLiteral("Vous avez apporté des modifications à ce client. Désirez-vous les enregistrer avant de "
+                           "continuer?"),
+            QStringLiteral("&Oui"), QStringLiteral("&Non"), QStringLiteral("&Annuler")};
+}
+
+basic::ConfirmRequest deleteQuestion()
+{
+    if (workingLanguageIsEnglish()) {
+        return {QStringLiteral("CLV Customer Information Screen"),
+                QStringLiteral("Are you sure you want to delete this customer?"), QStringLiteral("Yes"),
+                QStringLiteral("No")};
+    }
+    return {QStringLiteral("Dorvanta"), QStringLiteral("Êtes-vous sur(e) de vouloir effacer cette client?"),
+            QStringLiteral("Oui"), QStringLiteral("Non")};
+}
+
+void tell(const char *english, const char *french, basic::MessageIcon icon)
+{
+    basic::uiService().message(workingLanguageIsEnglish() ? QString::fromUtf8(english) : QString::fromUtf8(french),
+                               icon);
+}
+
+bool deleteShownCustomer(ServiceFrame &f)
+{
+    const double number = f.step([] { return basic::CDbl(gCustomer().Id, basic::Language::English); });
+    if (number == 1) {
+        tell("Sorry, for data integrity reasons, you cannot delete this customer.",
+             "N'est pas disponible actuellement.", basic::MessageIcon::Warning);
+        return false;
+    }
+    if (!ui::askConfirmation(deleteQuestion()))
+        return false;
+    ui::setBusyPointer();
+    const QString status = gBusiness().busCustomer_Delete(gCustomer(), gCustomer().Id);
+    if (status == u"NA") {
+        tell("Permission denied. Please delete all orders for this customer prior to deleting this customer.",
+             "Permission nié. S'il vous plaît effacer toutes les commandes pour ce client avant d'effacer ce client.",
+             basic::MessageIcon::Information);
+    }
+    if (!status.isEmpty()) {  // kept: it has orders, or the delete failed and its box was cancelled
+        ui::setDefaultPointer();
+        return false;
+    }
+    gCustomer().Id = QStringLiteral("DEFAULT_RECORD");
+    All_Load(gCustomer());
+    customerDetail().SetButtonStatus(QStringLiteral("First_Record"));
+    ui::setDefaultPointer();
+    return true;
+}
+
+} // namespace
+
+QString Customer_Save()
+{
+    QString result = QLatin1String(SaveRefused);
+    runService(location("Customer_Save"), [&](ServiceFrame &) {
+        ui::setBusyPointer();
+        CustomerDetail &screen = customerDetail();
+        const bool isNew = gCustomer().Id.toUpper() == u"NEW";
+        result = isNew ? saveNewCustomer(screen) : saveExistingCustomer(screen);
+        if (result == QLatin1String(SaveRefused))
+            return;
+        ui::setDefaultPointer();
+        screen.SetButtonStatus(QStringLiteral("Customer_Save"));
+        shell::gRecordStatus() = QStringLiteral("Customer_Save");  // later activations keep this state
+    });
+    return result;
+}
+
+bool Address_Save()
+{
+    bool stored = false;
+    runService(location("Address_Save"), [&](ServiceFrame &) {
+        customerDetail().Address_ScreenToObject();
+        stored = gBusiness().busAddress_Save(gCustomer().Id, gAddress()) == AccessStatus::Done;
+        Address_Load(gCustomer().Id, gAddress());
+    });
+    return stored;
+}
+
+bool Phone_save()
+{
+    bool stored = false;
+    runService(location("Phone_save"), [&](ServiceFrame &) {
+        const QString shownType = gPhone().PhoneType;
+        customerDetail().Phone_ScreenToObject();
+        PhoneObject &phone = gPhone();
+        const bool hasNumber = !phone.Number.trimmed().isEmpty() || !phone.AreaCode.trimmed().isEmpty()
+            || !phone.Ext.trimmed().isEmpty();
+        const AccessStatus status = hasNumber ? gBusiness().busTelephone_Save(gCustomer().Id, phone)
+                                              : gBusiness().busTelephone_Delete(gCustomer().Id, phone);
+        stored = status == AccessStatus::Done;
+        phone.PhoneType = shownType;
+        Phone_Load(gCustomer().Id, phone);
+    });
+    return stored;
+}
+
+QString Customer_ConfirmSaveChanges()
+{
+    // Leaving through the error box must not drop the changes: the caller stays.
+    QString result = QLatin1String(SaveCancelled);
+    runService(location("Customer_ConfirmSaveChanges"), [&](ServiceFrame &) {
+        if (customerDetail().matchesRecords()) {
+            result.clear();
+            return;
+        }
+        switch (ui::askConfirmationOrCancel(saveQuestion())) {
+        case basic::QuestionAnswer::Yes:
+            result = Customer_Save();
+            break;
+        case basic::QuestionAnswer::No:
+            result.clear();  // the next load drops the changes
+            break;
+        case basic::QuestionAnswer::Cancel:
+            result = QLatin1String(SaveCancelled);
+            break;
+        }
+    });
+    return result;
+}
+
+bool Customer_Delete()
+{
+    bool deleted = false;
+    runService(location("Customer_Delete"), [&](ServiceFrame &f) { deleted = deleteShownCustomer(f); });
+    return deleted;
+}
+
+} // namespace customers

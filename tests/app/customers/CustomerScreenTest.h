@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "app/customers/CustomerDetail.h"
+#include "app/customers/CustomerFunctions.h"
+#include "app/data/AddressObject.h"
+#include "app/data/CustomerObject.h"
+#include "app/data/DatabaseFunctions.h"
+#include "app/data/PhoneObject.h"
+#include "app/data/PreferenceObject.h"
+#include "app/shell/GlobalFunctions.h"
+#include "app/shell/GlobalObjects.h"
+#include "app/shell/ScreenTranslator.h"
+#include "platform/basic/ScriptedUiService.h"
+#include "platform/ui/ControlArray.h"
+#include "tests/app/data/CustomerFixture.h"
+#include "tests/app/data/DataFolder.h"
+#include "tests/support/ModalAnswer.h"
+
+/// A fresh database with four customers filed under Adams, Baker, Brown and Carter (numbers 2 to 5,
+/// each with a home telephone and a home address), the working language read from the settings
+/// row as the program does, and a scripted UI service (no, Cancel, unless a test queues answers).
+/// The screens are driven as the program shows them: modally, through cCustomer_Load, with the
+/// test's steps run inside the modal loop.
+class CustomerScreenTest : public ::testing::Test {
+protected:
+    using Kind = basic::ScriptedUiService::Kind;
+
+    void SetUp() override
+    {
+        prepareDatabase();
+        shell::ScreenTranslator::setLanguageSource([] {
+            shell::GetSystemInfo(gPreference());
+            return gPreference().Language;
+        });
+        const char *names[][3] = {
+            {"Adams, Ann", "Adams", "Ann"},
+            {"Baker, Bob", "Baker", "Bob"},
+            {"Brown, Bea", "Brown", "Bea"},
+            {"Carter, Cy", "Carter", "Cy"},
+        };
+        qint64 id = 2;
+        for (const auto &n : names) {
+            CustomerFixture::addCustomer(id, QLatin1String(n[0]), QLatin1String(n[1]), QLatin1String(n[2]));
+            CustomerFixture::addPhone(id, id, 0, QStringLiteral("555-000%1").arg(id));
+            CustomerFixture::addAddress(id, id, 0, QStringLiteral("%1 Main St").arg(id), QStringLiteral("y"));
+            ++id;
+        }
+        setLanguage("english");
+    }
+
+    void TearDown() override
+    {
+        m_answers.reset();  // answers still waiting for a dialog end with the test
+        flush();
+        shell::ScreenTranslator::setLanguageSource({});
+        gPreference() = PreferenceObject();
+        shell::gCustomer() = CustomerObject();
+        shell::gRecordStatus().clear();
+    }
+
+    static void setLanguage(const char *language)
+    {
+        CustomerFixture::exec("UPDATE system_information SET language = ?", {QLatin1String(language)});
+        shell::GetSystemInfo(gPreference());
+    }
+
+    /// Lets posted activations run, as returning to the event loop does.
+    static void activate()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    /// Also deletes the screens that unloaded (only outside every modal loop).
+    static void flush()
+    {
+        activate();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    /// Runs cCustomer_Load(mode, selectSwitch) and `steps` on the screen it shows modally; a screen
+    /// the steps leave open is closed without a question so the test never blocks.
+    std::optional<CustomerObject> open(const QString &mode, const std::function<void(QDialog &)> &steps,
+                                       const QString &selectSwitch = QStringLiteral("off"))
+    {
+        thenOnModal(steps);
+        return customers::cCustomer_Load(mode, selectSwitch);
+    }
+
+    /// Runs `steps` on the next modal screen or dialog, from inside its loop (chain from a step
+    /// that opens one).
+    void thenOnModal(const std::function<void(QDialog &)> &steps)
+    {
+        answerNextModal(
+            [steps](QWidget &modal) {
+                auto &dialog = static_cast<QDialog &>(modal);
+                activate();
+                steps(dialog);
+                if (dialog.isVisible())
+                    dialog.done(QDialog::Rejected);
+            },
+            m_answers.get());
+    }
+
+    template <class Control>
+    static Control &child(const QWidget &screen, const QString &name)
+    {
+        Control *control = screen.findChild<Control *>(name);
+        if (!control)
+            throw std::runtime_error("no control " + name.toStdString());
+        return *control;
+    }
+    static QLineEdit &box(const QWidget &s, const char *name) { return child<QLineEdit>(s, QLatin1String(name)); }
+    static QComboBox &list(const QWidget &s, const char *name) { return child<QComboBox>(s, QLatin1String(name)); }
+    static QPushButton &button(const QWidget &s, const char *name)
+    {
+        return child<QPushButton>(s, QLatin1String(name));
+    }
+    /// cmdMenu(index), cmdDir(index) and the like.
+    static QPushButton &element(const QWidget &s, const char *array, int index)
+    {
+        return child<QPushButton>(s, ui::controlArrayName(QString::fromLatin1(array), index));
+    }
+    static QAction &menuItem(const QWidget &s, const char *name) { return child<QAction>(s, QLatin1String(name)); }
+    static customers::CustomerDetail &detail(QDialog &d) { return static_cast<customers::CustomerDetail &>(d); }
+
+    /// The texts of the messages shown so far, in order.
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const basic::ScriptedUiService::Call &call : ui.calls()) {
+            if (call.kind == Kind::Message)
+                texts << call.text;
+        }
+        return texts;
+    }
+    int count(Kind kind) const { return ui.count(kind); }
+
+    std::unique_ptr<QObject> m_answers = std::make_unique<QObject>();
+    DataFolder folder;
+    basic::ScriptedUiService ui;
+    basic::ScopedUiService scope{ui};
+};
