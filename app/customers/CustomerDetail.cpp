@@ -16,6 +16,7 @@
 #include "app/shell/AboutDorvanta.h"
 #include "app/shell/AdminWidgets.h"
 #include "app/shell/MenuWidgets.h"
+#include "app/shell/OnLineHelpFunctions.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/DialogBars.h"
 #include "platform/ui/EditCommands.h"
@@ -318,7 +319,7 @@ void CustomerDetail::buildMenus(QMenuBar &bar)
 
     QMenu *help = admin::menu(bar, "mnuHelp", QStringLiteral("&Help"), 5);
     connect(admin::menuItem(*help, "mnuHelpContents", QStringLiteral("Contents"), 162), &QAction::triggered, this,
-            [this] { showHelpContents(); });
+            [] { shell::showHelpContents(); });
     connect(admin::menuItem(*help, "mnuHelpQZV", QStringLiteral("About Dorvanta"), 161), &QAction::triggered, this,
             [] { shell::showAboutBox(); });
 }

@@ -130,7 +130,6 @@ private:
     bool tabCustomer_BeforeClick(int leaving);
     void tabChanged(int tab);
     void showNameTab();
-    void showHelpContents();
     void finish();
 
     // Transfer and checks (CustomerDetailTransfer.cpp)

@@ -20,7 +20,6 @@
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/OnLineHelpFunctions.h"
 #include "app/shell/ScreenTranslator.h"
-#include "platform/basic/UiService.h"
 #include "platform/ui/BusyPointer.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/TypeAheadComboBox.h"
@@ -241,15 +240,6 @@ void CustomerDetail::finish()
 void CustomerDetail::cmdHelp_Click()
 {
     shell::showScreenHelp(QStringLiteral("Customer.html"));
-}
-
-void CustomerDetail::showHelpContents()
-{
-    shell::setHelpFileForLanguage(gPreference().Language);
-    basic::HelpRequest request;
-    request.language =
-        gPreference().Language.toLower() == u"french" ? basic::Language::French : basic::Language::English;
-    basic::uiService().showHelp(request);
 }
 
 void CustomerDetail::cmdAddressClear_Click()

@@ -23,7 +23,6 @@
 #include "app/shell/OnLineHelpFunctions.h"
 #include "app/shell/ScreenTranslator.h"
 #include "platform/basic/Numbers.h"
-#include "platform/basic/UiService.h"
 #include "platform/ui/BusyPointer.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/DialogBars.h"
@@ -144,13 +143,8 @@ void CustomerSearch::buildMenus(QMenuBar &bar)
     connect(admin::menuItem(*edit, "mnuClear", QStringLiteral("C&lear"), 17), &QAction::triggered, this,
             &CustomerSearch::CustomerSearch_Clear);
     QMenu *help = admin::menu(bar, "mnuHelp", QStringLiteral("&Help"), 5);
-    connect(admin::menuItem(*help, "mnuHelpContents", QStringLiteral("Contents"), 162), &QAction::triggered, this, [] {
-        shell::setHelpFileForLanguage(gPreference().Language);
-        basic::HelpRequest request;
-        request.language =
-            gPreference().Language.toLower() == u"french" ? basic::Language::French : basic::Language::English;
-        basic::uiService().showHelp(request);
-    });
+    connect(admin::menuItem(*help, "mnuHelpContents", QStringLiteral("Contents"), 162), &QAction::triggered, this,
+            &shell::showHelpContents);
 }
 
 void CustomerSearch::formLoad()

@@ -1,5 +1,7 @@
 #include "app/shell/OnLineHelpFunctions.h"
 
+#include <optional>
+
 #include "app/data/PreferenceObject.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/ApplicationHelp.h"
@@ -25,6 +27,13 @@ void showScreenHelp(const QString &topic)
 {
     setHelpFileForLanguage(gPreference().Language);
     ShowHelpTopic(topic);
+}
+
+void showHelpContents()
+{
+    setHelpFileForLanguage(gPreference().Language);
+    if (const std::optional<basic::Language> language = ui::applicationHelpLanguage())
+        basic::uiService().showHelp({QString(), *language});
 }
 
 } // namespace shell

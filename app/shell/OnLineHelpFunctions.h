@@ -15,6 +15,10 @@ void ShowHelpTopic(const QString &topic);
 /// language in lower case is "french", else English, then ShowHelpTopic(topic).
 void showScreenHelp(const QString &topic);
 
+/// What a screen's Help > Contents item does: sets the F1 help by the working language, then
+/// opens the contents page in that language, as pressing F1 does.
+void showHelpContents();
+
 /// The F1 help by the working language, as the screens set it before opening help.
 void setHelpFileForLanguage(const QString &language);
 

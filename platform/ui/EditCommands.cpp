@@ -10,7 +10,10 @@ namespace ui {
 
 namespace {
 
-void run(QLineEdit &box, EditCommand command)
+// QLineEdit, QTextEdit and QPlainTextEdit share these slots but no base class that has them;
+// `clear` deletes the selection in the box's own way.
+template <class Box, class Clear>
+void runOn(Box &box, EditCommand command, Clear clear)
 {
     if (box.isReadOnly() && command != EditCommand::Copy)
         return;
@@ -28,34 +31,19 @@ void run(QLineEdit &box, EditCommand command)
         box.paste();
         break;
     case EditCommand::Clear:
-        box.del();
+        clear(box);
         break;
     }
 }
 
-// QTextEdit and QPlainTextEdit share these slots but no base class that has them.
-template <class Box>
-void runOnText(Box &box, EditCommand command)
+void removeSelection(QTextEdit &box)
 {
-    if (box.isReadOnly() && command != EditCommand::Copy)
-        return;
-    switch (command) {
-    case EditCommand::Undo:
-        box.undo();
-        break;
-    case EditCommand::Cut:
-        box.cut();
-        break;
-    case EditCommand::Copy:
-        box.copy();
-        break;
-    case EditCommand::Paste:
-        box.paste();
-        break;
-    case EditCommand::Clear:
-        box.textCursor().removeSelectedText();
-        break;
-    }
+    box.textCursor().removeSelectedText();
+}
+
+void removeSelection(QPlainTextEdit &box)
+{
+    box.textCursor().removeSelectedText();
 }
 
 } // namespace
@@ -66,15 +54,15 @@ bool runEditCommand(EditCommand command)
     if (auto *combo = qobject_cast<QComboBox *>(focus); combo && combo->lineEdit())
         focus = combo->lineEdit();
     if (auto *line = qobject_cast<QLineEdit *>(focus)) {
-        run(*line, command);
+        runOn(*line, command, [](QLineEdit &box) { box.del(); });
         return true;
     }
     if (auto *text = qobject_cast<QTextEdit *>(focus)) {
-        runOnText(*text, command);
+        runOn(*text, command, [](QTextEdit &box) { removeSelection(box); });
         return true;
     }
     if (auto *plain = qobject_cast<QPlainTextEdit *>(focus)) {
-        runOnText(*plain, command);
+        runOn(*plain, command, [](QPlainTextEdit &box) { removeSelection(box); });
         return true;
     }
     return false;

@@ -210,6 +210,21 @@ TEST_F(CustomerDetailTest, aTypedBirthdateCountsAsAChange)
     EXPECT_EQ(fx::text("SELECT customer_dob AS t FROM customer WHERE customer_id = 2"), u"01/01/1900");
 }
 
+TEST_F(CustomerDetailTest, filedAsIsRebuiltOnlyFromANameThatDiffersFromTheLoadedOne)
+{
+    open(QStringLiteral("2"), [&](QDialog &s) {
+        box(s, "txtFileAs").setText(QStringLiteral("Ann's shop"));
+        leave(box(s, "txtFirst"));  // "Ann" as loaded: the hand-typed name stays
+        leave(box(s, "txtLast"));
+        EXPECT_EQ(fileAs(s), u"Ann's shop");
+        type(box(s, "txtMiddle"), QStringLiteral("Q"));
+        EXPECT_EQ(fileAs(s), u"Adams, Ann Q.");
+        box(s, "txtFileAs").setText(QStringLiteral("again by hand"));
+        leave(box(s, "txtMiddle"));  // still differs from the loaded middle name: rebuilt each time
+        EXPECT_EQ(fileAs(s), u"Adams, Ann Q.");
+    });
+}
+
 TEST_F(CustomerDetailTest, birthdateAndAmountChecksInBothLanguages)
 {
     struct Case {
