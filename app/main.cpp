@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/customers/CustomerScreens.h"
+#include "app/orders/OrderScreens.h"
 #include "app/shell/DashboardFunctions.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/QtUiService.h"
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     ui::QtUiService uiService;
     basic::ScopedUiService installed(uiService);
     customers::registerCustomerScreens();
+    orders::registerOrderScreens();
     if (shell::Main() != shell::StartResult::Started)
         return 1;
     return QApplication::exec();

@@ -1,0 +1,494 @@
+#include "app/orders/OrderDetail.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/data/OrderObject.h"
+#include "app/data/ProductObject.h"
+#include "app/orders/OrderFunctions.h"
+#include "app/orders/TypingLimit.h"
+#include "app/orders/WorkingLanguage.h"
+#include "app/services/BusinessServicesLayer.h"
+#include "app/services/ServiceFrame.h"
+#include "app/shell/AboutDorvanta.h"
+#include "app/shell/GlobalFunctions.h"
+#include "app/shell/GlobalObjects.h"
+#include "app/shell/MenuWidgets.h"
+#include "app/shell/OnLineHelpFunctions.h"
+#include "app/shell/ScreenTranslator.h"
+#include "platform/basic/UiService.h"
+#include "platform/ui/ConfirmAnswer.h"
+#include "platform/ui/ControlArray.h"
+#include "platform/ui/DialogBars.h"
+#include "platform/ui/EditCommands.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/TypeAheadComboBox.h"
+
+namespace orders {
+
+namespace admin = shell::admin;
+using shell::gOrder;
+
+namespace {
+
+// The command strip, left to right: index, caption id, English caption.
+struct MenuButton {
+    int index;
+    int id;
+    const char *caption;
+};
+constexpr MenuButton MenuButtons[] = {{8, 6, "Sa&ve"}, {1, 7, "&New"}, {0, 8, "&Find"}, {7, 13, "&Delete"}};
+
+constexpr const char *SortEnglish[] = {"#", "Campaign", "Page", "Product #", "Description"};
+constexpr const char *SortFrench[] = {"#", "Campagne", "Page", "# de produit", "Description"};
+
+void runCommand(const char *name, const std::function<void()> &body)
+{
+    runService(QStringLiteral("prjOrder.OrderDetail.") + QLatin1String(name), [&](ServiceFrame &) { body(); });
+}
+
+QLineEdit *amountBox(QWidget *parent, const char *name)
+{
+    QLineEdit *box = admin::textBox(parent, name);
+    box->setReadOnly(true);
+    box->setAlignment(Qt::AlignRight);
+    box->setFixedWidth(110);
+    return box;
+}
+
+} // namespace
+
+OrderDetail::OrderDetail(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("OrderDetail"));
+    setWindowTitle(QStringLiteral("Dorvanta 2006"));
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(255, 230, 187));
+    setPalette(background);
+    setAutoFillBackground(true);
+    buildLayout();
+    connectControls();
+}
+
+OrderDetail::~OrderDetail() = default;
+
+void OrderDetail::buildLayout()
+{
+    auto *page = new QVBoxLayout(this);
+    buildMenus(*ui::addMenuBar(*page));
+    page->addWidget(buildCommandStrip());
+    page->addWidget(buildHeader());
+
+    m_sort = admin::named(new QComboBox(this), "cboSort");
+    auto *sortRow = new QHBoxLayout;
+    sortRow->addStretch();
+    sortRow->addWidget(admin::label(this, "lblSort", QStringLiteral("Sort by"), 282));
+    sortRow->addWidget(m_sort);
+    page->addLayout(sortRow);
+    m_grid = admin::named(new ui::FlexGrid(this), "gridItems");
+    m_grid->setMinimumSize(800, 220);
+    page->addWidget(m_grid, 1);
+    page->addWidget(buildTotals());
+
+    m_help = admin::button(this, "cmdHelp", QStringLiteral("&Help"), 5);
+    m_close = admin::button(this, "cmdClose", QStringLiteral("&Close"), 14);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(m_help);
+    bottom->addWidget(m_close);
+    page->addLayout(bottom);
+    page->setSizeConstraint(QLayout::SetFixedSize);  // not resizable, as the window always was
+}
+
+QWidget *OrderDetail::buildCommandStrip()
+{
+    auto *strip = admin::named(new QWidget(this), "picMenu");
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (const MenuButton &b : MenuButtons) {
+        QPushButton *button = admin::button(strip, "", QLatin1String(b.caption), b.id);
+        button->setObjectName(ui::controlArrayName(u"cmdMenu", b.index));
+        button->setMinimumSize(90, 36);
+        m_menu[b.index] = button;
+        row->addWidget(button);
+    }
+    row->addStretch();
+    return strip;
+}
+
+QWidget *OrderDetail::buildHeader()
+{
+    auto *header = new QWidget(this);
+    auto *grid = new QGridLayout(header);
+    grid->setContentsMargins(0, 0, 0, 0);
+    m_orderCode = admin::textBox(header, "txtOrderCode");
+    m_orderCode->setReadOnly(true);
+    m_orderCode->setFixedWidth(90);
+    QPalette grey = m_orderCode->palette();
+    grey.setColor(QPalette::Base, palette().color(QPalette::Button));
+    m_orderCode->setPalette(grey);
+    m_campaign = admin::named(new QComboBox(header), "cboCampaign");
+    m_orderDate = admin::textBox(header, "txtOrderDate");
+    m_orderDate->setInputMask(QStringLiteral("99/99/9999;_"));
+    m_orderDate->setFixedWidth(100);
+    m_province = admin::named(new QComboBox(header), "cboProvinceState");
+    m_province->hide();
+
+    auto *numbers = new QHBoxLayout;
+    numbers->addWidget(admin::label(header, "lblOrderNumber", QStringLiteral("Order number:"), 82));
+    numbers->addWidget(m_orderCode);
+    numbers->addSpacing(16);
+    numbers->addWidget(admin::label(header, "lblCampaign", QStringLiteral("Campaign:"), 70));
+    numbers->addWidget(m_campaign);
+    numbers->addSpacing(16);
+    numbers->addWidget(admin::label(header, "lblOrderDate", QStringLiteral("Order date:"), 83));
+    numbers->addWidget(m_orderDate);
+    numbers->addWidget(admin::label(header, "Label4", QStringLiteral("DD/MM/YYYY"), 60));
+    numbers->addStretch();
+    grid->addLayout(numbers, 0, 0, 1, 2);
+    grid->addWidget(buildCustomerFrame(), 1, 0);
+    grid->addWidget(buildTaxFrame(), 1, 1);
+
+    m_charge = admin::textBox(header, "txtProcessingCharge");
+    limitTyping(*m_charge, 6);
+    m_charge->setFixedWidth(90);
+    m_message = admin::named(new LimitedTextEdit(250, header), "txtInvoiceMessage");
+    m_message->setFixedHeight(48);
+    auto *charge = new QHBoxLayout;
+    charge->addWidget(admin::label(header, "lblProcessingCharge", QStringLiteral("Processing charge:"), 103));
+    charge->addWidget(m_charge);
+    charge->addStretch();
+    grid->addLayout(charge, 2, 1);
+    auto *message = new QVBoxLayout;
+    message->addWidget(
+        admin::label(header, "lblInvoiceMessage", QStringLiteral("Personal message for customer:"), 176));
+    message->addWidget(m_message);
+    grid->addLayout(message, 2, 0);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 2);
+    return header;
+}
+
+QGroupBox *OrderDetail::buildCustomerFrame()
+{
+    auto *frame = admin::named(new QGroupBox(QStringLiteral("Select a customer:"), this), "Frame1", 263);
+    m_customer = admin::named(new ui::TypeAheadComboBox(frame), "cboCustomer");
+    m_customer->setMinimumWidth(260);
+    m_customerList = admin::named(new QListWidget(frame), "listCustomers");
+    m_customerList->hide();
+    m_customerId = admin::textBox(frame, "txtCustomerID");
+    m_customerId->hide();
+    m_newCustomer = admin::button(frame, "cmdCustomer", QStringLiteral("Ne&w customer"), 85);
+    m_findCustomer = admin::button(frame, "cmdFindCustomer", QStringLiteral("Find c&ustomer"), 84);
+    auto *grid = new QGridLayout(frame);
+    grid->addWidget(admin::label(frame, "Label2", QStringLiteral("Customer name:"), 262), 0, 0);
+    grid->addWidget(m_customer, 0, 1, 1, 2);
+    grid->addWidget(m_newCustomer, 1, 1);
+    grid->addWidget(m_findCustomer, 1, 2);
+    grid->setColumnStretch(1, 1);
+    return frame;
+}
+
+QGroupBox *OrderDetail::buildTaxFrame()
+{
+    m_taxFrame = admin::named(new QGroupBox(QStringLiteral("Taxes for this order:"), this), "frmTaxes", 86);
+    m_tax1Label = admin::label(m_taxFrame, "lblTax1", QString());
+    m_tax2Label = admin::label(m_taxFrame, "lblTax2", QString());
+    m_tax1 = admin::textBox(m_taxFrame, "txtTax1");
+    m_tax2 = admin::textBox(m_taxFrame, "txtTax2");
+    for (QLineEdit *rate : {m_tax1, m_tax2})
+        rate->setFixedWidth(70);
+    m_percent1 = admin::label(m_taxFrame, "lblPercent1", QStringLiteral("%"));
+    m_percent2 = admin::label(m_taxFrame, "lblPercent2", QStringLiteral("%"));
+    m_compound = admin::checkBox(m_taxFrame, "chkCompound", QStringLiteral("Compound Tax"), 90);
+    auto *grid = new QGridLayout(m_taxFrame);
+    grid->addWidget(m_tax1Label, 0, 0);
+    grid->addWidget(m_tax1, 0, 1);
+    grid->addWidget(m_percent1, 0, 2);
+    grid->addWidget(m_tax2Label, 1, 0);
+    grid->addWidget(m_tax2, 1, 1);
+    grid->addWidget(m_percent2, 1, 2);
+    grid->addWidget(m_compound, 2, 0, 1, 3);
+    grid->setColumnStretch(3, 1);
+    return m_taxFrame;
+}
+
+QWidget *OrderDetail::buildTotals()
+{
+    auto *panel = admin::named(new QWidget(this), "picTotals");
+    m_totalPrice = amountBox(panel, "txtTotalPrice");
+    m_adjPrice = amountBox(panel, "txtAdjPrice");
+    m_tax1Total = amountBox(panel, "txtTax1Total");
+    m_tax2Total = amountBox(panel, "txtTax2Total");
+    m_grandTotal = amountBox(panel, "txtGrandTotal");
+    m_grandAdj = amountBox(panel, "txtGrandAdj");
+    m_totalTax1Label = admin::label(panel, "lblTotalTax1", QString());
+    m_totalTax2Label = admin::label(panel, "lblTotalTax2", QString());
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setColumnStretch(0, 1);
+    grid->addWidget(admin::label(panel, "lblTotalHeading", QStringLiteral("Total"), 95), 0, 2);
+    grid->addWidget(admin::label(panel, "lblAdjHeading", QStringLiteral("Your Price"), 278), 0, 3);
+    grid->addWidget(admin::label(panel, "lblSubTotal", QStringLiteral("Sub Total:"), 104), 1, 1);
+    grid->addWidget(m_totalPrice, 1, 2);
+    grid->addWidget(m_adjPrice, 1, 3);
+    grid->addWidget(m_totalTax1Label, 2, 1);
+    grid->addWidget(m_tax1Total, 2, 2);
+    grid->addWidget(m_totalTax2Label, 3, 1);
+    grid->addWidget(m_tax2Total, 3, 2);
+    grid->addWidget(admin::label(panel, "lblGrandTotal", QStringLiteral("Grand Total:"), 105), 4, 1);
+    grid->addWidget(m_grandTotal, 4, 2);
+    grid->addWidget(m_grandAdj, 4, 3);
+    return panel;
+}
+
+void OrderDetail::buildMenus(QMenuBar &bar)
+{
+    // The buttons are made after the menu bar: find them when the item is chosen. A disabled
+    // button ignores click(), so an item does its command only when the button may.
+    const auto runs = [this](QAction *item, const char *button) {
+        connect(item, &QAction::triggered, this, [this, button] {
+            if (auto *target = findChild<QPushButton *>(QLatin1String(button)))
+                target->click();
+        });
+    };
+    QMenu *file = admin::menu(bar, "mnuFile", QStringLiteral("File"), 2);
+    runs(admin::menuItem(*file, "mnuFileNew", QStringLiteral("&New"), 7), "cmdMenu(1)");
+    admin::menuSeparator(*file, "mnuFileSep1");
+    runs(admin::menuItem(*file, "mnuFileSave", QStringLiteral("Sa&ve"), 6, QKeySequence(Qt::CTRL | Qt::Key_S)),
+         "cmdMenu(8)");
+    connect(admin::menuItem(*file, "mnuFileSaveNew", QStringLiteral("Save and New"), 156), &QAction::triggered, this,
+            [this] {
+                if (!m_menu[8]->isEnabled())
+                    return;
+                const bool saved = mOrder_Save() != QLatin1String(SaveRefused);
+                setOrderCommandsEnabled(true);  // as Save does, refused or not
+                if (saved)
+                    m_menu[1]->click();
+            });
+    admin::menuSeparator(*file, "mnuFileSep2");
+    runs(admin::menuItem(*file, "mnuFileDelete", QStringLiteral("&Delete"), 13, QKeySequence(Qt::CTRL | Qt::Key_D)),
+         "cmdMenu(7)");
+    admin::menuSeparator(*file, "mnuFileSep3");
+    // Printing is not offered from this screen yet: the two items stay, greyed.
+    admin::menuItem(*file, "mnuFilePrintSetup", QStringLiteral("Print Setup"), 173)->setEnabled(false);
+    admin::menuItem(*file, "mnuFilePrintInvoice", QStringLiteral("Print Invoice"), 172,
+                    QKeySequence(Qt::CTRL | Qt::Key_P))
+        ->setEnabled(false);
+    admin::menuSeparator(*file, "mnuFileSep4");
+    runs(admin::menuItem(*file, "mnuFileClose", QStringLiteral("&Close"), 14), "cmdClose");
+
+    QMenu *edit = admin::menu(bar, "mnuEdit", QStringLiteral("Edit"), 3);
+    const auto editItem = [&](const char *name, const char *caption, int id, QKeySequence key, ui::EditCommand c) {
+        connect(admin::menuItem(*edit, name, QLatin1String(caption), id, key), &QAction::triggered, this,
+                [c] { ui::runEditCommand(c); });
+    };
+    editItem("mnuEditUndo", "Undo", 160, QKeySequence(Qt::CTRL | Qt::Key_Z), ui::EditCommand::Undo);
+    admin::menuSeparator(*edit, "mnuEditSep1");
+    editItem("mnuEditCut", "Cut", 158, QKeySequence(Qt::CTRL | Qt::Key_X), ui::EditCommand::Cut);
+    editItem("mnuEditCopy", "Copy", 157, QKeySequence(Qt::CTRL | Qt::Key_C), ui::EditCommand::Copy);
+    editItem("mnuEditPaste", "Paste", 159, QKeySequence(Qt::CTRL | Qt::Key_V), ui::EditCommand::Paste);
+    admin::menuSeparator(*edit, "mnuEditSep2");
+    runs(admin::menuItem(*edit, "mnuEditFind", QStringLiteral("&Find"), 8), "cmdMenu(0)");
+    admin::menuItem(*edit, "mnuEditFindNext", QStringLiteral("Find Next"), 171);
+
+    // Moving between orders is done through the order search; these items stay inert.
+    QMenu *view = admin::menu(bar, "mnuView", QStringLiteral("View"), 4);
+    QMenu *previous = admin::menu(*view, "mnuViewPrevious", QStringLiteral("Previous"), 164);
+    admin::menuItem(*previous, "mnuViewPreviousOrder", QStringLiteral("Order Management"), 26);
+    admin::menuItem(*previous, "mnuViewFirstOrder", QStringLiteral("First Order"), 174);
+    QMenu *next = admin::menu(*view, "mnuViewNext", QStringLiteral("Next"), 10);
+    admin::menuItem(*next, "mnuViewNextOrder", QStringLiteral("Order Management"), 26);
+    admin::menuItem(*next, "mnuViewLastOrder", QStringLiteral("Last Order"), 175);
+
+    QMenu *help = admin::menu(bar, "mnuHelp", QStringLiteral("&Help"), 5);
+    connect(admin::menuItem(*help, "mnuHelpContents", QStringLiteral("Contents"), 162), &QAction::triggered, this,
+            [this] { showHelpContents(); });
+    connect(admin::menuItem(*help, "mnuHelpQZV", QStringLiteral("About Dorvanta"), 161), &QAction::triggered, this,
+            [] { shell::showAboutBox(); });
+}
+
+void OrderDetail::connectControls()
+{
+    for (const MenuButton &b : MenuButtons) {
+        const int index = b.index;
+        connect(m_menu[index], &QPushButton::clicked, this, [this, index] { cmdMenu_Click(index); });
+    }
+    connect(m_close, &QPushButton::clicked, this, &OrderDetail::cmdClose_Click);
+    connect(m_help, &QPushButton::clicked, this, &OrderDetail::cmdHelp_Click);
+    connect(m_newCustomer, &QPushButton::clicked, this, &OrderDetail::cmdCustomer_Click);
+    connect(m_findCustomer, &QPushButton::clicked, this, &OrderDetail::cmdFindCustomer_Click);
+    for (QWidget *box : std::initializer_list<QWidget *>{m_orderDate, m_charge, m_tax1, m_tax2, m_customer})
+        box->installEventFilter(this);
+}
+
+void OrderDetail::formLoad()
+{
+    runCommand("Form_Load", [this] {
+        m_justLoaded = true;
+        m_deleted = false;
+        shell::LoadCampaignList(*m_campaign);
+        shell::LoadCustomerList(*m_customerList, *m_customer);
+        m_customer->setCurrentIndex(-1);
+        shell::GetSystemInfo(gPreference());
+        shell::LoadProvStateList(*m_province);
+        m_sort->clear();
+        for (const char *entry : isFrench() ? SortFrench : SortEnglish)
+            m_sort->addItem(QString::fromUtf8(entry));
+        SystemInfo_ToScreen();
+        if (gOrder().Id.compare(u"new", Qt::CaseInsensitive) == 0)
+            setOrderCommandsEnabled(false);
+        gridItem_Initialize();
+        shell::gProduct() = ProductObject();
+        shell::ScreenTranslator::translateScreen(*this);
+        shell::setHelpFileForLanguage(gPreference().Language);
+    });
+}
+
+void OrderDetail::formActivate()
+{
+    if (!m_justLoaded)
+        return;
+    m_customer->setFocus(Qt::OtherFocusReason);
+    m_sort->setCurrentIndex(0);
+    m_justLoaded = false;
+}
+
+bool OrderDetail::dropsUnchosenOrder() const
+{
+    return !m_deleted && m_grid->rows() <= 1 && m_storedCustomerId.trimmed() == u"1" &&
+           gOrder().Id.compare(u"new", Qt::CaseInsensitive) != 0 && !gOrder().Id.trimmed().isEmpty();
+}
+
+bool OrderDetail::formQueryUnload()
+{
+    runCommand("cmdClose_Click", [this] {
+        if (m_deleted || m_grid->rows() > 1)
+            return;
+        if (dropsUnchosenOrder()) {
+            // Stored when the screen opened, before any customer was chosen: nobody ordered it.
+            gBusiness().busOrder_Delete(gOrder().Id);
+            return;
+        }
+        basic::ConfirmRequest question;
+        question.title = QStringLiteral("Dorvanta");
+        if (gPreference().Language == u"english") {
+            question.yesCaption = QStringLiteral("&Yes");
+            question.noCaption = QStringLiteral("&No");
+            question.question = QStringLiteral(
+                "There are no items entered on this Order. Would you like to erase this order?");
+        } else {
+            question.yesCaption = QStringLiteral("&Oui");
+            question.noCaption = QStringLiteral("&Non");
+            question.question = QStringLiteral("Vous n'avez pas entrer des items pour cette commande. Est-ce que "
+                                               "vous voulez effacer cette commande?");
+        }
+        if (ui::askConfirmation(question))
+            gBusiness().busOrder_Delete(gOrder().Id);
+    });
+    return true;
+}
+
+void OrderDetail::cmdClose_Click()
+{
+    close();  // formQueryUnload asks, as Esc and the close box do
+}
+
+void OrderDetail::unloadAfterDelete()
+{
+    m_deleted = true;
+    close();
+}
+
+void OrderDetail::setOrderCommandsEnabled(bool enabled)
+{
+    for (int index : {0, 1, 7})
+        m_menu[index]->setEnabled(enabled);
+}
+
+void OrderDetail::cmdMenu_Click(int index)
+{
+    runCommand("cmdMenu_Click", [this, index] {
+        switch (index) {
+        case 0:
+            if (gOrderSearchMode() == u"preserve")
+                close();  // back to the order search that opened this screen
+            else
+                mOrder_Find();
+            break;
+        case 1:
+            if (dropsUnchosenOrder())
+                gBusiness().busOrder_Delete(gOrder().Id);
+            Order_New();
+            setOrderCommandsEnabled(false);
+            m_customer->setFocus(Qt::OtherFocusReason);
+            break;
+        case 7:
+            mOrder_Delete();
+            break;
+        case 8:
+            mOrder_Save();
+            setOrderCommandsEnabled(true);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void OrderDetail::cmdHelp_Click()
+{
+    shell::showScreenHelp(QStringLiteral("Order.html"));
+}
+
+void OrderDetail::showHelpContents()
+{
+    shell::setHelpFileForLanguage(gPreference().Language);
+    basic::HelpRequest request;
+    request.language = isFrench() ? basic::Language::French : basic::Language::English;
+    basic::uiService().showHelp(request);
+}
+
+QString OrderDetail::customerIdText() const
+{
+    return m_customerId->text();
+}
+
+QString OrderDetail::orderDateText() const
+{
+    return m_orderDate->text();
+}
+
+bool OrderDetail::eventFilter(QObject *watched, QEvent *event)
+{
+    // A popup list or another window taking the focus is not the user leaving the box.
+    const auto leaves = [event] {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+    };
+    if (event->type() == QEvent::FocusOut && !m_refocusing && leaves()) {
+        if (watched == m_orderDate)
+            txtOrderDate_LostFocus();
+        else if (watched == m_charge)
+            txtProcessingCharge_LostFocus();
+        else if (watched == m_tax1)
+            txtTax1_LostFocus();
+        else if (watched == m_tax2)
+            txtTax2_LostFocus();
+        else if (watched == m_customer)
+            cboCustomer_LostFocus();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace orders

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "platform/ui/ScreenEvents.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenuBar;
+class QPushButton;
+
+namespace ui {
+class FlexGrid;
+class TypeAheadComboBox;
+} // namespace ui
+
+namespace orders {
+
+class LimitedTextEdit;
+
+/// The order screen: one order (shell::gOrder()) of one customer in one campaign. The header holds
+/// the order number, campaign, order date, the customer choice (cboCustomer completing from the
+/// customers' Filed As names, with New customer and Find customer), the two tax rates with the
+/// compound box, the processing charge and the invoice message; below it the lines grid gridItems
+/// (one row per line of gOrderItems()) and the totals panel. The command strip cmdMenu(8) Save,
+/// cmdMenu(1) New, cmdMenu(0) Find and cmdMenu(7) Delete runs the controller procedures of
+/// OrderFunctions.h; a menu bar offers the same commands.
+///
+/// One instance at a time, reached through orderDetail() and shown modally by cOrder_Load or the
+/// order search. Controls carry their names as objectName and their caption ids for
+/// ScreenTranslator. Close, Esc and the close box all pass through the Close command: an order
+/// without lines is offered for erasing, and one whose customer was never chosen is erased without
+/// a question. The date, charge and rate boxes are checked when they lose the focus: a failure
+/// shows its message, takes the focus back and turns the box red; a pass turns it white.
+/// User-interface thread only.
+class OrderDetail : public QDialog, public ui::ScreenEvents {
+    Q_OBJECT
+public:
+    explicit OrderDetail(QWidget *parent = nullptr);
+    ~OrderDetail() override;
+
+    void formLoad() override;
+    void formActivate() override;
+    /// The Close command; always lets the screen close.
+    bool formQueryUnload() override;
+
+    // ---- Record transfer, settings and totals (OrderDetailTransfer.cpp) ---------------------
+    void Order_ScreenToObject();
+    void Order_ObjectToScreen();
+    /// The settings' campaign, location, rates, compound flag, charge and tax names.
+    void SystemInfo_ToScreen();
+    /// Fills the totals panel from gOrder() and the lines the grid shows; sets gOrder().Qty.
+    void CalculateAll();
+
+    /// Focus checks; true when the box passed.
+    bool txtOrderDate_LostFocus();
+    bool txtProcessingCharge_LostFocus();
+    bool txtTax1_LostFocus();
+    bool txtTax2_LostFocus();
+
+    // ---- Customer choice (OrderDetailCustomer.cpp) --------------------------------------------
+    void cboCustomer_LostFocus();
+    void cmdCustomer_Click();
+    void cmdFindCustomer_Click();
+
+    // ---- Lines grid (OrderDetailGrid.cpp) -------------------------------------------------------
+    /// Columns and headings for gOrder()'s tax flags and the working language; no line rows.
+    void gridItem_Initialize();
+    /// One row per line of gOrderItems(), on the layout gridItem_Initialize made.
+    void gridItem_Populate();
+    /// Copies the line shown in grid row `row` into shell::gOrderItem().
+    void GridToItem(int row);
+
+    // ---- Commands (OrderDetail.cpp) -----------------------------------------------------------
+    void cmdMenu_Click(int index);
+    void cmdClose_Click();
+    void cmdHelp_Click();
+
+    /// What the controller procedures read and mark.
+    QString customerIdText() const;
+    QString orderDateText() const;
+    void markCustomer(bool valid);
+    /// Closes the screen after its order was deleted, without the Close command's question.
+    void unloadAfterDelete();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Layout (OrderDetail.cpp)
+    void buildLayout();
+    QWidget *buildCommandStrip();
+    QWidget *buildHeader();
+    QGroupBox *buildCustomerFrame();
+    QGroupBox *buildTaxFrame();
+    QWidget *buildTotals();
+    void buildMenus(QMenuBar &bar);
+    void connectControls();
+    void setOrderCommandsEnabled(bool enabled);
+    void showHelpContents();
+    /// An order stored for the placeholder customer and still without lines is erased.
+    bool dropsUnchosenOrder() const;
+
+    // Transfer (OrderDetailTransfer.cpp)
+    void selectCampaign(const QString &campaign);
+    void showTaxControls();
+    void showCustomer();
+    bool refuseField(QWidget &field, const QString &message, bool critical);
+    bool checkRate(QLineEdit &box, const char *english, const char *french);
+    bool acceptAndRecompute(QWidget &field);
+
+    // Customer choice (OrderDetailCustomer.cpp)
+    int lookupCustomer(const QString &name);
+    void loadChosenCustomer(const QString &id);
+    void offerExemptions(const QString &message);
+    void offerReturnedCustomersDefaults();
+
+    bool m_justLoaded = false;
+    bool m_refocusing = false;   // a refused check is putting the focus back
+    bool m_deleted = false;      // the order was deleted: close without the question
+    QString m_storedCustomerId;  // the customer of the order as last shown from the database
+
+    QPushButton *m_menu[9] = {};  // cmdMenu(index); only 0, 1, 7 and 8 exist
+    QLineEdit *m_orderCode = nullptr;
+    QComboBox *m_campaign = nullptr;
+    QLineEdit *m_orderDate = nullptr;
+    ui::TypeAheadComboBox *m_customer = nullptr;
+    QListWidget *m_customerList = nullptr;
+    QLineEdit *m_customerId = nullptr;
+    QPushButton *m_newCustomer = nullptr;
+    QPushButton *m_findCustomer = nullptr;
+    QComboBox *m_province = nullptr;
+    QGroupBox *m_taxFrame = nullptr;
+    QLabel *m_tax1Label = nullptr;
+    QLabel *m_tax2Label = nullptr;
+    QLabel *m_percent1 = nullptr;
+    QLabel *m_percent2 = nullptr;
+    QLineEdit *m_tax1 = nullptr;
+    QLineEdit *m_tax2 = nullptr;
+    QCheckBox *m_compound = nullptr;
+    QLineEdit *m_charge = nullptr;
+    LimitedTextEdit *m_message = nullptr;
+    QComboBox *m_sort = nullptr;
+    ui::FlexGrid *m_grid = nullptr;
+    QLineEdit *m_totalPrice = nullptr;
+    QLineEdit *m_adjPrice = nullptr;
+    QLabel *m_totalTax1Label = nullptr;
+    QLabel *m_totalTax2Label = nullptr;
+    QLineEdit *m_tax1Total = nullptr;
+    QLineEdit *m_tax2Total = nullptr;
+    QLineEdit *m_grandTotal = nullptr;
+    QLineEdit *m_grandAdj = nullptr;
+    QPushButton *m_close = nullptr;
+    QPushButton *m_help = nullptr;
+};
+
+} // namespace orders

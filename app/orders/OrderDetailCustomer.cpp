@@ -1,0 +1,196 @@
+#include "app/orders/OrderDetail.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "app/customers/CustomerFunctions.h"
+#include "app/data/CustomerObject.h"
+#include "app/data/OrderObject.h"
+#include "app/orders/WorkingLanguage.h"
+#include "app/services/BusinessServicesLayer.h"
+#include "app/services/ServiceFrame.h"
+#include "app/shell/GlobalFunctions.h"
+#include "app/shell/GlobalObjects.h"
+#include "platform/basic/Format.h"
+#include "platform/basic/Numbers.h"
+#include "platform/basic/UiService.h"
+#include "platform/ui/BusyPointer.h"
+#include "platform/ui/ConfirmAnswer.h"
+#include "platform/ui/TypeAheadComboBox.h"
+
+namespace orders {
+
+using shell::gCustomer;
+using shell::gOrder;
+
+namespace {
+
+void runStep(const char *name, const std::function<void()> &body)
+{
+    runService(QStringLiteral("prjOrder.OrderDetail.") + QLatin1String(name), [&](ServiceFrame &) { body(); });
+}
+
+/// The prompts of the customer choice: caption "Dorvanta", buttons in the working language.
+bool ask(const QString &message)
+{
+    basic::ConfirmRequest question;
+    question.title = QStringLiteral("Dorvanta");
+    const bool english = gPreference().Language == u"english";
+    question.yesCaption = english ? QStringLiteral("&Yes") : QStringLiteral("&Oui");
+    question.noCaption = english ? QStringLiteral("&No") : QStringLiteral("&Non");
+    question.question = message;
+    return ui::askConfirmation(question);
+}
+
+QString shownCharge(const QString &charge)
+{
+    return basic::Format(charge, u"##,##0.00", workingLanguage());
+}
+
+/// The taxes the customer is exempt from, as the exemption prompt names them.
+QString exemptTaxes(const CustomerObject &customer, bool english)
+{
+    QString list;
+    if (customer.GST_Exempt.trimmed() == u"y")
+        list += english ? QStringLiteral("GST/HST ") : QStringLiteral("TPS/TVH ");
+    if (customer.PST_Exempt.trimmed() == u"y")
+        list += english ? QStringLiteral("PST ") : QStringLiteral("TQP ");
+    return list.trimmed();
+}
+
+bool isExempt(const CustomerObject &customer)
+{
+    return customer.GST_Exempt.trimmed() == u"y" || customer.PST_Exempt.trimmed() == u"y";
+}
+
+} // namespace
+
+int OrderDetail::lookupCustomer(const QString &name)
+{
+    int found = -1;
+    for (int i = 0; !name.isEmpty() && i < m_customerList->count(); ++i) {
+        if (m_customerList->item(i)->text().startsWith(name, Qt::CaseInsensitive)) {
+            found = i;
+            break;
+        }
+    }
+    m_customerList->setCurrentRow(found);
+    return found;
+}
+
+void OrderDetail::loadChosenCustomer(const QString &id)
+{
+    gCustomer() = CustomerObject();
+    gCustomer().Id = id;
+    m_customerId->setText(id);
+    gBusiness().busCustomer_Load(gCustomer(), QString());
+}
+
+void OrderDetail::offerExemptions(const QString &message)
+{
+    if (!ask(message))
+        return;
+    if (gCustomer().GST_Exempt == u"y")
+        m_tax1->setText(QStringLiteral("0"));
+    if (gCustomer().PST_Exempt == u"y")
+        m_tax2->setText(QStringLiteral("0"));
+}
+
+void OrderDetail::cboCustomer_LostFocus()
+{
+    runStep("cboCustomer_LostFocus", [this] {
+        const int found = lookupCustomer(m_customer->currentText());
+        loadChosenCustomer(found < 0 ? QStringLiteral("1")
+                                     : QString::number(m_customerList->item(found)->data(Qt::UserRole).toInt()));
+        const CustomerObject &customer = gCustomer();
+        const PreferenceObject &settings = gPreference();
+        const bool english = settings.Language == u"english";
+        if (isExempt(customer)) {
+            const QString taxes = exemptTaxes(customer, english);
+            offerExemptions(english ? QStringLiteral("This customer is exempt from: %1. Would you like to change the "
+                                                     "default tax amount to 0% ?")
+                                          .arg(taxes)
+                                    : QStringLiteral("Ce client est exempt de: %1. Est-ce que vous voulez changer la "
+                                                     "quantité d'impôts de défaut à 0 % ?")
+                                          .arg(taxes));
+        } else {
+            if (customer.GST_Exempt == u"n")
+                m_tax1->setText(settings.Tax1_Amount);
+            if (customer.PST_Exempt == u"n")
+                m_tax2->setText(settings.Tax2_Amount);
+        }
+        const basic::Language language = workingLanguage();
+        if (basic::tryCDbl(m_charge->text(), language).value_or(basic::Val(m_charge->text())) == 0)
+            return;
+        const QString own = customer.Processing_Charge;
+        if (!own.trimmed().isEmpty() && own != settings.Processing_Charge && own.trimmed() != u"0") {
+            const QString question =
+                english ? QStringLiteral("This customer has a unique processing charge. Would you like to use it ?")
+                        : QStringLiteral("Ce client à un de frais de traitement unique. Est-ce que vous voulez "
+                                         "l'utiliser ?");
+            if (ask(question))
+                m_charge->setText(shownCharge(own));
+        } else {
+            m_charge->setText(shownCharge(settings.Processing_Charge));
+        }
+        Order_ScreenToObject();
+    });
+}
+
+void OrderDetail::offerReturnedCustomersDefaults()
+{
+    // The customer the customer screens returned, by its own number: two customers filed under
+    // the same name must not be taken for one another.
+    loadChosenCustomer(m_customerId->text().trimmed());
+    if (isExempt(gCustomer())) {
+        offerExemptions(QStringLiteral(
+            "This customer is exempt from taxes. Would you like to change the default tax amount to 0% ?"));
+    }
+    const QString own = gCustomer().Processing_Charge;
+    if (!own.trimmed().isEmpty() &&
+        ask(QStringLiteral("This customer has a default processing charge. Would you like to use it ?")))
+        m_charge->setText(shownCharge(own));
+}
+
+void OrderDetail::cmdCustomer_Click()
+{
+    runStep("cmdCustomer_Click", [this] {
+        ui::setBusyPointer();
+        gCustomer() = customers::cCustomer_Load(QStringLiteral("New"), QString()).value_or(CustomerObject());
+        ui::setDefaultPointer();
+        m_customer->clear();
+        m_customerList->clear();
+        shell::LoadCustomerList(*m_customerList, *m_customer);
+        m_customer->setCurrentIndex(-1);
+        const CustomerObject returned = gCustomer();
+        if (returned.Id.trimmed() == u"1" || returned.FileBy.trimmed().isEmpty())
+            return;
+        if (returned.Id.isEmpty() || returned.Id.toLower() == u"new")
+            return;  // never saved: there is no customer to put on the order
+        m_customerId->setText(returned.Id.trimmed());
+        m_customer->setCurrentIndex(lookupCustomer(returned.FileBy));
+        m_customer->setEditText(returned.FileBy);
+        gOrder().Customer_ID = returned.Id.trimmed();
+        offerReturnedCustomersDefaults();
+    });
+}
+
+void OrderDetail::cmdFindCustomer_Click()
+{
+    runStep("cmdFindCustomer_Click", [this] {
+        const std::optional<CustomerObject> found = customers::cCustomer_Load(QStringLiteral("FindOnly"), QString());
+        ui::setDefaultPointer();
+        if (!found)
+            return;
+        gCustomer() = *found;  // customer 1 after a cancel, whose discount defaults new lines take
+        if (found->Id.trimmed() == u"1" || found->Id.trimmed().isEmpty())
+            return;  // cancelled: nothing changes on the screen
+        m_customer->setCurrentIndex(lookupCustomer(found->FileBy));
+        m_customer->setEditText(found->FileBy);
+        m_customerId->setText(found->Id.trimmed());
+        offerReturnedCustomersDefaults();
+    });
+}
+
+} // namespace orders

@@ -1,0 +1,253 @@
+#include "app/orders/OrderDetail.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "app/data/CustomerObject.h"
+#include "app/data/OrderObject.h"
+#include "app/orders/OrderFunctions.h"
+#include "app/orders/OrderTotals.h"
+#include "app/orders/TypingLimit.h"
+#include "app/orders/WorkingLanguage.h"
+#include "app/services/BusinessServicesLayer.h"
+#include "app/services/ServiceFrame.h"
+#include "app/shell/FieldMark.h"
+#include "app/shell/GlobalFunctions.h"
+#include "app/shell/GlobalObjects.h"
+#include "platform/basic/Format.h"
+#include "platform/basic/UiService.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/TypeAheadComboBox.h"
+
+namespace orders {
+
+using shell::gCustomer;
+using shell::gOrder;
+
+namespace {
+
+void runStep(const char *name, const std::function<void()> &body)
+{
+    runService(QStringLiteral("prjOrder.OrderDetail.") + QLatin1String(name), [&](ServiceFrame &) { body(); });
+}
+
+bool readsYes(const QString &flag)
+{
+    return flag.compare(u"y", Qt::CaseInsensitive) == 0;
+}
+
+bool readsNo(const QString &flag)
+{
+    return flag.compare(u"n", Qt::CaseInsensitive) == 0;
+}
+
+QString dollars(const basic::Money &amount)
+{
+    return basic::Format(amount, u"$#,##0.00", workingLanguage());
+}
+
+} // namespace
+
+void OrderDetail::Order_ScreenToObject()
+{
+    runStep("Order_ScreenToObject", [this] {
+        OrderObject &order = gOrder();
+        const basic::Language language = workingLanguage();
+        order.Campaign = m_campaign->currentText();
+        order.Id = m_orderCode->text();
+        order.Customer_ID = m_customerId->text();
+        order.theDate = m_orderDate->text();
+        // An order always has a location: the settings' province when none is chosen.
+        const int location = m_province->currentIndex();
+        order.Location = location >= 0 ? QString::number(location) : gPreference().Location;
+        order.ProcessingCharge = basic::Format(m_charge->text(), u"#,##0.00", language);
+        order.Tax1 = m_tax1->text().trimmed();
+        if (m_compound->isChecked()) {
+            order.Tax2 = compoundedRate(m_tax1->text(), m_tax2->text(), language);
+            order.Tax_Compound = QStringLiteral("y");
+        } else {
+            order.Tax2 = m_tax2->text().trimmed();
+            order.Tax_Compound = QStringLiteral("n");
+        }
+        order.InvoiceMessage = m_message->toPlainText().trimmed();
+    });
+}
+
+void OrderDetail::selectCampaign(const QString &campaign)
+{
+    // A campaign that is not in the list leaves nothing selected rather than a wrong campaign.
+    m_campaign->setCurrentIndex(m_campaign->findText(campaign.trimmed()));
+}
+
+void OrderDetail::Order_ObjectToScreen()
+{
+    runStep("Order_ObjectToScreen", [this] {
+        const OrderObject &order = gOrder();
+        const basic::Language language = workingLanguage();
+        selectCampaign(order.Campaign);
+        m_customerId->setText(order.Customer_ID);
+        m_customer->setEditText(order.Customer_Filed_By);
+        m_orderCode->setText(order.Id);
+        m_orderDate->setText(order.theDate);
+        m_province->setCurrentIndex(order.Location.toShort());
+        m_tax1->setText(order.Tax1);
+        m_message->setPlainText(order.InvoiceMessage);
+        if (readsYes(order.Tax_Compound)) {
+            m_tax2->setText(typedRate(order.Tax1, order.Tax2, language));
+            m_compound->setChecked(true);
+        } else {
+            m_tax2->setText(order.Tax2);
+            m_compound->setChecked(false);
+        }
+        showTaxControls();
+        m_charge->setText(basic::Format(order.ProcessingCharge, u"##,##0.00", language));
+        showCustomer();
+        m_storedCustomerId = order.Customer_ID.trimmed();
+    });
+}
+
+void OrderDetail::showTaxControls()
+{
+    // Each order shows the controls of the taxes it uses, whatever the order before it used.
+    const bool tax1 = !readsNo(gOrder().Tax1Enabled);
+    const bool tax2 = !readsNo(gOrder().Tax2Enabled);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_tax1, m_tax1Label, m_percent1, m_totalTax1Label, m_tax1Total})
+        w->setVisible(tax1);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_tax2, m_tax2Label, m_percent2, m_totalTax2Label, m_tax2Total})
+        w->setVisible(tax2);
+    m_compound->setVisible(tax1 && tax2);
+    m_taxFrame->setVisible(tax1 || tax2);
+}
+
+void OrderDetail::showCustomer()
+{
+    gCustomer().Id = gOrder().Customer_ID.trimmed();
+    gBusiness().busGetCustomer(gCustomer(), QStringLiteral("ID"));
+    if (gCustomer().Id.trimmed() == u"1") {
+        // The placeholder: no customer is chosen yet, so none is shown.
+        m_customer->setCurrentIndex(-1);
+        m_customer->setEditText(QString());
+    } else {
+        m_customer->setEditText(gCustomer().FileBy);
+        if (gCustomer().FileBy.trimmed().isEmpty() && m_customer->count() > 0)
+            m_customer->setCurrentIndex(0);
+    }
+    m_customerId->setText(gCustomer().Id);
+    m_message->setPlainText(gOrder().InvoiceMessage);
+}
+
+void OrderDetail::SystemInfo_ToScreen()
+{
+    runStep("SystemInfo_ToScreen", [this] {
+        const PreferenceObject &settings = gPreference();
+        selectCampaign(settings.Campaign_ID);
+        m_province->setCurrentIndex(settings.Location.toShort());
+        m_charge->setText(settings.Processing_Charge);
+        m_tax1->setText(settings.Tax1_Amount);
+        m_tax2->setText(settings.Tax2_Amount);
+        m_compound->setChecked(readsYes(settings.Tax2_Compound));
+        m_totalPrice->clear();
+        m_tax1Label->setText(settings.Tax1_Name);
+        m_totalTax1Label->setText(settings.Tax1_Name);
+        m_tax2Label->setText(settings.Tax2_Name);
+        m_totalTax2Label->setText(settings.Tax2_Name);
+    });
+}
+
+void OrderDetail::CalculateAll()
+{
+    runStep("CalculateAll", [this] {
+        const OrderItemList &all = gOrderItems();
+        // The grid holds one row per line; after the lines were removed from it, none count.
+        const std::size_t shown = std::min(all.size(), std::size_t(std::max(m_grid->rows() - 1, 0)));
+        const OrderItemList lines(all.begin(), all.begin() + std::ptrdiff_t(shown));
+        const OrderTotals totals = computeOrderTotals(gOrder(), lines, workingLanguage());
+        m_totalPrice->setText(dollars(totals.totalPrice));
+        m_adjPrice->setText(dollars(totals.adjPrice));
+        m_tax1Total->setText(dollars(totals.tax1Total));
+        m_tax2Total->setText(dollars(totals.tax2Total));
+        m_grandAdj->setText(dollars(totals.grandAdj));
+        m_grandTotal->setText(dollars(totals.grandTotal));
+        gOrder().Qty = QString::number(totals.quantity);
+    });
+}
+
+void OrderDetail::markCustomer(bool valid)
+{
+    shell::markField(*m_customer, valid);
+}
+
+bool OrderDetail::refuseField(QWidget &field, const QString &message, bool critical)
+{
+    basic::MessageRequest request;
+    request.text = message;
+    request.icon = critical ? basic::MessageIcon::Critical : basic::MessageIcon::None;
+    basic::uiService().message(request);
+    // The box the focus was going to is not being left by the user: no check of its own, or two
+    // refused boxes would pull the focus back and forth for ever.
+    m_refocusing = true;
+    field.setFocus(Qt::OtherFocusReason);
+    m_refocusing = false;
+    shell::markField(field, false);
+    return false;
+}
+
+bool OrderDetail::acceptAndRecompute(QWidget &field)
+{
+    Order_ScreenToObject();
+    CalculateAll();
+    shell::markField(field, true);
+    return true;
+}
+
+bool OrderDetail::txtOrderDate_LostFocus()
+{
+    const QString date = m_orderDate->text().trimmed();
+    // An order needs its date: the empty mask is refused too.
+    if (date.isEmpty() || date == u"//" || !shell::isvaliddate(date)) {
+        return refuseField(*m_orderDate,
+                           englishMessages() ? QStringLiteral("Please enter a valid order date (dd/mm/yyyy)")
+                                             : QStringLiteral("S'il vous plaît entrer une date de commande valide "
+                                                              "(jj/mm/aaaa)"),
+                           false);
+    }
+    shell::markField(*m_orderDate, true);
+    return true;
+}
+
+bool OrderDetail::txtProcessingCharge_LostFocus()
+{
+    if (!shell::gValidateNumber(m_charge->text())) {
+        return refuseField(*m_charge,
+                           englishMessages()
+                               ? QStringLiteral("Please enter a valid processing charge.")
+                               : QStringLiteral("S'il vous plaît entrer un frais de traitement valide."),
+                           false);
+    }
+    return acceptAndRecompute(*m_charge);
+}
+
+bool OrderDetail::checkRate(QLineEdit &box, const char *english, const char *french)
+{
+    if (box.text().trimmed().isEmpty())
+        box.setText(QStringLiteral("0"));
+    if (!shell::gValidateNumber(box.text()))
+        return refuseField(box, QString::fromUtf8(isFrench() ? french : english), true);
+    return acceptAndRecompute(box);
+}
+
+bool OrderDetail::txtTax1_LostFocus()
+{
+    return checkRate(*m_tax1, "Please enter a valid GST/HST amount",
+                     "S'il vous plaît entrer un montant valide de TPS/TVH.");
+}
+
+bool OrderDetail::txtTax2_LostFocus()
+{
+    return checkRate(*m_tax2, "Please enter a valid PST amount", "S'il vous plaît entrer un montant valide de TVQ.");
+}
+
+} // namespace orders

@@ -1,0 +1,218 @@
+#include "app/orders/OrderFunctions.h"
+
+#include "app/data/OrderObject.h"
+#include "app/data/PreferenceObject.h"
+#include "app/orders/OrderDetail.h"
+#include "app/orders/OrderScreens.h"
+#include "app/orders/OrderSearch.h"
+#include "app/orders/OrderTotals.h"
+#include "app/orders/WorkingLanguage.h"
+#include "app/services/BusinessServicesLayer.h"
+#include "app/services/ServiceFrame.h"
+#include "app/shell/GlobalFunctions.h"
+#include "app/shell/GlobalObjects.h"
+#include "platform/basic/Numbers.h"
+#include "platform/basic/UiService.h"
+#include "platform/ui/BusyPointer.h"
+#include "platform/ui/ConfirmAnswer.h"
+#include "platform/ui/ScreenHost.h"
+
+namespace orders {
+
+using shell::gOrder;
+
+namespace {
+
+void runProcedure(const char *name, const std::function<void()> &body)
+{
+    runService(QStringLiteral("prjOrder.modOrder.") + QLatin1String(name), [&](ServiceFrame &) { body(); });
+}
+
+int showModal(QDialog &screen)
+{
+    return ui::ScreenHost::instance().showModal(screen);
+}
+
+/// A save refused by one of its checks: the message in the working language, normal pointer.
+QString refuse(const char *english, const char *french)
+{
+    basic::uiService().message(QString::fromUtf8(englishMessages() ? english : french));
+    ui::setDefaultPointer();
+    return QString::fromLatin1(SaveRefused);
+}
+
+/// Customer 1 is the placeholder of an order whose customer was not chosen yet: it never counts as
+/// chosen, so no order is stored for a customer the user did not pick.
+bool isChosenCustomer(const QString &customerId)
+{
+    return basic::Val(customerId) > 1;
+}
+
+/// An order needs its date; the empty mask counts as no date.
+bool isOrderDate(const QString &text)
+{
+    const QString date = text.trimmed();
+    return !date.isEmpty() && date != u"//" && shell::isvaliddate(date);
+}
+
+void copySettingsDefaults(OrderObject &order)
+{
+    const PreferenceObject &settings = gPreference();
+    order.InvoiceMessage = settings.Message;
+    order.Location = settings.Location;
+    order.Tax1 = settings.Tax1_Amount;
+    order.Tax2 = settings.Tax2_Amount;
+    order.Tax_Compound = settings.Tax2_Compound;
+    if (settings.Tax2_Compound.compare(u"y", Qt::CaseInsensitive) == 0)
+        order.Tax2 = compoundedRate(order.Tax1, order.Tax2, workingLanguage());
+    order.Campaign = settings.Campaign_ID;
+    order.ProcessingCharge = settings.Processing_Charge;
+}
+
+} // namespace
+
+OrderItemList &gOrderItems()
+{
+    static OrderItemList items;
+    return items;
+}
+
+OrderObject &gNextCampaignOrder()
+{
+    static OrderObject order;
+    return order;
+}
+
+QString &gOrderSearchMode()
+{
+    static QString mode;
+    return mode;
+}
+
+std::vector<OrderPick> &gOrderPickList()
+{
+    static std::vector<OrderPick> picks;
+    return picks;
+}
+
+void cOrder_Load(const QString &mode)
+{
+    runProcedure("cOrder_Load", [&] {
+        gPreference() = PreferenceObject();
+        gOrder() = OrderObject();
+        gNextCampaignOrder() = OrderObject();
+        shell::GetSystemInfo(gPreference());
+        gNextCampaignOrder().Id = QStringLiteral("New");
+        if (mode == u"New") {
+            gOrder().Create();
+            Order_New();
+            ui::setDefaultPointer();
+            showModal(orderDetail());
+            gOrder() = OrderObject();
+        } else if (mode == u"Find") {
+            ui::setDefaultPointer();
+            gOrderSearchMode() = QStringLiteral("preserve");
+            showModal(orderSearch());
+            // The mode served this search only: an order screen opened later for a new order
+            // finds orders through the search again instead of closing.
+            gOrderSearchMode().clear();
+            if (!gOrder().Id.isEmpty())
+                gOrder() = OrderObject();
+        }
+    });
+}
+
+std::vector<OrderPick> cReport_Load()
+{
+    gPreference() = PreferenceObject();
+    gOrder() = OrderObject();
+    gNextCampaignOrder() = OrderObject();
+    shell::GetSystemInfo(gPreference());
+    gOrderSearchMode().clear();
+    gOrderPickList().clear();
+    showModal(orderSearch());
+    return gOrderPickList();
+}
+
+void Order_New()
+{
+    runProcedure("Order_New", [] {
+        gOrder().Create();
+        gNextCampaignOrder().Create();
+        copySettingsDefaults(gOrder());
+        gOrderItems().clear();
+        OrderDetail &screen = orderDetail();
+        screen.gridItem_Initialize();
+        gBusiness().busOrder_Save(gOrder());
+        screen.SystemInfo_ToScreen();
+        screen.Order_ObjectToScreen();
+        screen.CalculateAll();
+    });
+}
+
+void mOrder_Load(OrderObject &order)
+{
+    gBusiness().busOrder_Load(order, gOrderItems());
+    OrderDetail &screen = orderDetail();
+    // The columns follow this order's tax flags, which may differ from the order shown before.
+    screen.gridItem_Initialize();
+    screen.gridItem_Populate();
+    screen.Order_ObjectToScreen();
+    screen.CalculateAll();
+}
+
+void mOrder_Find()
+{
+    showModal(orderSearch());
+    if (!gOrder().Id.isEmpty()) {
+        mOrder_Load(gOrder());
+        gNextCampaignOrder().Create();
+    }
+    ui::setDefaultPointer();
+}
+
+QString mOrder_Save()
+{
+    OrderDetail &screen = orderDetail();
+    screen.Order_ScreenToObject();
+    ui::setBusyPointer();
+    const bool customerChosen = isChosenCustomer(screen.customerIdText());
+    screen.markCustomer(customerChosen);
+    if (!customerChosen)
+        return refuse("Please select a valid customer from the list",
+                      "S'il vous plaît choisir de la liste un client valide.");
+    if (!isOrderDate(screen.orderDateText()))
+        return refuse("Invalid Order Date", "Date du commande n'est pas valide");
+    if (!basic::IsNumeric(gOrder().ProcessingCharge, workingLanguage()))
+        return refuse("Invalid Processing Charge", "Le frais de traitement entrer n'est pas valide");
+    if (gBusiness().busOrder_Save(gOrder()) == AccessStatus::Cancelled) {
+        ui::setDefaultPointer();
+        return QString::fromLatin1(SaveRefused);  // the error box told the user; nothing was stored
+    }
+    mOrder_Load(gOrder());
+    ui::setDefaultPointer();
+    return QString();
+}
+
+bool mOrder_Delete()
+{
+    basic::ConfirmRequest question;
+    if (englishMessages()) {
+        question.title = QStringLiteral("CLV Order Information Screen");
+        question.yesCaption = QStringLiteral("Yes");
+        question.noCaption = QStringLiteral("No");
+        question.question = QStringLiteral("Are you sure you want to delete this order?");
+    } else {
+        question.title = QStringLiteral("Dorvanta");
+        question.yesCaption = QStringLiteral("Oui");
+        question.noCaption = QStringLiteral("Non");
+        question.question = QStringLiteral("Êtes-vous sur(e) de vouloir effacer cette commande?");
+    }
+    if (!ui::askConfirmation(question))
+        return false;
+    gBusiness().busOrder_Delete(gOrder().Id);
+    orderDetail().unloadAfterDelete();
+    return true;
+}
+
+} // namespace orders

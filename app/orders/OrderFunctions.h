@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+#include "app/data/OrderRows.h"
+
+class OrderObject;
+
+// The controller procedures of order entry and the program-wide state the order screens share.
+// They work on the current order shell::gOrder(), the settings gPreference(), the shared service
+// object gBusiness() and the one order screen and order search (OrderScreens.h). Each procedure
+// with an error handler of its own reports an unexpected failure in the standard error box under
+// "prjOrder.modOrder.<name>"; mOrder_Load, mOrder_Find, mOrder_Save and mOrder_Delete leave their
+// failures to the command that called them. User-interface thread only.
+namespace orders {
+
+/// One order picked in the order search for a report screen.
+struct OrderPick {
+    QString orderNo;  // as the search grid shows it
+    QString fileBy;   // the customer's Filed As name
+};
+
+/// The lines of the order on the order screen, as busOrder_Load priced them.
+OrderItemList &gOrderItems();
+/// The order of the next campaign that receives back-ordered lines.
+OrderObject &gNextCampaignOrder();
+/// "preserve": an order chosen in the order search opens in the order screen; anything else makes
+/// the search a picker for the report screens.
+QString &gOrderSearchMode();
+/// The orders picked by the last selection in picker mode, in grid order; emptied when the order
+/// search loads.
+std::vector<OrderPick> &gOrderPickList();
+
+/// What mOrder_Save answers when a check refused the save.
+inline constexpr char SaveRefused[] = "error";
+
+/// The dashboard's entry point: "New" starts a new order and shows the order screen; "Find" shows
+/// the order search, in which each chosen order opens in the order screen, and resets the search's
+/// mode afterwards. Both are modal; the current order is renewed when they end.
+void cOrder_Load(const QString &mode);
+/// The report screens' order picker: shows the order search as a picker and returns the orders
+/// chosen there (also left in gOrderPickList()); empty when it was closed without a choice.
+std::vector<OrderPick> cReport_Load();
+
+/// Stores a new order for the placeholder customer 1 with the settings' defaults and shows it.
+void Order_New();
+/// Loads `order` (by its Id) with its lines into the order screen and recomputes the totals.
+void mOrder_Load(OrderObject &order);
+/// Shows the order search as a picker and loads the order chosen there (or the one shown again).
+void mOrder_Find();
+/// Copies the screen into the order, checks customer, date and charge, stores and reloads it;
+/// "error" when a check refused it (its message shown), empty otherwise.
+QString mOrder_Save();
+/// Deletes the shown order with its lines after a question and closes the screen; false on No.
+bool mOrder_Delete();
+
+} // namespace orders

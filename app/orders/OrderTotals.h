@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/data/OrderRows.h"
+#include "platform/basic/Language.h"
+#include "platform/basic/Money.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class OrderObject;
+
+/// The totals panel of the order screen, computed from the order's header and its priced lines,
+/// without widgets. Lines are the rows busOrder_Load left in gOrderItems (their gross, net and
+/// tax amounts already computed by OrderLineAmounts); texts are read in the working language's
+/// conventions. A text that is no number throws basic::RuntimeError 13, which the screen shows
+/// in its error box.
+namespace orders {
+
+struct OrderTotals {
+    basic::Money totalPrice;  // processing charge + every line's gross (before discounts)
+    basic::Money adjPrice;    // processing charge + every line's net (after discounts)
+    basic::Money tax1Total;   // to cents: charge taxed at the order's rate 1 + the lines' tax 1
+    basic::Money tax2Total;
+    basic::Money grandTotal;  // totalPrice + both taxes
+    basic::Money grandAdj;    // adjPrice + both taxes
+    std::int32_t quantity = 0;  // the leading number of every line's quantity, credit lines counted positive
+};
+
+/// CalculateAll's arithmetic. The processing charge is taxed at the order's rates when its flag
+/// reads "y" (any case); the lines' taxes come from the rates stored with each line and count
+/// whatever the flags say. Each tax total is rounded to cents once, after summing (halves away
+/// from zero). An empty processing charge counts as 0.
+OrderTotals computeOrderTotals(const OrderObject &order, const OrderItemList &lines, basic::Language language);
+
+/// The second rate as the order stores it when the second tax is compounded on the first:
+/// tax2 x (1 + tax1 / 100) in the shortest general form (5 and 7.5 give "7.875").
+QString compoundedRate(const QString &tax1, const QString &tax2, basic::Language language);
+/// The reverse: the second rate as the user typed it, from the stored compounded rate.
+QString typedRate(const QString &tax1, const QString &compounded, basic::Language language);
+
+} // namespace orders

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+class QLineEdit;
+
+// Limits on what the user types into a box that never cut a value the program puts there: a
+// stored charge or message longer than the box's limit is shown whole, and the user can still
+// shorten it, but typing or pasting cannot make the text longer than the limit.
+namespace orders {
+
+/// Refuses an edit of the user that leaves `box` longer than `limit` characters and longer than
+/// before it. Texts set by code are not checked.
+void limitTyping(QLineEdit &box, int limit);
+
+/// A multi-line text box with such a limit on typing and pasting.
+class LimitedTextEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit LimitedTextEdit(int limit, QWidget *parent = nullptr);
+    ~LimitedTextEdit() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    /// Characters that may still be added in place of the current selection.
+    int room() const;
+    int m_limit;
+};
+
+} // namespace orders

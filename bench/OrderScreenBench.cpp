@@ -1,0 +1,95 @@
+// The order screens over a database of 50,000 orders. Goals: opening an order of 100 lines (load,
+// grid, totals) <= 50 ms median; the order search listing 50,000 orders <= 100 ms median.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+
+#include "app/data/DatabaseFunctions.h"
+#include "app/data/OrderObject.h"
+#include "app/data/PreferenceObject.h"
+#include "app/services/BusinessServicesLayer.h"
+#include "app/orders/OrderFunctions.h"
+#include "app/orders/OrderScreens.h"
+#include "app/orders/OrderSearch.h"
+#include "app/shell/GlobalFunctions.h"
+#include "app/shell/GlobalObjects.h"
+#include "tests/app/data/DataFolder.h"
+#include "tests/app/data/OrderFixture.h"
+
+namespace {
+
+const QString LinesCampaign = QStringLiteral("2005-01");
+const QString SearchCampaign = QStringLiteral("2005-02");
+constexpr qint64 BigOrder = 10;
+constexpr int SearchedOrders = 50000;
+
+QApplication &application()
+{
+    static int argc = 1;
+    static char name[] = "bench_order_screens";
+    static char *argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+class BenchDatabase {
+public:
+    BenchDatabase()
+    {
+        application();
+        prepareDatabase();
+        OrderFixture::addManyOrders(LinesCampaign, BigOrder, 1, 100, 100);
+        OrderFixture::addManyOrders(SearchCampaign, 1000, SearchedOrders, 0, 0);
+        OrderFixture::exec("UPDATE system_information SET tax1_enabled = 'Y', tax2_enabled = 'Y'");
+        shell::GetSystemInfo(gPreference());
+    }
+
+private:
+    DataFolder m_folder;
+};
+
+BenchDatabase &database()
+{
+    static BenchDatabase instance;
+    return instance;
+}
+
+void BM_OpenOrderOf100Lines(benchmark::State &state)
+{
+    database();
+    orders::orderDetail();  // loaded once, as the order search loads it before the first order
+    for (auto _ : state) {
+        shell::gOrder() = OrderObject();
+        shell::gOrder().Id = QString::number(BigOrder);
+        orders::mOrder_Load(shell::gOrder());
+        benchmark::DoNotOptimize(orders::gOrderItems().size());
+    }
+    state.counters["lines"] = double(orders::gOrderItems().size());
+}
+BENCHMARK(BM_OpenOrderOf100Lines)->Unit(benchmark::kMillisecond);
+
+void BM_SearchListing50000Orders(benchmark::State &state)
+{
+    database();
+    orders::OrderSearch &search = orders::orderSearch();
+    auto *campaign = search.findChild<QComboBox *>(QStringLiteral("cboCampaign"));
+    campaign->setCurrentIndex(campaign->findText(SearchCampaign));
+    search.Order_Search();  // the grid's rows exist from the second search on, as in use
+    for (auto _ : state)
+        search.Order_Search();
+}
+BENCHMARK(BM_SearchListing50000Orders)->Unit(benchmark::kMillisecond);
+
+// The service call alone, to tell the database's share from the grid's.
+void BM_OrderSearchService(benchmark::State &state)
+{
+    database();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gBusiness().busOrder_Search(QString(), QString(), SearchCampaign).size());
+}
+BENCHMARK(BM_OrderSearchService)->Unit(benchmark::kMillisecond);
+
+} // namespace

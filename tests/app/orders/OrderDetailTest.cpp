@@ -1,0 +1,311 @@
+#include "OrderScreenTest.h"
+
+using orders::cOrder_Load;
+
+namespace {
+
+using OrderDetailTest = OrderScreenTest;
+
+} // namespace
+
+TEST_F(OrderDetailTest, newOrderChosenCustomerSavedReloadedAndDeleted)
+{
+    const qint64 before = orderCount();
+    QString number;
+    bool reached = false;
+    thenOnModal([&](QDialog &s) {
+        // Stored at once for the placeholder customer, which the screen does not show.
+        number = box(s, "txtOrderCode").text();
+        EXPECT_EQ(orderCount(), before + 1);
+        EXPECT_EQ(stored("customer_id", number.toLongLong()), u"1");
+        EXPECT_TRUE(list(s, "cboCustomer").currentText().isEmpty());
+        EXPECT_FALSE(element(s, "cmdMenu", 0).isEnabled());
+        EXPECT_FALSE(element(s, "cmdMenu", 1).isEnabled());
+        EXPECT_FALSE(element(s, "cmdMenu", 7).isEnabled());
+        EXPECT_EQ(box(s, "txtProcessingCharge").text(), u"2.50");
+        EXPECT_EQ(box(s, "txtTotalPrice").text(), u"$2.50");
+        EXPECT_EQ(box(s, "txtTax1Total").text(), u"$0.13");  // the charge taxed at the order's rates
+
+        chooseCustomer(s, "bro");
+        EXPECT_EQ(list(s, "cboCustomer").currentText(), u"Brown, Bea");
+        element(s, "cmdMenu", 8).click();
+        EXPECT_EQ(stored("customer_id", number.toLongLong()), u"4");
+        EXPECT_TRUE(element(s, "cmdMenu", 7).isEnabled());
+        EXPECT_EQ(list(s, "cboCustomer").currentText(), u"Brown, Bea");  // shown again from the database
+        EXPECT_EQ(box(s, "txtOrderCode").text(), number);
+
+        ui.queueConfirmAnswer(true);
+        element(s, "cmdMenu", 7).click();
+        reached = true;
+        EXPECT_FALSE(s.isVisible());
+    });
+    cOrder_Load(QStringLiteral("New"));
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(orderCount(), before);
+    EXPECT_EQ(questions(), QStringList{QStringLiteral("Are you sure you want to delete this order?")});
+    EXPECT_TRUE(shell::gOrder().Id.isEmpty());  // renewed when the screen closed
+}
+
+TEST_F(OrderDetailTest, saveChecksCustomerThenDateThenCharge)
+{
+    struct Case {
+        const char *name;
+        const char *customer;  // typed into the customer box; "" leaves the placeholder
+        const char *date;
+        const char *charge;
+        const char *message;   // nullptr: saved
+    };
+    const Case cases[] = {
+        {"all three wrong: only the customer", "", "31/02/2005", "abc", "Please select a valid customer from the list"},
+        {"no such customer", "zz", "01/03/2005", "1.00", "Please select a valid customer from the list"},
+        {"date and charge wrong", "ad", "31/02/2005", "abc", "Invalid Order Date"},
+        {"a date is required", "ad", "", "1.00", "Invalid Order Date"},
+        {"charge not a number", "ad", "01/03/2005", "abc", "Invalid Processing Charge"},
+        {"an empty charge", "ad", "01/03/2005", "", "Invalid Processing Charge"},
+        {"grouped charge passes", "ad", "01/03/2005", "1,234.50", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        QString number;
+        thenOnModal([&](QDialog &s) {
+            number = box(s, "txtOrderCode").text();
+            if (*c.customer)
+                chooseCustomer(s, c.customer);
+            box(s, "txtOrderDate").setText(QLatin1String(c.date));
+            box(s, "txtProcessingCharge").setText(QLatin1String(c.charge));
+            EXPECT_EQ(orders::mOrder_Save(), c.message ? u"error" : u"");
+            EXPECT_EQ(shell::isMarkedInvalid(list(s, "cboCustomer")),
+                      c.message && QLatin1String(c.message).contains(u"customer"));
+            detail(s).unloadAfterDelete();
+        });
+        cOrder_Load(QStringLiteral("New"));
+        flush();
+        const QStringList expected = c.message ? QStringList{QLatin1String(c.message)} : QStringList();
+        EXPECT_EQ(messages(), expected);
+        if (!c.message) {
+            EXPECT_EQ(stored("customer_id", number.toLongLong()), u"2");
+            EXPECT_EQ(stored("order_processing_charge", number.toLongLong()), u"1234.5");  // stored in canonical form
+        }
+    }
+}
+
+TEST_F(OrderDetailTest, anOrderWhoseCustomerWasNeverChosenIsErasedOnCloseWithoutAQuestion)
+{
+    const qint64 before = orderCount();
+    for (const auto &leave : std::vector<std::function<void(QDialog &)>>{
+             [](QDialog &s) { button(s, "cmdClose").click(); },
+             [](QDialog &s) { QTest::keyClick(&s, Qt::Key_Escape); },
+             [](QDialog &s) { s.close(); },  // the close box
+         }) {
+        thenOnModal([&](QDialog &s) {
+            EXPECT_EQ(orderCount(), before + 1);
+            leave(s);
+        });
+        cOrder_Load(QStringLiteral("New"));
+        flush();
+        EXPECT_EQ(orderCount(), before);
+    }
+    EXPECT_TRUE(questions().isEmpty());
+}
+
+TEST_F(OrderDetailTest, closingAnOrderWithoutLinesOffersToEraseIt)
+{
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        ui.clear();
+        ui.queueConfirmAnswer(yes);
+        orders::OrderDetail &screen = showOrder(11);  // Brown's order, no lines
+        screen.cmdClose_Click();
+        flush();
+        EXPECT_EQ(questions(), QStringList{QStringLiteral(
+                                   "There are no items entered on this Order. Would you like to erase this order?")});
+        EXPECT_EQ(OrderFixture::number("SELECT count(*) AS n FROM orders WHERE order_no = 11"), yes ? 0 : 1);
+    }
+}
+
+TEST_F(OrderDetailTest, leavingTheCustomerBoxOffersExemptionsAndTheCustomersCharge)
+{
+    thenOnModal([&](QDialog &s) {
+        ui.queueConfirmAnswer(true);  // exempt from both: rates to 0
+        ui.queueConfirmAnswer(true);  // the customer's own charge
+        chooseCustomer(s, "bak");
+        EXPECT_EQ(box(s, "txtCustomerID").text(), u"3");
+        EXPECT_EQ(box(s, "txtTax1").text(), u"0");
+        EXPECT_EQ(box(s, "txtTax2").text(), u"0");
+        EXPECT_EQ(box(s, "txtProcessingCharge").text(), u"4.00");
+        EXPECT_EQ(shell::gOrder().ProcessingCharge, u"4.00");  // copied into the order
+
+        chooseCustomer(s, "ada");  // both flags "n": the default rates come back, the default charge too
+        EXPECT_EQ(box(s, "txtTax1").text(), u"5");
+        EXPECT_EQ(box(s, "txtTax2").text(), u"7.5");
+        EXPECT_EQ(box(s, "txtProcessingCharge").text(), u"2.50");
+        detail(s).unloadAfterDelete();
+    });
+    cOrder_Load(QStringLiteral("New"));
+    EXPECT_EQ(questions(),
+              (QStringList{QStringLiteral("This customer is exempt from: GST/HST PST. Would you like to change the "
+                                          "default tax amount to 0% ?"),
+                           QStringLiteral("This customer has a unique processing charge. Would you like to use it ?")}));
+}
+
+TEST_F(OrderDetailTest, findCustomerPutsTheChosenCustomerOnTheOrderAndCancelChangesNothing)
+{
+    thenOnModal([&](QDialog &s) {
+        thenOnModal([&](QDialog &search) {
+            box(search, "txtLast").setText(QString());
+            list(search, "cboCustomer").setEditText(QStringLiteral("Carter, Cy"));
+            element(search, "cmdmenu", 0).click();
+            button(search, "cmdSelect").click();
+        });
+        button(s, "cmdFindCustomer").click();
+        EXPECT_EQ(box(s, "txtCustomerID").text(), u"5");
+        EXPECT_EQ(list(s, "cboCustomer").currentText(), u"Carter, Cy");
+
+        thenOnModal([](QDialog &search) { button(search, "cmdCancel").click(); });
+        button(s, "cmdFindCustomer").click();
+        EXPECT_EQ(box(s, "txtCustomerID").text(), u"5");
+        EXPECT_EQ(shell::gCustomer().Id.trimmed(), u"1");  // the discount defaults of new lines
+        detail(s).unloadAfterDelete();
+    });
+    cOrder_Load(QStringLiteral("New"));
+}
+
+TEST_F(OrderDetailTest, compoundTaxIsStoredCompoundedAndShownAsTyped)
+{
+    thenOnModal([&](QDialog &s) {
+        const QString number = box(s, "txtOrderCode").text();
+        chooseCustomer(s, "ada");
+        child<QCheckBox>(s, QStringLiteral("chkCompound")).setChecked(true);
+        element(s, "cmdMenu", 8).click();
+        EXPECT_EQ(stored("order_tax2", number.toLongLong()), u"7.875");
+        EXPECT_EQ(box(s, "txtTax2").text(), u"7.5");
+        EXPECT_TRUE(child<QCheckBox>(s, QStringLiteral("chkCompound")).isChecked());
+        EXPECT_EQ(box(s, "txtTax2Total").text(), u"$0.20");  // 2.50 x 7.875 %
+        detail(s).unloadAfterDelete();
+    });
+    cOrder_Load(QStringLiteral("New"));
+}
+
+TEST_F(OrderDetailTest, hiddenTaxControlsComeBackForAnOrderThatUsesTheTaxes)
+{
+    OrderFixture::exec("UPDATE orders SET order_tax1_enabled = 'N', order_tax2_enabled = 'n' WHERE order_no = 11");
+    orders::OrderDetail &screen = showOrder(11);
+    for (const char *name : {"txtTax1", "txtTax2", "txtTax1Total", "txtTax2Total"})
+        EXPECT_TRUE(box(screen, name).isHidden()) << name;
+    EXPECT_TRUE(child<QWidget>(screen, QStringLiteral("frmTaxes")).isHidden());
+    showOrder(10);
+    for (const char *name : {"txtTax1", "txtTax2", "txtTax1Total", "txtTax2Total"})
+        EXPECT_FALSE(box(screen, name).isHidden()) << name;
+    EXPECT_FALSE(child<QWidget>(screen, QStringLiteral("chkCompound")).isHidden());
+}
+
+TEST_F(OrderDetailTest, linesGridForEachTaxFlagCombinationInBothLanguages)
+{
+    struct Case {
+        const char *tax1;
+        const char *tax2;
+        const char *language;
+        const char *headings;  // joined by "|"
+        const char *firstLine;
+    };
+    const Case cases[] = {
+        {"Y", "Y", "english",
+         "#|Campaign|Page|Product #|Description|Qty|Each|Total|Discount|Your Price|GST|PST|Size|Colour|",
+         "1|2005-01|12|000101|Soap|2|10.00|20.00||20.00|1.00|1.50|medium|red|"},
+        {"N", "Y", "english", "#|Campaign|Page|Product #|Description|Qty|Each|Total|Discount|Your Price|PST|Size|Colour|",
+         "1|2005-01|12|000101|Soap|2|10.00|20.00||20.00|1.50|medium|red|"},
+        {"Y", "N", "english", "#|Campaign|Page|Product #|Description|Qty|Each|Total|Discount|Your Price|GST|Size|Colour|",
+         "1|2005-01|12|000101|Soap|2|10.00|20.00||20.00|1.00|medium|red|"},
+        {"n", "n", "english", "#|Campaign|Page|Product #|Description|Qty|Each|Total|Discount|Your Price|Size|Colour|",
+         "1|2005-01|12|000101|Soap|2|10.00|20.00||20.00|medium|red|"},
+        {"Y", "Y", "french",
+         "#|Camp.|Page|Produit|Description|Qté|Chacun|Total|Escompte|Votre Coût|GST|PST|Size|Colour|",
+         "1|2005-01|12|000101|Savon|2|10,00|20,00||20,00|1,00|1,50|moyen|rouge|"},
+        {"N", "N", "french", "#|Camp.|Page|Produit|Description|Qté|Chacun|Total|Escompte|Votre Coût|Size|Colour|",
+         "1|2005-01|12|000101|Savon|2|10,00|20,00||20,00|moyen|rouge|"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.tax1) + c.tax2 + c.language);
+        setLanguage(c.language);
+        OrderFixture::exec("UPDATE orders SET order_tax1_enabled = ?, order_tax2_enabled = ? WHERE order_no = 10",
+                           {QLatin1String(c.tax1), QLatin1String(c.tax2)});
+        orders::OrderDetail &screen = showOrder(10);
+        const ui::FlexGrid &g = grid(screen, "gridItems");
+        QStringList headings;
+        QStringList first;
+        for (int col = 0; col < g.cols(); ++col) {
+            headings << g.textMatrix(0, col);
+            first << g.textMatrix(1, col);
+        }
+        EXPECT_EQ(headings.join(u'|'), QString::fromUtf8(c.headings));
+        EXPECT_EQ(first.join(u'|'), QString::fromUtf8(c.firstLine));
+        EXPECT_EQ(g.rows(), 3);
+        EXPECT_EQ(g.textMatrix(2, 6), QString::fromUtf8(c.language[0] == 'f' ? "-20,00" : "-20.00"));  // the credit
+        EXPECT_EQ(g.item(0, 7)->background().color(), QColor(192, 192, 255));
+        EXPECT_EQ(screen.windowTitle(), c.language[0] == 'f' ? u"Information Sur la Commande" : u"Dorvanta 2006");
+        screen.unloadAfterDelete();
+        flush();
+    }
+}
+
+TEST_F(OrderDetailTest, totalsOfALoadedOrderAndTheirRecomputingWhenAFieldIsLeft)
+{
+    orders::OrderDetail &screen = showOrder(10);  // 2 x 10.00, a 20.00 credit, charge 2.50
+    EXPECT_EQ(box(screen, "txtTotalPrice").text(), u"$2.50");
+    EXPECT_EQ(box(screen, "txtTax1Total").text(), u"$0.13");
+    EXPECT_EQ(box(screen, "txtTax2Total").text(), u"$0.19");
+    EXPECT_EQ(box(screen, "txtGrandTotal").text(), u"$2.82");
+    EXPECT_EQ(shell::gOrder().Qty, u"3");
+
+    box(screen, "txtProcessingCharge").setText(QStringLiteral("12.50"));
+    EXPECT_TRUE(screen.txtProcessingCharge_LostFocus());
+    EXPECT_EQ(box(screen, "txtTotalPrice").text(), u"$12.50");
+    box(screen, "txtTax1").setText(QString());
+    EXPECT_TRUE(screen.txtTax1_LostFocus());
+    EXPECT_EQ(box(screen, "txtTax1").text(), u"0");
+    EXPECT_EQ(box(screen, "txtTax1Total").text(), u"$0.00");
+
+    box(screen, "txtTax2").setText(QStringLiteral("x"));
+    EXPECT_FALSE(screen.txtTax2_LostFocus());
+    EXPECT_TRUE(shell::isMarkedInvalid(box(screen, "txtTax2")));
+    box(screen, "txtOrderDate").setText(QString());
+    EXPECT_FALSE(screen.txtOrderDate_LostFocus());
+    EXPECT_EQ(messages(), (QStringList{QStringLiteral("Please enter a valid PST amount"),
+                                       QStringLiteral("Please enter a valid order date (dd/mm/yyyy)")}));
+}
+
+TEST_F(OrderDetailTest, aStoredValueLongerThanABoxsTypingLimitIsShownWhole)
+{
+    OrderFixture::exec("UPDATE orders SET order_processing_charge = '1234.50' WHERE order_no = 10");
+    orders::OrderDetail &screen = showOrder(10);
+    QLineEdit &charge = box(screen, "txtProcessingCharge");
+    EXPECT_EQ(charge.text(), u"1,234.50");
+    charge.clear();
+    charge.setFocus();
+    QTest::keyClicks(&charge, QStringLiteral("12345678"));
+    EXPECT_EQ(charge.text(), u"123456");  // typing stops at six characters
+}
+
+TEST_F(OrderDetailTest, menuItemsRunTheCommandsOfTheirButtons)
+{
+    thenOnModal([&](QDialog &s) {
+        chooseCustomer(s, "ada");
+        const QString number = box(s, "txtOrderCode").text();
+        menuItem(s, "mnuFileSave").trigger();
+        EXPECT_EQ(stored("customer_id", number.toLongLong()), u"2");
+        menuItem(s, "mnuHelpQZV").trigger();
+        EXPECT_EQ(ui.count(Kind::About), 1);
+        ui.queueConfirmAnswer(false);
+        menuItem(s, "mnuFileDelete").trigger();
+        EXPECT_EQ(questions().size(), 1);
+        EXPECT_TRUE(s.isVisible());  // No keeps the order and the screen
+        menuItem(s, "mnuFileNew").trigger();
+        EXPECT_NE(box(s, "txtOrderCode").text(), number);
+        menuItem(s, "mnuFileClose").trigger();
+        EXPECT_FALSE(s.isVisible());
+    });
+    const qint64 before = orderCount();
+    cOrder_Load(QStringLiteral("New"));
+    EXPECT_EQ(orderCount(), before + 1);  // the saved one stays; the unchosen second one went on Close
+}

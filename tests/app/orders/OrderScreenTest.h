@@ -1,0 +1,212 @@
+#pragma once
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+
+#include "app/data/CustomerObject.h"
+#include "app/data/DatabaseFunctions.h"
+#include "app/data/OrderObject.h"
+#include "app/data/PreferenceObject.h"
+#include "app/orders/OrderDetail.h"
+#include "app/orders/OrderFunctions.h"
+#include "app/orders/OrderScreens.h"
+#include "app/shell/FieldMark.h"
+#include "app/shell/GlobalFunctions.h"
+#include "app/shell/GlobalObjects.h"
+#include "app/shell/ScreenTranslator.h"
+#include "platform/basic/ScriptedUiService.h"
+#include "platform/ui/ControlArray.h"
+#include "platform/ui/FlexGrid.h"
+#include "tests/app/data/CustomerFixture.h"
+#include "tests/app/data/DataFolder.h"
+#include "tests/app/data/OrderFixture.h"
+#include "tests/support/ModalAnswer.h"
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+/// A fresh database with customers Adams (2), Baker (3, exempt from both taxes, processing charge
+/// 4.00), Brown (4) and Carter (5); products 101 "Soap"/"Savon" and 102 "Lotion" of campaign
+/// 2005-01; order 10 of Adams in 2005-01 with two lines (the second a credit) and order 11 of
+/// Brown without lines; settings with both taxes (GST 5, PST 7.5) and a charge of 2.50. A
+/// scripted UI service answers no and Cancel unless a test queues answers. The screens are driven
+/// as the program shows them: modally, with the test's steps run inside the modal loop.
+class OrderScreenTest : public ::testing::Test {
+protected:
+    using Kind = basic::ScriptedUiService::Kind;
+
+    void SetUp() override
+    {
+        prepareDatabase();
+        shell::ScreenTranslator::setLanguageSource([] {
+            shell::GetSystemInfo(gPreference());
+            return gPreference().Language;
+        });
+        const char *names[] = {"Adams, Ann", "Baker, Bob", "Brown, Bea", "Carter, Cy"};
+        qint64 id = 2;
+        for (const char *name : names) {
+            CustomerFixture::addCustomer(id, QLatin1String(name));
+            CustomerFixture::addPhone(id, id, 0, QStringLiteral("555-000%1").arg(id));  // the customer search lists phones
+            ++id;
+        }
+        CustomerFixture::exec("UPDATE customer SET customer_gst = 'y', customer_pst = 'y', "
+                              "customer_processing_charge = '4.00' WHERE customer_id = 3");
+        CustomerFixture::exec("UPDATE system_information SET tax1_amount = '5', tax2_amount = '7.5', "
+                              "tax1_enabled = 'Y', tax2_enabled = 'Y', processing_charge = '2.50', "
+                              "campaign_id = '2005-01', tax1_name = 'GST', tax2_name = 'PST'");
+        OrderFixture::addProduct({101, 101, QStringLiteral("2005-01"), QStringLiteral("Soap"), QStringLiteral("10.00"),
+                                  QStringLiteral("Savon")});
+        OrderFixture::addProduct({102, 102, QStringLiteral("2005-01"), QStringLiteral("Lotion"),
+                                  QStringLiteral("20.00"), QStringLiteral("Lotion douce")});
+        OrderFixture::addOrder({10, 2, QStringLiteral("2005-01")});
+        OrderFixture::addLine({10, 101, 2, QStringLiteral("10.00")});
+        OrderFixture::addLine({10, 102, 1, QStringLiteral("20.00"), QStringLiteral("y")});
+        OrderFixture::addOrder({11, 4, QStringLiteral("2005-01")});
+        setLanguage("english");
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(ui.count(Kind::ErrorBox), 0);  // no step failed behind the test's back
+        m_answers.reset();  // answers still waiting for a dialog end with the test
+        if (orders::isOrderDetailLoaded())
+            orders::orderDetail().unloadAfterDelete();  // closes without a question
+        flush();
+        shell::ScreenTranslator::setLanguageSource({});
+        gPreference() = PreferenceObject();
+        shell::gCustomer() = CustomerObject();
+        shell::gOrder() = OrderObject();
+        orders::gOrderSearchMode().clear();
+    }
+
+    static void setLanguage(const char *language)
+    {
+        CustomerFixture::exec("UPDATE system_information SET language = ?", {QLatin1String(language)});
+        shell::GetSystemInfo(gPreference());
+    }
+
+    /// Lets posted activations run, as returning to the event loop does.
+    static void activate()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    /// Also deletes the screens that unloaded (only outside every modal loop).
+    static void flush()
+    {
+        activate();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    /// Runs `steps` on the next modal screen or dialog named `name` (any when empty), from inside
+    /// its loop (chain from a step that opens one); a screen the steps leave open is ended without a
+    /// question.
+    void thenOnModal(const std::function<void(QDialog &)> &steps, const QString &name = QString())
+    {
+        answerNextModal(
+            [this, steps, name](QWidget &modal) {
+                auto &dialog = static_cast<QDialog &>(modal);
+                if (!name.isEmpty() && dialog.objectName() != name) {
+                    thenOnModal(steps, name);  // an earlier screen is still on top: wait for ours
+                    return;
+                }
+                activate();
+                steps(dialog);
+                if (dialog.isVisible())
+                    dialog.done(QDialog::Rejected);
+            },
+            m_answers.get());
+    }
+
+    /// The order screen on stored order `number`, loaded as the order search loads it, not shown.
+    static orders::OrderDetail &showOrder(qint64 number)
+    {
+        shell::gOrder() = OrderObject();
+        shell::gOrder().Id = QString::number(number);
+        orders::mOrder_Load(shell::gOrder());
+        return orders::orderDetail();
+    }
+
+    template <class Control>
+    static Control &child(const QWidget &screen, const QString &name)
+    {
+        Control *control = screen.findChild<Control *>(name);
+        if (!control)
+            throw std::runtime_error("no control " + name.toStdString());
+        return *control;
+    }
+    static QLineEdit &box(const QWidget &s, const char *name) { return child<QLineEdit>(s, QLatin1String(name)); }
+    static QComboBox &list(const QWidget &s, const char *name) { return child<QComboBox>(s, QLatin1String(name)); }
+    static QPushButton &button(const QWidget &s, const char *name)
+    {
+        return child<QPushButton>(s, QLatin1String(name));
+    }
+    static QPushButton &element(const QWidget &s, const char *array, int index)
+    {
+        return child<QPushButton>(s, ui::controlArrayName(QString::fromLatin1(array), index));
+    }
+    static QAction &menuItem(const QWidget &s, const char *name) { return child<QAction>(s, QLatin1String(name)); }
+    static ui::FlexGrid &grid(const QWidget &s, const char *name)
+    {
+        return child<ui::FlexGrid>(s, QLatin1String(name));
+    }
+    static orders::OrderDetail &detail(QDialog &d) { return static_cast<orders::OrderDetail &>(d); }
+
+    /// Types a name into the order screen's customer box as the user would and leaves it.
+    static void chooseCustomer(QDialog &screen, const char *typed)
+    {
+        QComboBox &customer = list(screen, "cboCustomer");
+        customer.setFocus();
+        customer.setEditText(QString());
+        QTest::keyClicks(&customer, QLatin1String(typed));
+        detail(screen).cboCustomer_LostFocus();
+    }
+
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const basic::ScriptedUiService::Call &call : ui.calls()) {
+            if (call.kind == Kind::Message)
+                texts << call.text;
+        }
+        return texts;
+    }
+    QStringList questions() const
+    {
+        QStringList texts;
+        for (const basic::ScriptedUiService::Call &call : ui.calls()) {
+            if (call.kind == Kind::Confirm)
+                texts << call.text;
+        }
+        return texts;
+    }
+
+    static qint64 orderCount() { return OrderFixture::number("SELECT count(*) AS n FROM orders WHERE order_no <> 0"); }
+    static QString stored(const char *column, qint64 order)
+    {
+        return OrderFixture::text(std::string("SELECT ") + column + " AS t FROM orders WHERE order_no = ?", {order});
+    }
+
+    std::unique_ptr<QObject> m_answers = std::make_unique<QObject>();
+    DataFolder folder;
+    basic::ScriptedUiService ui;
+    basic::ScopedUiService scope{ui};
+};

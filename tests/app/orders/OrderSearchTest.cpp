@@ -1,0 +1,168 @@
+#include "OrderScreenTest.h"
+
+#include <QTableWidgetSelectionRange>
+
+#include "app/orders/OrderSearch.h"
+
+using orders::cOrder_Load;
+using orders::cReport_Load;
+
+namespace {
+
+class OrderSearchTest : public OrderScreenTest {
+protected:
+    static QStringList column(const QWidget &search, int col)
+    {
+        const ui::FlexGrid &g = grid(search, "gridOrders");
+        QStringList cells;
+        for (int row = 1; row < g.rows(); ++row)
+            cells << g.textMatrix(row, col);
+        return cells;
+    }
+    static void find(QWidget &search) { element(search, "cmdMenu", 0).click(); }
+    static void chooseCampaign(QWidget &search, int position) { list(search, "cboCampaign").setCurrentIndex(position); }
+    static int lastCampaign(QWidget &search) { return list(search, "cboCampaign").count() - 1; }
+};
+
+} // namespace
+
+TEST_F(OrderSearchTest, findOpensTheChosenOrderAndSearchesAgainWhenItCloses)
+{
+    bool opened = false;
+    thenOnModal([&](QDialog &search) {
+        EXPECT_EQ(search.objectName(), u"OrderSearch");
+        box(search, "txtOrderCode").setText(QStringLiteral("10"));
+        find(search);
+        EXPECT_EQ(column(search, 0), QStringList{QStringLiteral("10")});
+        EXPECT_EQ(column(search, 2), QStringList{QStringLiteral("Adams, Ann")});
+        EXPECT_EQ(child<QLabel>(search, QStringLiteral("lblRows")).text(), u"1");
+        thenOnModal([&](QDialog &screen) {
+            opened = true;
+            EXPECT_EQ(box(screen, "txtOrderCode").text(), u"10");
+            EXPECT_EQ(grid(screen, "gridItems").rows(), 3);
+            chooseCustomer(screen, "car");
+            element(screen, "cmdMenu", 8).click();
+            element(screen, "cmdMenu", 0).click();  // Find closes the screen, back to the search
+            EXPECT_FALSE(screen.isVisible());
+        }, QStringLiteral("OrderDetail"));
+        button(search, "cmdView").click();
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(stored("customer_id", 10), u"5");
+        EXPECT_EQ(column(search, 2), QStringList{QStringLiteral("Carter, Cy")});  // searched again
+        button(search, "cmdClose").click();
+    });
+    cOrder_Load(QStringLiteral("Find"));
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(orders::gOrderSearchMode().isEmpty());  // reset once the finding is over
+}
+
+TEST_F(OrderSearchTest, criteriaByPriorityAndTheCampaignLimit)
+{
+    OrderFixture::addOrder({9, 5, QStringLiteral("2005-02")});
+    thenOnModal([&](QDialog &search) {
+        EXPECT_EQ(list(search, "cboCampaign").currentText(), u"2005-01");  // the current campaign
+        find(search);
+        EXPECT_EQ(column(search, 0), (QStringList{QStringLiteral("10"), QStringLiteral("11")}));
+
+        chooseCampaign(search, 0);  // the first "All" with no criterion
+        find(search);
+        EXPECT_EQ(messages(),
+                  QStringList{QStringLiteral("Please enter valid search criteria to execute an order search")});
+
+        chooseCampaign(search, lastCampaign(search));  // the last "All": every order, numbers sorted as numbers
+        find(search);
+        EXPECT_EQ(column(search, 0), (QStringList{QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11")}));
+        EXPECT_EQ(child<QLabel>(search, QStringLiteral("lblRows")).text(), u"3");
+
+        QComboBox &customer = list(search, "cboCustomer");
+        customer.setFocus();
+        QTest::keyClicks(&customer, QStringLiteral("bro"));
+        EXPECT_EQ(customer.currentText(), u"Brown, Bea");
+        QTest::keyClick(&customer, Qt::Key_Return);
+        EXPECT_EQ(column(search, 0), QStringList{QStringLiteral("11")});
+
+        box(search, "txtProductNumber").setText(QStringLiteral("102"));
+        find(search);  // the product wins over the customer
+        EXPECT_EQ(column(search, 0), QStringList{QStringLiteral("10")});
+
+        box(search, "txtOrderCode").setText(QStringLiteral("9"));
+        find(search);  // the order number wins over both
+        EXPECT_EQ(column(search, 0), QStringList{QStringLiteral("9")});
+
+        box(search, "txtOrderCode").setText(QStringLiteral("77"));
+        find(search);  // nothing found: one empty row, no orders
+        EXPECT_EQ(column(search, 0), QStringList{QString()});
+        EXPECT_EQ(child<QLabel>(search, QStringLiteral("lblRows")).text(), u"0");
+
+        element(search, "cmdMenu", 1).click();
+        EXPECT_TRUE(box(search, "txtOrderCode").text().isEmpty());
+        EXPECT_TRUE(customer.currentText().isEmpty());
+        EXPECT_EQ(list(search, "cboCampaign").currentText(), u"2005-01");
+    });
+    cOrder_Load(QStringLiteral("Find"));
+}
+
+TEST_F(OrderSearchTest, verifyProductShowsItsDescriptionOrSaysItWasNotFound)
+{
+    thenOnModal([&](QDialog &search) {
+        box(search, "txtProductNumber").setText(QStringLiteral("101"));
+        button(search, "cmdProduct").click();
+        EXPECT_EQ(box(search, "txtProduct").text(), u"Soap");
+        EXPECT_EQ(box(search, "txtProductNumber").text(), u"000101");
+        box(search, "txtProductNumber").setText(QStringLiteral("999"));
+        button(search, "cmdProduct").click();
+        EXPECT_TRUE(box(search, "txtProduct").text().isEmpty());
+        EXPECT_TRUE(box(search, "txtProductNumber").text().isEmpty());
+        box(search, "txtOrderCode").setText(QStringLiteral("1x"));
+        EXPECT_FALSE(static_cast<orders::OrderSearch &>(search).txtOrderCode_LostFocus());
+    });
+    cOrder_Load(QStringLiteral("Find"));
+    EXPECT_EQ(messages(), (QStringList{QStringLiteral("Product Number: 999 was not found. Please verify the product "
+                                                      "number and try again."),
+                                       QStringLiteral("Please enter a valid order number")}));
+}
+
+TEST_F(OrderSearchTest, thePickerReturnsTheSelectedOrdersInGridOrder)
+{
+    OrderFixture::addOrder({12, 3, QStringLiteral("2005-01")});
+    thenOnModal([&](QDialog &search) {
+        find(search);
+        ui::FlexGrid &g = grid(search, "gridOrders");
+        ASSERT_EQ(column(search, 0), (QStringList{QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")}));
+        g.setRow(3);
+        g.setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 3), true);  // rows 2 and 3, current 3
+        button(search, "cmdView").click();
+        EXPECT_FALSE(search.isVisible());
+    });
+    const std::vector<orders::OrderPick> picks = cReport_Load();
+    ASSERT_EQ(picks.size(), 2u);
+    EXPECT_EQ(picks[0].orderNo, u"11");
+    EXPECT_EQ(picks[0].fileBy, u"Brown, Bea");
+    EXPECT_EQ(picks[1].orderNo, u"12");
+    EXPECT_EQ(picks[1].fileBy, u"Baker, Bob");
+    EXPECT_EQ(shell::gOrder().Id, u"12");  // the current row's order
+
+    thenOnModal([&](QDialog &search) {
+        box(search, "txtOrderCode").setText(QStringLiteral("77"));
+        find(search);
+        button(search, "cmdView").click();  // the empty row of an empty result: nothing happens
+        EXPECT_TRUE(search.isVisible());
+        button(search, "cmdClose").click();
+    });
+    EXPECT_TRUE(cReport_Load().empty());
+}
+
+TEST_F(OrderSearchTest, frenchCaptionsAndHeadings)
+{
+    setLanguage("french");
+    thenOnModal([&](QDialog &search) {
+        EXPECT_EQ(search.windowTitle(), u"Trouver une commande");
+        const ui::FlexGrid &g = grid(search, "gridOrders");
+        EXPECT_EQ(g.textMatrix(0, 0), u"Numéro");
+        EXPECT_EQ(g.textMatrix(0, 2), u"Client - Classé sous");
+        EXPECT_EQ(g.textMatrix(0, 3), u"Date");
+        EXPECT_EQ(list(search, "cboCampaign").itemText(0), u"Tous");
+        EXPECT_EQ(child<QLabel>(search, QStringLiteral("Label8")).text(), u"Cherchez les commandes qui contiennent:");
+    });
+    cOrder_Load(QStringLiteral("Find"));
+}
