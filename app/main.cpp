@@ -2,6 +2,7 @@
 
 #include "app/customers/CustomerScreens.h"
 #include "app/orders/OrderScreens.h"
+#include "app/reports/ReportScreens.h"
 #include "app/shell/DashboardFunctions.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/QtUiService.h"
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     basic::ScopedUiService installed(uiService);
     customers::registerCustomerScreens();
     orders::registerOrderScreens();
+    reports::registerReportScreens();
     if (shell::Main() != shell::StartResult::Started)
         return 1;
     return QApplication::exec();
