@@ -205,6 +205,28 @@ TEST_F(CustomerInvoice, cancellingBetweenInvoicesWritesNothing)
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
+TEST_F(CustomerInvoice, aBuilderErrorTheUserCancelsAbandonsTheRun)
+{
+    // Order 99 does not exist: the builder's error box is cancelled (the scripted default), and
+    // the rows of order 13 left in the work table are never printed.
+    reports::InvoicePrintRun run(reports::InvoiceOutput::Pdf, pdf);
+    EXPECT_EQ(run.print({QStringLiteral("13"), QStringLiteral("99")}), reports::InvoiceRunResult::Cancelled);
+    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(CustomerInvoice, anEngineErrorShowsItsNumber)
+{
+    // A PDF that cannot be written: the engine's automation error reaches the error box with its
+    // number, and Cancel ends the run.
+    reports::InvoicePrintRun run(reports::InvoiceOutput::Pdf, dir.filePath(QStringLiteral("missing/folder/x.pdf")));
+    EXPECT_EQ(run.print({QStringLiteral("13")}), reports::InvoiceRunResult::Cancelled);
+    ASSERT_EQ(errorBoxes(), 1);
+    const auto &request = ui.calls().front().errorBox;
+    EXPECT_EQ(request.location, QStringLiteral("prjReport.frmReport.cmdSelect_Click"));
+    EXPECT_LT(request.number, 0) << "vbObjectError-based numbers keep their sign";
+}
+
 TEST_F(CustomerInvoice, pickingAddsToTheListAndActivationKeepsIt)
 {
     auto screen = openScreen({{QStringLiteral("12"), QStringLiteral("Baker, Bob")}});
