@@ -198,7 +198,7 @@ void CustomerInvoiceDetail::OrderGrid_Initialize()
 void CustomerInvoiceDetail::cmdFindOrder_Click()
 {
     const std::vector<Pick> picks = pickOrders();
-    basic::uiService().message(isFrench() ? QStringLiteral("Commande(s) ajoutée(s).") : QStringLiteral("Order(s) added."));
+    basic::uiService().message(isFrench() ? QStringLiteral("Commande(s) ajouté.") : QStringLiteral("Order(s) added."));
     for (const Pick &pick : picks) {
         if (pick.first.trimmed().isEmpty())
             break;
