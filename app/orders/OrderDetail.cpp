@@ -15,11 +15,11 @@
 
 #include "app/data/OrderObject.h"
 #include "app/data/ProductObject.h"
+#include "app/orders/OrderDetailSteps.h"
 #include "app/orders/OrderFunctions.h"
 #include "app/orders/TypingLimit.h"
 #include "app/orders/WorkingLanguage.h"
 #include "app/services/BusinessServicesLayer.h"
-#include "app/services/ServiceFrame.h"
 #include "app/shell/AboutDorvanta.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
@@ -51,11 +51,6 @@ constexpr MenuButton MenuButtons[] = {{8, 6, "Sa&ve"}, {1, 7, "&New"}, {0, 8, "&
 
 constexpr const char *SortEnglish[] = {"#", "Campaign", "Page", "Product #", "Description"};
 constexpr const char *SortFrench[] = {"#", "Campagne", "Page", "# de produit", "Description"};
-
-void runCommand(const char *name, const std::function<void()> &body)
-{
-    runService(QStringLiteral("prjOrder.OrderDetail.") + QLatin1String(name), [&](ServiceFrame &) { body(); });
-}
 
 QLineEdit *amountBox(QWidget *parent, const char *name)
 {
@@ -313,7 +308,7 @@ void OrderDetail::buildMenus(QMenuBar &bar)
 
     QMenu *help = admin::menu(bar, "mnuHelp", QStringLiteral("&Help"), 5);
     connect(admin::menuItem(*help, "mnuHelpContents", QStringLiteral("Contents"), 162), &QAction::triggered, this,
-            [this] { showHelpContents(); });
+            &shell::showHelpContents);
     connect(admin::menuItem(*help, "mnuHelpQZV", QStringLiteral("About Dorvanta"), 161), &QAction::triggered, this,
             [] { shell::showAboutBox(); });
 }
@@ -334,7 +329,7 @@ void OrderDetail::connectControls()
 
 void OrderDetail::formLoad()
 {
-    runCommand("Form_Load", [this] {
+    runOrderDetailStep("Form_Load", [this] {
         m_justLoaded = true;
         m_deleted = false;
         shell::LoadCampaignList(*m_campaign);
@@ -372,7 +367,7 @@ bool OrderDetail::dropsUnchosenOrder() const
 
 bool OrderDetail::formQueryUnload()
 {
-    runCommand("cmdClose_Click", [this] {
+    runOrderDetailStep("cmdClose_Click", [this] {
         if (m_deleted || m_grid->rows() > 1)
             return;
         if (dropsUnchosenOrder()) {
@@ -418,7 +413,7 @@ void OrderDetail::setOrderCommandsEnabled(bool enabled)
 
 void OrderDetail::cmdMenu_Click(int index)
 {
-    runCommand("cmdMenu_Click", [this, index] {
+    runOrderDetailStep("cmdMenu_Click", [this, index] {
         switch (index) {
         case 0:
             if (gOrderSearchMode() == u"preserve")
@@ -449,14 +444,6 @@ void OrderDetail::cmdMenu_Click(int index)
 void OrderDetail::cmdHelp_Click()
 {
     shell::showScreenHelp(QStringLiteral("Order.html"));
-}
-
-void OrderDetail::showHelpContents()
-{
-    shell::setHelpFileForLanguage(gPreference().Language);
-    basic::HelpRequest request;
-    request.language = isFrench() ? basic::Language::French : basic::Language::English;
-    basic::uiService().showHelp(request);
 }
 
 QString OrderDetail::customerIdText() const

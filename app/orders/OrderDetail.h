@@ -103,7 +103,6 @@ private:
     void buildMenus(QMenuBar &bar);
     void connectControls();
     void setOrderCommandsEnabled(bool enabled);
-    void showHelpContents();
     /// An order stored for the placeholder customer and still without lines is erased.
     bool dropsUnchosenOrder() const;
 

@@ -7,9 +7,9 @@
 #include "app/customers/CustomerFunctions.h"
 #include "app/data/CustomerObject.h"
 #include "app/data/OrderObject.h"
+#include "app/orders/OrderDetailSteps.h"
 #include "app/orders/WorkingLanguage.h"
 #include "app/services/BusinessServicesLayer.h"
-#include "app/services/ServiceFrame.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/basic/Format.h"
@@ -25,11 +25,6 @@ using shell::gCustomer;
 using shell::gOrder;
 
 namespace {
-
-void runStep(const char *name, const std::function<void()> &body)
-{
-    runService(QStringLiteral("prjOrder.OrderDetail.") + QLatin1String(name), [&](ServiceFrame &) { body(); });
-}
 
 /// The prompts of the customer choice: caption "Dorvanta", buttons in the working language.
 bool ask(const QString &message)
@@ -99,7 +94,7 @@ void OrderDetail::offerExemptions(const QString &message)
 
 void OrderDetail::cboCustomer_LostFocus()
 {
-    runStep("cboCustomer_LostFocus", [this] {
+    runOrderDetailStep("cboCustomer_LostFocus", [this] {
         const int found = lookupCustomer(m_customer->currentText());
         loadChosenCustomer(found < 0 ? QStringLiteral("1")
                                      : QString::number(m_customerList->item(found)->data(Qt::UserRole).toInt()));
@@ -155,7 +150,7 @@ void OrderDetail::offerReturnedCustomersDefaults()
 
 void OrderDetail::cmdCustomer_Click()
 {
-    runStep("cmdCustomer_Click", [this] {
+    runOrderDetailStep("cmdCustomer_Click", [this] {
         ui::setBusyPointer();
         gCustomer() = customers::cCustomer_Load(QStringLiteral("New"), QString()).value_or(CustomerObject());
         ui::setDefaultPointer();
@@ -178,7 +173,7 @@ void OrderDetail::cmdCustomer_Click()
 
 void OrderDetail::cmdFindCustomer_Click()
 {
-    runStep("cmdFindCustomer_Click", [this] {
+    runOrderDetailStep("cmdFindCustomer_Click", [this] {
         const std::optional<CustomerObject> found = customers::cCustomer_Load(QStringLiteral("FindOnly"), QString());
         ui::setDefaultPointer();
         if (!found)

@@ -5,9 +5,9 @@
 
 #include "app/data/OrderItemObject.h"
 #include "app/data/OrderObject.h"
+#include "app/orders/OrderDetailSteps.h"
 #include "app/orders/OrderFunctions.h"
 #include "app/orders/WorkingLanguage.h"
-#include "app/services/ServiceFrame.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
@@ -18,11 +18,6 @@ namespace orders {
 using shell::gOrder;
 
 namespace {
-
-void runStep(const char *name, const std::function<void()> &body)
-{
-    runService(QStringLiteral("prjOrder.OrderDetail.") + QLatin1String(name), [&](ServiceFrame &) { body(); });
-}
 
 struct Column {
     const char *english;
@@ -41,16 +36,6 @@ constexpr int TotalColumn = 7;
 constexpr int YourPriceColumn = 9;
 constexpr int ProductColumn = 3;
 
-bool readsYes(const QString &flag)
-{
-    return flag.compare(u"y", Qt::CaseInsensitive) == 0;
-}
-
-bool readsNo(const QString &flag)
-{
-    return flag.compare(u"n", Qt::CaseInsensitive) == 0;
-}
-
 void setHeading(ui::FlexGrid &grid, int col, const QString &text, int width)
 {
     grid.setTextMatrix(0, col, text);
@@ -66,7 +51,7 @@ void setHeading(ui::FlexGrid &grid, int col, const QString &text, int width)
 
 void OrderDetail::gridItem_Initialize()
 {
-    runStep("gridItem_Initialize", [this] {
+    runOrderDetailStep("gridItem_Initialize", [this] {
         const OrderObject &order = gOrder();
         // A flag that reads neither "y" nor "n" gives its tax no column but keeps its place.
         m_grid->setCols(15 - int(readsNo(order.Tax1Enabled)) - int(readsNo(order.Tax2Enabled)));
@@ -91,7 +76,7 @@ void OrderDetail::gridItem_Initialize()
 
 void OrderDetail::gridItem_Populate()
 {
-    runStep("gridItem_Populate", [this] {
+    runOrderDetailStep("gridItem_Populate", [this] {
         const OrderItemList &lines = gOrderItems();
         const basic::Language language = workingLanguage();
         const bool french = isFrench();
@@ -135,7 +120,7 @@ void OrderDetail::gridItem_Populate()
 
 void OrderDetail::GridToItem(int row)
 {
-    runStep("GridToItem", [this, row] {
+    runOrderDetailStep("GridToItem", [this, row] {
         OrderItemObject &item = shell::gOrderItem();
         if (row > 0) {
             const auto g = [this, row](int col) { return m_grid->textMatrix(row, col); };

@@ -8,12 +8,12 @@
 
 #include "app/data/CustomerObject.h"
 #include "app/data/OrderObject.h"
+#include "app/orders/OrderDetailSteps.h"
 #include "app/orders/OrderFunctions.h"
 #include "app/orders/OrderTotals.h"
 #include "app/orders/TypingLimit.h"
 #include "app/orders/WorkingLanguage.h"
 #include "app/services/BusinessServicesLayer.h"
-#include "app/services/ServiceFrame.h"
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
@@ -29,21 +29,6 @@ using shell::gOrder;
 
 namespace {
 
-void runStep(const char *name, const std::function<void()> &body)
-{
-    runService(QStringLiteral("prjOrder.OrderDetail.") + QLatin1String(name), [&](ServiceFrame &) { body(); });
-}
-
-bool readsYes(const QString &flag)
-{
-    return flag.compare(u"y", Qt::CaseInsensitive) == 0;
-}
-
-bool readsNo(const QString &flag)
-{
-    return flag.compare(u"n", Qt::CaseInsensitive) == 0;
-}
-
 QString dollars(const basic::Money &amount)
 {
     return basic::Format(amount, u"$#,##0.00", workingLanguage());
@@ -53,7 +38,7 @@ QString dollars(const basic::Money &amount)
 
 void OrderDetail::Order_ScreenToObject()
 {
-    runStep("Order_ScreenToObject", [this] {
+    runOrderDetailStep("Order_ScreenToObject", [this] {
         OrderObject &order = gOrder();
         const basic::Language language = workingLanguage();
         order.Campaign = m_campaign->currentText();
@@ -84,7 +69,7 @@ void OrderDetail::selectCampaign(const QString &campaign)
 
 void OrderDetail::Order_ObjectToScreen()
 {
-    runStep("Order_ObjectToScreen", [this] {
+    runOrderDetailStep("Order_ObjectToScreen", [this] {
         const OrderObject &order = gOrder();
         const basic::Language language = workingLanguage();
         selectCampaign(order.Campaign);
@@ -141,7 +126,7 @@ void OrderDetail::showCustomer()
 
 void OrderDetail::SystemInfo_ToScreen()
 {
-    runStep("SystemInfo_ToScreen", [this] {
+    runOrderDetailStep("SystemInfo_ToScreen", [this] {
         const PreferenceObject &settings = gPreference();
         selectCampaign(settings.Campaign_ID);
         m_province->setCurrentIndex(settings.Location.toShort());
@@ -159,7 +144,7 @@ void OrderDetail::SystemInfo_ToScreen()
 
 void OrderDetail::CalculateAll()
 {
-    runStep("CalculateAll", [this] {
+    runOrderDetailStep("CalculateAll", [this] {
         const OrderItemList &all = gOrderItems();
         // The grid holds one row per line; after the lines were removed from it, none count.
         const std::size_t shown = std::min(all.size(), std::size_t(std::max(m_grid->rows() - 1, 0)));

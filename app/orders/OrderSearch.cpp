@@ -215,12 +215,8 @@ void OrderSearch::buildMenus(QMenuBar &bar)
     editItem("mnuEditCopy", "Copy", 157, QKeySequence(Qt::CTRL | Qt::Key_C), ui::EditCommand::Copy);
     editItem("mnuEditPaste", "Paste", 159, QKeySequence(Qt::CTRL | Qt::Key_V), ui::EditCommand::Paste);
     QMenu *help = admin::menu(bar, "mnuHelp", QStringLiteral("&Help"), 5);
-    connect(admin::menuItem(*help, "mnuHelpContents", QStringLiteral("Contents"), 162), &QAction::triggered, this, [] {
-        shell::setHelpFileForLanguage(gPreference().Language);
-        basic::HelpRequest request;
-        request.language = isFrench() ? basic::Language::French : basic::Language::English;
-        basic::uiService().showHelp(request);
-    });
+    connect(admin::menuItem(*help, "mnuHelpContents", QStringLiteral("Contents"), 162), &QAction::triggered, this,
+            &shell::showHelpContents);
     connect(admin::menuItem(*help, "mnuHelpQZV", QStringLiteral("About Dorvanta"), 161), &QAction::triggered, this,
             [] { shell::showAboutBox(); });
 }
