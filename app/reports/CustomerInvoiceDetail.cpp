@@ -76,7 +76,7 @@ void CustomerInvoiceDetail::buildLayout()
     auto *orderLayout = new QGridLayout(orderBox);
     orderLayout->addWidget(admin::label(orderBox, "lblAddAnInvoice", QStringLiteral("Add Customer Invoice(s)")), 0, 0, 1, 2);
     m_grid = admin::named(new ui::FlexGrid(orderBox), "GridOrder");
-    m_grid->setMinimumSize(4600 / ui::FlexGrid::TwipsPerPixel, 180);
+    m_grid->setMinimumSize(5200 / ui::FlexGrid::TwipsPerPixel, 180);  // both columns without a scroll bar
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_findOrder = admin::button(orderBox, "cmdFindOrder", QStringLiteral("Add An Order"), 196);
     m_removeOrder = admin::button(orderBox, "cmdRemoveOrder", QStringLiteral("Remove An Order"), 197);
@@ -163,6 +163,7 @@ bool CustomerInvoiceDetail::isFrench() const
 
 void CustomerInvoiceDetail::formLoad()
 {
+    shell::GetSystemInfo(gPreference());
     shell::ScreenTranslator::translateScreen(*this);
     m_screen->setChecked(true);
     m_destination->setText(QDir::toNativeSeparators(QDir::home().filePath(QStringLiteral("invoice.pdf"))));
@@ -173,11 +174,20 @@ void CustomerInvoiceDetail::formLoad()
 void CustomerInvoiceDetail::formActivate()
 {
     // The list stays as it is: only the captions follow the working language.
+    shell::GetSystemInfo(gPreference());
     shell::ScreenTranslator::translateScreen(*this);
     const bool french = isFrench();
     m_grid->setTextMatrix(0, 0, french ? QStringLiteral("Commande") : QStringLiteral("Order #"));
     m_grid->setTextMatrix(0, 1, french ? QStringLiteral("Client") : QStringLiteral("Customer"));
+    fitOrderColumn();
     ui::setDefaultPointer();
+}
+
+void CustomerInvoiceDetail::fitOrderColumn()
+{
+    // 900 twips, or wider when the heading in the working language needs it.
+    m_grid->setColWidth(0, 900);
+    m_grid->setColumnWidth(0, qMax(m_grid->columnWidth(0), m_grid->horizontalHeader()->sectionSizeHint(0)));
 }
 
 void CustomerInvoiceDetail::OrderGrid_Initialize()
@@ -192,6 +202,7 @@ void CustomerInvoiceDetail::OrderGrid_Initialize()
     m_grid->setTextMatrix(0, 0, french ? QStringLiteral("Commande") : QStringLiteral("Order #"));
     m_grid->setColWidth(1, 3500);
     m_grid->setTextMatrix(0, 1, french ? QStringLiteral("Client") : QStringLiteral("Customer"));
+    fitOrderColumn();
     m_listedOrderCount = 0;
 }
 

@@ -58,6 +58,7 @@ private:
     void buildLayout();
     void buildMenus();
     bool isFrench() const;
+    void fitOrderColumn();
 
     ui::FlexGrid *m_grid = nullptr;
     QRadioButton *m_screen = nullptr;
