@@ -3,6 +3,7 @@
 #include "app/customers/CustomerScreens.h"
 #include "app/orders/OrderScreens.h"
 #include "app/products/ProductScreens.h"
+#include "app/reports/ReportScreens.h"
 #include "app/shell/DashboardFunctions.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/QtUiService.h"
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     customers::registerCustomerScreens();
     orders::registerOrderScreens();
     products::registerProductScreens();
+    reports::registerReportScreens();
     if (shell::Main() != shell::StartResult::Started)
         return 1;
     return QApplication::exec();

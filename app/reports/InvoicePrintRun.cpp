@@ -1,0 +1,389 @@
+#include "app/reports/InvoicePrintRun.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+
+#include <map>
+#include <vector>
+
+#include "app/data/DatabaseFunctions.h"
+#include "app/data/OrderRows.h"
+#include "app/data/PreferenceObject.h"
+#include "app/data/ReportObject.h"
+#include "app/services/BusinessServicesLayer.h"
+#include "app/services/OrderLineAmounts.h"
+#include "app/shell/GlobalFunctions.h"
+#include "platform/basic/Dates.h"
+#include "platform/basic/Format.h"
+#include "platform/basic/Money.h"
+#include "platform/basic/Numbers.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/basic/UiService.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+#include "platform/ui/BusyPointer.h"
+#include "report_engine/Report.h"
+#include "report_engine/ReportError.h"
+
+namespace reports {
+
+namespace {
+
+using basic::Money;
+using basic::Rounding;
+
+constexpr char ErrorLocation[] = "prjReport.frmReport.cmdSelect_Click";
+
+// The order's own rows only, in the order the builder wrote them, so rows another report left
+// behind can never reach an invoice.
+constexpr char SelectInvoiceLines[] =
+    "select product_catalog_page, campaign_id, product_desc, item_quantity, product_price, discount_type_id, "
+    "item_discount_amt, tax1_rate, tax2_rate, order_processing_charge, InvMessage "
+    "from invoice where order_no = ? order by rowid";
+
+enum Column : int {
+    Page = 0, Campaign, Description, Quantity, Price, DiscountType, DiscountAmount, Tax1Rate, Tax2Rate,
+    ProcessingCharge, Message,
+};
+
+/// Thrown to leave the run when the user cancelled it.
+struct RunCancelled {};
+
+struct Label {
+    const char *section;
+    const char *field;
+    const char *english;
+    const char *french;
+};
+
+// The static texts of the invoice; the definition file holds the English ones as defaults.
+constexpr Label Labels[] = {
+    {"ReportHeader", "lblTitle", "INVOICE", "FACTURE"},
+    {"ReportHeader", "lblOrderNumber", "Order #:", "Commande no :"},
+    {"ReportHeader", "lblOrderDate", "Date:", "Date :"},
+    {"ReportHeader", "lblCampaign", "Campaign:", "Campagne :"},
+    {"ReportHeader", "lblBillTo", "Bill To:", "Facturer à :"},
+    {"PageHeader", "lblPage", "Page", "Page"},
+    {"PageHeader", "lblCampaign", "Campaign", "Campagne"},
+    {"PageHeader", "lblDescription", "Description", "Description"},
+    {"PageHeader", "lblQuantity", "Qty", "Qté"},
+    {"PageHeader", "lblEach", "Each", "Prix"},
+    {"PageHeader", "lblTotal", "Total", "Total"},
+    {"PageHeader", "lblAdjustment", "Adjusted", "Ajusté"},
+    {"ReportFooter", "lblProcessingCharge", "Processing charge:", "Frais de traitement :"},
+    {"ReportFooter", "lblSubTotal", "Sub total:", "Sous-total :"},
+    {"ReportFooter", "lblTotal", "Total:", "Total :"},
+    {"ReportFooter", "lblNotes", "Notes:", "Notes :"},
+    {"PageFooter", "lblPageNumber", "Page", "Page"},
+};
+
+Money cents(const Money &amount)
+{
+    return amount.roundedToCents(Rounding::HalfEven);
+}
+
+QString text(const QVariant &value)
+{
+    return value.isValid() ? value.toString() : QString();
+}
+
+/// A work-table cell that the arithmetic needs: Null is the run-time error of a Null in a number.
+QString required(const QVariant &value)
+{
+    if (!value.isValid())
+        throw basic::RuntimeError(94, QStringLiteral("Invalid use of Null"));
+    return value.toString();
+}
+
+/// A rate as the builder writes it ("7", "7.5") as a fraction of 1.
+Money rateOf(const QVariant &value)
+{
+    const std::optional<Money> percent = Money::parse(text(value).trimmed().isEmpty() ? QStringLiteral("0") : text(value));
+    if (!percent)
+        throw basic::RuntimeError(13, QStringLiteral("Type mismatch"));
+    return *percent;
+}
+
+/// The header's month-first order date with day and month names of the working language.
+QString orderDate(const QString &stored, basic::Language language)
+{
+    const QDate date = QDate::fromString(stored.trimmed(), QStringLiteral("MM/dd/yyyy"));
+    if (!date.isValid())
+        return stored;
+    return basic::formatDate(date, u"dddd, mmm d yyyy", language);
+}
+
+QString joined(std::initializer_list<QString> parts)
+{
+    QStringList kept;
+    for (const QString &part : parts) {
+        if (!part.trimmed().isEmpty())
+            kept << part.trimmed();
+    }
+    return kept.join(QLatin1Char(' '));
+}
+
+bool enabled(const QString &flag)
+{
+    return flag.trimmed().compare(QLatin1String("y"), Qt::CaseInsensitive) == 0;
+}
+
+/// Drives one Report through the invoices and answers its page events.
+class InvoiceDocument : public pelrep::ReportListener {
+public:
+    InvoiceDocument(pelrep::Report &report, basic::Language language, const InvoicePrintRun::CancelRequest &cancelRequest)
+        : m_report(report), m_language(language), m_cancelRequest(cancelRequest)
+    {
+        m_report.setListener(this);
+    }
+    ~InvoiceDocument() override { m_report.setListener(nullptr); }
+    InvoiceDocument(const InvoiceDocument &) = delete;
+    InvoiceDocument &operator=(const InvoiceDocument &) = delete;
+
+    void printInvoice(const QString &orderNo, bool first);
+
+    void NewPage(pelrep::Report &report) override
+    {
+        // A page begun for the next invoice gets its page header after the report header.
+        if (m_startingInvoice)
+            return;
+        if (hasSection(report, "pageheader"))
+            report.PrintSection(QStringLiteral("PageHeader"));
+    }
+
+    void PrintFooter(pelrep::Report &report) override
+    {
+        if (!hasSection(report, "pagefooter"))
+            return;
+        auto number = report.Section(QStringLiteral("PageFooter"))->Field(QStringLiteral("PageNumber"));
+        number->setValue(number->Value().toInt() + 1);
+        report.PrintSection(QStringLiteral("PageFooter"));
+    }
+
+    void setLabels(const char *section) const;
+
+private:
+    static bool hasSection(pelrep::Report &report, const char *lowerName)
+    {
+        for (int i = 1; i <= report.Count(); ++i) {
+            if (report.Section(i)->Name().toLower() == QLatin1String(lowerName))
+                return true;
+        }
+        return false;
+    }
+
+    void field(const char *section, const char *name, const QVariant &value) const
+    {
+        m_report.Section(QLatin1String(section))->Field(QLatin1String(name))->setValue(value);
+    }
+
+    QString money(const Money &amount) const { return basic::Format(cents(amount), u"$##,##0.00", m_language); }
+
+    void checkCancelled(bool betweenInvoices) const
+    {
+        if ((betweenInvoices && m_cancelRequest && m_cancelRequest()) || m_report.CancelProcessing())
+            throw RunCancelled{};
+    }
+
+    pelrep::Report &m_report;
+    basic::Language m_language;
+    const InvoicePrintRun::CancelRequest &m_cancelRequest;
+    bool m_startingInvoice = false;
+};
+
+void InvoiceDocument::setLabels(const char *section) const
+{
+    for (const Label &label : Labels) {
+        if (qstrcmp(label.section, section) == 0)
+            field(section, label.field,
+                  QString::fromUtf8(m_language == basic::Language::French ? label.french : label.english));
+    }
+}
+
+void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
+{
+    checkCancelled(true);
+    ReportObject &header = gReportHeader();
+    header = ReportObject();
+    header.Create();
+    header.Order_NO = orderNo.trimmed();
+    if (gBusiness().busInvoiceReport(header, QString()) == AccessStatus::Cancelled)
+        throw RunCancelled{};
+
+    if (!first) {
+        // The previous invoice's last page ends with its footer; this one starts on a new page
+        // numbered from 1.
+        m_startingInvoice = true;
+        m_report.PrintNewPage();
+        m_startingInvoice = false;
+        auto number = m_report.Section(QStringLiteral("PageFooter"))->Field(QStringLiteral("PageNumber"));
+        number->setValue(number->DefaultValue());
+    }
+    m_report.SetPageFooter(QStringLiteral("PageFooter"));
+
+    m_report.Section(QStringLiteral("ReportHeader"))->Clear();
+    setLabels("ReportHeader");
+    field("ReportHeader", "OrderNumber", header.Order_NO);
+    field("ReportHeader", "OrderDate", orderDate(header.Order_Date, m_language));
+    field("ReportHeader", "Campaign", header.Campaign_ID);
+    field("ReportHeader", "CustomerName", header.Customer_File_By);
+    field("ReportHeader", "CustomerAddress",
+          joined({header.Customer_Street, header.Customer_City, header.Customer_Province, header.Customer_Postal_Code}));
+    field("ReportHeader", "CustomerPhone", header.Customer_Phone);
+    field("ReportHeader", "DealerName", header.Rep_Name);
+    field("ReportHeader", "DealerAddress",
+          joined({header.Rep_Street, header.Rep_City, header.Rep_Province, header.Rep_Postal_Code}));
+    field("ReportHeader", "DealerPhone", header.Rep_Telephone);
+    field("ReportHeader", "DealerEmail", header.repEmail);
+    m_report.PrintSection(QStringLiteral("ReportHeader"));
+    m_report.PrintSection(QStringLiteral("PageHeader"));
+
+    const bool tax1 = enabled(header.OrderTax1Enabled);
+    const bool tax2 = enabled(header.OrderTax2Enabled);
+    Money charge;
+    Money rate1;
+    Money rate2;
+    QString notes = header.Order_Message;
+    Money subtotal;
+    Money tax1Sum;
+    Money tax2Sum;
+    {
+        DatabaseLease lease;
+        db::Statement q(lease.connection(), SelectInvoiceLines);
+        q.bind(1, header.Order_NO.toLongLong());
+        bool firstRow = true;
+        while (q.step()) {
+            if (firstRow) {
+                charge = basic::CCur(required(q.value(ProcessingCharge)), m_language);
+                notes = text(q.value(Message));
+                rate1 = tax1 ? rateOf(q.value(Tax1Rate)) : Money();
+                rate2 = tax2 ? rateOf(q.value(Tax2Rate)) : Money();
+                firstRow = false;
+            }
+            OrderItemRow line;
+            line.price = required(q.value(Price));
+            line.quantity = required(q.value(Quantity));
+            line.discountType = text(q.value(DiscountType));
+            line.discountAmount = text(q.value(DiscountAmount));
+            OrderLineAmounts::grossPass(line, m_language);
+            OrderLineAmounts::discountPass(line, m_language);
+            const Money gross = basic::CCur(line.grossAmount, m_language);
+            const Money net = basic::CCur(line.netAmount, m_language);
+
+            m_report.Section(QStringLiteral("Detail"))->Clear();
+            field("Detail", "Page", text(q.value(Page)));
+            field("Detail", "Campaign", text(q.value(Campaign)));
+            field("Detail", "Description", text(q.value(Description)));
+            field("Detail", "Quantity", text(q.value(Quantity)));
+            field("Detail", "Each", money(basic::CCur(line.price, m_language)));
+            field("Detail", "Total", money(gross));
+            field("Detail", "Adjustment", money(net));
+            m_report.PrintSection(QStringLiteral("Detail"));
+            subtotal += net;
+            tax1Sum += cents(gross.percent(rate1));
+            tax2Sum += cents(gross.percent(rate2));
+            checkCancelled(false);
+        }
+    }
+
+    const Money chargeTax1 = charge.percent(rate1);
+    const Money chargeTax2 = charge.percent(rate2);
+    const PreferenceObject &settings = gPreference();
+    m_report.Section(QStringLiteral("ReportFooter"))->Clear();
+    setLabels("ReportFooter");
+    field("ReportFooter", "ProcessingCharge", money(charge));
+    field("ReportFooter", "SubTotal", money(charge + subtotal));
+    field("ReportFooter", "Tax1", tax1 ? money(tax1Sum + chargeTax1) : QString());
+    field("ReportFooter", "lblTax1", tax1 ? settings.Tax1_Name : QString());
+    field("ReportFooter", "Tax2", tax2 ? money(tax2Sum + chargeTax2) : QString());
+    field("ReportFooter", "lblTax2", tax2 ? settings.Tax2_Name : QString());
+    field("ReportFooter", "Total", money(charge + subtotal + tax1Sum + chargeTax1 + tax2Sum + chargeTax2));
+    field("ReportFooter", "Notes", notes);
+    m_report.PrintSection(QStringLiteral("ReportFooter"));
+}
+
+/// The error box of the print run; true when the user asked to run again.
+bool retryAfter(qint64 number, const QString &description)
+{
+    return basic::uiService().errorBox(QLatin1String(ErrorLocation), number, description) == basic::ErrorBoxAnswer::Retry;
+}
+
+} // namespace
+
+ReportObject &gReportHeader()
+{
+    static ReportObject header;
+    return header;
+}
+
+QString invoiceDefinitionFile()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("dvreport1.pgd"));
+}
+
+InvoicePrintRun::InvoicePrintRun(InvoiceOutput output, QString pdfFile) : m_output(output), m_pdfFile(std::move(pdfFile))
+{
+}
+
+InvoiceRunResult InvoicePrintRun::print(const QStringList &orderNumbers)
+{
+    shell::GetSystemInfo(gPreference());
+    const basic::Language language = basic::languageFromText(gPreference().Language.trimmed().toLower());
+    if (orderNumbers.isEmpty()) {
+        ui::setDefaultPointer();
+        basic::uiService().message(language == basic::Language::English
+                                       ? QStringLiteral("Please select an order to print")
+                                       : QStringLiteral("SVP selectioner une commande pour imprimer"));
+        return InvoiceRunResult::NoOrders;
+    }
+    for (;;) {
+        qint64 number = 0;
+        QString description;
+        try {
+            pelrep::Report report;
+            report.LoadReport(invoiceDefinitionFile());
+            report.setOutputTo(static_cast<std::int32_t>(m_output));
+            if (m_output == InvoiceOutput::Screen)
+                report.setWindowState(pelrep::cMaximized);
+            else if (m_output == InvoiceOutput::Printer)
+                report.setPrinterName(QString());
+            else
+                report.setOutputFilename(m_pdfFile);
+            InvoiceDocument document(report, language, m_cancelRequest);
+            document.setLabels("PageHeader");
+            document.setLabels("PageFooter");
+            try {
+                for (int i = 0; i < orderNumbers.size(); ++i)
+                    document.printInvoice(orderNumbers.at(i), i == 0);
+            } catch (const RunCancelled &) {
+                report.CancelReport();
+                ui::setDefaultPointer();
+                return InvoiceRunResult::Cancelled;
+            }
+            ui::setDefaultPointer();
+            report.EndReport();
+            return InvoiceRunResult::Printed;
+        } catch (const pelrep::ReportError &e) {
+            // The engine's numbers are 32-bit automation codes: shown with their sign.
+            number = static_cast<qint64>(e.number());
+            description = e.description();
+        } catch (const basic::RuntimeError &e) {
+            number = e.number();
+            description = e.description();
+        } catch (const db::DbError &e) {
+            number = e.code();
+            description = e.description();
+        }
+        ui::setDefaultPointer();
+        if (!retryAfter(number, description))
+            return InvoiceRunResult::Cancelled;
+    }
+}
+
+InvoiceRunResult printInvoiceForOrder(const QString &orderNo)
+{
+    return InvoicePrintRun(InvoiceOutput::Screen, QString()).print({orderNo});
+}
+
+} // namespace reports

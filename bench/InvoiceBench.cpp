@@ -1,0 +1,85 @@
+// Customer invoices from the database to a PDF file. Goals: one invoice of a 100-line order
+// <= 150 ms; 50 invoices of 20 lines each <= 2 s.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "app/data/DatabaseFunctions.h"
+#include "app/data/PreferenceObject.h"
+#include "app/reports/InvoicePrintRun.h"
+#include "app/shell/GlobalFunctions.h"
+#include "tests/app/data/DataFolder.h"
+#include "tests/app/data/OrderFixture.h"
+
+namespace {
+
+constexpr qint64 BigOrder = 10;
+constexpr qint64 FirstSmallOrder = 1000;
+constexpr int SmallOrders = 50;
+
+QApplication &application()
+{
+    static int argc = 1;
+    static char name[] = "bench_invoice";
+    static char *argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+class BenchDatabase {
+public:
+    BenchDatabase()
+    {
+        application();
+        prepareDatabase();
+        OrderFixture::addManyOrders(QStringLiteral("2005-01"), FirstSmallOrder, SmallOrders, 20, 100);
+        // One order holding each of the 100 products once (the fixture's keys start at 1000).
+        OrderFixture::addOrder({.number = BigOrder, .customer = 2, .campaign = QStringLiteral("2005-01")});
+        for (qint64 product = 1000; product < 1100; ++product)
+            OrderFixture::addLine({.order = BigOrder, .product = product, .quantity = 1 + product % 3});
+        shell::GetSystemInfo(gPreference());
+    }
+
+    QString pdf() const { return m_output.filePath(QStringLiteral("invoices.pdf")); }
+
+private:
+    DataFolder m_folder;
+    QTemporaryDir m_output;
+};
+
+BenchDatabase &database()
+{
+    static BenchDatabase instance;
+    return instance;
+}
+
+void printToPdf(benchmark::State &state, const QStringList &orders)
+{
+    BenchDatabase &db = database();
+    for (auto _ : state) {
+        const auto result = reports::InvoicePrintRun(reports::InvoiceOutput::Pdf, db.pdf()).print(orders);
+        if (result != reports::InvoiceRunResult::Printed)
+            state.SkipWithError("the print run did not print");
+    }
+}
+
+void BM_OneInvoiceOf100Lines(benchmark::State &state)
+{
+    printToPdf(state, {QString::number(BigOrder)});
+}
+BENCHMARK(BM_OneInvoiceOf100Lines)->Unit(benchmark::kMillisecond);
+
+void BM_FiftyInvoicesOf20Lines(benchmark::State &state)
+{
+    QStringList orders;
+    for (int i = 0; i < SmallOrders; ++i)
+        orders << QString::number(FirstSmallOrder + i);
+    printToPdf(state, orders);
+}
+BENCHMARK(BM_FiftyInvoicesOf20Lines)->Unit(benchmark::kMillisecond);
+
+} // namespace

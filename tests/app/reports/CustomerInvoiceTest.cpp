@@ -1,0 +1,248 @@
+// The customer invoice screen: picking orders, the output choice and the print run to PDF.
+
+#include <QAction>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/reports/CustomerInvoiceDetail.h"
+#include "app/reports/InvoicePrintRun.h"
+#include "platform/ui/FlexGrid.h"
+#include "tests/app/services/ServiceFixture.h"
+
+namespace {
+
+using namespace ServiceFixture;
+using Kind = basic::ScriptedUiService::Kind;
+
+struct Tool {
+    int exitCode = -1;
+    QString output;
+};
+
+Tool runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput())};
+}
+
+/// The pages of a PDF as pdftotext gives them (layout kept, so a row stays on one line).
+QStringList pdfPages(const QString &path)
+{
+    const Tool text = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    QStringList pages = text.output.split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// Three orders: 11 without lines; 12 with a line of every discount kind, a credit line and enough
+// plain lines to run over two pages; 13 for a French customer with accents and an apostrophe.
+// Taxes 5 % and 8 % on every line and on a processing charge of 2.00, so no amount ends in a
+// half cent.
+class CustomerInvoice : public ServiceDatabaseTest {
+protected:
+    CustomerInvoice()
+    {
+        exec("update system_information set tax1_name = 'GST', tax2_name = 'PST'");
+        addCustomer({.id = 21, .fileBy = QStringLiteral("Adams, Ann"), .last = QStringLiteral("Adams")});
+        addCustomer({.id = 22, .fileBy = QStringLiteral("Baker, Bob"), .last = QStringLiteral("Baker")});
+        addCustomer({.id = 23, .fileBy = QStringLiteral("D'Arcy, Éloïse"), .last = QStringLiteral("D'Arcy"),
+                     .language = 1});
+        for (qint64 order : {11, 12, 13})
+            addOrder({.number = order, .customer = order + 10});
+        exec("update orders set order_processing_charge = '2.00'");
+        exec("update orders set order_processing_charge = '0' where order_no = 11");
+        const auto product = [](qint64 key, const QString &description) {
+            addProduct({.key = key + 1000, .number = key + 1000, .description = description});
+        };
+        product(1, QStringLiteral("Rose soap"));
+        product(2, QStringLiteral("Bath salts"));
+        product(3, QStringLiteral("Lip balm"));
+        product(4, QStringLiteral("Returned brush"));
+        product(5, QStringLiteral("Crème d'été"));
+        const auto line = [](qint64 order, qint64 key, qint64 quantity, const char *price, const char *type,
+                             const char *amount, const char *credit = "n") {
+            addLine({.order = order, .product = key + 1000, .quantity = quantity, .price = QLatin1String(price),
+                     .discountType = QLatin1String(type), .discountAmount = QLatin1String(amount),
+                     .tax1 = QStringLiteral("5"), .tax2 = QStringLiteral("8"), .credit = QLatin1String(credit)});
+        };
+        line(12, 1, 2, "12.50", "1", "10");    // 25.00 less 10 %: 22.50
+        line(12, 2, 3, "4.00", "0", "1.00");   // 12.00 less 1.00: 11.00
+        line(12, 3, 5, "3.00", "2", "0.20");   // 15.00 less 0.20 each: 14.00
+        line(12, 4, 1, "6.00", "3", "", "y");  // a credit of 6.00
+        for (qint64 key = 100; key < 150; ++key) {
+            product(key, QStringLiteral("Sample %1").arg(key));
+            line(12, key, 1, "1.00", "3", "");
+        }
+        line(13, 5, 1, "10.00", "3", "");
+    }
+
+    /// The screen loaded and activated, with the picker scripted to hand back `picks`.
+    std::unique_ptr<reports::CustomerInvoiceDetail> openScreen(std::vector<reports::CustomerInvoiceDetail::Pick> picks)
+    {
+        reports::CustomerInvoiceDetail::setOrderPicker([picks] { return picks; });
+        auto screen = std::make_unique<reports::CustomerInvoiceDetail>();
+        screen->formLoad();
+        screen->formActivate();
+        return screen;
+    }
+
+    ~CustomerInvoice() override { reports::CustomerInvoiceDetail::setOrderPicker({}); }
+
+    template <class T>
+    static T &control(QWidget &screen, const char *name)
+    {
+        auto *found = screen.findChild<T *>(QLatin1String(name));
+        if (!found)
+            throw std::runtime_error(name);
+        return *found;
+    }
+
+    /// Prints orders 11, 12 and 13 to a PDF through the screen and returns its pages.
+    QStringList printThreeInvoices()
+    {
+        auto screen = openScreen({{QStringLiteral("11"), QStringLiteral("Adams, Ann")},
+                                  {QStringLiteral("12"), QStringLiteral("Baker, Bob")},
+                                  {QStringLiteral("13"), QStringLiteral("D'Arcy, Éloïse")}});
+        control<QPushButton>(*screen, "cmdFindOrder").click();
+        EXPECT_EQ(screen->listedOrderCount(), 3);
+        control<QRadioButton>(*screen, "optFile").click();
+        EXPECT_TRUE(control<QPushButton>(*screen, "cmdFind").isEnabled());
+        ui.queueFileChoice(pdf);
+        control<QPushButton>(*screen, "cmdFind").click();
+        EXPECT_EQ(control<QLineEdit>(*screen, "txtDestination").text(), pdf);
+        control<QPushButton>(*screen, "cmdSelect").click();
+        EXPECT_EQ(errorBoxes(), 0);
+        EXPECT_EQ(screen->listedOrderCount(), 0) << "a printed run empties the list";
+        const Tool check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+        EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
+        return pdfPages(pdf);
+    }
+
+    QTemporaryDir dir;
+    QString pdf = dir.filePath(QStringLiteral("invoices.pdf"));
+};
+
+bool holds(const QString &page, const QString &text)
+{
+    return page.contains(text);
+}
+
+TEST_F(CustomerInvoice, threeInvoicesEachOnTheirOwnPagesNumberedFromOne)
+{
+    const QStringList pages = printThreeInvoices();
+    ASSERT_EQ(pages.size(), 4) << pages.join(QStringLiteral("\n=====\n")).toStdString();
+    // Order 11: header and zero totals.
+    EXPECT_TRUE(holds(pages[0], QStringLiteral("Adams, Ann")));
+    EXPECT_TRUE(holds(pages[0], QStringLiteral("INVOICE")));
+    EXPECT_TRUE(holds(pages[0], QStringLiteral("Total:")));
+    EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("Total:\\s+\\$0\\.00"))));
+    // Order 12 over two pages, 13 on one; each numbers its pages from 1.
+    const char *expectedNumbers[] = {"Page 1", "Page 1", "Page 2", "Page 1"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(pages[i].contains(QRegularExpression(QStringLiteral("Page\\s+%1\\s*$").arg(QLatin1String(expectedNumbers[i]).mid(5)))))
+            << "page " << i + 1 << ":\n" << pages[i].toStdString();
+        EXPECT_EQ(pages[i].count(QStringLiteral("Description")), 1) << "one page header on page " << i + 1;
+    }
+    EXPECT_TRUE(holds(pages[1], QStringLiteral("Baker, Bob")));
+    EXPECT_FALSE(holds(pages[2], QStringLiteral("Baker, Bob"))) << "the report header once per invoice";
+    EXPECT_TRUE(holds(pages[3], QStringLiteral("D'Arcy, Éloïse")));
+    EXPECT_TRUE(holds(pages[3], QStringLiteral("Crème d'été")));
+
+    // Order 12's lines: Each, Total (two decimals) and Adjustment.
+    const QString twelve = pages[1] + pages[2];
+    for (const char *row : {"\\$12\\.50\\s+\\$25\\.00\\s+\\$22\\.50", "\\$4\\.00\\s+\\$12\\.00\\s+\\$11\\.00",
+                            "\\$3\\.00\\s+\\$15\\.00\\s+\\$14\\.00", "-\\$6\\.00\\s+-\\$6\\.00\\s+-\\$6\\.00"})
+        EXPECT_TRUE(twelve.contains(QRegularExpression(QLatin1String(row)))) << row;
+    // Totals of 12: lines 41.50 + 50 samples, charge 2.00; GST 5 % and PST 8 % before discounts.
+    for (const char *total : {"Processing charge:\\s+\\$2\\.00", "Sub total:\\s+\\$93\\.50", "GST\\s+\\$4\\.90",
+                              "PST\\s+\\$7\\.84", "Total:\\s+\\$106\\.24"})
+        EXPECT_TRUE(pages[2].contains(QRegularExpression(QLatin1String(total)))) << total << "\n" << pages[2].toStdString();
+    // Totals of 13 count only its own line.
+    for (const char *total : {"Sub total:\\s+\\$12\\.00", "GST\\s+\\$0\\.60", "PST\\s+\\$0\\.96", "Total:\\s+\\$13\\.56"})
+        EXPECT_TRUE(pages[3].contains(QRegularExpression(QLatin1String(total)))) << total << "\n" << pages[3].toStdString();
+}
+
+TEST_F(CustomerInvoice, aFrenchRunPrintsTheFrenchLabels)
+{
+    setLanguage(QStringLiteral("french"));
+    const QStringList pages = printThreeInvoices();
+    ASSERT_EQ(pages.size(), 4);
+    for (const char *label : {"FACTURE", "Facturer à :", "Commande no :", "Date :", "Campagne :", "Qté", "Prix",
+                              "Ajusté", "Sous-total :", "Frais de traitement :", "Total :", "Notes :"})
+        EXPECT_TRUE(pages[3].contains(QString::fromUtf8(label))) << label << "\n" << pages[3].toStdString();
+    EXPECT_FALSE(pages[3].contains(QStringLiteral("INVOICE")));
+    EXPECT_TRUE(pages[3].contains(QStringLiteral("13,56"))) << pages[3].toStdString();
+}
+
+TEST_F(CustomerInvoice, anEmptyListOnlyAsksForAnOrder)
+{
+    auto screen = openScreen({});
+    control<QRadioButton>(*screen, "optFile").click();
+    ui.queueFileChoice(pdf);
+    control<QPushButton>(*screen, "cmdFind").click();
+    control<QPushButton>(*screen, "cmdSelect").click();
+    EXPECT_EQ(ui.count(Kind::Message), 1);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(CustomerInvoice, cancellingBetweenInvoicesWritesNothing)
+{
+    reports::InvoicePrintRun run(reports::InvoiceOutput::Pdf, pdf);
+    int invoices = 0;
+    run.setCancelRequest([&invoices] { return ++invoices == 2; });
+    EXPECT_EQ(run.print({QStringLiteral("11"), QStringLiteral("13")}), reports::InvoiceRunResult::Cancelled);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(CustomerInvoice, aBuilderErrorTheUserCancelsAbandonsTheRun)
+{
+    // Order 99 does not exist: the builder's error box is cancelled (the scripted default), and
+    // the rows of order 13 left in the work table are never printed.
+    reports::InvoicePrintRun run(reports::InvoiceOutput::Pdf, pdf);
+    EXPECT_EQ(run.print({QStringLiteral("13"), QStringLiteral("99")}), reports::InvoiceRunResult::Cancelled);
+    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(CustomerInvoice, anEngineErrorShowsItsNumber)
+{
+    // A PDF that cannot be written: the engine's automation error reaches the error box with its
+    // number, and Cancel ends the run.
+    reports::InvoicePrintRun run(reports::InvoiceOutput::Pdf, dir.filePath(QStringLiteral("missing/folder/x.pdf")));
+    EXPECT_EQ(run.print({QStringLiteral("13")}), reports::InvoiceRunResult::Cancelled);
+    ASSERT_EQ(errorBoxes(), 1);
+    const auto &request = ui.calls().front().errorBox;
+    EXPECT_EQ(request.location, QStringLiteral("prjReport.frmReport.cmdSelect_Click"));
+    EXPECT_LT(request.number, 0) << "vbObjectError-based numbers keep their sign";
+}
+
+TEST_F(CustomerInvoice, pickingAddsToTheListAndActivationKeepsIt)
+{
+    auto screen = openScreen({{QStringLiteral("12"), QStringLiteral("Baker, Bob")}});
+    auto &grid = control<ui::FlexGrid>(*screen, "GridOrder");
+    control<QPushButton>(*screen, "cmdFindOrder").click();
+    control<QPushButton>(*screen, "cmdFindOrder").click();
+    screen->formActivate();
+    EXPECT_EQ(grid.rows(), 3);
+    EXPECT_EQ(ui.count(Kind::Message), 2);
+    EXPECT_EQ(grid.textMatrix(2, 1), QStringLiteral("Baker, Bob"));
+    control<QPushButton>(*screen, "cmdRemoveOrder").click();
+    EXPECT_EQ(screen->listedOrderCount(), 1);
+    control<QPushButton>(*screen, "cmdRemoveAllOrders").click();
+    EXPECT_EQ(grid.rows(), 1);
+    control<QRadioButton>(*screen, "optScreen").click();
+    EXPECT_FALSE(control<QPushButton>(*screen, "cmdFind").isEnabled());
+}
+
+} // namespace
