@@ -24,6 +24,11 @@ function(add_unit_tests name)
         target_link_libraries(${name} PRIVATE dorvanta_test_main)
     endif()
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    if(DORVANTA_PCH AND ARG_GUI)
+        target_precompile_headers(${name} REUSE_FROM dorvanta_pch_test_gui)
+    elseif(DORVANTA_PCH)
+        target_precompile_headers(${name} REUSE_FROM dorvanta_pch_test_core)
+    endif()
     target_compile_definitions(${name} PRIVATE
         DORVANTA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
         DORVANTA_PROGRAM_DIR="${DORVANTA_PROGRAM_DIR}")
