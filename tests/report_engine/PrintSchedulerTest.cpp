@@ -88,36 +88,37 @@ protected:
 
 const QStringList threePages{QStringLiteral("Page one"), QStringLiteral("Page two"), QStringLiteral("Page three")};
 
-TEST_F(PrintScheduler, aRunToTheDefaultPrinterPrintsEveryPageOnLetterPaper)
+// A run sent to the printer, with no printer named (the default one) and with a printer by name.
+TEST_F(PrintScheduler, aRunPrintsEveryPageOnLetterPaperOnItsPrinter)
 {
-    RunFolder folder;
-    {
-        Report report;
-        printThreePages(report, cOutputToPrinter);
-        report.EndReport();
+    struct Case {
+        const char *name;
+        QString printerName; // what the report names; empty for the default printer
+        QString printsOn;
+        QString staysEmpty;
+    };
+    const Case cases[] = {
+        {"default printer", QString(), defaultPrinter, namedPrinter},
+        {"printer by name", namedPrinter, namedPrinter, defaultPrinter},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFolder folder;
+        {
+            Report report;
+            if (!c.printerName.isEmpty())
+                report.setPrinterName(c.printerName);
+            printThreePages(report, cOutputToPrinter);
+            report.EndReport();
+        }
+        const QStringList files = printedFiles(c.printsOn);
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_EQ(pageTexts(files.first()), threePages);
+        EXPECT_EQ(pageSize(files.first()), QStringLiteral("612 x 792 pts (letter)"));
+        EXPECT_TRUE(printedFiles(c.staysEmpty).isEmpty());
+        EXPECT_TRUE(QDir(folder.path()).isEmpty()); // the run's page files are gone
+        QFile::remove(files.first());
     }
-    const QStringList files = printedFiles(defaultPrinter);
-    ASSERT_EQ(files.size(), 1);
-    EXPECT_EQ(pageTexts(files.first()), threePages);
-    EXPECT_EQ(pageSize(files.first()), QStringLiteral("612 x 792 pts (letter)"));
-    EXPECT_TRUE(printedFiles(namedPrinter).isEmpty());
-    EXPECT_TRUE(QDir(folder.path()).isEmpty()); // the run's page files are gone
-}
-
-TEST_F(PrintScheduler, aRunToAPrinterChosenByNamePrintsThere)
-{
-    RunFolder folder;
-    {
-        Report report;
-        report.setPrinterName(namedPrinter);
-        printThreePages(report, cOutputToPrinter);
-        report.EndReport();
-    }
-    const QStringList files = printedFiles(namedPrinter);
-    ASSERT_EQ(files.size(), 1);
-    EXPECT_EQ(pageTexts(files.first()), threePages);
-    EXPECT_EQ(pageSize(files.first()), QStringLiteral("612 x 792 pts (letter)"));
-    EXPECT_TRUE(printedFiles(defaultPrinter).isEmpty());
 }
 
 // The preview's Print button with a page range and two collated copies: the scheduler makes the
