@@ -1,5 +1,6 @@
 // A detail report of 50 pages laid out from the shipped invoice definition and recorded as EMF
-// pages in the page store: the speed of the run, in pages per second.
+// pages in the page store: the speed of the run, in pages per second of wall-clock time (each page
+// is written to and read back from files, time the CPU clock does not see).
 
 #include "report_engine/Report.h"
 
@@ -48,6 +49,6 @@ void BM_DetailReportToEmfPages(benchmark::State &state)
         runDetailReport();
     state.counters["pages_per_second"] = benchmark::Counter(double(Pages) * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DetailReportToEmfPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailReportToEmfPages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,8 +1,19 @@
 # add_unit_tests(<name> SOURCES <files...> LIBS <targets...> [GUI])
 #
-# One GoogleTest executable registered with CTest test by test. GUI tests get a
-# main that creates a QApplication; all tests run on the offscreen platform in
-# a fresh temporary data folder (DORVANTA_HOME) so no test touches real data.
+# One GoogleTest program, registered with CTest as ONE test that runs the whole program in one
+# process: a test that only passes when run alone (it depends on what an earlier test left behind)
+# fails here, as it would for a user. GUI tests get a main that creates a QApplication; all tests
+# run on the offscreen platform in a fresh temporary data folder (DORVANTA_HOME) so no test touches
+# real data. Each run writes the program's results test by test to
+# <build>/test-results/<name>.xml, from which scripts/test.sh counts passed, failed and skipped tests.
+#
+# A new test program: add one add_unit_tests() call to the CMakeLists.txt of the matching folder
+# under tests/ (a new folder also gets an add_subdirectory() line in tests/CMakeLists.txt). Put the
+# new test files into an existing program of that folder when they link the same libraries: every
+# program costs a link and a start of its own. Run it alone with
+#     ctest --test-dir build -R <name> --output-on-failure
+# or run the program itself (build/bin/<name> --gtest_filter=...). Every program is part of the
+# target dorvanta_tests, which the sanitizer build of scripts/test.sh builds instead of everything.
 function(add_unit_tests name)
     cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -13,12 +24,18 @@ function(add_unit_tests name)
         target_link_libraries(${name} PRIVATE dorvanta_test_main)
     endif()
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    if(DORVANTA_PCH AND ARG_GUI)
+        target_precompile_headers(${name} REUSE_FROM dorvanta_pch_test_gui)
+    elseif(DORVANTA_PCH)
+        target_precompile_headers(${name} REUSE_FROM dorvanta_pch_test_core)
+    endif()
     target_compile_definitions(${name} PRIVATE
         DORVANTA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
         DORVANTA_PROGRAM_DIR="${DORVANTA_PROGRAM_DIR}")
-    gtest_discover_tests(${name}
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_OUTPUT=xml:${PROJECT_BINARY_DIR}/test-results/${name}.xml")
+    add_dependencies(dorvanta_tests ${name})
 endfunction()
 
 # add_benchmark(<name> SOURCES <files...> LIBS <targets...>)

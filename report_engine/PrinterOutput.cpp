@@ -1,6 +1,7 @@
 #include "report_engine/PrinterOutput.h"
 
 #include "report_engine/EmfPlayer.h"
+#include "report_engine/PrintQueueState.h"
 #include "report_engine/Report.h"
 #include "report_engine/ReportError.h"
 
@@ -60,6 +61,10 @@ std::unique_ptr<QPrinter> PrinterOutput::makePrinter(const QString &printerName,
                               : QStringLiteral("The printer \"%1\" is not installed on this computer.").arg(printerName));
     }
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    // The printer's own paper, as its settings give it: Qt would otherwise keep the paper of the
+    // desktop's locale (A4 outside the United States) whenever the printer also has that size.
+    if (info.defaultPageSize().isValid())
+        printer->setPageSize(info.defaultPageSize());
     printer->setPageOrientation(orientation == cLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     return printer;
 }
@@ -78,6 +83,23 @@ void PrinterOutput::printPages(Report &report, QPrinter &printer, int first, int
             drawnCopies = copies;
             printer.setCopyCount(1);
         }
+    }
+    // The print system takes a job for a stopped queue or one that refuses jobs without a word to
+    // the program: ask it first, so the user learns that nothing was printed.
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        const PrintQueueState queue = PrintQueueState::of(printer.printerName());
+        if (queue.known && !queue.accepting)
+            throw ReportError(ErrorNumber::PrinterError,
+                              QStringLiteral("The printer \"%1\" does not accept print jobs at the moment, so the report "
+                                             "was not printed. Let the printer accept jobs again in the computer's "
+                                             "printer settings, then print the report again.")
+                                  .arg(printer.printerName()));
+        if (queue.known && queue.stopped)
+            throw ReportError(ErrorNumber::PrinterError,
+                              QStringLiteral("The printer \"%1\" is stopped, so the report was not printed. Start the "
+                                             "printer again in the computer's printer settings, then print the report "
+                                             "again.")
+                                  .arg(printer.printerName()));
     }
     QPainter painter;
     if (!painter.begin(&printer))

@@ -9,9 +9,11 @@ packages=(
     libsqlcipher-dev sqlcipher
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libfontconfig-dev libfreetype-dev
-    fonts-liberation fonts-liberation2
-    clang libclang-rt-14-dev
+    fonts-liberation fonts-liberation2 fonts-dejavu-core
+    locales
+    clang libclang-rt-14-dev llvm-14
     qpdf poppler-utils
+    cups cups-client printer-driver-cups-pdf
 )
 
 missing=()

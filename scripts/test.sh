@@ -2,38 +2,89 @@
 # Installs what is needed, builds Dorvanta with every test and runs them:
 # once in a normal build (warnings are errors), once under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the file-reader fuzz targets for a bounded time.
+# Each test program runs once, whole, in one process: a test that depends on an earlier one fails
+# here, and nothing is run a second time to hide it. The sanitizer run prints through a private
+# CUPS scheduler (scripts/print-scheduler.sh); the normal run has no printer at all, so both the
+# printing and the no-printer paths are tried. A failure fails the script after the closing count.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 export QT_QPA_PLATFORM=offscreen
+# Sanitizer and fuzzer reports name functions and lines through llvm-symbolizer (package llvm-14,
+# which does not put it on the PATH).
+for symbolizer in /usr/lib/llvm-14/bin/llvm-symbolizer "$(command -v llvm-symbolizer || true)"; do
+    if [ -x "$symbolizer" ]; then
+        export ASAN_SYMBOLIZER_PATH="$symbolizer" UBSAN_SYMBOLIZER_PATH="$symbolizer"
+        break
+    fi
+done
 jobs=$(nproc)
 logs=$(mktemp -d)
-trap 'rm -rf "$logs"' EXIT
+failed_runs=0
 
-# A test that fails once is run once more, so a window-system timing hiccup on a loaded machine
-# does not fail the whole run; a test that fails twice fails it.
+# Counts the tests of the program results in <build>/test-results: passed, failed and skipped
+# apart. A program that failed without a failing test in its results (it crashed, or a sanitizer
+# stopped it) counts as one failed test.
+count_tests() {
+    local build=$1 log=$2
+    local failed_programs
+    failed_programs=$(sed -n 's/^[[:space:]]*[0-9]* - \([A-Za-z0-9_]*\) (.*$/\1/p' "$log" | sort -u)
+    awk -v failed_programs="$failed_programs" '
+        BEGIN { split(failed_programs, list, "\n"); for (i in list) if (list[i] != "") broken[list[i]] = 1 }
+        FNR == 1 { program = FILENAME; sub(/.*\//, "", program); sub(/\.xml$/, "", program); seen[program] = 1 }
+        /<testcase / {
+            open_case = ($0 !~ /\/>[[:space:]]*$/)
+            if ($0 ~ /status="notrun"/) next
+            if ($0 ~ /result="skipped"/) { skipped++; next }
+            run++
+            current = program
+        }
+        /<failure/ && current != "" { failed++; failing[current] = 1; run--; current = "" }
+        /<\/testcase>/ { current = "" }
+        END {
+            for (p in broken) if (!(p in failing)) failed++
+            printf "%d %d %d\n", run, failed, skipped
+        }' "$build"/test-results/*.xml 2>/dev/null || echo "0 0 0"
+}
+
+# Runs every test program of a build once; remembers a failure instead of stopping, so the count
+# still comes out.
 run_tests() {
     local build=$1
     shift
-    env "$@" ctest --test-dir "$build" --output-on-failure -j "$jobs" --repeat until-pass:2 \
-        | tee "$logs/$build.log"
+    rm -rf "$build/test-results"
+    "$@" ctest --test-dir "$build" --output-on-failure -j "$jobs" 2>&1 | tee "$logs/$build.log" ||
+        failed_runs=$((failed_runs + 1))
+    count_tests "$build" "$logs/$build.log" >"$logs/$build.count"
 }
+
+# The closing line for both test runs, whatever ends the script: tests, not programs.
+report() {
+    local passed=0 failed=0 skipped=0 p f s
+    for file in "$logs"/*.count; do
+        [ -f "$file" ] || continue
+        read -r p f s <"$file"
+        passed=$((passed + p))
+        failed=$((failed + f))
+        skipped=$((skipped + s))
+    done
+    echo "tests: $passed passed, $failed failed, $skipped skipped"
+    rm -rf "$logs"
+}
+trap report EXIT
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVANTA_WERROR=ON
 cmake --build build -j "$jobs"
-run_tests build
+run_tests build env DORVANTA_TEST_PRINT_SKIP="the normal run has no printer; the sanitizer run prints through a private scheduler"
+[ "$failed_runs" -eq 0 ] || exit 1
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORVANTA_WERROR=ON \
       -DDORVANTA_SANITIZE=ON -DDORVANTA_BENCHMARKS=OFF
-cmake --build build-asan -j "$jobs"
-run_tests build-asan ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+cmake --build build-asan -j "$jobs" --target dorvanta_tests
+run_tests build-asan env ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    scripts/print-scheduler.sh
+[ "$failed_runs" -eq 0 ] || exit 1
 
+# The fuzzers stop the script on a finding.
 scripts/fuzz.sh
-
-# One closing line for both test runs (the fuzzers stop the script on a finding).
-total=0
-for count in $(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$logs"/*.log); do
-    total=$((total + count))
-done
-echo "tests: $total passed, 0 failed"

@@ -13,17 +13,37 @@
 
 #include <memory>
 
-/// The run's temporary files go to a folder of their own for the life of the object.
+inline QString liberationOnlyFontConfig();
+
+/// The run's temporary files go to a folder of their own for the life of the object. The folder
+/// is made the temporary folder (TMPDIR) meanwhile, and the one before it is given back after.
 class RunFolder {
 public:
-    RunFolder() { qputenv("TMPDIR", m_dir.path().toLocal8Bit()); }
-    ~RunFolder() { qunsetenv("TMPDIR"); }
+    RunFolder()
+        : m_previous(qgetenv("TMPDIR"))
+        , m_hadPrevious(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        // The tools' font configuration lives as long as the program, so it is made in the real
+        // temporary folder first: made in this one, it would go with the first test's folder and
+        // the later tests' renderers would fall back to the machine's own fonts.
+        liberationOnlyFontConfig();
+        qputenv("TMPDIR", m_dir.path().toLocal8Bit());
+    }
+    ~RunFolder()
+    {
+        if (m_hadPrevious)
+            qputenv("TMPDIR", m_previous);
+        else
+            qunsetenv("TMPDIR");
+    }
     RunFolder(const RunFolder &) = delete;
     RunFolder &operator=(const RunFolder &) = delete;
     QString path() const { return m_dir.path(); }
     QString file(const QString &name) const { return m_dir.filePath(name); }
 
 private:
+    QByteArray m_previous;
+    bool m_hadPrevious;
     QTemporaryDir m_dir;
 };
 

@@ -1,0 +1,187 @@
+// Printing through a real CUPS scheduler, as a user's printing goes: scripts/print-scheduler.sh (run
+// by scripts/test.sh) starts a private scheduler whose PDF queues write what they print into a
+// folder, and these tests read those files back. Without that scheduler they are skipped.
+
+#include "OutputTestSupport.h"
+#include "ScriptedDialogs.h"
+
+#include "report_engine/ReportError.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace pelrep;
+
+namespace {
+
+QString environment(const char *name)
+{
+    return qEnvironmentVariable(name);
+}
+
+class PrintScheduler : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsSet("DORVANTA_TEST_PRINT_SKIP"))
+            GTEST_SKIP() << "no print scheduler: " << environment("DORVANTA_TEST_PRINT_SKIP").toStdString();
+        if (environment("DORVANTA_TEST_PRINT_OUTPUT").isEmpty() || environment("CUPS_SERVER").isEmpty())
+            GTEST_SKIP() << "no print scheduler: run the tests through scripts/print-scheduler.sh";
+        for (const char *tool : {"qpdf", "pdftotext", "pdfinfo", "lpstat"})
+            if (!hasTool(QLatin1String(tool)))
+                GTEST_SKIP() << tool << " is needed to read what the queues printed";
+        defaultPrinter = QPrinterInfo::defaultPrinterName();
+        namedPrinter = environment("DORVANTA_TEST_PRINTER");
+        ASSERT_FALSE(defaultPrinter.isEmpty()) << "the scheduler has no default printer";
+        ASSERT_NE(defaultPrinter, namedPrinter);
+        for (const QString &queue : {defaultPrinter, namedPrinter})
+            for (const QString &file : printedFiles(queue))
+                QFile::remove(file);
+    }
+
+    /// The files a queue has produced, once it has finished every job it holds.
+    static QStringList printedFiles(const QString &queue)
+    {
+        const QDeadlineTimer deadline(60000);
+        for (;;) {
+            const ToolRun jobs = runTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
+            if ((jobs.ok && jobs.output.trimmed().isEmpty()) || deadline.hasExpired())
+                break;
+            QThread::msleep(100);
+        }
+        const QDir folder(environment("DORVANTA_TEST_PRINT_OUTPUT") + QLatin1Char('/') + queue);
+        QStringList files;
+        for (const QString &name : folder.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+            files << folder.filePath(name);
+        return files;
+    }
+
+    /// The text of each page of a printed file.
+    static QStringList pageTexts(const QString &pdf)
+    {
+        QStringList pages;
+        for (int page = 1; page <= pdfPageCount(pdf); ++page)
+            pages << runTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                            QString::number(page), pdf, QStringLiteral("-")})
+                         .output.simplified();
+        return pages;
+    }
+
+    /// "612 x 792 pts (letter)" for a Letter page.
+    static QString pageSize(const QString &pdf)
+    {
+        const QString info = runTool(QStringLiteral("pdfinfo"), {pdf}).output;
+        for (const QString &line : info.split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("Page size:")))
+                return line.mid(10).trimmed();
+        return {};
+    }
+
+    QString defaultPrinter;
+    QString namedPrinter;
+};
+
+const QStringList threePages{QStringLiteral("Page one"), QStringLiteral("Page two"), QStringLiteral("Page three")};
+
+// A run sent to the printer, with no printer named (the default one) and with a printer by name.
+TEST_F(PrintScheduler, aRunPrintsEveryPageOnLetterPaperOnItsPrinter)
+{
+    struct Case {
+        const char *name;
+        QString printerName; // what the report names; empty for the default printer
+        QString printsOn;
+        QString staysEmpty;
+    };
+    const Case cases[] = {
+        {"default printer", QString(), defaultPrinter, namedPrinter},
+        {"printer by name", namedPrinter, namedPrinter, defaultPrinter},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFolder folder;
+        {
+            Report report;
+            if (!c.printerName.isEmpty())
+                report.setPrinterName(c.printerName);
+            printThreePages(report, cOutputToPrinter);
+            report.EndReport();
+        }
+        const QStringList files = printedFiles(c.printsOn);
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_EQ(pageTexts(files.first()), threePages);
+        EXPECT_EQ(pageSize(files.first()), QStringLiteral("612 x 792 pts (letter)"));
+        EXPECT_TRUE(printedFiles(c.staysEmpty).isEmpty());
+        EXPECT_TRUE(QDir(folder.path()).isEmpty()); // the run's page files are gone
+        QFile::remove(files.first());
+    }
+}
+
+// The preview's Print button with a page range and two collated copies: the scheduler makes the
+// copies, so the job holds the range once and the output holds it twice.
+TEST_F(PrintScheduler, thePreviewPrintsAPageRangeInTwoCopies)
+{
+    RunFolder folder;
+    ScriptedDialogs dialogs;
+    dialogs.printAnswer = [](QPrinter &printer) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        printer.setCopyCount(2);
+        printer.setCollateCopies(true);
+        return 1;
+    };
+    dialogs.whileModal = [](QDialog &window) { window.findChild<QPushButton *>(QStringLiteral("cmdPrint"))->click(); };
+    {
+        Report report;
+        printThreePages(report, cOutputToScreen);
+        report.EndReport();
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    const QStringList files = printedFiles(defaultPrinter);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(pageTexts(files.first()), (QStringList{QStringLiteral("Page two"), QStringLiteral("Page three"),
+                                                     QStringLiteral("Page two"), QStringLiteral("Page three")}));
+    EXPECT_EQ(pageSize(files.first()), QStringLiteral("612 x 792 pts (letter)"));
+}
+
+// A queue that would keep the job without printing it is an error the user sees, not a success.
+TEST_F(PrintScheduler, aStoppedOrRejectingQueueIsAClearError)
+{
+    struct Case {
+        const char *name;
+        QString printer;
+        QString message;
+    };
+    const Case cases[] = {
+        {"stopped", environment("DORVANTA_TEST_STOPPED_PRINTER"),
+         QStringLiteral("The printer \"%1\" is stopped, so the report was not printed. Start the printer again in "
+                        "the computer's printer settings, then print the report again.")},
+        {"rejecting jobs", environment("DORVANTA_TEST_REJECTING_PRINTER"),
+         QStringLiteral("The printer \"%1\" does not accept print jobs at the moment, so the report was not printed. "
+                        "Let the printer accept jobs again in the computer's printer settings, then print the "
+                        "report again.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.printer.isEmpty());
+        RunFolder folder;
+        Report report;
+        report.setPrinterName(c.printer);
+        printThreePages(report, cOutputToPrinter);
+        try {
+            report.EndReport();
+            ADD_FAILURE() << "no error";
+        } catch (const ReportError &e) {
+            EXPECT_EQ(e.number(), ErrorNumber::PrinterError);
+            EXPECT_EQ(e.description(), c.message.arg(c.printer));
+        }
+        EXPECT_TRUE(runTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), c.printer}).output.isEmpty()); // no job left
+        EXPECT_TRUE(printedFiles(c.printer).isEmpty());
+    }
+}
+
+} // namespace
