@@ -276,11 +276,11 @@ void OrderDetail::buildMenus(QMenuBar &bar)
     runs(admin::menuItem(*file, "mnuFileDelete", QStringLiteral("&Delete"), 13, QKeySequence(Qt::CTRL | Qt::Key_D)),
          "cmdMenu(7)");
     admin::menuSeparator(*file, "mnuFileSep3");
-    // Printing is not offered from this screen yet: the two items stay, greyed.
+    // The printer is chosen from the invoice's preview, so Print Setup stays greyed here.
     admin::menuItem(*file, "mnuFilePrintSetup", QStringLiteral("Print Setup"), 173)->setEnabled(false);
-    admin::menuItem(*file, "mnuFilePrintInvoice", QStringLiteral("Print Invoice"), 172,
-                    QKeySequence(Qt::CTRL | Qt::Key_P))
-        ->setEnabled(false);
+    QAction *printInvoice = admin::menuItem(*file, "mnuFilePrintInvoice", QStringLiteral("Print Invoice"), 172,
+                                            QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(printInvoice, &QAction::triggered, this, [this] { cmdPrintInvoice_Click(); });
     admin::menuSeparator(*file, "mnuFileSep4");
     runs(admin::menuItem(*file, "mnuFileClose", QStringLiteral("&Close"), 14), "cmdClose");
 
@@ -404,6 +404,18 @@ void OrderDetail::unloadAfterDelete()
 {
     m_deleted = true;
     close();
+}
+
+void OrderDetail::cmdPrintInvoice_Click()
+{
+    const InvoicePrinter &print = invoicePrinter();
+    if (!print)
+        return;
+    // The invoice is built from the stored order: what the screen shows is stored first, with
+    // the same checks and messages as Save.
+    if (mOrder_Save() == QLatin1String(SaveRefused))
+        return;
+    print(gOrder().Id.trimmed());
 }
 
 void OrderDetail::setOrderCommandsEnabled(bool enabled)

@@ -80,6 +80,7 @@ public:
     // ---- Commands (OrderDetail.cpp) -----------------------------------------------------------
     void cmdMenu_Click(int index);
     void cmdClose_Click();
+    void cmdPrintInvoice_Click();
     void cmdHelp_Click();
 
     /// What the controller procedures read and mark.

@@ -89,6 +89,22 @@ QString &gOrderSearchMode()
     return mode;
 }
 
+InvoicePrinter &invoicePrinterSlot()
+{
+    static InvoicePrinter printer;
+    return printer;
+}
+
+void setInvoicePrinter(InvoicePrinter printer)
+{
+    invoicePrinterSlot() = std::move(printer);
+}
+
+const InvoicePrinter &invoicePrinter()
+{
+    return invoicePrinterSlot();
+}
+
 std::vector<OrderPick> &gOrderPickList()
 {
     static std::vector<OrderPick> picks;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 #include "app/data/OrderRows.h"
@@ -55,5 +56,11 @@ void mOrder_Find();
 QString mOrder_Save();
 /// Deletes the shown order with its lines after a question and closes the screen; false on No.
 bool mOrder_Delete();
+
+/// Prints one stored order's invoice to the preview. The invoice screens register it, so the
+/// order screen's Print Invoice needs no link to them.
+using InvoicePrinter = std::function<void(const QString &orderNo)>;
+void setInvoicePrinter(InvoicePrinter printer);
+const InvoicePrinter &invoicePrinter();
 
 } // namespace orders

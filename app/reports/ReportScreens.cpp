@@ -1,6 +1,8 @@
 #include "app/reports/ReportScreens.h"
 
+#include "app/orders/OrderFunctions.h"
 #include "app/reports/CustomerInvoiceDetail.h"
+#include "app/reports/InvoicePrintRun.h"
 #include "app/shell/DashboardLinks.h"
 #include "platform/ui/ScreenHost.h"
 #include "platform/ui/ScreenSlot.h"
@@ -21,6 +23,7 @@ void registerReportScreens()
 {
     shell::setScreenOpener(QStringLiteral("linkPrepareInvoice"),
                            [] { ui::ScreenHost::instance().show(customerInvoiceDetail()); });
+    orders::setInvoicePrinter([](const QString &orderNo) { printInvoiceForOrder(orderNo); });
 }
 
 CustomerInvoiceDetail &customerInvoiceDetail()

@@ -276,6 +276,26 @@ TEST_F(OrderDetailTest, totalsOfALoadedOrderAndTheirRecomputingWhenAFieldIsLeft)
                                        QStringLiteral("Please enter a valid order date (dd/mm/yyyy)")}));
 }
 
+TEST_F(OrderDetailTest, printInvoiceStoresTheShownOrderThenPrintsItsInvoice)
+{
+    QStringList printed;
+    orders::setInvoicePrinter([&](const QString &orderNo) {
+        printed << orderNo;
+        EXPECT_EQ(stored("order_processing_charge", 10), u"3.25");  // stored before printing
+    });
+    orders::OrderDetail &screen = showOrder(10);
+    box(screen, "txtProcessingCharge").setText(QStringLiteral("3.25"));
+    menuItem(screen, "mnuFilePrintInvoice").trigger();
+    EXPECT_EQ(printed, QStringList{QStringLiteral("10")});
+
+    // A refused save prints nothing and says why.
+    box(screen, "txtProcessingCharge").setText(QStringLiteral("x"));
+    menuItem(screen, "mnuFilePrintInvoice").trigger();
+    EXPECT_EQ(printed.size(), 1);
+    EXPECT_EQ(messages().size(), 1);
+    orders::setInvoicePrinter({});
+}
+
 TEST_F(OrderDetailTest, aStoredValueLongerThanABoxsTypingLimitIsShownWhole)
 {
     OrderFixture::exec("UPDATE orders SET order_processing_charge = '1234.50' WHERE order_no = 10");

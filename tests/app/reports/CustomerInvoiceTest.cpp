@@ -13,6 +13,8 @@
 
 #include "app/reports/CustomerInvoiceDetail.h"
 #include "app/reports/InvoicePrintRun.h"
+#include "app/reports/ReportScreens.h"
+#include "app/orders/OrderFunctions.h"
 #include "platform/ui/FlexGrid.h"
 #include "tests/app/services/ServiceFixture.h"
 
@@ -246,3 +248,11 @@ TEST_F(CustomerInvoice, pickingAddsToTheListAndActivationKeepsIt)
 }
 
 } // namespace
+
+TEST_F(CustomerInvoice, registeringTheScreensHooksTheOrderScreensPrintInvoice)
+{
+    orders::setInvoicePrinter({});
+    reports::registerReportScreens();
+    EXPECT_TRUE(static_cast<bool>(orders::invoicePrinter()));
+    orders::setInvoicePrinter({});
+}
