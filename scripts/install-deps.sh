@@ -11,7 +11,7 @@ packages=(
     libfontconfig-dev libfreetype-dev
     fonts-liberation fonts-liberation2 fonts-dejavu-core
     locales
-    clang libclang-rt-14-dev llvm-14
+    clang libclang-rt-14-dev llvm-14 lld
     qpdf poppler-utils
     cups cups-client printer-driver-cups-pdf
 )
