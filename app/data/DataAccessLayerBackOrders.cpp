@@ -32,8 +32,8 @@ OrderItemObject keptLine(const OrderItemObject &line)
 
 /// The receiving order's number: the existing one, its message given the notice (its header
 /// otherwise untouched), or a new one made from the request's header.
-qint64 receivingOrder(AccessFrame &f, const BackOrderRequest &request, const std::optional<ReceivingOrder::Found> &found,
-                      const QString &campaign)
+qint64 receivingOrder(AccessFrame &f, const BackOrderRequest &request,
+                      const std::optional<ReceivingOrder::Found> &found, const QString &campaign)
 {
     if (found) {
         const QString message = ReceivingOrder::withNotice(found->message, request.receivingNotice);

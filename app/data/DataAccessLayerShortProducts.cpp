@@ -33,10 +33,6 @@ constexpr char SelectRegularLine[] =
     "item_credit_flag, item_inventory_flag, item_page FROM order_item "
     "WHERE order_no = ? AND product_key = ? AND item_credit_flag = 'n'";
 constexpr char DeleteLine[] = "DELETE FROM order_item WHERE order_no = ? AND product_key = ?";
-constexpr char InsertOrder[] =
-    "INSERT INTO orders (order_no, location_id, campaign_id, customer_id, order_tax_compound, order_tax1, "
-    "order_tax2, order_processing_charge, order_date, order_invoice_message, order_desc, order_tax1_enabled, "
-    "order_tax2_enabled) VALUES (?, ?, ?, ?, ?, ?, ?, '0.00', ?, ?, ?, ?, ?)";
 
 /// What the run needs of the short product.
 struct ShortProduct {
@@ -110,8 +106,8 @@ bool nextOrderHoldsOtherKind(AccessFrame &f, const db::ResultSet &old, const QSt
 {
     const std::optional<ReceivingOrder::Found> next =
         ReceivingOrder::find(f, old.value(QStringLiteral("customer_id")), campaign);
-    return next && ReceivingOrder::holdsOtherKind(f, next->number, product,
-                                                  ReceivingOrder::isCreditLine(line.text(QStringLiteral("item_credit_flag"))));
+    const bool movedIsCredit = ReceivingOrder::isCreditLine(line.text(QStringLiteral("item_credit_flag")));
+    return next && ReceivingOrder::holdsOtherKind(f, next->number, product, movedIsCredit);
 }
 
 /// The customer's first order of `campaign`, made from the old order's header when there is none.
@@ -127,15 +123,12 @@ qint64 receivingOrder(AccessFrame &f, const db::ResultSet &old, const QString &c
     }
     // Same customer, location, taxes and flags. The stored second rate is kept as it is: the
     // order amounts compound it with the first when the order's flag says so.
-    const qint64 number = f.newKey(KeyedTable::Orders);
     message = opening + notice;
-    f.execute(InsertOrder, {number, old.value(QStringLiteral("location_id")), campaign, customer,
-                            old.value(QStringLiteral("order_tax_compound")),
-                            old.text(QStringLiteral("order_tax1")).trimmed(),
-                            old.text(QStringLiteral("order_tax2")).trimmed(), basic::todayText(), message,
-                            old.value(QStringLiteral("order_desc")), old.value(QStringLiteral("order_tax1_enabled")),
-                            old.value(QStringLiteral("order_tax2_enabled"))});
-    return number;
+    return OrderWrites::insertHeader(
+        f, {old.value(QStringLiteral("location_id")), campaign, customer, old.value(QStringLiteral("order_tax_compound")),
+            old.text(QStringLiteral("order_tax1")).trimmed(), old.text(QStringLiteral("order_tax2")).trimmed(),
+            QStringLiteral("0.00"), basic::todayText(), message, old.value(QStringLiteral("order_desc")),
+            old.value(QStringLiteral("order_tax1_enabled")), old.value(QStringLiteral("order_tax2_enabled"))});
 }
 
 /// Puts the moved line into `order` (ReceivingOrder::placeLine).

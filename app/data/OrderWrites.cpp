@@ -42,7 +42,11 @@ db::Params headerValues(AccessFrame &f, const OrderObject &order)
 
 qint64 insertOrder(AccessFrame &f, const OrderObject &order)
 {
-    db::Params values = headerValues(f, order);
+    return insertHeader(f, headerValues(f, order));
+}
+
+qint64 insertHeader(AccessFrame &f, db::Params values)
+{
     const qint64 number = f.newKey(KeyedTable::Orders);
     values.prepend(number);
     f.execute(InsertOrder, values);

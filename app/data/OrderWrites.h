@@ -18,6 +18,8 @@ namespace OrderWrites {
 db::Params headerValues(AccessFrame &f, const OrderObject &order);
 /// Inserts `order` under a new number (max + 1) and returns that number; `order.Id` is not read.
 qint64 insertOrder(AccessFrame &f, const OrderObject &order);
+/// The same with the header given as values already checked, in headerValues's order.
+qint64 insertHeader(AccessFrame &f, db::Params values);
 /// Rewrites the header of the order numbered `order.Id`.
 void updateOrder(AccessFrame &f, const OrderObject &order);
 /// Replaces the invoice message of order `order`.

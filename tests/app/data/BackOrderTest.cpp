@@ -18,7 +18,8 @@ protected:
         OrderDatabaseTest::SetUp();
         addProduct({.key = 50, .number = 1234, .campaign = QStringLiteral("2005-07")});
         addProduct({.key = 60, .number = 99, .campaign = QStringLiteral("2005-07")});
-        addOrder({.number = 100, .customer = 2, .campaign = QStringLiteral("2005-07"), .message = QStringLiteral("Old A")});
+        addOrder({.number = 100, .customer = 2, .campaign = QStringLiteral("2005-07"),
+                  .message = QStringLiteral("Old A")});
         addLine({.order = 100, .product = 50, .quantity = 2});
     }
 

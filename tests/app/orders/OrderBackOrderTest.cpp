@@ -54,7 +54,10 @@ protected:
                OrderFixture::texts("SELECT order_no || '/' || product_key || 'x' || item_quantity || '@' || "
                                    "item_price AS t FROM order_item ORDER BY order_no, product_key");
     }
-    static QPlainTextEdit &message(const QWidget &s) { return child<QPlainTextEdit>(s, QStringLiteral("txtInvoiceMessage")); }
+    static QPlainTextEdit &message(const QWidget &s)
+    {
+        return child<QPlainTextEdit>(s, QStringLiteral("txtInvoiceMessage"));
+    }
 };
 
 } // namespace
@@ -69,7 +72,8 @@ TEST_F(OrderBackOrderTest, newOrderOfTheNextCampaignTakesTheShownTaxesAndTheOpen
 
     orders::mShortProduct(soapLine());
 
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("New order was created for campaign: 2005-02. Order number is: 12.")});
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral("New order was created for campaign: 2005-02. Order number is: 12.")});
     EXPECT_EQ(stored("campaign_id || '|' || customer_id || '|' || order_date || '|' || order_tax1 || '|' || "
                      "order_tax2 || '|' || order_tax_compound || '|' || order_processing_charge || '|' || "
                      "order_tax1_enabled || order_tax2_enabled",
@@ -94,7 +98,8 @@ TEST_F(OrderBackOrderTest, existingOrderTakesTheProductInTheCustomersLanguageAnd
     CustomerFixture::exec("UPDATE customer SET language_id = 1 WHERE customer_id = 4");
     OrderFixture::addOrder({.number = 20, .customer = 4, .campaign = QStringLiteral("2005-02"),
                             .message = QStringLiteral("Salut")});
-    const QString header = stored("order_date || order_desc || order_processing_charge || order_tax1 || order_tax2", 20);
+    const char *header = "order_date || order_desc || order_processing_charge || order_tax1 || order_tax2";
+    const QString before = stored(header, 20);
     setLanguage("french");
     orders::OrderDetail &screen = showOrder(11);
 
@@ -105,7 +110,7 @@ TEST_F(OrderBackOrderTest, existingOrderTakesTheProductInTheCustomersLanguageAnd
                                          "Numéro de commande: 20.")});
     EXPECT_EQ(stored("order_invoice_message", 20),
               QStringLiteral("Salut Cette commande comprend des articles qui etaient mise en attente."));
-    EXPECT_EQ(stored("order_date || order_desc || order_processing_charge || order_tax1 || order_tax2", 20), header);
+    EXPECT_EQ(stored(header, 20), before);
     EXPECT_EQ(lineOf(20), QStringLiteral("3x10y"));
     EXPECT_EQ(lineOf(11), QString());  // nothing to keep at 0
     EXPECT_EQ(message(screen).toPlainText(), QStringLiteral(" Produit# 000101 est sur la commande en attente."));
@@ -118,7 +123,8 @@ TEST_F(OrderBackOrderTest, existingOrderTakesTheProductInTheCustomersLanguageAnd
     showOrder(10);
     orders::mShortProduct(soapLine());
     EXPECT_EQ(messages(),
-              QStringList{QStringLiteral("The Product was added to an order in campaign: 2005-02. Order number is: 21.")});
+              QStringList{QStringLiteral("The Product was added to an order in campaign: 2005-02. "
+                                         "Order number is: 21.")});
     EXPECT_EQ(stored("order_invoice_message", 21),
               QStringLiteral("This order includes items that were previously on backorder."));
 }
