@@ -32,16 +32,19 @@ struct DeliveryReportOptions {
 /// The delivery-tracking definition file: "dvreport3.pgd" in the program folder.
 QString deliveryDefinitionFile();
 
-/// Prints the delivery-tracking report of the current campaign: the delivery builder renews
-/// `header` and fills the work table, then one line per order (order 0 left out) is printed in
-/// the chosen order, each with its amount taxed by that order's own tax flags, and the campaign
-/// total. The column headings and the page number are printed on every page; labels are set in
-/// the working language.
+/// Prints the delivery-tracking report of the campaign `header.Campaign_ID` names (the caller
+/// calls `header.Create()` and sets `Campaign_ID`, trimmed). The procedure runs the delivery
+/// builder itself (dbLoadTrackReport on shell::gDataAccess() with `header`), so a builder that
+/// fails or is cancelled stops the run before anything is printed and no stale work table is
+/// ever read. Then one line per order (order 0 left out) is printed in the chosen order, each
+/// with its amount taxed by that order's own tax flags, and the campaign total. The column
+/// headings and the page number are printed on every page; labels are set in the working
+/// language.
 ///
-/// Returns Printed when the report was delivered, NoOrders when the campaign has no order (the
-/// message was shown) and Cancelled when the user cancelled or an error stopped the run (its
-/// error box was shown); in the last two cases nothing is printed or written.
-/// User-interface thread only.
+/// Returns Printed when the report was delivered (shown, printed or written), and Cancelled when
+/// the user cancelled, the builder failed or an error stopped the run (its error box was shown);
+/// then nothing is printed or written. A campaign without orders still prints its header and a
+/// total of $0.00. User-interface thread only.
 InvoiceRunResult PrintDeliveryReport(ReportObject &header, const DeliveryReportOptions &options);
 
 } // namespace reports
