@@ -11,6 +11,7 @@
 #include "app/data/OrderRows.h"
 #include "app/data/PreferenceObject.h"
 #include "app/data/ReportObject.h"
+#include "app/reports/ReportPageEvents.h"
 #include "app/services/BusinessServicesLayer.h"
 #include "app/services/OrderLineAmounts.h"
 #include "app/shell/GlobalFunctions.h"
@@ -20,11 +21,9 @@
 #include "platform/basic/Numbers.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/UiService.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/ui/BusyPointer.h"
 #include "report_engine/Report.h"
-#include "report_engine/ReportError.h"
 
 namespace reports {
 
@@ -50,15 +49,8 @@ enum Column : int {
 /// Thrown to leave the run when the user cancelled it.
 struct RunCancelled {};
 
-struct Label {
-    const char *section;
-    const char *field;
-    const char *english;
-    const char *french;
-};
-
 // The static texts of the invoice; the definition file holds the English ones as defaults.
-constexpr Label Labels[] = {
+constexpr ReportLabel Labels[] = {
     {"ReportHeader", "lblTitle", "INVOICE", "FACTURE"},
     {"ReportHeader", "lblOrderNumber", "Order #:", "Commande no :"},
     {"ReportHeader", "lblOrderDate", "Date:", "Date :"},
@@ -130,48 +122,25 @@ bool enabled(const QString &flag)
 }
 
 /// Drives one Report through the invoices and answers its page events.
-class InvoiceDocument : public pelrep::ReportListener {
+class InvoiceDocument : public ReportPageEvents {
 public:
     InvoiceDocument(pelrep::Report &report, basic::Language language, const InvoicePrintRun::CancelRequest &cancelRequest)
-        : m_report(report), m_language(language), m_cancelRequest(cancelRequest)
+        : ReportPageEvents(report), m_language(language), m_cancelRequest(cancelRequest)
     {
-        m_report.setListener(this);
     }
-    ~InvoiceDocument() override { m_report.setListener(nullptr); }
-    InvoiceDocument(const InvoiceDocument &) = delete;
-    InvoiceDocument &operator=(const InvoiceDocument &) = delete;
 
     void printInvoice(const QString &orderNo, bool first);
 
     void NewPage(pelrep::Report &report) override
     {
         // A page begun for the next invoice gets its page header after the report header.
-        if (m_startingInvoice)
-            return;
-        if (hasSection(report, "pageheader"))
-            report.PrintSection(QStringLiteral("PageHeader"));
+        if (!m_startingInvoice)
+            ReportPageEvents::NewPage(report);
     }
 
-    void PrintFooter(pelrep::Report &report) override
-    {
-        if (!hasSection(report, "pagefooter"))
-            return;
-        auto number = report.Section(QStringLiteral("PageFooter"))->Field(QStringLiteral("PageNumber"));
-        number->setValue(number->Value().toInt() + 1);
-        report.PrintSection(QStringLiteral("PageFooter"));
-    }
-
-    void setLabels(const char *section) const;
+    void setLabels(const char *section) const { setReportLabels(m_report, Labels, section, m_language); }
 
 private:
-    static bool hasSection(pelrep::Report &report, const char *lowerName)
-    {
-        for (int i = 1; i <= report.Count(); ++i) {
-            if (report.Section(i)->Name().toLower() == QLatin1String(lowerName))
-                return true;
-        }
-        return false;
-    }
 
     void field(const char *section, const char *name, const QVariant &value) const
     {
@@ -186,20 +155,10 @@ private:
             throw RunCancelled{};
     }
 
-    pelrep::Report &m_report;
     basic::Language m_language;
     const InvoicePrintRun::CancelRequest &m_cancelRequest;
     bool m_startingInvoice = false;
 };
-
-void InvoiceDocument::setLabels(const char *section) const
-{
-    for (const Label &label : Labels) {
-        if (qstrcmp(label.section, section) == 0)
-            field(section, label.field,
-                  QString::fromUtf8(m_language == basic::Language::French ? label.french : label.english));
-    }
-}
 
 void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
 {
@@ -303,12 +262,6 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
     m_report.PrintSection(QStringLiteral("ReportFooter"));
 }
 
-/// The error box of the print run; true when the user asked to run again.
-bool retryAfter(qint64 number, const QString &description)
-{
-    return basic::uiService().errorBox(QLatin1String(ErrorLocation), number, description) == basic::ErrorBoxAnswer::Retry;
-}
-
 } // namespace
 
 ReportObject &gReportHeader()
@@ -338,8 +291,7 @@ InvoiceRunResult InvoicePrintRun::print(const QStringList &orderNumbers)
         return InvoiceRunResult::NoOrders;
     }
     for (;;) {
-        qint64 number = 0;
-        QString description;
+        RunError error;
         try {
             pelrep::Report report;
             report.LoadReport(invoiceDefinitionFile());
@@ -364,19 +316,11 @@ InvoiceRunResult InvoicePrintRun::print(const QStringList &orderNumbers)
             ui::setDefaultPointer();
             report.EndReport();
             return InvoiceRunResult::Printed;
-        } catch (const pelrep::ReportError &e) {
-            // The engine's numbers are 32-bit automation codes: shown with their sign.
-            number = static_cast<qint64>(e.number());
-            description = e.description();
-        } catch (const basic::RuntimeError &e) {
-            number = e.number();
-            description = e.description();
-        } catch (const db::DbError &e) {
-            number = e.code();
-            description = e.description();
+        } catch (const std::exception &) {
+            error = currentRunError();
         }
         ui::setDefaultPointer();
-        if (!retryAfter(number, description))
+        if (!retryAfterRunError(QLatin1String(ErrorLocation), error))
             return InvoiceRunResult::Cancelled;
     }
 }
