@@ -197,6 +197,19 @@ TEST_F(DeliveryReport, aLongReportHasItsHeadingsAndPageNumberOnEveryPage)
     EXPECT_FALSE(report[1].contains(QStringLiteral("Rita Rep"))) << "the report header on the first page only";
 }
 
+TEST_F(DeliveryReport, anOrderShowsOnlyItsOwnCustomersTexts)
+{
+    // Moreau comes after Adams's orders: none of Adams's texts may stand in for Moreau's missing ones.
+    exec("update customer set customer_territory = null where customer_id = 33");
+    exec("delete from telephone_no where customer_id = 33");
+    ASSERT_EQ(print(), InvoiceRunResult::Printed);
+    const QString page = pages().value(0);
+    const qsizetype at = page.indexOf(QStringLiteral("Moreau, Marc"));
+    ASSERT_GE(at, 0) << page.toStdString();
+    const QString line = page.mid(at, page.indexOf(QLatin1Char('\n'), at) - at);
+    EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral(R"(^Moreau, Marc\s+\$29\.26$)")))) << line.toStdString();
+}
+
 TEST_F(DeliveryReport, toTheScreenShowsThePreviewMaximized)
 {
     ScriptedDialogs dialogs;
