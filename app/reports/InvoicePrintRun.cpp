@@ -11,6 +11,7 @@
 #include "app/data/OrderRows.h"
 #include "app/data/PreferenceObject.h"
 #include "app/data/ReportObject.h"
+#include "app/reports/PrintRunSupport.h"
 #include "app/reports/ReportPageEvents.h"
 #include "app/services/BusinessServicesLayer.h"
 #include "app/services/OrderLineAmounts.h"
@@ -30,7 +31,6 @@ namespace reports {
 namespace {
 
 using basic::Money;
-using basic::Rounding;
 
 constexpr char ErrorLocation[] = "prjReport.frmReport.cmdSelect_Click";
 
@@ -45,9 +45,6 @@ enum Column : int {
     Page = 0, Campaign, Description, Quantity, Price, DiscountType, DiscountAmount, Tax1Rate, Tax2Rate,
     ProcessingCharge, Message,
 };
-
-/// Thrown to leave the run when the user cancelled it.
-struct RunCancelled {};
 
 // The static texts of the invoice; the definition file holds the English ones as defaults.
 constexpr ReportLabel Labels[] = {
@@ -70,28 +67,10 @@ constexpr ReportLabel Labels[] = {
     {"PageFooter", "lblPageNumber", "Page", "Page"},
 };
 
-Money cents(const Money &amount)
-{
-    return amount.roundedToCents(Rounding::HalfEven);
-}
-
-QString text(const QVariant &value)
-{
-    return value.isValid() ? value.toString() : QString();
-}
-
-/// A work-table cell that the arithmetic needs: Null is the run-time error of a Null in a number.
-QString required(const QVariant &value)
-{
-    if (!value.isValid())
-        throw basic::RuntimeError(94, QStringLiteral("Invalid use of Null"));
-    return value.toString();
-}
-
 /// A rate as the builder writes it ("7", "7.5") as a fraction of 1.
 Money rateOf(const QVariant &value)
 {
-    const std::optional<Money> percent = Money::parse(text(value).trimmed().isEmpty() ? QStringLiteral("0") : text(value));
+    const std::optional<Money> percent = Money::parse(cellText(value).trimmed().isEmpty() ? QStringLiteral("0") : cellText(value));
     if (!percent)
         throw basic::RuntimeError(13, QStringLiteral("Type mismatch"));
     return *percent;
@@ -214,27 +193,27 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
         bool firstRow = true;
         while (q.step()) {
             if (firstRow) {
-                charge = basic::CCur(required(q.value(ProcessingCharge)), m_language);
-                notes = text(q.value(Message));
+                charge = basic::CCur(requiredCell(q.value(ProcessingCharge)), m_language);
+                notes = cellText(q.value(Message));
                 rate1 = tax1 ? rateOf(q.value(Tax1Rate)) : Money();
                 rate2 = tax2 ? rateOf(q.value(Tax2Rate)) : Money();
                 firstRow = false;
             }
             OrderItemRow line;
-            line.price = required(q.value(Price));
-            line.quantity = required(q.value(Quantity));
-            line.discountType = text(q.value(DiscountType));
-            line.discountAmount = text(q.value(DiscountAmount));
+            line.price = requiredCell(q.value(Price));
+            line.quantity = requiredCell(q.value(Quantity));
+            line.discountType = cellText(q.value(DiscountType));
+            line.discountAmount = cellText(q.value(DiscountAmount));
             OrderLineAmounts::grossPass(line, m_language);
             OrderLineAmounts::discountPass(line, m_language);
             const Money gross = basic::CCur(line.grossAmount, m_language);
             const Money net = basic::CCur(line.netAmount, m_language);
 
             m_report.Section(QStringLiteral("Detail"))->Clear();
-            field("Detail", "Page", text(q.value(Page)));
-            field("Detail", "Campaign", text(q.value(Campaign)));
-            field("Detail", "Description", text(q.value(Description)));
-            field("Detail", "Quantity", text(q.value(Quantity)));
+            field("Detail", "Page", cellText(q.value(Page)));
+            field("Detail", "Campaign", cellText(q.value(Campaign)));
+            field("Detail", "Description", cellText(q.value(Description)));
+            field("Detail", "Quantity", cellText(q.value(Quantity)));
             field("Detail", "Each", money(basic::CCur(line.price, m_language)));
             field("Detail", "Total", money(gross));
             field("Detail", "Adjustment", money(net));
@@ -290,39 +269,18 @@ InvoiceRunResult InvoicePrintRun::print(const QStringList &orderNumbers)
                                        : QStringLiteral("SVP selectioner une commande pour imprimer"));
         return InvoiceRunResult::NoOrders;
     }
-    for (;;) {
-        RunError error;
-        try {
-            pelrep::Report report;
-            report.LoadReport(invoiceDefinitionFile());
-            report.setOutputTo(static_cast<std::int32_t>(m_output));
-            if (m_output == InvoiceOutput::Screen)
-                report.setWindowState(pelrep::cMaximized);
-            else if (m_output == InvoiceOutput::Printer)
-                report.setPrinterName(QString());
-            else
-                report.setOutputFilename(m_pdfFile);
-            InvoiceDocument document(report, language, m_cancelRequest);
-            document.setLabels("PageHeader");
-            document.setLabels("PageFooter");
-            try {
-                for (int i = 0; i < orderNumbers.size(); ++i)
-                    document.printInvoice(orderNumbers.at(i), i == 0);
-            } catch (const RunCancelled &) {
-                report.CancelReport();
-                ui::setDefaultPointer();
-                return InvoiceRunResult::Cancelled;
-            }
-            ui::setDefaultPointer();
-            report.EndReport();
-            return InvoiceRunResult::Printed;
-        } catch (const std::exception &) {
-            error = currentRunError();
-        }
-        ui::setDefaultPointer();
-        if (!retryAfterRunError(QLatin1String(ErrorLocation), error))
-            return InvoiceRunResult::Cancelled;
-    }
+    return runWithRetry(QLatin1String(ErrorLocation), [&] {
+        pelrep::Report report;
+        report.LoadReport(invoiceDefinitionFile());
+        setReportOutput(report, m_output, m_pdfFile);
+        InvoiceDocument document(report, language, m_cancelRequest);
+        document.setLabels("PageHeader");
+        document.setLabels("PageFooter");
+        return deliverReport(report, [&] {
+            for (int i = 0; i < orderNumbers.size(); ++i)
+                document.printInvoice(orderNumbers.at(i), i == 0);
+        });
+    });
 }
 
 InvoiceRunResult printInvoiceForOrder(const QString &orderNo)

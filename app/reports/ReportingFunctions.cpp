@@ -7,6 +7,7 @@
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/PreferenceObject.h"
 #include "app/data/ReportObject.h"
+#include "app/reports/PrintRunSupport.h"
 #include "app/reports/ReportPageEvents.h"
 #include "app/shell/CampaignActuals.h"
 #include "app/shell/GlobalFunctions.h"
@@ -25,7 +26,6 @@ namespace reports {
 namespace {
 
 using basic::Money;
-using basic::Rounding;
 
 constexpr char ErrorLocation[] = "prjReport.frmReport.cmdSelect_Click";
 
@@ -57,32 +57,11 @@ constexpr ReportLabel Labels[] = {
     {"PageFooter", "lblPageNumber", "Page", "Page"},
 };
 
-/// Thrown to leave the run when the user cancelled it.
-struct RunCancelled {};
-
-Money cents(const Money &amount)
-{
-    return amount.roundedToCents(Rounding::HalfEven);
-}
-
-QString text(const QVariant &value)
-{
-    return value.isValid() ? value.toString() : QString();
-}
-
-/// A work-table cell that the arithmetic needs: Null is the run-time error of a Null in a number.
-QString required(const QVariant &value)
-{
-    if (!value.isValid())
-        throw basic::RuntimeError(94, QStringLiteral("Invalid use of Null"));
-    return value.toString();
-}
-
 /// A rate as the builder writes it ("7", "7.5", "0" when blank) as a fraction of 1 with four
 /// decimals, so only two decimals of the percentage count.
 Money fractionOf(const QVariant &rate, basic::Language language)
 {
-    const QString percent = text(rate).trimmed();
+    const QString percent = cellText(rate).trimmed();
     if (percent.isEmpty())
         return {};
     return Money::fromInteger(1).percent(basic::CCur(percent, language));
@@ -128,14 +107,14 @@ public:
     {
         if (m_first) {
             m_first = false;
-            m_charge = basic::CCur(required(q.value(ProcessingCharge)), m_language);
+            m_charge = basic::CCur(requiredCell(q.value(ProcessingCharge)), m_language);
             m_rate1 = fractionOf(q.value(Tax1Rate), m_language);
             m_rate2 = fractionOf(q.value(Tax2Rate), m_language);
-            m_flag1 = text(q.value(Tax1Enabled));
-            m_flag2 = text(q.value(Tax2Enabled));
+            m_flag1 = cellText(q.value(Tax1Enabled));
+            m_flag2 = cellText(q.value(Tax2Enabled));
         }
-        const shell::ActualsLine line{0, required(q.value(Price)), q.value(Quantity), q.value(DiscountType),
-                                      text(q.value(DiscountAmount))};
+        const shell::ActualsLine line{0, requiredCell(q.value(Price)), q.value(Quantity), q.value(DiscountType),
+                                      cellText(q.value(DiscountAmount))};
         const Money gross = shell::lineGrossAmount(line, m_language);
         m_subtotal += shell::lineNetAmount(line, m_language);
         m_tax1 = flagIs(m_flag1, QLatin1String("y")) ? m_tax1 + cents(gross.times(m_rate1)) : Money();
@@ -277,43 +256,20 @@ QString deliveryDefinitionFile()
 
 InvoiceRunResult PrintDeliveryReport(ReportObject &header, const DeliveryReportOptions &options)
 {
-    for (;;) {
-        if (shell::gDataAccess().dbLoadTrackReport(header) == AccessStatus::Cancelled) {
-            // The builder showed its own error box; the work table is not this campaign's.
-            ui::setDefaultPointer();
-            return InvoiceRunResult::Cancelled;
-        }
-        shell::GetSystemInfo(gPreference());
-        const basic::Language language = basic::languageFromText(gPreference().Language.trimmed().toLower());
-        RunError error;
-        try {
-            pelrep::Report report;
-            report.LoadReport(options.definitionFile.isEmpty() ? deliveryDefinitionFile() : options.definitionFile);
-            report.setOutputTo(static_cast<std::int32_t>(options.output));
-            if (options.output == InvoiceOutput::Screen)
-                report.setWindowState(pelrep::cMaximized);
-            else if (options.output == InvoiceOutput::Printer)
-                report.setPrinterName(QString());
-            else
-                report.setOutputFilename(options.pdfFile);
-            DeliveryDocument document(report, language, options.cancelRequest);
-            try {
-                document.print(header, options.byFileAs);
-            } catch (const RunCancelled &) {
-                report.CancelReport();
-                ui::setDefaultPointer();
-                return InvoiceRunResult::Cancelled;
-            }
-            ui::setDefaultPointer();
-            report.EndReport();
-            return InvoiceRunResult::Printed;
-        } catch (const std::exception &) {
-            error = currentRunError();
-        }
+    if (shell::gDataAccess().dbLoadTrackReport(header) == AccessStatus::Cancelled) {
+        // The builder showed its own error box; the work table is not this campaign's.
         ui::setDefaultPointer();
-        if (!retryAfterRunError(QLatin1String(ErrorLocation), error))
-            return InvoiceRunResult::Cancelled;
+        return InvoiceRunResult::Cancelled;
     }
+    shell::GetSystemInfo(gPreference());
+    const basic::Language language = basic::languageFromText(gPreference().Language.trimmed().toLower());
+    return runWithRetry(QLatin1String(ErrorLocation), [&] {
+        pelrep::Report report;
+        report.LoadReport(options.definitionFile.isEmpty() ? deliveryDefinitionFile() : options.definitionFile);
+        setReportOutput(report, options.output, options.pdfFile);
+        DeliveryDocument document(report, language, options.cancelRequest);
+        return deliverReport(report, [&] { document.print(header, options.byFileAs); });
+    });
 }
 
 } // namespace reports
