@@ -16,7 +16,6 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/Money.h"
 #include "platform/basic/Numbers.h"
-#include "platform/basic/RuntimeError.h"
 #include "platform/db/Statement.h"
 #include "platform/ui/BusyPointer.h"
 #include "report_engine/Report.h"
