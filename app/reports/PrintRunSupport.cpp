@@ -1,11 +1,9 @@
 #include "app/reports/PrintRunSupport.h"
 
+#include "app/reports/ReportPageEvents.h"
 #include "platform/basic/RuntimeError.h"
-#include "platform/basic/UiService.h"
-#include "platform/db/DbError.h"
 #include "platform/ui/BusyPointer.h"
 #include "report_engine/Report.h"
-#include "report_engine/ReportError.h"
 
 namespace reports {
 
@@ -54,23 +52,14 @@ InvoiceRunResult deliverReport(pelrep::Report &report, const std::function<void(
 InvoiceRunResult runWithRetry(const QString &location, const std::function<InvoiceRunResult()> &attempt)
 {
     for (;;) {
-        qint64 number = 0;
-        QString description;
+        RunError error;
         try {
             return attempt();
-        } catch (const pelrep::ReportError &e) {
-            // The engine's numbers are 32-bit automation codes: shown with their sign.
-            number = static_cast<qint64>(e.number());
-            description = e.description();
-        } catch (const basic::RuntimeError &e) {
-            number = e.number();
-            description = e.description();
-        } catch (const db::DbError &e) {
-            number = e.code();
-            description = e.description();
+        } catch (const std::exception &) {
+            error = currentRunError();
         }
         ui::setDefaultPointer();
-        if (basic::uiService().errorBox(location, number, description) != basic::ErrorBoxAnswer::Retry)
+        if (!retryAfterRunError(location, error))
             return InvoiceRunResult::Cancelled;
     }
 }

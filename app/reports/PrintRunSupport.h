@@ -13,7 +13,8 @@ class Report;
 }
 
 // What the print runs of the report screens share: reading the work table's cells, money to
-// cents, the output of a run, and the error box of a failed run.
+// cents, the output of a run, its delivery and its retry after an error (the error box itself:
+// ReportPageEvents.h).
 namespace reports {
 
 /// The amount rounded to whole cents, a half going to the even cent.
@@ -40,8 +41,8 @@ InvoiceRunResult deliverReport(pelrep::Report &report, const std::function<void(
 
 /// Runs one print run, `attempt`, until it returns. An error of the engine, the run time or the
 /// database that leaves it is shown in the standard error box at `location` (the report screen's
-/// Print): Retry runs `attempt` again from its start, Cancel returns Cancelled. Any other
-/// exception passes. The default mouse pointer is set again after a failed attempt.
+/// Print, see retryAfterRunError): Retry runs `attempt` again from its start, Cancel returns
+/// Cancelled. Any other exception passes. The default mouse pointer is set again after a failed attempt.
 InvoiceRunResult runWithRetry(const QString &location, const std::function<InvoiceRunResult()> &attempt);
 
 } // namespace reports

@@ -1,6 +1,10 @@
 #include "app/reports/ReportPageEvents.h"
 
+#include "platform/basic/RuntimeError.h"
+#include "platform/basic/UiService.h"
+#include "platform/db/DbError.h"
 #include "report_engine/Report.h"
+#include "report_engine/ReportError.h"
 
 namespace reports {
 
@@ -48,6 +52,25 @@ void ReportPageEvents::PrintFooter(pelrep::Report &report)
     auto number = report.Section(QStringLiteral("PageFooter"))->Field(QStringLiteral("PageNumber"));
     number->setValue(number->Value().toInt() + 1);
     report.PrintSection(QStringLiteral("PageFooter"));
+}
+
+RunError currentRunError()
+{
+    try {
+        throw;
+    } catch (const pelrep::ReportError &e) {
+        // The engine's numbers are 32-bit automation codes: shown with their sign.
+        return {static_cast<qint64>(e.number()), e.description()};
+    } catch (const basic::RuntimeError &e) {
+        return {e.number(), e.description()};
+    } catch (const db::DbError &e) {
+        return {e.code(), e.description()};
+    }
+}
+
+bool retryAfterRunError(const QString &location, const RunError &error)
+{
+    return basic::uiService().errorBox(location, error.number, error.description) == basic::ErrorBoxAnswer::Retry;
 }
 
 } // namespace reports

@@ -47,4 +47,18 @@ protected:
     pelrep::Report &m_report;
 };
 
+/// The number and description of a failed print run, as its error box shows them.
+struct RunError {
+    qint64 number = 0;
+    QString description;
+};
+
+/// Inside a catch block: the error being handled when it is one of the engine, the run time or
+/// the database; any other exception is thrown on.
+RunError currentRunError();
+
+/// The standard error box of a report screen's Print at `location`; true when the user asked to
+/// run again (Retry).
+bool retryAfterRunError(const QString &location, const RunError &error);
+
 } // namespace reports
