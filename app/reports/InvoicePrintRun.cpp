@@ -11,6 +11,8 @@
 #include "app/data/OrderRows.h"
 #include "app/data/PreferenceObject.h"
 #include "app/data/ReportObject.h"
+#include "app/reports/PrintRunSupport.h"
+#include "app/reports/ReportPageEvents.h"
 #include "app/services/BusinessServicesLayer.h"
 #include "app/services/OrderLineAmounts.h"
 #include "app/shell/GlobalFunctions.h"
@@ -20,18 +22,15 @@
 #include "platform/basic/Numbers.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/UiService.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/ui/BusyPointer.h"
 #include "report_engine/Report.h"
-#include "report_engine/ReportError.h"
 
 namespace reports {
 
 namespace {
 
 using basic::Money;
-using basic::Rounding;
 
 constexpr char ErrorLocation[] = "prjReport.frmReport.cmdSelect_Click";
 
@@ -47,18 +46,8 @@ enum Column : int {
     ProcessingCharge, Message,
 };
 
-/// Thrown to leave the run when the user cancelled it.
-struct RunCancelled {};
-
-struct Label {
-    const char *section;
-    const char *field;
-    const char *english;
-    const char *french;
-};
-
 // The static texts of the invoice; the definition file holds the English ones as defaults.
-constexpr Label Labels[] = {
+constexpr ReportLabel Labels[] = {
     {"ReportHeader", "lblTitle", "INVOICE", "FACTURE"},
     {"ReportHeader", "lblOrderNumber", "Order #:", "Commande no :"},
     {"ReportHeader", "lblOrderDate", "Date:", "Date :"},
@@ -78,28 +67,10 @@ constexpr Label Labels[] = {
     {"PageFooter", "lblPageNumber", "Page", "Page"},
 };
 
-Money cents(const Money &amount)
-{
-    return amount.roundedToCents(Rounding::HalfEven);
-}
-
-QString text(const QVariant &value)
-{
-    return value.isValid() ? value.toString() : QString();
-}
-
-/// A work-table cell that the arithmetic needs: Null is the run-time error of a Null in a number.
-QString required(const QVariant &value)
-{
-    if (!value.isValid())
-        throw basic::RuntimeError(94, QStringLiteral("Invalid use of Null"));
-    return value.toString();
-}
-
 /// A rate as the builder writes it ("7", "7.5") as a fraction of 1.
 Money rateOf(const QVariant &value)
 {
-    const std::optional<Money> percent = Money::parse(text(value).trimmed().isEmpty() ? QStringLiteral("0") : text(value));
+    const std::optional<Money> percent = Money::parse(cellText(value).trimmed().isEmpty() ? QStringLiteral("0") : cellText(value));
     if (!percent)
         throw basic::RuntimeError(13, QStringLiteral("Type mismatch"));
     return *percent;
@@ -130,48 +101,25 @@ bool enabled(const QString &flag)
 }
 
 /// Drives one Report through the invoices and answers its page events.
-class InvoiceDocument : public pelrep::ReportListener {
+class InvoiceDocument : public ReportPageEvents {
 public:
     InvoiceDocument(pelrep::Report &report, basic::Language language, const InvoicePrintRun::CancelRequest &cancelRequest)
-        : m_report(report), m_language(language), m_cancelRequest(cancelRequest)
+        : ReportPageEvents(report), m_language(language), m_cancelRequest(cancelRequest)
     {
-        m_report.setListener(this);
     }
-    ~InvoiceDocument() override { m_report.setListener(nullptr); }
-    InvoiceDocument(const InvoiceDocument &) = delete;
-    InvoiceDocument &operator=(const InvoiceDocument &) = delete;
 
     void printInvoice(const QString &orderNo, bool first);
 
     void NewPage(pelrep::Report &report) override
     {
         // A page begun for the next invoice gets its page header after the report header.
-        if (m_startingInvoice)
-            return;
-        if (hasSection(report, "pageheader"))
-            report.PrintSection(QStringLiteral("PageHeader"));
+        if (!m_startingInvoice)
+            ReportPageEvents::NewPage(report);
     }
 
-    void PrintFooter(pelrep::Report &report) override
-    {
-        if (!hasSection(report, "pagefooter"))
-            return;
-        auto number = report.Section(QStringLiteral("PageFooter"))->Field(QStringLiteral("PageNumber"));
-        number->setValue(number->Value().toInt() + 1);
-        report.PrintSection(QStringLiteral("PageFooter"));
-    }
-
-    void setLabels(const char *section) const;
+    void setLabels(const char *section) const { setReportLabels(m_report, Labels, section, m_language); }
 
 private:
-    static bool hasSection(pelrep::Report &report, const char *lowerName)
-    {
-        for (int i = 1; i <= report.Count(); ++i) {
-            if (report.Section(i)->Name().toLower() == QLatin1String(lowerName))
-                return true;
-        }
-        return false;
-    }
 
     void field(const char *section, const char *name, const QVariant &value) const
     {
@@ -186,20 +134,10 @@ private:
             throw RunCancelled{};
     }
 
-    pelrep::Report &m_report;
     basic::Language m_language;
     const InvoicePrintRun::CancelRequest &m_cancelRequest;
     bool m_startingInvoice = false;
 };
-
-void InvoiceDocument::setLabels(const char *section) const
-{
-    for (const Label &label : Labels) {
-        if (qstrcmp(label.section, section) == 0)
-            field(section, label.field,
-                  QString::fromUtf8(m_language == basic::Language::French ? label.french : label.english));
-    }
-}
 
 void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
 {
@@ -255,27 +193,27 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
         bool firstRow = true;
         while (q.step()) {
             if (firstRow) {
-                charge = basic::CCur(required(q.value(ProcessingCharge)), m_language);
-                notes = text(q.value(Message));
+                charge = basic::CCur(requiredCell(q.value(ProcessingCharge)), m_language);
+                notes = cellText(q.value(Message));
                 rate1 = tax1 ? rateOf(q.value(Tax1Rate)) : Money();
                 rate2 = tax2 ? rateOf(q.value(Tax2Rate)) : Money();
                 firstRow = false;
             }
             OrderItemRow line;
-            line.price = required(q.value(Price));
-            line.quantity = required(q.value(Quantity));
-            line.discountType = text(q.value(DiscountType));
-            line.discountAmount = text(q.value(DiscountAmount));
+            line.price = requiredCell(q.value(Price));
+            line.quantity = requiredCell(q.value(Quantity));
+            line.discountType = cellText(q.value(DiscountType));
+            line.discountAmount = cellText(q.value(DiscountAmount));
             OrderLineAmounts::grossPass(line, m_language);
             OrderLineAmounts::discountPass(line, m_language);
             const Money gross = basic::CCur(line.grossAmount, m_language);
             const Money net = basic::CCur(line.netAmount, m_language);
 
             m_report.Section(QStringLiteral("Detail"))->Clear();
-            field("Detail", "Page", text(q.value(Page)));
-            field("Detail", "Campaign", text(q.value(Campaign)));
-            field("Detail", "Description", text(q.value(Description)));
-            field("Detail", "Quantity", text(q.value(Quantity)));
+            field("Detail", "Page", cellText(q.value(Page)));
+            field("Detail", "Campaign", cellText(q.value(Campaign)));
+            field("Detail", "Description", cellText(q.value(Description)));
+            field("Detail", "Quantity", cellText(q.value(Quantity)));
             field("Detail", "Each", money(basic::CCur(line.price, m_language)));
             field("Detail", "Total", money(gross));
             field("Detail", "Adjustment", money(net));
@@ -301,12 +239,6 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
     field("ReportFooter", "Total", money(charge + subtotal + tax1Sum + chargeTax1 + tax2Sum + chargeTax2));
     field("ReportFooter", "Notes", notes);
     m_report.PrintSection(QStringLiteral("ReportFooter"));
-}
-
-/// The error box of the print run; true when the user asked to run again.
-bool retryAfter(qint64 number, const QString &description)
-{
-    return basic::uiService().errorBox(QLatin1String(ErrorLocation), number, description) == basic::ErrorBoxAnswer::Retry;
 }
 
 } // namespace
@@ -337,48 +269,18 @@ InvoiceRunResult InvoicePrintRun::print(const QStringList &orderNumbers)
                                        : QStringLiteral("SVP selectioner une commande pour imprimer"));
         return InvoiceRunResult::NoOrders;
     }
-    for (;;) {
-        qint64 number = 0;
-        QString description;
-        try {
-            pelrep::Report report;
-            report.LoadReport(invoiceDefinitionFile());
-            report.setOutputTo(static_cast<std::int32_t>(m_output));
-            if (m_output == InvoiceOutput::Screen)
-                report.setWindowState(pelrep::cMaximized);
-            else if (m_output == InvoiceOutput::Printer)
-                report.setPrinterName(QString());
-            else
-                report.setOutputFilename(m_pdfFile);
-            InvoiceDocument document(report, language, m_cancelRequest);
-            document.setLabels("PageHeader");
-            document.setLabels("PageFooter");
-            try {
-                for (int i = 0; i < orderNumbers.size(); ++i)
-                    document.printInvoice(orderNumbers.at(i), i == 0);
-            } catch (const RunCancelled &) {
-                report.CancelReport();
-                ui::setDefaultPointer();
-                return InvoiceRunResult::Cancelled;
-            }
-            ui::setDefaultPointer();
-            report.EndReport();
-            return InvoiceRunResult::Printed;
-        } catch (const pelrep::ReportError &e) {
-            // The engine's numbers are 32-bit automation codes: shown with their sign.
-            number = static_cast<qint64>(e.number());
-            description = e.description();
-        } catch (const basic::RuntimeError &e) {
-            number = e.number();
-            description = e.description();
-        } catch (const db::DbError &e) {
-            number = e.code();
-            description = e.description();
-        }
-        ui::setDefaultPointer();
-        if (!retryAfter(number, description))
-            return InvoiceRunResult::Cancelled;
-    }
+    return runWithRetry(QLatin1String(ErrorLocation), [&] {
+        pelrep::Report report;
+        report.LoadReport(invoiceDefinitionFile());
+        setReportOutput(report, m_output, m_pdfFile);
+        InvoiceDocument document(report, language, m_cancelRequest);
+        document.setLabels("PageHeader");
+        document.setLabels("PageFooter");
+        return deliverReport(report, [&] {
+            for (int i = 0; i < orderNumbers.size(); ++i)
+                document.printInvoice(orderNumbers.at(i), i == 0);
+        });
+    });
 }
 
 InvoiceRunResult printInvoiceForOrder(const QString &orderNo)

@@ -1,0 +1,67 @@
+#include "app/reports/PrintRunSupport.h"
+
+#include "app/reports/ReportPageEvents.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/ui/BusyPointer.h"
+#include "report_engine/Report.h"
+
+namespace reports {
+
+basic::Money cents(const basic::Money &amount)
+{
+    return amount.roundedToCents(basic::Rounding::HalfEven);
+}
+
+QString cellText(const QVariant &value)
+{
+    return value.isValid() ? value.toString() : QString();
+}
+
+QString requiredCell(const QVariant &value)
+{
+    if (!value.isValid())
+        throw basic::RuntimeError(94, QStringLiteral("Invalid use of Null"));
+    return value.toString();
+}
+
+void setReportOutput(pelrep::Report &report, InvoiceOutput output, const QString &pdfFile)
+{
+    report.setOutputTo(static_cast<std::int32_t>(output));
+    if (output == InvoiceOutput::Screen)
+        report.setWindowState(pelrep::cMaximized);
+    else if (output == InvoiceOutput::Printer)
+        report.setPrinterName(QString());
+    else
+        report.setOutputFilename(pdfFile);
+}
+
+InvoiceRunResult deliverReport(pelrep::Report &report, const std::function<void()> &layout)
+{
+    try {
+        layout();
+    } catch (const RunCancelled &) {
+        report.CancelReport();
+        ui::setDefaultPointer();
+        return InvoiceRunResult::Cancelled;
+    }
+    ui::setDefaultPointer();
+    report.EndReport();
+    return InvoiceRunResult::Printed;
+}
+
+InvoiceRunResult runWithRetry(const QString &location, const std::function<InvoiceRunResult()> &attempt)
+{
+    for (;;) {
+        RunError error;
+        try {
+            return attempt();
+        } catch (const std::exception &) {
+            error = currentRunError();
+        }
+        ui::setDefaultPointer();
+        if (!retryAfterRunError(location, error))
+            return InvoiceRunResult::Cancelled;
+    }
+}
+
+} // namespace reports

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+#include "app/reports/InvoicePrintRun.h"
+#include "platform/basic/Money.h"
+
+namespace pelrep {
+class Report;
+}
+
+// What the print runs of the report screens share: reading the work table's cells, money to
+// cents, the output of a run, its delivery and its retry after an error (the error box itself:
+// ReportPageEvents.h).
+namespace reports {
+
+/// The amount rounded to whole cents, a half going to the even cent.
+basic::Money cents(const basic::Money &amount);
+
+/// A work-table cell as text; Null is the empty text.
+QString cellText(const QVariant &value);
+
+/// A work-table cell that the arithmetic needs: Null throws basic::RuntimeError 94 (the run-time
+/// error of a Null in a number).
+QString requiredCell(const QVariant &value);
+
+/// Sends the report to `output`: the preview window maximized, the default printer, or the PDF
+/// file `pdfFile`. Throws the engine's ReportError when the output cannot be prepared.
+void setReportOutput(pelrep::Report &report, InvoiceOutput output, const QString &pdfFile);
+
+/// Thrown from inside a print run's layout to leave it when the user cancelled it.
+struct RunCancelled {};
+
+/// Lays the report out with `layout` and delivers it (EndReport: preview, printer or file):
+/// Printed. When `layout` throws RunCancelled, the run is abandoned and nothing is delivered:
+/// Cancelled. The default mouse pointer is set before anything is shown.
+InvoiceRunResult deliverReport(pelrep::Report &report, const std::function<void()> &layout);
+
+/// Runs one print run, `attempt`, until it returns. An error of the engine, the run time or the
+/// database that leaves it is shown in the standard error box at `location` (the report screen's
+/// Print, see retryAfterRunError): Retry runs `attempt` again from its start, Cancel returns
+/// Cancelled. Any other exception passes. The default mouse pointer is set again after a failed attempt.
+InvoiceRunResult runWithRetry(const QString &location, const std::function<InvoiceRunResult()> &attempt);
+
+} // namespace reports
