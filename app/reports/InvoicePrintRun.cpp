@@ -12,6 +12,7 @@
 #include "app/data/PreferenceObject.h"
 #include "app/data/ReportObject.h"
 #include "app/services/BusinessServicesLayer.h"
+#include "app/reports/ReportRunSupport.h"
 #include "app/services/OrderLineAmounts.h"
 #include "app/shell/GlobalFunctions.h"
 #include "platform/basic/Dates.h"
@@ -20,11 +21,9 @@
 #include "platform/basic/Numbers.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/UiService.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/ui/BusyPointer.h"
 #include "report_engine/Report.h"
-#include "report_engine/ReportError.h"
 
 namespace reports {
 
@@ -32,8 +31,6 @@ namespace {
 
 using basic::Money;
 using basic::Rounding;
-
-constexpr char ErrorLocation[] = "prjReport.frmReport.cmdSelect_Click";
 
 // The order's own rows only, in the order the builder wrote them, so rows another report left
 // behind can never reach an invoice.
@@ -47,18 +44,8 @@ enum Column : int {
     ProcessingCharge, Message,
 };
 
-/// Thrown to leave the run when the user cancelled it.
-struct RunCancelled {};
-
-struct Label {
-    const char *section;
-    const char *field;
-    const char *english;
-    const char *french;
-};
-
 // The static texts of the invoice; the definition file holds the English ones as defaults.
-constexpr Label Labels[] = {
+constexpr ReportLabel Labels[] = {
     {"ReportHeader", "lblTitle", "INVOICE", "FACTURE"},
     {"ReportHeader", "lblOrderNumber", "Order #:", "Commande no :"},
     {"ReportHeader", "lblOrderDate", "Date:", "Date :"},
@@ -129,50 +116,19 @@ bool enabled(const QString &flag)
     return flag.trimmed().compare(QLatin1String("y"), Qt::CaseInsensitive) == 0;
 }
 
-/// Drives one Report through the invoices and answers its page events.
-class InvoiceDocument : public pelrep::ReportListener {
+/// Drives one Report through the invoices; its page events print the page header and footer.
+class InvoiceDocument {
 public:
     InvoiceDocument(pelrep::Report &report, basic::Language language, const InvoicePrintRun::CancelRequest &cancelRequest)
-        : m_report(report), m_language(language), m_cancelRequest(cancelRequest)
+        : m_report(report), m_pageEvents(report), m_language(language), m_cancelRequest(cancelRequest)
     {
-        m_report.setListener(this);
     }
-    ~InvoiceDocument() override { m_report.setListener(nullptr); }
-    InvoiceDocument(const InvoiceDocument &) = delete;
-    InvoiceDocument &operator=(const InvoiceDocument &) = delete;
 
     void printInvoice(const QString &orderNo, bool first);
 
-    void NewPage(pelrep::Report &report) override
-    {
-        // A page begun for the next invoice gets its page header after the report header.
-        if (m_startingInvoice)
-            return;
-        if (hasSection(report, "pageheader"))
-            report.PrintSection(QStringLiteral("PageHeader"));
-    }
-
-    void PrintFooter(pelrep::Report &report) override
-    {
-        if (!hasSection(report, "pagefooter"))
-            return;
-        auto number = report.Section(QStringLiteral("PageFooter"))->Field(QStringLiteral("PageNumber"));
-        number->setValue(number->Value().toInt() + 1);
-        report.PrintSection(QStringLiteral("PageFooter"));
-    }
-
-    void setLabels(const char *section) const;
+    void setLabels(const char *section) const { reports::setLabels(m_report, Labels, section, m_language); }
 
 private:
-    static bool hasSection(pelrep::Report &report, const char *lowerName)
-    {
-        for (int i = 1; i <= report.Count(); ++i) {
-            if (report.Section(i)->Name().toLower() == QLatin1String(lowerName))
-                return true;
-        }
-        return false;
-    }
-
     void field(const char *section, const char *name, const QVariant &value) const
     {
         m_report.Section(QLatin1String(section))->Field(QLatin1String(name))->setValue(value);
@@ -187,19 +143,10 @@ private:
     }
 
     pelrep::Report &m_report;
+    PageEvents m_pageEvents;
     basic::Language m_language;
     const InvoicePrintRun::CancelRequest &m_cancelRequest;
-    bool m_startingInvoice = false;
 };
-
-void InvoiceDocument::setLabels(const char *section) const
-{
-    for (const Label &label : Labels) {
-        if (qstrcmp(label.section, section) == 0)
-            field(section, label.field,
-                  QString::fromUtf8(m_language == basic::Language::French ? label.french : label.english));
-    }
-}
 
 void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
 {
@@ -214,9 +161,10 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
     if (!first) {
         // The previous invoice's last page ends with its footer; this one starts on a new page
         // numbered from 1.
-        m_startingInvoice = true;
+        // A page begun for the next invoice gets its page header after the report header.
+        m_pageEvents.setHeaderHeld(true);
         m_report.PrintNewPage();
-        m_startingInvoice = false;
+        m_pageEvents.setHeaderHeld(false);
         auto number = m_report.Section(QStringLiteral("PageFooter"))->Field(QStringLiteral("PageNumber"));
         number->setValue(number->DefaultValue());
     }
@@ -303,12 +251,6 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
     m_report.PrintSection(QStringLiteral("ReportFooter"));
 }
 
-/// The error box of the print run; true when the user asked to run again.
-bool retryAfter(qint64 number, const QString &description)
-{
-    return basic::uiService().errorBox(QLatin1String(ErrorLocation), number, description) == basic::ErrorBoxAnswer::Retry;
-}
-
 } // namespace
 
 ReportObject &gReportHeader()
@@ -337,48 +279,34 @@ InvoiceRunResult InvoicePrintRun::print(const QStringList &orderNumbers)
                                        : QStringLiteral("SVP selectioner une commande pour imprimer"));
         return InvoiceRunResult::NoOrders;
     }
-    for (;;) {
-        qint64 number = 0;
-        QString description;
+    InvoiceRunResult result = InvoiceRunResult::Cancelled;
+    const bool finished = runWithRetry([&] {
+        pelrep::Report report;
+        report.LoadReport(invoiceDefinitionFile());
+        report.setOutputTo(static_cast<std::int32_t>(m_output));
+        if (m_output == InvoiceOutput::Screen)
+            report.setWindowState(pelrep::cMaximized);
+        else if (m_output == InvoiceOutput::Printer)
+            report.setPrinterName(QString());
+        else
+            report.setOutputFilename(m_pdfFile);
+        InvoiceDocument document(report, language, m_cancelRequest);
+        document.setLabels("PageHeader");
+        document.setLabels("PageFooter");
         try {
-            pelrep::Report report;
-            report.LoadReport(invoiceDefinitionFile());
-            report.setOutputTo(static_cast<std::int32_t>(m_output));
-            if (m_output == InvoiceOutput::Screen)
-                report.setWindowState(pelrep::cMaximized);
-            else if (m_output == InvoiceOutput::Printer)
-                report.setPrinterName(QString());
-            else
-                report.setOutputFilename(m_pdfFile);
-            InvoiceDocument document(report, language, m_cancelRequest);
-            document.setLabels("PageHeader");
-            document.setLabels("PageFooter");
-            try {
-                for (int i = 0; i < orderNumbers.size(); ++i)
-                    document.printInvoice(orderNumbers.at(i), i == 0);
-            } catch (const RunCancelled &) {
-                report.CancelReport();
-                ui::setDefaultPointer();
-                return InvoiceRunResult::Cancelled;
-            }
+            for (int i = 0; i < orderNumbers.size(); ++i)
+                document.printInvoice(orderNumbers.at(i), i == 0);
+        } catch (const RunCancelled &) {
+            report.CancelReport();
             ui::setDefaultPointer();
-            report.EndReport();
-            return InvoiceRunResult::Printed;
-        } catch (const pelrep::ReportError &e) {
-            // The engine's numbers are 32-bit automation codes: shown with their sign.
-            number = static_cast<qint64>(e.number());
-            description = e.description();
-        } catch (const basic::RuntimeError &e) {
-            number = e.number();
-            description = e.description();
-        } catch (const db::DbError &e) {
-            number = e.code();
-            description = e.description();
+            result = InvoiceRunResult::Cancelled;
+            return;
         }
         ui::setDefaultPointer();
-        if (!retryAfter(number, description))
-            return InvoiceRunResult::Cancelled;
-    }
+        report.EndReport();
+        result = InvoiceRunResult::Printed;
+    });
+    return finished ? result : InvoiceRunResult::Cancelled;
 }
 
 InvoiceRunResult printInvoiceForOrder(const QString &orderNo)
