@@ -262,9 +262,9 @@ public:
     /// The delivery-tracking build: fills the representative's fields of `objInvoice`, empties
     /// the `invoice` work table and writes one row per line of every order (order 0 included) of
     /// the campaign `objInvoice.Campaign_ID` (blanks around it removed), with the order's charge
-    /// and rates and the customer's name, territory, mailing address and first telephone. Every
-    /// row, and `objInvoice`, carries the tax flags of the last line written (the caller's values
-    /// when the campaign has no line). Cancelled leaves the table as it was before the call.
+    /// and rates, its own two tax flags (the empty text where the order has none) and the
+    /// customer's name, territory, mailing address and first telephone. The tax flags of
+    /// `objInvoice` keep the caller's values. Cancelled leaves the table as it was before the call.
     AccessStatus dbLoadTrackReport(ReportObject &objInvoice);
 
     /// The customer invoice build of the order `objInvoice.Order_NO` (blanks around it removed):

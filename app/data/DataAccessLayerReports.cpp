@@ -29,8 +29,7 @@ constexpr char DeleteInvoice[] = "delete from invoice";
 // Every line of every order of the campaign (order 0 included), with what the delivery report
 // shows of its order and customer. The customer's first telephone (by kind) and mailing address
 // come in the same pass instead of four look-ups per line; a customer without either gets empty
-// cells. Sorted so that a build is repeatable: the tax flags of the header are those of the last
-// row.
+// cells. Sorted so that a build is repeatable.
 constexpr char SelectCampaignLines[] =
     "select order_item.item_quantity, order_item.item_discount_amt, order_item.discount_type_id, "
     "order_item.tax1_rate, order_item.tax2_rate, order_item.item_price, order_item.item_credit_flag, "
@@ -98,7 +97,13 @@ QString firstPhone(const db::Statement &q)
            + asStored(q.value(PhoneNumber)).trimmed();
 }
 
-/// The 27 cells of one delivery line in insert order, without the two tax flags.
+/// An order's tax flag as stored; an order without one gets the empty text (neither "y" nor "n").
+QString orderFlag(const QVariant &value)
+{
+    return value.isValid() ? value.toString() : QString();
+}
+
+/// The 29 cells of one delivery line in insert order, ending with its own order's two tax flags.
 db::Params trackLine(const db::Statement &q, const QString &language)
 {
     using namespace InvoiceWorkTable;
@@ -131,13 +136,9 @@ db::Params trackLine(const db::Statement &q, const QString &language)
         asStored(v(AddressPostalZip)),
         firstPhone(q),
         asStored(v(CustomerTerritory)),
+        orderFlag(v(OrderTax1Enabled)),
+        orderFlag(v(OrderTax2Enabled)),
     };
-}
-
-void readFlag(const QVariant &value, QString &field)
-{
-    if (value.isValid())
-        field = value.toString();
 }
 
 } // namespace
@@ -156,29 +157,22 @@ AccessStatus DataAccessLayer::dbLoadTrackReport(ReportObject &objInvoice)
         }
         readRepresentative(rep, objInvoice);
         f.execute(DeleteInvoice);
-        // Every row carries the tax flags of the last line read, so all lines are read first.
-        // The lines are stepped through rather than kept as a snapshot: a campaign may hold
-        // tens of thousands.
+        // Each row carries its own order's tax flags; the header's flags are left to the caller,
+        // since one pair cannot stand for every order of the campaign.
         std::vector<db::Params> rows;
         f.step([&] {
             rows.clear();
             db::Statement lines(f.db(), SelectCampaignLines);
             lines.bind(1, objInvoice.Campaign_ID.trimmed());
-            while (lines.step()) {
+            while (lines.step())
                 rows.push_back(trackLine(lines, language));
-                readFlag(lines.value(OrderTax1Enabled), objInvoice.OrderTax1Enabled);
-                readFlag(lines.value(OrderTax2Enabled), objInvoice.OrderTax2Enabled);
-            }
         });
         db::Statement insert(f.db(), InsertTrackLine);
-        const int flagsAt = int(rows.empty() ? 0 : rows.front().size()) + 1;
         for (const db::Params &row : rows) {
             f.step([&] {
                 insert.reset();
                 for (int i = 0; i < row.size(); ++i)
                     insert.bind(i + 1, row[i]);
-                insert.bind(flagsAt, objInvoice.OrderTax1Enabled);
-                insert.bind(flagsAt + 1, objInvoice.OrderTax2Enabled);
                 insert.step();
             });
         }

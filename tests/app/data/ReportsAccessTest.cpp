@@ -134,13 +134,21 @@ TEST_F(TrackReport, writesAmountsInTheWorkingLanguageAndRatesWithAPoint)
     }
 }
 
-TEST_F(TrackReport, everyRowCarriesTheTaxFlagsOfTheLastLine)
+TEST_F(TrackReport, everyRowCarriesItsOwnOrdersTaxFlags)
 {
-    const ReportObject header = build();
-    // Order 6 (first tax off) is read last.
-    EXPECT_EQ(header.OrderTax1Enabled, QStringLiteral("n"));
-    EXPECT_EQ(header.OrderTax2Enabled, QStringLiteral("Y"));
-    EXPECT_EQ(texts("SELECT DISTINCT OrderTax1Enabled || OrderTax2Enabled AS t FROM invoice"), QStringLiteral("nY"));
+    // Order 5 has both taxes on, order 6 only the second; order 6 is read last, and an order
+    // without flags gets empty ones. The header's flags stay the caller's.
+    exec("UPDATE orders SET order_tax2_enabled = NULL WHERE order_no = 5");
+    ReportObject header;
+    header.Campaign_ID = Campaign;
+    header.OrderTax1Enabled = QStringLiteral("keep");
+    EXPECT_EQ(DataAccessLayer().dbLoadTrackReport(header), AccessStatus::Done);
+    EXPECT_EQ(header.OrderTax1Enabled, QStringLiteral("keep"));
+    EXPECT_EQ(header.OrderTax2Enabled, QString());
+    EXPECT_EQ(texts("SELECT DISTINCT order_no || ':' || OrderTax1Enabled || '/' || OrderTax2Enabled AS t "
+                    "FROM invoice ORDER BY order_no"),
+              QStringLiteral("5:Y/ 6:n/Y"));
+    EXPECT_EQ(number("SELECT count(*) AS n FROM invoice WHERE OrderTax2Enabled IS NULL"), 0);
 }
 
 TEST_F(TrackReport, aCampaignWithoutLinesEmptiesTheTableAndKeepsTheCallersFlags)
