@@ -11,8 +11,8 @@
 #include "app/data/OrderRows.h"
 #include "app/data/PreferenceObject.h"
 #include "app/data/ReportObject.h"
+#include "app/reports/ReportPageEvents.h"
 #include "app/services/BusinessServicesLayer.h"
-#include "app/reports/ReportRunSupport.h"
 #include "app/services/OrderLineAmounts.h"
 #include "app/shell/GlobalFunctions.h"
 #include "platform/basic/Dates.h"
@@ -32,6 +32,8 @@ namespace {
 using basic::Money;
 using basic::Rounding;
 
+constexpr char ErrorLocation[] = "prjReport.frmReport.cmdSelect_Click";
+
 // The order's own rows only, in the order the builder wrote them, so rows another report left
 // behind can never reach an invoice.
 constexpr char SelectInvoiceLines[] =
@@ -43,6 +45,9 @@ enum Column : int {
     Page = 0, Campaign, Description, Quantity, Price, DiscountType, DiscountAmount, Tax1Rate, Tax2Rate,
     ProcessingCharge, Message,
 };
+
+/// Thrown to leave the run when the user cancelled it.
+struct RunCancelled {};
 
 // The static texts of the invoice; the definition file holds the English ones as defaults.
 constexpr ReportLabel Labels[] = {
@@ -116,19 +121,27 @@ bool enabled(const QString &flag)
     return flag.trimmed().compare(QLatin1String("y"), Qt::CaseInsensitive) == 0;
 }
 
-/// Drives one Report through the invoices; its page events print the page header and footer.
-class InvoiceDocument {
+/// Drives one Report through the invoices and answers its page events.
+class InvoiceDocument : public ReportPageEvents {
 public:
     InvoiceDocument(pelrep::Report &report, basic::Language language, const InvoicePrintRun::CancelRequest &cancelRequest)
-        : m_report(report), m_pageEvents(report), m_language(language), m_cancelRequest(cancelRequest)
+        : ReportPageEvents(report), m_language(language), m_cancelRequest(cancelRequest)
     {
     }
 
     void printInvoice(const QString &orderNo, bool first);
 
-    void setLabels(const char *section) const { reports::setLabels(m_report, Labels, section, m_language); }
+    void NewPage(pelrep::Report &report) override
+    {
+        // A page begun for the next invoice gets its page header after the report header.
+        if (!m_startingInvoice)
+            ReportPageEvents::NewPage(report);
+    }
+
+    void setLabels(const char *section) const { setReportLabels(m_report, Labels, section, m_language); }
 
 private:
+
     void field(const char *section, const char *name, const QVariant &value) const
     {
         m_report.Section(QLatin1String(section))->Field(QLatin1String(name))->setValue(value);
@@ -142,10 +155,9 @@ private:
             throw RunCancelled{};
     }
 
-    pelrep::Report &m_report;
-    PageEvents m_pageEvents;
     basic::Language m_language;
     const InvoicePrintRun::CancelRequest &m_cancelRequest;
+    bool m_startingInvoice = false;
 };
 
 void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
@@ -161,10 +173,9 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
     if (!first) {
         // The previous invoice's last page ends with its footer; this one starts on a new page
         // numbered from 1.
-        // A page begun for the next invoice gets its page header after the report header.
-        m_pageEvents.setHeaderHeld(true);
+        m_startingInvoice = true;
         m_report.PrintNewPage();
-        m_pageEvents.setHeaderHeld(false);
+        m_startingInvoice = false;
         auto number = m_report.Section(QStringLiteral("PageFooter"))->Field(QStringLiteral("PageNumber"));
         number->setValue(number->DefaultValue());
     }
@@ -279,34 +290,39 @@ InvoiceRunResult InvoicePrintRun::print(const QStringList &orderNumbers)
                                        : QStringLiteral("SVP selectioner une commande pour imprimer"));
         return InvoiceRunResult::NoOrders;
     }
-    InvoiceRunResult result = InvoiceRunResult::Cancelled;
-    const bool finished = runWithRetry([&] {
-        pelrep::Report report;
-        report.LoadReport(invoiceDefinitionFile());
-        report.setOutputTo(static_cast<std::int32_t>(m_output));
-        if (m_output == InvoiceOutput::Screen)
-            report.setWindowState(pelrep::cMaximized);
-        else if (m_output == InvoiceOutput::Printer)
-            report.setPrinterName(QString());
-        else
-            report.setOutputFilename(m_pdfFile);
-        InvoiceDocument document(report, language, m_cancelRequest);
-        document.setLabels("PageHeader");
-        document.setLabels("PageFooter");
+    for (;;) {
+        RunError error;
         try {
-            for (int i = 0; i < orderNumbers.size(); ++i)
-                document.printInvoice(orderNumbers.at(i), i == 0);
-        } catch (const RunCancelled &) {
-            report.CancelReport();
+            pelrep::Report report;
+            report.LoadReport(invoiceDefinitionFile());
+            report.setOutputTo(static_cast<std::int32_t>(m_output));
+            if (m_output == InvoiceOutput::Screen)
+                report.setWindowState(pelrep::cMaximized);
+            else if (m_output == InvoiceOutput::Printer)
+                report.setPrinterName(QString());
+            else
+                report.setOutputFilename(m_pdfFile);
+            InvoiceDocument document(report, language, m_cancelRequest);
+            document.setLabels("PageHeader");
+            document.setLabels("PageFooter");
+            try {
+                for (int i = 0; i < orderNumbers.size(); ++i)
+                    document.printInvoice(orderNumbers.at(i), i == 0);
+            } catch (const RunCancelled &) {
+                report.CancelReport();
+                ui::setDefaultPointer();
+                return InvoiceRunResult::Cancelled;
+            }
             ui::setDefaultPointer();
-            result = InvoiceRunResult::Cancelled;
-            return;
+            report.EndReport();
+            return InvoiceRunResult::Printed;
+        } catch (const std::exception &) {
+            error = currentRunError();
         }
         ui::setDefaultPointer();
-        report.EndReport();
-        result = InvoiceRunResult::Printed;
-    });
-    return finished ? result : InvoiceRunResult::Cancelled;
+        if (!retryAfterRunError(QLatin1String(ErrorLocation), error))
+            return InvoiceRunResult::Cancelled;
+    }
 }
 
 InvoiceRunResult printInvoiceForOrder(const QString &orderNo)

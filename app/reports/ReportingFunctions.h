@@ -19,14 +19,14 @@ struct DeliveryReportOptions {
     /// Preview window, default printer, or a PDF file (the e-mail path writes a PDF).
     InvoiceOutput output = InvoiceOutput::Screen;
     /// The PDF to write when `output` is Pdf; ignored otherwise.
-    QString pdfFile;
+    QString pdfFile{};
     /// Sort the orders by the customers' filed-as names (true) or by territory (false).
     bool byFileAs = true;
     /// The definition file; empty means "dvreport3.pgd" in the program folder.
-    QString definitionFile;
+    QString definitionFile{};
     /// Asked between detail sections beside the processing dialog's Cancel: true abandons the
     /// run and nothing is delivered (tests stand in for the dialog with it).
-    std::function<bool()> cancelRequest;
+    std::function<bool()> cancelRequest{};
 };
 
 /// The delivery-tracking definition file: "dvreport3.pgd" in the program folder.

@@ -49,13 +49,24 @@ Money discountAmount(const ActualsLine &line, basic::Language language)
     return line.discountAmount.trimmed().isEmpty() ? Money() : basic::CCur(line.discountAmount, language);
 }
 
+/// Price x quantity, unrounded (a percentage discount is taken of it).
+Money extendedAmount(const ActualsLine &line, basic::Language language)
+{
+    const Money price = basic::CCur(line.price, language);
+    return price.times(Money::fromDouble(number(line.quantity, language)));
+}
+
 } // namespace
+
+Money lineGrossAmount(const ActualsLine &line, basic::Language language)
+{
+    return cents(extendedAmount(line, language));
+}
 
 Money lineNetAmount(const ActualsLine &line, basic::Language language)
 {
-    const Money price = basic::CCur(line.price, language);
     const Money quantity = Money::fromDouble(number(line.quantity, language));
-    const Money extended = price.times(quantity);
+    const Money extended = extendedAmount(line, language);
     const Money gross = cents(extended);
     Money discount;
     const int type = line.discountType.isValid() ? int(number(line.discountType, language)) : -1;

@@ -37,6 +37,10 @@ struct CampaignActuals {
     basic::Money total;  // the sum of the orders' amounts, each rounded to cents
 };
 
+/// A line's gross amount: price x quantity rounded to cents (negative on a credit line). Throws
+/// basic::RuntimeError 13 when the price or the quantity is not a number.
+basic::Money lineGrossAmount(const ActualsLine &line, basic::Language language);
+
 /// A line's net amount: price x quantity rounded to cents, less its discount rounded to cents.
 /// Throws basic::RuntimeError 13 when the price or a discount is not a number; a blank discount
 /// amount is no discount.

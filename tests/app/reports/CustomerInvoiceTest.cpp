@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -16,36 +15,13 @@
 #include "app/reports/ReportScreens.h"
 #include "app/orders/OrderFunctions.h"
 #include "platform/ui/FlexGrid.h"
+#include "tests/app/reports/PdfText.h"
 #include "tests/app/services/ServiceFixture.h"
 
 namespace {
 
 using namespace ServiceFixture;
 using Kind = basic::ScriptedUiService::Kind;
-
-struct Tool {
-    int exitCode = -1;
-    QString output;
-};
-
-Tool runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput())};
-}
-
-/// The pages of a PDF as pdftotext gives them (layout kept, so a row stays on one line).
-QStringList pdfPages(const QString &path)
-{
-    const Tool text = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    QStringList pages = text.output.split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
 
 // Three orders: 11 without lines; 12 with a line of every discount kind, a credit line and enough
 // plain lines to run over two pages; 13 for a French customer with accents and an apostrophe.
@@ -126,9 +102,9 @@ protected:
         control<QPushButton>(*screen, "cmdSelect").click();
         EXPECT_EQ(errorBoxes(), 0);
         EXPECT_EQ(screen->listedOrderCount(), 0) << "a printed run empties the list";
-        const Tool check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
-        EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
-        return pdfPages(pdf);
+        QString check;
+        EXPECT_TRUE(PdfText::passesQpdfCheck(pdf, &check)) << check.toStdString();
+        return PdfText::pages(pdf);
     }
 
     QTemporaryDir dir;
