@@ -257,6 +257,25 @@ TEST_F(Reporting, anEmptyCampaignIsAskedForInsteadOfPrinted)
     EXPECT_EQ(rows("select * from invoice"), 0) << "no build ran";
 }
 
+TEST_F(Reporting, theProcessingCancelStopsBothReportsAndNothingIsMailed)
+{
+    int asked = 0;
+    ReportingDetail::setCancelRequest([&asked] { return ++asked > 0; });
+    fakeMailProgram(true);
+    auto screen = openScreen();
+    control<QRadioButton>(*screen, "optEMail").click();
+    for (int row : {ReportingDetail::PurchaseOrderRow, ReportingDetail::DeliveryRow}) {
+        chooseReport(*screen, row);
+        const int before = asked;
+        control<QPushButton>(*screen, "cmdSelect").click();
+        EXPECT_GT(asked, before) << "report " << row << " asked";
+        EXPECT_EQ(screen->lastResult(), InvoiceRunResult::Cancelled) << "report " << row;
+    }
+    EXPECT_TRUE(launched.empty());
+    EXPECT_EQ(ui.count(Kind::Message), 0);
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
 TEST_F(Reporting, theDeliveryReportGetsTheScreensChoices)
 {
     std::vector<reports::DeliveryReportOptions> calls;
