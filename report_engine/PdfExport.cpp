@@ -160,6 +160,19 @@ QString PdfExport::converterPath()
     return QFileInfo(QFile::decodeName(info.dli_fname)).canonicalPath() + QStringLiteral("/libpelreppdf.so");
 }
 
+/// A report holds customer data: its file is made (or an earlier one truncated) readable and
+/// writable by its owner only before the converter writes into it. False when it cannot be made;
+/// the converter's own open then reports the failure.
+static bool makePrivateFile(const QString &path)
+{
+    constexpr QFileDevice::Permissions Private = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, Private))
+        return false;
+    file.setPermissions(Private);
+    return true;
+}
+
 void PdfExport::exportPages(Report &report, const QString &path, int first, int last)
 {
     if (path.trimmed().isEmpty())
@@ -172,6 +185,7 @@ void PdfExport::exportPages(Report &report, const QString &path, int first, int 
     bool opened = false;
     try {
         ConverterHandle handle(c);
+        opened = makePrivateFile(path);
         handle.open(path);
         opened = true;
         for (int page = first; page <= last; ++page)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -44,6 +45,30 @@ TEST(PdfExport, aPdfRunWritesEveryPageToTheOutputFile)
     for (const char *expected : {"Page one", "Page two", "Page three"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << text.toStdString();
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")}); // run files gone
+}
+
+TEST(PdfExport, theFileIsReadableByItsOwnerOnly)
+{
+    if (!converterBuilt())
+        GTEST_SKIP() << "the converter library is not built";
+    RunFolder folder;
+    const QString fresh = folder.file(QStringLiteral("fresh.pdf"));
+    const QString earlier = folder.file(QStringLiteral("earlier.pdf"));
+    QFile old(earlier);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an earlier report");
+    old.close();
+    ASSERT_TRUE(old.setPermissions(old.permissions() | QFileDevice::ReadOther | QFileDevice::ReadGroup));
+    for (const QString &pdf : {fresh, earlier}) {
+        Report report;
+        report.setOutputFilename(pdf);
+        printThreePages(report, cOutputToPDF);
+        report.EndReport();
+        EXPECT_EQ(QFile::permissions(pdf) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            << pdf.toStdString();
+        EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    }
 }
 
 TEST(PdfExport, failuresReachTheHostAsErrorsAndLeaveNoFile)

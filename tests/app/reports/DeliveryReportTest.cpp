@@ -12,6 +12,7 @@
 #include "platform/basic/Dates.h"
 #include "tests/app/reports/PdfText.h"
 #include "tests/app/services/ServiceFixture.h"
+#include "tests/report_engine/ScriptedDialogs.h"
 
 namespace {
 
@@ -194,6 +195,33 @@ TEST_F(DeliveryReport, aLongReportHasItsHeadingsAndPageNumberOnEveryPage)
     EXPECT_EQ(details, 119) << "every order, no cap";
     EXPECT_TRUE(report[2].contains(QRegularExpression(QStringLiteral(R"(Campaign total:\s+\$223\.92)"))));
     EXPECT_FALSE(report[1].contains(QStringLiteral("Rita Rep"))) << "the report header on the first page only";
+}
+
+TEST_F(DeliveryReport, anOrderShowsOnlyItsOwnCustomersTexts)
+{
+    // Moreau comes after Adams's orders: none of Adams's texts may stand in for Moreau's missing ones.
+    exec("update customer set customer_territory = null where customer_id = 33");
+    exec("delete from telephone_no where customer_id = 33");
+    ASSERT_EQ(print(), InvoiceRunResult::Printed);
+    const QString page = pages().value(0);
+    const qsizetype at = page.indexOf(QStringLiteral("Moreau, Marc"));
+    ASSERT_GE(at, 0) << page.toStdString();
+    const QString line = page.mid(at, page.indexOf(QLatin1Char('\n'), at) - at);
+    EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral(R"(^Moreau, Marc\s+\$29\.26$)")))) << line.toStdString();
+}
+
+TEST_F(DeliveryReport, toTheScreenShowsThePreviewMaximized)
+{
+    ScriptedDialogs dialogs;
+    bool maximized = false;
+    dialogs.whileModal = [&](QDialog &window) { maximized = window.windowState().testFlag(Qt::WindowMaximized); };
+    ReportObject &header = reports::gTrackReportHeader();
+    header = ReportObject();
+    header.Campaign_ID = Campaign;
+    EXPECT_EQ(reports::PrintDeliveryReport(header, {.output = InvoiceOutput::Screen}), InvoiceRunResult::Printed);
+    EXPECT_EQ(dialogs.calls.size(), 1) << dialogs.calls.join(u'|').toStdString();
+    EXPECT_TRUE(maximized);
+    EXPECT_EQ(errorBoxes(), 0);
 }
 
 TEST_F(DeliveryReport, aCampaignWithoutOrdersPrintsItsHeaderAndAZeroTotal)
