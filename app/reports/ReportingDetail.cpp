@@ -219,7 +219,9 @@ void ReportingDetail::formLoad()
     if (m_customer->count() > 0)
         m_customer->setCurrentIndex(0);
     m_campaign->addItem(QString());
-    m_campaign->setCurrentIndex(qMax(0, m_campaign->findText(gPreference().Campaign_ID.trimmed())));
+    // The current campaign; the empty entry when the list does not hold it, so Print asks.
+    const int current = m_campaign->findText(gPreference().Campaign_ID.trimmed());
+    m_campaign->setCurrentIndex(current >= 0 ? current : m_campaign->count() - 1);
     m_campaign2->setCurrentIndex(m_campaign2->findText(gPreference().Campaign_ID.trimmed()));
     ReportGrid_Initialize();
     m_reports->setRow(PurchaseOrderRow);

@@ -255,6 +255,10 @@ TEST_F(Reporting, anEmptyCampaignIsAskedForInsteadOfPrinted)
     EXPECT_EQ(deliveries, 0);
     EXPECT_TRUE(launched.empty());
     EXPECT_EQ(rows("select * from invoice"), 0) << "no build ran";
+
+    // A current campaign the list does not hold is not replaced by another one.
+    exec("update system_information set campaign_id = '1990-01'");
+    EXPECT_TRUE(control<QComboBox>(*openScreen(), "cboCampaign").currentText().isEmpty());
 }
 
 TEST_F(Reporting, theProcessingCancelStopsBothReportsAndNothingIsMailed)
