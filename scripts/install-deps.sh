@@ -14,6 +14,7 @@ packages=(
     clang libclang-rt-14-dev llvm-14 lld
     qpdf poppler-utils
     cups cups-client printer-driver-cups-pdf
+    xdg-utils
 )
 
 missing=()

@@ -10,15 +10,12 @@
 #include "app/data/PreferenceObject.h"
 #include "app/orders/OrderFunctions.h"
 #include "app/reports/InvoicePrintRun.h"
-#include "app/shell/AboutDorvanta.h"
+#include "app/reports/ReportMenus.h"
 #include "app/shell/AdminWidgets.h"
 #include "app/shell/GlobalFunctions.h"
-#include "app/shell/MenuWidgets.h"
 #include "app/shell/OnLineHelpFunctions.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/BusyPointer.h"
-#include "platform/ui/DialogBars.h"
-#include "platform/ui/EditCommands.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ScreenHost.h"
 #include "platform/basic/Language.h"
@@ -129,32 +126,8 @@ void CustomerInvoiceDetail::buildLayout()
 
 void CustomerInvoiceDetail::buildMenus()
 {
-    QMenuBar *bar = ui::addMenuBar(*static_cast<QBoxLayout *>(layout()));
-    QMenu *file = admin::menu(*bar, "mnuFile", QStringLiteral("&File"), 2);
-    connect(admin::menuItem(*file, "mnuSelect", QStringLiteral("&Select Report"), 180), &QAction::triggered, this,
-            [this] { cmdSelect_Click(); });
-    admin::menuSeparator(*file, "mnuFileSep1");
-    connect(admin::menuItem(*file, "mnuClose", QStringLiteral("&Close"), 14), &QAction::triggered, this,
-            [this] { cmdClose_Click(); });
-
-    QMenu *edit = admin::menu(*bar, "mnuEdit", QStringLiteral("&Edit"), 3);
-    const auto editItem = [&](const char *name, const char *caption, int id, QKeySequence key, ui::EditCommand c) {
-        connect(admin::menuItem(*edit, name, QLatin1String(caption), id, key), &QAction::triggered, this,
-                [c] { ui::runEditCommand(c); });
-    };
-    editItem("mnuEditUndo", "&Undo", 160, QKeySequence(Qt::CTRL | Qt::Key_Z), ui::EditCommand::Undo);
-    admin::menuSeparator(*edit, "mnuEditSep1");
-    editItem("mnuEditCut", "Cu&t", 158, QKeySequence(Qt::CTRL | Qt::Key_X), ui::EditCommand::Cut);
-    editItem("mnuEditCopy", "&Copy", 157, QKeySequence(Qt::CTRL | Qt::Key_C), ui::EditCommand::Copy);
-    editItem("mnuEditPaste", "&Paste", 159, QKeySequence(Qt::CTRL | Qt::Key_V), ui::EditCommand::Paste);
-    admin::menuSeparator(*edit, "mnuEditSep2");
-    editItem("mnuClear", "&Clear", 17, QKeySequence(), ui::EditCommand::Clear);
-
-    QMenu *help = admin::menu(*bar, "mnuHelp", QStringLiteral("&Help"), 5);
-    connect(admin::menuItem(*help, "mnuHelpContents", QStringLiteral("Contents"), 162), &QAction::triggered, this,
-            [] { shell::showHelpContents(); });
-    connect(admin::menuItem(*help, "mnuHelpAbout", QStringLiteral("About"), 161), &QAction::triggered, this,
-            [] { shell::showAboutBox(); });
+    addReportMenus(*this, *static_cast<QBoxLayout *>(layout()), [this] { cmdSelect_Click(); },
+                   [this] { cmdClose_Click(); });
 }
 
 bool CustomerInvoiceDetail::isFrench() const

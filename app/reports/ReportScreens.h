@@ -4,12 +4,16 @@
 namespace reports {
 
 class CustomerInvoiceDetail;
+class ReportingDetail;
 
-/// Registers what the dashboard's link linkPrepareInvoice opens: the customer invoice screen,
-/// modeless. Call once at start-up, before the dashboard loads.
+/// Registers what the dashboard's links open, both modeless: linkPrepareInvoice the customer
+/// invoice screen, linkGenerateReport the reports screen. Call once at start-up, before the dashboard loads.
 void registerReportScreens();
 
 /// The one customer invoice screen, created and loaded on first use.
 CustomerInvoiceDetail &customerInvoiceDetail();
+
+/// The one reports screen, created and loaded on first use.
+ReportingDetail &reportingDetail();
 
 } // namespace reports
