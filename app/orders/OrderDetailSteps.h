@@ -6,7 +6,7 @@
 
 #include "app/services/ServiceFrame.h"
 
-// What the order screen's operations share: the standard error box around each of them, and the
+// What the order screens' operations share: the standard error box around each of them, and the
 // tests of the order's "y"/"n" flags.
 namespace orders {
 
@@ -15,6 +15,14 @@ namespace orders {
 inline void runOrderDetailStep(const char *name, const std::function<void()> &body)
 {
     runService(QStringLiteral("prjOrder.OrderDetail.") + QLatin1String(name), [&](ServiceFrame &) { body(); });
+}
+
+/// Runs one operation of the order item screen under "prjOrder.OrderItemDetail.<name>"; false
+/// when the user cancelled its error box.
+inline bool runOrderItemStep(const char *name, const std::function<void()> &body)
+{
+    return runService(QStringLiteral("prjOrder.OrderItemDetail.") + QLatin1String(name),
+                      [&](ServiceFrame &) { body(); });
 }
 
 /// A flag that reads "y" in any case.
