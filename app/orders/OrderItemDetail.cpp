@@ -249,8 +249,9 @@ void OrderItemDetail::formActivate()
 void OrderItemDetail::applyMode()
 {
     const bool update = isUpdateMode();
-    if (update || m_product->text().contains(u"(Shorted)", Qt::CaseInsensitive))
+    if (update)
         m_short->setEnabled(true);
+    offerShortForShortedProduct();
     m_retrieve->setEnabled(!update);
     m_newProduct->setEnabled(!update);
     m_productId->setReadOnly(update);
@@ -258,6 +259,12 @@ void OrderItemDetail::applyMode()
     m_campaign->setEnabled(!update);
     if (!update)
         setLineStepsEnabled(false);
+}
+
+void OrderItemDetail::offerShortForShortedProduct()
+{
+    if (m_product->text().contains(u"(Shorted)", Qt::CaseInsensitive))
+        m_short->setEnabled(true);
 }
 
 void OrderItemDetail::setLineStepsEnabled(bool enabled)

@@ -98,6 +98,9 @@ private:
     void connectControls();
     void setLineStepsEnabled(bool enabled);
     void applyMode();
+    /// A product whose description marks it "(Shorted)" (any case) may go straight to the
+    /// next campaign, in add mode too.
+    void offerShortForShortedProduct();
     bool checkNumber(QLineEdit &box, const char *fill, const char *english, const char *french);
     /// Runs the checks of the boxes the line reads as numbers; false at the first refusal.
     bool checkDetailFields();

@@ -43,6 +43,7 @@ void OrderItemDetail::showRetrievedProduct()
     Item_ProductTOObject();
     Item_ObjectToScreen();
     setLineStepsEnabled(true);
+    offerShortForShortedProduct();
     m_ok->setFocus(Qt::OtherFocusReason);
 }
 
@@ -90,6 +91,9 @@ void OrderItemDetail::lookupByDescription()
 
 void OrderItemDetail::cmdProduct_Click()
 {
+    // Enter in the locked boxes of update mode must not put another product on the line.
+    if (!m_retrieve->isEnabled())
+        return;
     const QString number = m_productId->text().trimmed();
     if (number.isEmpty() && m_desc->text().trimmed().isEmpty())
         return;

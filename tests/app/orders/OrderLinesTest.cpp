@@ -205,6 +205,8 @@ TEST_F(OrderLinesTest, anEditedLineKeepsItsOwnProductAndCreditFlag)
     thenOnModal(
         [&](QDialog &item) {
             EXPECT_FALSE(option(item, "optCredit").isChecked());
+            QTest::keyClick(&box(item, "txtProductId"), Qt::Key_Return);  // locked: retrieves nothing
+            EXPECT_EQ(box(item, "txtProduct").text(), u"Soap");
             // Whatever number the box shows, the line stays on its own product.
             box(item, "txtProductId").setText(QStringLiteral("000102"));
             box(item, "txtQty").setText(QStringLiteral("9"));
