@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/data/AccessFrame.h"
+#include "app/data/BackOrder.h"
 #include "app/data/CalendarRow.h"
 #include "app/data/CampaignObjectives.h"
 #include "app/data/CustomerRows.h"
@@ -203,6 +204,21 @@ public:
     bool dbCreateNewOrderforProductShort(const ShortOrderList &varVXM, const ProductObject &aProduct,
                                          OrderObject &aOrder, const QString &InvoiceMessage,
                                          ShortOrderList *kept = nullptr);
+
+    // Back orders (DataAccessLayerBackOrders.cpp).
+
+    /// Moves `request.line` out of the open order (its `Order_ID`) to the customer's order of the
+    /// campaign after `openCampaign` (18 rolls over to 01 of the next year), in one transaction:
+    /// the customer's first order of that campaign takes it, its message given `receivingNotice`
+    /// (once) and its header otherwise untouched; when there is none, an order is made from
+    /// `newOrder` with processing charge 0.00. There the line joins a line of the same product
+    /// (quantities added) or is inserted at its price with inventory flag "y". The open order's
+    /// message becomes `openMessage`, and its line of that product, when it has one, is rewritten
+    /// from the request at price 0 with inventory flag "n". A billed line never merges into a
+    /// credit line (nor the reverse): then nothing is written and the outcome is OtherKindHeld.
+    /// A campaign that is no campaign shows the error box (error 5); Cancel in any box leaves
+    /// the database as it was and the outcome None.
+    AccessResult<BackOrderResult> dbBackOrderLine(const BackOrderRequest &request);
 
     // ---- Products (DataAccessLayerProducts.cpp, DataAccessLayerProductLists.cpp,
     //      DataAccessLayerProductImport.cpp) ----------------------------------------------------

@@ -8,9 +8,9 @@
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/OrderItemObject.h"
 #include "app/data/OrderObject.h"
+#include "app/data/OrderWrites.h"
 #include "app/data/ProductObject.h"
 #include "app/data/RecordColumns.h"
-#include "app/data/StoredAmount.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
 #include "platform/db/Connection.h"
@@ -30,14 +30,6 @@ constexpr char SelectLines[] =
     "JOIN product ON order_item.product_key = product.product_key "
     "WHERE order_item.order_no = ? ORDER BY order_item.rowid";
 constexpr char SelectLine[] = "SELECT 1 AS found FROM order_item WHERE order_no = ? AND product_key = ?";
-constexpr char InsertLine[] =
-    "INSERT INTO order_item (product_key, order_no, discount_type_id, item_discount_amt, tax1_rate, tax2_rate, "
-    "item_quantity, item_price, item_credit_flag, item_inventory_flag, item_page) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-constexpr char UpdateLine[] =
-    "UPDATE order_item SET discount_type_id = ?, item_discount_amt = ?, tax1_rate = ?, tax2_rate = ?, "
-    "item_quantity = ?, item_price = ?, item_credit_flag = ?, item_inventory_flag = ?, item_page = ? "
-    "WHERE order_no = ? AND product_key = ?";
 constexpr char DeleteLine[] = "DELETE FROM order_item WHERE order_no = ? AND product_key = ?";
 constexpr char DeleteAllLines[] = "DELETE FROM order_item WHERE order_no = ?";
 
@@ -100,18 +92,6 @@ LineKey lineKey(AccessFrame &f, const OrderItemObject &item)
             f.step([&] { return RecordColumns::requireNumber(item.Product_Key); })};
 }
 
-/// The data columns in the order shared by InsertLine (after the key pair) and UpdateLine.
-db::Params lineValues(AccessFrame &f, const OrderItemObject &item)
-{
-    const qint64 discountType = f.step([&] { return RecordColumns::requireNumber(item.Discount_Type); });
-    const QString discount = f.step([&] { return storedAmount(item.Discount_Amt); });
-    const QString tax1 = f.step([&] { return storedRate(item.Unit_Tax1); });
-    const QString tax2 = f.step([&] { return storedRate(item.Unit_Tax2); });
-    const QString price = f.step([&] { return storedAmount(item.Price); });
-    return {discountType, discount, tax1, tax2, qint64(item.Qty), price, item.strCredit_flag.trimmed(),
-            item.strInventory_flag.trimmed(), item.Page.trimmed()};
-}
-
 } // namespace
 
 AccessResult<OrderItemList> DataAccessLayer::dbLoadOrderItems(const OrderObject &aOrder)
@@ -135,11 +115,11 @@ OrderLineWrite DataAccessLayer::dbAddOrderItems(const OrderItemObject &aItem)
     bool held = false;
     const AccessStatus status = runDataAccess(u"dbAddOrderItems", [&](AccessFrame &f) {
         const LineKey key = lineKey(f, aItem);
-        const db::Params values = lineValues(f, aItem);
+        const db::Params values = OrderWrites::lineValues(f, aItem);
         held = !f.query(SelectLine, {key.order, key.product}).eof();
         if (held)
             return;
-        f.execute(InsertLine, db::Params{key.product, key.order} + values);
+        OrderWrites::insertLine(f, key.order, key.product, values);
     });
     if (status == AccessStatus::Cancelled)
         return OrderLineWrite::Cancelled;
@@ -150,7 +130,7 @@ AccessStatus DataAccessLayer::dbEditOrderItems(const OrderItemObject &aItem)
 {
     return runDataAccess(u"dbEditOrderItems", [&](AccessFrame &f) {
         const LineKey key = lineKey(f, aItem);
-        f.execute(UpdateLine, lineValues(f, aItem) + db::Params{key.order, key.product});
+        OrderWrites::updateLine(f, key.order, key.product, OrderWrites::lineValues(f, aItem));
     });
 }
 

@@ -3,8 +3,8 @@
 #include "app/data/DataAccessLayer.h"
 
 #include "app/data/OrderObject.h"
+#include "app/data/OrderWrites.h"
 #include "app/data/RecordColumns.h"
-#include "app/data/StoredAmount.h"
 #include "platform/basic/Format.h"
 
 namespace {
@@ -16,14 +16,6 @@ constexpr char SelectOrder[] =
     "FROM orders WHERE order_no = ?";
 constexpr char SelectOrderCustomer[] = "SELECT customer_file_by, language_id FROM customer WHERE customer_id = ?";
 constexpr char SelectSmallestCustomer[] = "SELECT min(customer_id) AS new_id FROM customer";
-constexpr char InsertOrder[] =
-    "INSERT INTO orders (order_no, location_id, campaign_id, customer_id, order_tax_compound, order_tax1, "
-    "order_tax2, order_processing_charge, order_date, order_invoice_message, order_desc, order_tax1_enabled, "
-    "order_tax2_enabled) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-constexpr char UpdateOrder[] =
-    "UPDATE orders SET location_id = ?, campaign_id = ?, customer_id = ?, order_tax_compound = ?, order_tax1 = ?, "
-    "order_tax2 = ?, order_processing_charge = ?, order_date = ?, order_invoice_message = ?, order_desc = ?, "
-    "order_tax1_enabled = ?, order_tax2_enabled = ? WHERE order_no = ?";
 constexpr char DeleteOrderHeader[] = "DELETE FROM orders WHERE order_no = ?";
 constexpr char DeleteOrderLines[] = "DELETE FROM order_item WHERE order_no = ?";
 // Order 0 is the reserved placeholder; no customer ever owns it as a real order.
@@ -65,18 +57,6 @@ void readCustomer(AccessFrame &f, OrderObject &o)
     RecordColumns::readText(rs, QStringLiteral("customer_file_by"), o.Customer_Filed_By);
     o.Customer_Language = QStringLiteral("0");  // the English default when the column is Null
     RecordColumns::readText(rs, QStringLiteral("language_id"), o.Customer_Language);
-}
-
-/// The header values in the column order shared by InsertOrder and UpdateOrder (after order_no).
-db::Params headerValues(AccessFrame &f, const OrderObject &o)
-{
-    const qint64 location = f.step([&] { return RecordColumns::requireNumber(o.Location); });
-    const qint64 customer = f.step([&] { return RecordColumns::requireNumber(o.Customer_ID); });
-    const QString tax1 = f.step([&] { return storedRate(o.Tax1); });
-    const QString tax2 = f.step([&] { return storedRate(o.Tax2); });
-    const QString charge = f.step([&] { return storedAmount(o.ProcessingCharge); });
-    return {location, o.Campaign, customer, o.Tax_Compound, tax1, tax2, charge, o.theDate, o.InvoiceMessage,
-            o.Description, o.Tax1Enabled, o.Tax2Enabled};
 }
 
 /// Customer "0" stands for the default customer: the smallest customer number, "0" when none.
@@ -122,16 +102,11 @@ AccessStatus DataAccessLayer::dbSaveOrder(OrderObject &objOrder)
     const AccessStatus status = runDataAccess(u"dbSaveOrder", [&](AccessFrame &f) {
         saved = objOrder;
         replaceCustomerZero(f, saved);
-        db::Params values = headerValues(f, saved);
         if (RecordColumns::isNewKey(saved.Id)) {
-            const qint64 number = f.newKey(KeyedTable::Orders);
-            values.prepend(number);
-            f.execute(InsertOrder, values);
-            saved.Id = QString::number(number);
+            saved.Id = QString::number(OrderWrites::insertOrder(f, saved));
             return;
         }
-        values.append(f.step([&] { return RecordColumns::requireNumber(saved.Id); }));
-        f.execute(UpdateOrder, values);
+        OrderWrites::updateOrder(f, saved);
     });
     // The caller sees the new number and customer only once the row is really stored.
     if (status == AccessStatus::Done) {

@@ -5,7 +5,9 @@
 
 #include "app/data/CampaignId.h"
 #include "app/data/OrderObject.h"
+#include "app/data/OrderWrites.h"
 #include "app/data/ProductObject.h"
+#include "app/data/ReceivingOrder.h"
 #include "app/data/RecordColumns.h"
 #include "platform/basic/Dates.h"
 #include "platform/basic/Format.h"
@@ -23,7 +25,6 @@ constexpr char SelectShortOrders[] =
     "LEFT JOIN customer ON customer.customer_id = orders.customer_id "
     "WHERE orders.campaign_id = ? AND order_item.item_credit_flag = 'n' AND order_item.product_key = ? "
     "AND orders.order_no <> 0 ORDER BY orders.order_no";
-constexpr char UpdateMessage[] = "UPDATE orders SET order_invoice_message = ? WHERE order_no = ?";
 constexpr char SelectOldHeader[] =
     "SELECT customer_id, campaign_id, location_id, order_tax_compound, order_tax1, order_tax2, order_desc, "
     "order_tax1_enabled, order_tax2_enabled FROM orders WHERE order_no = ?";
@@ -31,22 +32,7 @@ constexpr char SelectRegularLine[] =
     "SELECT discount_type_id, item_discount_amt, tax1_rate, tax2_rate, item_quantity, item_price, "
     "item_credit_flag, item_inventory_flag, item_page FROM order_item "
     "WHERE order_no = ? AND product_key = ? AND item_credit_flag = 'n'";
-constexpr char SelectNextOrder[] =
-    "SELECT order_no, order_invoice_message FROM orders WHERE campaign_id = ? AND customer_id = ? "
-    "AND order_no <> 0 ORDER BY order_no LIMIT 1";
 constexpr char DeleteLine[] = "DELETE FROM order_item WHERE order_no = ? AND product_key = ?";
-constexpr char SelectHeldLine[] =
-    "SELECT item_credit_flag FROM order_item WHERE order_no = ? AND product_key = ?";
-constexpr char AddQuantity[] =
-    "UPDATE order_item SET item_quantity = item_quantity + ? WHERE order_no = ? AND product_key = ?";
-constexpr char InsertLine[] =
-    "INSERT INTO order_item (product_key, order_no, discount_type_id, item_discount_amt, tax1_rate, tax2_rate, "
-    "item_quantity, item_price, item_credit_flag, item_inventory_flag, item_page) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-constexpr char InsertOrder[] =
-    "INSERT INTO orders (order_no, location_id, campaign_id, customer_id, order_tax_compound, order_tax1, "
-    "order_tax2, order_processing_charge, order_date, order_invoice_message, order_desc, order_tax1_enabled, "
-    "order_tax2_enabled) VALUES (?, ?, ?, ?, ?, ?, ?, '0.00', ?, ?, ?, ?, ?)";
 
 /// What the run needs of the short product.
 struct ShortProduct {
@@ -109,32 +95,19 @@ void appendNotices(AccessFrame &f, ShortOrderList &list, const ShortProduct &p)
     for (ShortOrderRow &row : list) {
         const qint64 order = f.step([&] { return RecordColumns::requireNumber(row.orderNo); });
         row.message += backOrderNotice(p, isEnglish(row.language));
-        f.execute(UpdateMessage, {row.message.trimmed(), order});
+        OrderWrites::setMessage(f, order, row.message.trimmed());
     }
-}
-
-/// A credit line, as the order load reads the flag: "y" with blanks around it.
-bool isCreditLine(const QString &flag)
-{
-    return flag.trimmed() == u"y";
 }
 
 /// True when the customer's order of `campaign` holds the product on a line of the other kind
-/// than `line` (a credit where the moved line is billed, or the reverse). The two are never
-/// merged: a billed quantity added to a credit line would turn a sale into a refund.
+/// than `line` (ReceivingOrder::holdsOtherKind).
 bool nextOrderHoldsOtherKind(AccessFrame &f, const db::ResultSet &old, const QString &campaign,
                              const db::ResultSet &line, qint64 product)
 {
-    const db::ResultSet next = f.query(SelectNextOrder, {campaign, old.value(QStringLiteral("customer_id"))});
-    if (next.eof())
-        return false;
-    db::ResultSet held = f.query(SelectHeldLine, {next.value(QStringLiteral("order_no")), product});
-    const bool movedIsCredit = isCreditLine(line.text(QStringLiteral("item_credit_flag")));
-    for (; !held.eof(); held.moveNext()) {
-        if (isCreditLine(held.text(QStringLiteral("item_credit_flag"))) != movedIsCredit)
-            return true;
-    }
-    return false;
+    const std::optional<ReceivingOrder::Found> next =
+        ReceivingOrder::find(f, old.value(QStringLiteral("customer_id")), campaign);
+    const bool movedIsCredit = ReceivingOrder::isCreditLine(line.text(QStringLiteral("item_credit_flag")));
+    return next && ReceivingOrder::holdsOtherKind(f, next->number, product, movedIsCredit);
 }
 
 /// The customer's first order of `campaign`, made from the old order's header when there is none.
@@ -143,39 +116,29 @@ qint64 receivingOrder(AccessFrame &f, const db::ResultSet &old, const QString &c
                       const QString &notice, const QString &reference, QString &message)
 {
     const QVariant customer = old.value(QStringLiteral("customer_id"));
-    const db::ResultSet next = f.query(SelectNextOrder, {campaign, customer});
-    if (!next.eof()) {
-        message = next.text(QStringLiteral("order_invoice_message")) + notice + reference;
-        f.execute(UpdateMessage, {message, next.value(QStringLiteral("order_no"))});
-        return next.value(QStringLiteral("order_no")).toLongLong();
+    if (const std::optional<ReceivingOrder::Found> next = ReceivingOrder::find(f, customer, campaign)) {
+        message = next->message + notice + reference;
+        OrderWrites::setMessage(f, next->number, message);
+        return next->number;
     }
     // Same customer, location, taxes and flags. The stored second rate is kept as it is: the
     // order amounts compound it with the first when the order's flag says so.
-    const qint64 number = f.newKey(KeyedTable::Orders);
     message = opening + notice;
-    f.execute(InsertOrder, {number, old.value(QStringLiteral("location_id")), campaign, customer,
-                            old.value(QStringLiteral("order_tax_compound")),
-                            old.text(QStringLiteral("order_tax1")).trimmed(),
-                            old.text(QStringLiteral("order_tax2")).trimmed(), basic::todayText(), message,
-                            old.value(QStringLiteral("order_desc")), old.value(QStringLiteral("order_tax1_enabled")),
-                            old.value(QStringLiteral("order_tax2_enabled"))});
-    return number;
+    return OrderWrites::insertHeader(
+        f, {old.value(QStringLiteral("location_id")), campaign, customer, old.value(QStringLiteral("order_tax_compound")),
+            old.text(QStringLiteral("order_tax1")).trimmed(), old.text(QStringLiteral("order_tax2")).trimmed(),
+            QStringLiteral("0.00"), basic::todayText(), message, old.value(QStringLiteral("order_desc")),
+            old.value(QStringLiteral("order_tax1_enabled")), old.value(QStringLiteral("order_tax2_enabled"))});
 }
 
-/// Puts the moved line into `order`; a line of the same product there (of the same kind, see
-/// nextOrderHoldsOtherKind) takes the quantity.
+/// Puts the moved line into `order` (ReceivingOrder::placeLine).
 void placeLine(AccessFrame &f, const db::ResultSet &line, qint64 order, qint64 product)
 {
-    const QVariant quantity = line.value(QStringLiteral("item_quantity"));
-    if (!f.query(SelectHeldLine, {order, product}).eof()) {
-        f.execute(AddQuantity, {quantity, order, product});
-        return;
-    }
-    f.execute(InsertLine, {product, order, line.value(QStringLiteral("discount_type_id")),
-                           line.value(QStringLiteral("item_discount_amt")), line.value(QStringLiteral("tax1_rate")),
-                           line.value(QStringLiteral("tax2_rate")), quantity, line.value(QStringLiteral("item_price")),
-                           line.value(QStringLiteral("item_credit_flag")),
-                           line.value(QStringLiteral("item_inventory_flag")), line.value(QStringLiteral("item_page"))});
+    db::Params values;
+    for (const char *column : {"discount_type_id", "item_discount_amt", "tax1_rate", "tax2_rate", "item_quantity",
+                               "item_price", "item_credit_flag", "item_inventory_flag", "item_page"})
+        values.append(line.value(QString::fromLatin1(column)));
+    ReceivingOrder::placeLine(f, order, product, values);
 }
 
 /// The product's regular line in one listed order, with that order's header and the campaign the

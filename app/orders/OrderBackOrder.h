@@ -7,22 +7,26 @@ class OrderItemObject;
 namespace orders {
 
 /// Moves `line` to the customer's order of the next campaign and keeps it on the open order at
-/// price 0. `line` is the line as the order item screen fills it for the open order (product key,
-/// number, quantity, price, discount, page, tax rates, campaign, credit flag "n").
+/// price 0. `line` is the line as the order item screen fills it for the open order: product key
+/// (`Product_Key`), product number (`Product_ID`), quantity, price, discount, page, tax rates,
+/// campaign, credit flag "n".
 ///
 /// Reads the open order's header from the order screen (invoice message, campaign, customer,
-/// province, tax rates, compound box) and shell::gOrder(). In one transaction it finds the
-/// customer's order of the next campaign (campaign 18 rolls over to 01 of the next year) or creates
-/// it with the open order's tax settings, adds the line there at its price (adding the quantity to a
-/// billed line of the same product), appends the back-order notices in the customer's language to
-/// both orders' messages and sets the open order's line price to 0; an existing receiving order
-/// keeps its header. Then it reloads the open order into the order screen, leaves the receiving
-/// order in gNextCampaignOrder() and tells the user, in the working language, which order received
-/// the product and whether it was created.
+/// province, tax rates, compound box) and shell::gOrder() (number, tax flags, customer's
+/// language). In one transaction it finds the customer's order of the next campaign (campaign 18
+/// rolls over to 01 of the next year) or creates it with the open order's rates and tax flags,
+/// today's date, charge 0.00 and the settings' message; adds the line there at its price (adding
+/// the quantity to a billed line of the same product); appends the back-order notices, in the
+/// customer's language, to both orders' messages, and sets the open order's line price to 0. An
+/// existing receiving order keeps its header. Then it reloads the open order into the order
+/// screen, leaves the receiving order in gNextCampaignOrder() and tells the user, in the working
+/// language, which order received the product and whether it was created.
 ///
-/// A failure (a tax rate that is not a number, a campaign that cannot roll over, a database error)
-/// is shown in the standard error box and changes nothing in the database. Needs the order screen
-/// loaded with the open order. User-interface thread only.
+/// Changes nothing in the database and says why when the receiving order holds the product as a
+/// credit line (a billed quantity never merges into a credit). A failure (a tax rate that is not
+/// a number while compounding, a campaign that does not roll over, a database error) is shown in
+/// the standard error box and, after Cancel, leaves the database unchanged. Needs the order
+/// screen loaded with the open order. User-interface thread only.
 void mShortProduct(OrderItemObject line);
 
 } // namespace orders

@@ -5,6 +5,7 @@
 
 #include "platform/ui/ScreenEvents.h"
 
+class OrderObject;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -53,6 +54,9 @@ public:
 
     // ---- Record transfer, settings and totals (OrderDetailTransfer.cpp) ---------------------
     void Order_ScreenToObject();
+    /// The header as the screen shows it, into `order` (Order_ScreenToObject's transfer); throws
+    /// basic::RuntimeError 13 when compounding reads a rate that is no number.
+    void headerToObject(OrderObject &order) const;
     void Order_ObjectToScreen();
     /// The settings' campaign, location, rates, compound flag, charge and tax names.
     void SystemInfo_ToScreen();

@@ -38,27 +38,29 @@ QString dollars(const basic::Money &amount)
 
 void OrderDetail::Order_ScreenToObject()
 {
-    runOrderDetailStep("Order_ScreenToObject", [this] {
-        OrderObject &order = gOrder();
-        const basic::Language language = workingLanguage();
-        order.Campaign = m_campaign->currentText();
-        order.Id = m_orderCode->text();
-        order.Customer_ID = m_customerId->text();
-        order.theDate = m_orderDate->text();
-        // An order always has a location: the settings' province when none is chosen.
-        const int location = m_province->currentIndex();
-        order.Location = location >= 0 ? QString::number(location) : gPreference().Location;
-        order.ProcessingCharge = basic::Format(m_charge->text(), u"#,##0.00", language);
-        order.Tax1 = m_tax1->text().trimmed();
-        if (m_compound->isChecked()) {
-            order.Tax2 = compoundedRate(m_tax1->text(), m_tax2->text(), language);
-            order.Tax_Compound = QStringLiteral("y");
-        } else {
-            order.Tax2 = m_tax2->text().trimmed();
-            order.Tax_Compound = QStringLiteral("n");
-        }
-        order.InvoiceMessage = m_message->toPlainText().trimmed();
-    });
+    runOrderDetailStep("Order_ScreenToObject", [this] { headerToObject(gOrder()); });
+}
+
+void OrderDetail::headerToObject(OrderObject &order) const
+{
+    const basic::Language language = workingLanguage();
+    order.Campaign = m_campaign->currentText();
+    order.Id = m_orderCode->text();
+    order.Customer_ID = m_customerId->text();
+    order.theDate = m_orderDate->text();
+    // An order always has a location: the settings' province when none is chosen.
+    const int location = m_province->currentIndex();
+    order.Location = location >= 0 ? QString::number(location) : gPreference().Location;
+    order.ProcessingCharge = basic::Format(m_charge->text(), u"#,##0.00", language);
+    order.Tax1 = m_tax1->text().trimmed();
+    if (m_compound->isChecked()) {
+        order.Tax2 = compoundedRate(m_tax1->text(), m_tax2->text(), language);
+        order.Tax_Compound = QStringLiteral("y");
+    } else {
+        order.Tax2 = m_tax2->text().trimmed();
+        order.Tax_Compound = QStringLiteral("n");
+    }
+    order.InvoiceMessage = m_message->toPlainText().trimmed();
 }
 
 void OrderDetail::selectCampaign(const QString &campaign)

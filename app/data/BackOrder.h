@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/data/OrderItemObject.h"
+#include "app/data/OrderObject.h"
+
+#include <QString>
+
+#include <cstdint>
+
+/// One line of an open order that moves to the customer's order of the next campaign
+/// (DataAccessLayer::dbBackOrderLine).
+struct BackOrderRequest {
+    /// The line as the order item screen priced it for the open order: `Order_ID` the open
+    /// order, `Product_Key`, quantity, price, discount, page, rates, credit flag.
+    OrderItemObject line;
+    /// The open order's campaign; the line moves to the campaign after it.
+    QString openCampaign;
+    /// The open order's invoice message with its back-order notice.
+    QString openMessage;
+    /// The header of the receiving order when one has to be made: customer (also the customer
+    /// whose order is looked for), date, location, rates, compound and tax flags, description and
+    /// message. Its number, campaign and processing charge are set by the move.
+    OrderObject newOrder;
+    /// Appended to the message of an existing receiving order.
+    QString receivingNotice;
+};
+
+/// What became of a back order.
+enum class BackOrderOutcome : std::uint8_t {
+    None = 0,       // cancelled in the error box: nothing was written
+    Added,          // the customer's existing order of the next campaign took the line
+    Created,        // a new order of the next campaign was made for it
+    OtherKindHeld,  // refused, nothing written: that order holds the product on a line of the other kind
+};
+
+struct BackOrderResult {
+    BackOrderOutcome outcome = BackOrderOutcome::None;
+    QString orderNo;   // the receiving order ("12"); also for OtherKindHeld
+    QString campaign;  // the next campaign ("2006-01")
+};

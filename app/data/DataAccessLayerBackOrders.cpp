@@ -1,0 +1,82 @@
+// Back orders: one line of an open order moves to the same customer's order of the next campaign,
+// with notices on both orders, and stays on the open order at price 0.
+
+#include "app/data/DataAccessLayer.h"
+
+#include "app/data/BackOrder.h"
+#include "app/data/CampaignId.h"
+#include "app/data/OrderWrites.h"
+#include "app/data/ReceivingOrder.h"
+#include "app/data/RecordColumns.h"
+
+#include <optional>
+
+namespace {
+
+/// The line as the receiving order holds it: at its price, marked as taken from inventory.
+OrderItemObject movedLine(const OrderItemObject &line)
+{
+    OrderItemObject moved = line;
+    moved.strInventory_flag = QStringLiteral("y");
+    return moved;
+}
+
+/// The line as it stays on the open order: billed at 0.
+OrderItemObject keptLine(const OrderItemObject &line)
+{
+    OrderItemObject kept = line;
+    kept.Price = QStringLiteral("0");
+    kept.strInventory_flag = QStringLiteral("n");
+    return kept;
+}
+
+/// The receiving order's number: the existing one, its message given the notice (its header
+/// otherwise untouched), or a new one made from the request's header.
+qint64 receivingOrder(AccessFrame &f, const BackOrderRequest &request,
+                      const std::optional<ReceivingOrder::Found> &found, const QString &campaign)
+{
+    if (found) {
+        const QString message = ReceivingOrder::withNotice(found->message, request.receivingNotice);
+        if (message != found->message)
+            OrderWrites::setMessage(f, found->number, message);
+        return found->number;
+    }
+    OrderObject header = request.newOrder;
+    header.Campaign = campaign;
+    header.ProcessingCharge = QStringLiteral("0.00");
+    return OrderWrites::insertOrder(f, header);
+}
+
+} // namespace
+
+AccessResult<BackOrderResult> DataAccessLayer::dbBackOrderLine(const BackOrderRequest &request)
+{
+    AccessResult<BackOrderResult> result;
+    result.status = runDataAccess(u"dbBackOrderLine", [&](AccessFrame &f) {
+        result.value = {};
+        const qint64 openOrder = f.step([&] { return RecordColumns::requireNumber(request.line.Order_ID); });
+        const qint64 product = f.step([&] { return RecordColumns::requireNumber(request.line.Product_Key); });
+        const qint64 customer = f.step([&] { return RecordColumns::requireNumber(request.newOrder.Customer_ID); });
+        const QString campaign = f.step([&] { return nextCampaign(request.openCampaign); });
+        const db::Params moved = OrderWrites::lineValues(f, movedLine(request.line));
+        const db::Params kept = OrderWrites::lineValues(f, keptLine(request.line));
+
+        const std::optional<ReceivingOrder::Found> found = ReceivingOrder::find(f, customer, campaign);
+        result.value.campaign = campaign;
+        if (found && ReceivingOrder::holdsOtherKind(f, found->number, product,
+                                                    ReceivingOrder::isCreditLine(request.line.strCredit_flag))) {
+            result.value.outcome = BackOrderOutcome::OtherKindHeld;
+            result.value.orderNo = QString::number(found->number);
+            return;
+        }
+        OrderWrites::setMessage(f, openOrder, request.openMessage);
+        const qint64 order = receivingOrder(f, request, found, campaign);
+        ReceivingOrder::placeLine(f, order, product, moved);
+        OrderWrites::updateLine(f, openOrder, product, kept);
+        result.value.outcome = found ? BackOrderOutcome::Added : BackOrderOutcome::Created;
+        result.value.orderNo = QString::number(order);
+    });
+    if (result.status == AccessStatus::Cancelled)
+        result.value = {};
+    return result;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/data/AccessFrame.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+/// The customer's order of the next campaign that receives a line moved out of an order (the
+/// short-product run and the back order of one line). Runs as steps of the caller's frame.
+namespace ReceivingOrder {
+
+struct Found {
+    qint64 number = 0;
+    QString message;  // order_invoice_message as stored
+};
+
+/// The customer's first order (by number) of `campaign`; never the reserved order 0.
+std::optional<Found> find(AccessFrame &f, const QVariant &customer, const QString &campaign);
+
+/// A credit line, as the order load reads the flag: "y" with blanks around it.
+bool isCreditLine(const QString &flag);
+
+/// True when `order` holds `product` on a line of the other kind than the moved one (a credit
+/// where the moved line is billed, or the reverse). The two are never merged: a billed quantity
+/// added to a credit line would turn a sale into a refund.
+bool holdsOtherKind(AccessFrame &f, qint64 order, qint64 product, bool movedIsCredit);
+
+/// Puts the moved line into `order`: a line of the product there takes its quantity
+/// (values[OrderWrites::LineQuantity]); otherwise the line is inserted with `values`, in
+/// OrderWrites::lineValues's order. Callers rule out holdsOtherKind first.
+void placeLine(AccessFrame &f, qint64 order, qint64 product, const db::Params &values);
+
+/// `message` followed by `notice`, a blank between them when the message does not end in one;
+/// `message` unchanged when it holds the notice already.
+QString withNotice(const QString &message, const QString &notice);
+
+} // namespace ReceivingOrder

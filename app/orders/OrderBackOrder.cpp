@@ -1,0 +1,134 @@
+#include "app/orders/OrderBackOrder.h"
+
+#include "app/data/BackOrder.h"
+#include "app/data/DataAccessLayer.h"
+#include "app/data/OrderItemObject.h"
+#include "app/data/OrderObject.h"
+#include "app/data/PreferenceObject.h"
+#include "app/orders/OrderDetail.h"
+#include "app/orders/OrderFunctions.h"
+#include "app/orders/OrderScreens.h"
+#include "app/orders/WorkingLanguage.h"
+#include "app/services/SavePreparation.h"
+#include "app/services/ServiceFrame.h"
+#include "app/shell/GlobalObjects.h"
+#include "platform/basic/Dates.h"
+#include "platform/basic/Format.h"
+#include "platform/basic/UiService.h"
+#include "platform/ui/BusyPointer.h"
+
+namespace orders {
+
+using shell::gOrder;
+
+namespace {
+
+/// Appended to the open order's message: " Product# 004321 is on backorder.".
+QString openOrderNotice(const QString &productNumber, basic::Language customer)
+{
+    const QString number = basic::sixDigitProductNumber(productNumber.trimmed());
+    if (customer == basic::Language::English)
+        return QStringLiteral(" Product# ") + number + QStringLiteral(" is on backorder.");
+    return QStringLiteral(" Produit# ") + number + QStringLiteral(" est sur la commande en attente.");
+}
+
+QString receivingOrderNotice(basic::Language customer)
+{
+    if (customer == basic::Language::English)
+        return QStringLiteral("This order includes items that were previously on backorder.");
+    return QStringLiteral("Cette commande comprend des articles qui etaient mise en attente.");
+}
+
+/// The header a receiving order gets when it has to be made: the open order's customer,
+/// province, rates and tax flags as the order screen shows them, today's date, no description,
+/// the settings' message with the notice.
+OrderObject newOrderHeader(const OrderObject &shown, const QString &notice)
+{
+    OrderObject order;
+    order.Customer_ID = shown.Customer_ID;
+    order.theDate = basic::todayText();
+    order.Location = shown.Location;
+    order.Tax1 = shown.Tax1;
+    order.Tax2 = shown.Tax2;
+    order.Tax_Compound = shown.Tax_Compound;
+    order.Tax1Enabled = gOrder().Tax1Enabled;
+    order.Tax2Enabled = gOrder().Tax2Enabled;
+    order.InvoiceMessage = gPreference().Message.trimmed() + notice;
+    return order;
+}
+
+BackOrderRequest backOrderRequest(ServiceFrame &frame, const OrderItemObject &line)
+{
+    OrderObject shown = gOrder();
+    frame.step([&] { orderDetail().headerToObject(shown); });
+    const basic::Language customer = basic::languageFromText(gOrder().Customer_Language);
+    BackOrderRequest request;
+    request.line = line;
+    request.line.Order_ID = gOrder().Id;
+    frame.step([&] { SavePreparation::prepareOrderLinePrice(request.line, workingLanguage()); });
+    request.openCampaign = shown.Campaign;
+    request.openMessage = shown.InvoiceMessage + openOrderNotice(line.Product_ID, customer);
+    request.receivingNotice = receivingOrderNotice(customer);
+    request.newOrder = newOrderHeader(shown, request.receivingNotice);
+    return request;
+}
+
+QString movedMessage(const BackOrderResult &moved)
+{
+    const bool created = moved.outcome == BackOrderOutcome::Created;
+    if (englishMessages()) {
+        return (created ? QStringLiteral("New order was created for campaign: ")
+                        : QStringLiteral("The Product was added to an order in campaign: ")) +
+               moved.campaign + QStringLiteral(". Order number is: ") + moved.orderNo + QStringLiteral(".");
+    }
+    return (created ? QStringLiteral("Une nouvelle commande a été crée pour campaign: ")
+                    : QStringLiteral("La Produit été ajouter a une commande dans la campaigne: ")) +
+           moved.campaign + QStringLiteral(". Numéro de commande: ") + moved.orderNo + QStringLiteral(".");
+}
+
+QString creditHeldMessage(const BackOrderResult &refused)
+{
+    if (englishMessages()) {
+        return QStringLiteral("The customer's order %1 of campaign %2 holds this product as a credit, so the product "
+                              "was not moved. Change that credit line first.")
+            .arg(refused.orderNo, refused.campaign);
+    }
+    return QStringLiteral("La commande %1 du client dans la campagne %2 contient ce produit en crédit; le produit "
+                          "n'a pas été déplacé. Modifiez d'abord cette ligne de crédit.")
+        .arg(refused.orderNo, refused.campaign);
+}
+
+/// The receiving order's header as stored, for the next back order and the screens.
+void keepReceivingOrder(const QString &number)
+{
+    OrderObject &next = gNextCampaignOrder();
+    next = OrderObject();
+    next.Id = number;
+    DataAccessLayer().dbLoadOrder(next);
+}
+
+} // namespace
+
+void mShortProduct(OrderItemObject line)
+{
+    ui::setBusyPointer();
+    runService(QStringLiteral("prjOrder.modOrder.mShortProduct"), [&](ServiceFrame &frame) {
+        const BackOrderRequest request = backOrderRequest(frame, line);
+        const AccessResult<BackOrderResult> moved = DataAccessLayer().dbBackOrderLine(request);
+        if (!moved.ok())
+            return;  // the error box told the user; nothing was written
+        if (moved.value.outcome == BackOrderOutcome::OtherKindHeld) {
+            ui::setDefaultPointer();
+            basic::uiService().message(creditHeldMessage(moved.value));
+            return;
+        }
+        gOrder().InvoiceMessage = request.openMessage;
+        mOrder_Load(gOrder());
+        keepReceivingOrder(moved.value.orderNo);
+        ui::setDefaultPointer();
+        basic::uiService().message(movedMessage(moved.value));
+    });
+    ui::setDefaultPointer();
+}
+
+} // namespace orders

@@ -1,0 +1,213 @@
+#include "app/data/DataAccessLayer.h"
+
+#include "OrderTestBase.h"
+#include "app/data/BackOrder.h"
+
+using namespace OrderFixture;
+
+namespace {
+
+constexpr char Notice[] = "This order includes items that were previously on backorder.";
+
+/// Order 100 of customer 2 in campaign 2005-07 holds product 50 twice; product 60 is in the same
+/// campaign. The request moves the line of product 50 as the order item screen priced it.
+class BackOrder : public OrderDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        OrderDatabaseTest::SetUp();
+        addProduct({.key = 50, .number = 1234, .campaign = QStringLiteral("2005-07")});
+        addProduct({.key = 60, .number = 99, .campaign = QStringLiteral("2005-07")});
+        addOrder({.number = 100, .customer = 2, .campaign = QStringLiteral("2005-07"),
+                  .message = QStringLiteral("Old A")});
+        addLine({.order = 100, .product = 50, .quantity = 2});
+    }
+
+    static BackOrderRequest request(qint64 product = 50, const QString &campaign = QStringLiteral("2005-07"))
+    {
+        BackOrderRequest r;
+        r.line.Order_ID = QStringLiteral("100");
+        r.line.Product_Key = QString::number(product);
+        r.line.Qty = 2;
+        r.line.Price = QStringLiteral("12.50");
+        r.line.Discount_Type = QStringLiteral("1");
+        r.line.Discount_Amt = QStringLiteral("10");
+        r.line.Unit_Tax1 = QStringLiteral("7");
+        r.line.Unit_Tax2 = QStringLiteral("8.56");
+        r.line.Page = QStringLiteral("33");
+        r.line.strCredit_flag = QStringLiteral("n");
+        r.openCampaign = campaign;
+        r.openMessage = QStringLiteral("Old A Product# 001234 is on backorder.");
+        r.newOrder.Customer_ID = QStringLiteral("2");
+        r.newOrder.theDate = QStringLiteral("02/04/2005");
+        r.newOrder.Location = QStringLiteral("11");
+        r.newOrder.Tax1 = QStringLiteral("7");
+        r.newOrder.Tax2 = QStringLiteral("8.56");
+        r.newOrder.Tax_Compound = QStringLiteral("y");
+        r.newOrder.Tax1Enabled = QStringLiteral("Y");
+        r.newOrder.Tax2Enabled = QStringLiteral("N");
+        r.newOrder.ProcessingCharge = QStringLiteral("9.99");  // a made order never charges
+        r.newOrder.InvoiceMessage = QStringLiteral("Thank you.") + QLatin1String(Notice);
+        r.receivingNotice = QLatin1String(Notice);
+        return r;
+    }
+
+    static QString header(qint64 order)
+    {
+        return text("SELECT customer_id || '|' || campaign_id || '|' || order_date || '|' || location_id || '|' || "
+                    "order_tax1 || '|' || order_tax2 || '|' || order_tax_compound || '|' || "
+                    "order_processing_charge || '|' || order_desc || '|' || order_tax1_enabled || '|' || "
+                    "order_tax2_enabled AS t FROM orders WHERE order_no = ?",
+                    {order});
+    }
+    static QString message(qint64 order)
+    {
+        return text("SELECT order_invoice_message AS t FROM orders WHERE order_no = ?", {order});
+    }
+    /// Price, inventory flag, discount, rates and page of one line.
+    static QString line(qint64 order, qint64 product = 50)
+    {
+        return text("SELECT item_price || '|' || item_inventory_flag || '|' || discount_type_id || '|' || "
+                    "item_discount_amt || '|' || tax1_rate || '|' || tax2_rate || '|' || item_page || '|' || "
+                    "item_credit_flag AS t FROM order_item WHERE order_no = ? AND product_key = ?",
+                    {order, product});
+    }
+    /// Every row of both tables, to compare before and after a run that must write nothing.
+    static QString snapshot()
+    {
+        return texts("SELECT order_no || ':' || ifnull(order_invoice_message, '') || ':' || campaign_id AS t "
+                     "FROM orders ORDER BY order_no") +
+               u'|' +
+               texts("SELECT order_no || '/' || product_key || 'x' || item_quantity || '@' || item_price || "
+                     "item_inventory_flag AS t FROM order_item ORDER BY order_no, product_key");
+    }
+
+    DataAccessLayer dal;
+};
+
+} // namespace
+
+TEST_F(BackOrder, missingOrderOfTheNextCampaignIsMadeFromTheRequestHeader)
+{
+    const AccessResult<BackOrderResult> run = dal.dbBackOrderLine(request());
+    ASSERT_TRUE(run.ok());
+    EXPECT_EQ(run.value.outcome, BackOrderOutcome::Created);
+    EXPECT_EQ(run.value.orderNo, QStringLiteral("101"));
+    EXPECT_EQ(run.value.campaign, QStringLiteral("2005-08"));
+
+    EXPECT_EQ(header(101), QStringLiteral("2|2005-08|02/04/2005|11|7|8.56|y|0||Y|N"));
+    EXPECT_EQ(message(101), QStringLiteral("Thank you.") + QLatin1String(Notice));
+    EXPECT_EQ(linesOf(101), QStringLiteral("50x2"));
+    EXPECT_EQ(line(101), QStringLiteral("12.5|y|1|10|7|8.56|33|n"));
+    // The open order keeps the line at price 0 with the screen's other values, and its notice.
+    EXPECT_EQ(linesOf(100), QStringLiteral("50x2"));
+    EXPECT_EQ(line(100), QStringLiteral("0|n|1|10|7|8.56|33|n"));
+    EXPECT_EQ(message(100), QStringLiteral("Old A Product# 001234 is on backorder."));
+    EXPECT_EQ(header(100), QStringLiteral("2|2005-07|05/03/2005|10|5|7.5|n|2.50|desc|Y|Y"));
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+TEST_F(BackOrder, existingOrderKeepsItsHeaderAndTakesTheLineOrItsQuantity)
+{
+    addOrder({.number = 200, .customer = 2, .campaign = QStringLiteral("2005-08"), .message = QStringLiteral("Hi")});
+    addLine({.order = 200, .product = 50, .quantity = 3});
+    addOrder({.number = 201, .customer = 3, .campaign = QStringLiteral("2005-08")});  // another customer's
+    const QString before = header(200);
+
+    const AccessResult<BackOrderResult> run = dal.dbBackOrderLine(request());
+    ASSERT_TRUE(run.ok());
+    EXPECT_EQ(run.value.outcome, BackOrderOutcome::Added);
+    EXPECT_EQ(run.value.orderNo, QStringLiteral("200"));
+    EXPECT_EQ(header(200), before);
+    EXPECT_EQ(message(200), QStringLiteral("Hi ") + QLatin1String(Notice));
+    EXPECT_EQ(linesOf(200), QStringLiteral("50x5"));  // one line, nothing lost
+    EXPECT_EQ(line(100), QStringLiteral("0|n|1|10|7|8.56|33|n"));
+    EXPECT_EQ(number("SELECT count(*) AS n FROM orders"), 4);  // order 0 and the three above
+
+    // A second product back-ordered to the same order: a line of its own, the notice only once.
+    addLine({.order = 100, .product = 60});
+    ASSERT_EQ(dal.dbBackOrderLine(request(60)).value.outcome, BackOrderOutcome::Added);
+    EXPECT_EQ(linesOf(200), QStringLiteral("50x5 60x2"));
+    EXPECT_EQ(message(200), QStringLiteral("Hi ") + QLatin1String(Notice));
+    EXPECT_EQ(header(200), before);
+    EXPECT_EQ(linesOf(201), QString());
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+TEST_F(BackOrder, billedQuantityNeverMergesIntoACreditLine)
+{
+    addOrder({.number = 200, .customer = 2, .campaign = QStringLiteral("2005-08"), .message = QStringLiteral("Hi")});
+    addLine({.order = 200, .product = 50, .quantity = 1, .credit = QStringLiteral(" y")});
+    const QString before = snapshot();
+
+    const AccessResult<BackOrderResult> run = dal.dbBackOrderLine(request());
+    ASSERT_TRUE(run.ok());
+    EXPECT_EQ(run.value.outcome, BackOrderOutcome::OtherKindHeld);
+    EXPECT_EQ(run.value.orderNo, QStringLiteral("200"));
+    EXPECT_EQ(snapshot(), before);  // not even the open order's notice
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+TEST_F(BackOrder, lastCampaignOfAYearMovesToTheFirstOfTheNext)
+{
+    exec("UPDATE orders SET campaign_id = '2005-18' WHERE order_no = 100");
+    addOrder({.number = 300, .customer = 2, .campaign = QStringLiteral("2006-18")});  // not the next campaign
+    const AccessResult<BackOrderResult> run = dal.dbBackOrderLine(request(50, QStringLiteral("2005-18")));
+    ASSERT_EQ(run.value.outcome, BackOrderOutcome::Created);
+    EXPECT_EQ(run.value.campaign, QStringLiteral("2006-01"));
+    EXPECT_EQ(text("SELECT campaign_id AS t FROM orders WHERE order_no = ?", {run.value.orderNo}),
+              QStringLiteral("2006-01"));
+}
+
+TEST_F(BackOrder, lineTheOpenOrderDoesNotHoldYetOnlyMoves)
+{
+    // Back-ordered while adding: the open order gets its notice and no line.
+    const AccessResult<BackOrderResult> run = dal.dbBackOrderLine(request(60));
+    ASSERT_EQ(run.value.outcome, BackOrderOutcome::Created);
+    EXPECT_EQ(linesOf(100), QStringLiteral("50x2"));
+    EXPECT_EQ(line(100), QStringLiteral("12.50|n|3||5|7.5|12|n"));
+    EXPECT_EQ(linesOf(101), QStringLiteral("60x2"));
+    EXPECT_EQ(message(100), QStringLiteral("Old A Product# 001234 is on backorder."));
+}
+
+TEST_F(BackOrder, failureAtAnyStepLeavesTheDatabaseAsItWas)
+{
+    addOrder({.number = 200, .customer = 2, .campaign = QStringLiteral("2005-08"), .message = QStringLiteral("Hi")});
+    struct Case {
+        const char *what;
+        const char *trigger;  // empty: the campaign is no campaign
+        bool existing;        // order 200 is the receiving order
+    };
+    const Case cases[] = {
+        {"new order refused",
+         "CREATE TRIGGER refuse BEFORE INSERT ON orders BEGIN SELECT RAISE(ABORT, 'disk full'); END", false},
+        {"moved line refused",
+         "CREATE TRIGGER refuse BEFORE INSERT ON order_item BEGIN SELECT RAISE(ABORT, 'disk full'); END", true},
+        {"open line refused",
+         "CREATE TRIGGER refuse BEFORE UPDATE ON order_item WHEN NEW.order_no = 100 "
+         "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+         false},
+        {"no campaign", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(c.existing ? "UPDATE orders SET customer_id = 2 WHERE order_no = 200"
+                        : "UPDATE orders SET customer_id = 3 WHERE order_no = 200");
+        const QString before = snapshot();
+        if (*c.trigger)
+            exec(c.trigger);
+        ui.clear();
+        ui.queueErrorBoxAnswer(basic::ErrorBoxAnswer::Cancel);
+        const AccessResult<BackOrderResult> run =
+            dal.dbBackOrderLine(request(50, QString::fromLatin1(*c.trigger ? "2005-07" : "2005-19")));
+        EXPECT_EQ(run.status, AccessStatus::Cancelled);
+        EXPECT_EQ(run.value.outcome, BackOrderOutcome::None);
+        EXPECT_EQ(errorBoxes(), 1);
+        EXPECT_EQ(lastBoxLocation(), QStringLiteral("prjAccess.DataAccessLayer.dbBackOrderLine"));
+        if (*c.trigger)
+            exec("DROP TRIGGER refuse");
+        EXPECT_EQ(snapshot(), before);
+    }
+    // Nothing was left half done: the same move now goes through.
+    ASSERT_EQ(dal.dbBackOrderLine(request()).value.outcome, BackOrderOutcome::Created);
+}

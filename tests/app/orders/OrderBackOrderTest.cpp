@@ -1,0 +1,156 @@
+#include "OrderScreenTest.h"
+#include "app/data/OrderItemObject.h"
+#include "app/orders/OrderBackOrder.h"
+#include "platform/basic/Dates.h"
+
+namespace {
+
+/// Back orders from a loaded order screen. Order 10 (Adams, 2005-01) holds two of product 101;
+/// order 11 (Brown, 2005-01) has no lines.
+class OrderBackOrderTest : public OrderScreenTest {
+protected:
+    void SetUp() override
+    {
+        OrderScreenTest::SetUp();
+        basic::setDateClock([] { return QDate(2005, 4, 2); });
+        CustomerFixture::exec("UPDATE system_information SET message = ' Thanks. '");
+    }
+    void TearDown() override
+    {
+        basic::setDateClock({});
+        orders::gNextCampaignOrder() = OrderObject();
+        OrderScreenTest::TearDown();
+    }
+
+    /// The line of product 101 as the order item screen fills it for the open order.
+    static OrderItemObject soapLine(qint64 quantity = 2)
+    {
+        OrderItemObject line;
+        line.Order_ID = shell::gOrder().Id;
+        line.Product_Key = QStringLiteral("101");
+        line.Product_ID = QStringLiteral("101");
+        line.CampaignNumber = QStringLiteral("2005-01");
+        line.Qty = qint16(quantity);
+        line.Price = QStringLiteral("10.00");
+        line.Discount_Type = QStringLiteral("3");
+        line.Unit_Tax1 = QStringLiteral("7");
+        line.Unit_Tax2 = QStringLiteral("8.56");
+        line.Page = QStringLiteral("4");
+        line.strCredit_flag = QStringLiteral("n");
+        return line;
+    }
+
+    static QString lineOf(qint64 order, qint64 product = 101)
+    {
+        return OrderFixture::text("SELECT item_quantity || 'x' || item_price || item_inventory_flag AS t "
+                                  "FROM order_item WHERE order_no = ? AND product_key = ?",
+                                  {order, product});
+    }
+    static QString snapshot()
+    {
+        return OrderFixture::texts("SELECT order_no || ':' || ifnull(order_invoice_message, '') AS t FROM orders "
+                                   "ORDER BY order_no") +
+               u'|' +
+               OrderFixture::texts("SELECT order_no || '/' || product_key || 'x' || item_quantity || '@' || "
+                                   "item_price AS t FROM order_item ORDER BY order_no, product_key");
+    }
+    static QPlainTextEdit &message(const QWidget &s)
+    {
+        return child<QPlainTextEdit>(s, QStringLiteral("txtInvoiceMessage"));
+    }
+};
+
+} // namespace
+
+TEST_F(OrderBackOrderTest, newOrderOfTheNextCampaignTakesTheShownTaxesAndTheOpenLineStaysAtZero)
+{
+    orders::OrderDetail &screen = showOrder(10);
+    box(screen, "txtTax1").setText(QStringLiteral("7"));
+    box(screen, "txtTax2").setText(QStringLiteral("8"));
+    child<QCheckBox>(screen, QStringLiteral("chkCompound")).setChecked(true);
+    message(screen).setPlainText(QStringLiteral("  Hello  "));
+
+    orders::mShortProduct(soapLine());
+
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral("New order was created for campaign: 2005-02. Order number is: 12.")});
+    EXPECT_EQ(stored("campaign_id || '|' || customer_id || '|' || order_date || '|' || order_tax1 || '|' || "
+                     "order_tax2 || '|' || order_tax_compound || '|' || order_processing_charge || '|' || "
+                     "order_tax1_enabled || order_tax2_enabled",
+                     12),
+              QStringLiteral("2005-02|2|02/04/2005|7|8.56|y|0|YY"));
+    EXPECT_EQ(stored("order_invoice_message", 12),
+              QStringLiteral("Thanks.This order includes items that were previously on backorder."));
+    EXPECT_EQ(lineOf(12), QStringLiteral("2x10y"));
+    EXPECT_EQ(lineOf(10), QStringLiteral("2x0n"));
+    EXPECT_EQ(stored("order_invoice_message", 10), QStringLiteral("Hello Product# 000101 is on backorder."));
+
+    // The open order is shown again as stored; the receiving order is remembered.
+    EXPECT_EQ(message(screen).toPlainText(), QStringLiteral("Hello Product# 000101 is on backorder."));
+    EXPECT_EQ(orders::gOrderItems().at(0).price, QStringLiteral("0.00"));
+    EXPECT_EQ(orders::gNextCampaignOrder().Id.trimmed(), QStringLiteral("12"));
+    EXPECT_EQ(orders::gNextCampaignOrder().Campaign, QStringLiteral("2005-02"));
+}
+
+TEST_F(OrderBackOrderTest, existingOrderTakesTheProductInTheCustomersLanguageAndKeepsItsHeader)
+{
+    // Brown speaks French, the working language is French; the line is back-ordered while adding.
+    CustomerFixture::exec("UPDATE customer SET language_id = 1 WHERE customer_id = 4");
+    OrderFixture::addOrder({.number = 20, .customer = 4, .campaign = QStringLiteral("2005-02"),
+                            .message = QStringLiteral("Salut")});
+    const char *header = "order_date || order_desc || order_processing_charge || order_tax1 || order_tax2";
+    const QString before = stored(header, 20);
+    setLanguage("french");
+    orders::OrderDetail &screen = showOrder(11);
+
+    orders::mShortProduct(soapLine(3));
+
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral("La Produit été ajouter a une commande dans la campaigne: 2005-02. "
+                                         "Numéro de commande: 20.")});
+    EXPECT_EQ(stored("order_invoice_message", 20),
+              QStringLiteral("Salut Cette commande comprend des articles qui etaient mise en attente."));
+    EXPECT_EQ(stored(header, 20), before);
+    EXPECT_EQ(lineOf(20), QStringLiteral("3x10y"));
+    EXPECT_EQ(lineOf(11), QString());  // nothing to keep at 0
+    EXPECT_EQ(message(screen).toPlainText(), QStringLiteral(" Produit# 000101 est sur la commande en attente."));
+    EXPECT_EQ(orders::gNextCampaignOrder().Id.trimmed(), QStringLiteral("20"));
+
+    // The English customer of an English program gets English notices on the same kind of move.
+    ui.clear();
+    setLanguage("english");
+    OrderFixture::addOrder({.number = 21, .customer = 2, .campaign = QStringLiteral("2005-02")});
+    showOrder(10);
+    orders::mShortProduct(soapLine());
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral("The Product was added to an order in campaign: 2005-02. "
+                                         "Order number is: 21.")});
+    EXPECT_EQ(stored("order_invoice_message", 21),
+              QStringLiteral("This order includes items that were previously on backorder."));
+}
+
+TEST_F(OrderBackOrderTest, refusedOrFailedBackOrderChangesNothing)
+{
+    OrderFixture::addOrder({.number = 20, .customer = 2, .campaign = QStringLiteral("2005-02")});
+    OrderFixture::addLine({.order = 20, .product = 101, .quantity = 1, .credit = QStringLiteral("y")});
+    const QString before = snapshot();
+    orders::OrderDetail &screen = showOrder(10);
+
+    orders::mShortProduct(soapLine());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("The customer's order 20 of campaign 2005-02 holds this "
+                                                        "product as a credit")));
+    EXPECT_EQ(snapshot(), before);
+
+    // A first rate that is no number while compounding: the error box, then Cancel.
+    ui.clear();
+    box(screen, "txtTax1").setText(QStringLiteral("abc"));
+    child<QCheckBox>(screen, QStringLiteral("chkCompound")).setChecked(true);
+    ui.queueErrorBoxAnswer(basic::ErrorBoxAnswer::Cancel);
+    orders::mShortProduct(soapLine());
+    ASSERT_EQ(ui.count(Kind::ErrorBox), 1);
+    EXPECT_EQ(ui.calls()[0].errorBox.location, QStringLiteral("prjOrder.modOrder.mShortProduct"));
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(snapshot(), before);
+    ui.clear();
+}
