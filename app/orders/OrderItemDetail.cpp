@@ -172,6 +172,7 @@ QGroupBox *OrderItemDetail::buildDetailFrame()
     auto *price = new QHBoxLayout;
     price->addWidget(admin::label(f, "Label12", QStringLiteral("$")));
     price->addWidget(m_price);
+    price->addStretch();
     grid->addLayout(price, 3, 1);
     grid->addWidget(m_tax2Label, 3, 2);
     grid->addWidget(m_pst, 3, 3);

@@ -8,6 +8,7 @@
 #include "app/data/OrderItemObject.h"
 #include "app/data/OrderObject.h"
 #include "app/data/ProductObject.h"
+#include "app/orders/OrderBackOrder.h"
 #include "app/orders/OrderDetail.h"
 #include "app/orders/OrderDetailSteps.h"
 #include "app/orders/OrderFunctions.h"
@@ -133,7 +134,9 @@ void OrderItemDetail::commitShort()
 {
     if (!Product_To_Item(gOrder().Id))
         return;  // a box could not be read: nothing moves
-    // TODO: move the line to the next campaign's order once the back-order command exists.
+    OrderItemObject line = gOrderItem();
+    line.Product_Key = m_key->text().trimmed();
+    mShortProduct(line);
     done(QDialog::Accepted);
 }
 

@@ -418,3 +418,27 @@ TEST_F(OrderItemDetailTest, enterRetrievesAndAShortedProductMayGoStraightToTheNe
     ASSERT_EQ(ui.count(Kind::Help), 1);
     EXPECT_EQ(ui.calls().back().help.topic, u"Order.html");
 }
+
+TEST_F(OrderItemDetailTest, theShortActionMovesTheEditedLineToTheNextCampaignsOrder)
+{
+    orders::OrderDetail &screen = showOrder(10);
+    grid(screen, "gridItems").setRow(1);  // product 101, two at 10.00
+    thenOnModal(
+        [&](QDialog &item) {
+            ASSERT_TRUE(option(item, "optShort").isEnabled());
+            option(item, "optShort").setChecked(true);
+            button(item, "cmdOK").click();
+            EXPECT_FALSE(item.isVisible());  // the short action always closes the screen
+        },
+        QStringLiteral("OrderItemDetail"));
+    button(screen, "cmdEditProduct").click();
+    flush();
+    const qint64 receiving = OrderFixture::number("SELECT max(order_no) AS n FROM orders");
+    EXPECT_EQ(stored("campaign_id || '/' || customer_id", receiving), u"2005-02/2");
+    EXPECT_EQ(OrderFixture::linesOf(receiving), u"101x2");
+    EXPECT_EQ(OrderFixture::text("SELECT item_price AS t FROM order_item WHERE order_no = 10 AND product_key = 101"),
+              u"0");
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("New order was created for campaign: 2005-02. Order number is: %1.")
+                                          .arg(receiving)});
+    EXPECT_EQ(grid(screen, "gridItems").textMatrix(1, 6), u"0.00");  // the open order shown again
+}
