@@ -19,6 +19,7 @@
 #include "app/orders/OrderFunctions.h"
 #include "app/orders/TypingLimit.h"
 #include "app/orders/WorkingLanguage.h"
+#include "app/orders/ScreenBackground.h"
 #include "app/services/BusinessServicesLayer.h"
 #include "app/shell/AboutDorvanta.h"
 #include "app/shell/GlobalFunctions.h"
@@ -68,10 +69,7 @@ OrderDetail::OrderDetail(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("OrderDetail"));
     setWindowTitle(QStringLiteral("Dorvanta 2006"));
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(255, 230, 187));
-    setPalette(background);
-    setAutoFillBackground(true);
+    paintScreenBackground(*this);
     buildLayout();
     connectControls();
 }

@@ -16,8 +16,6 @@
 #include "app/services/BusinessServicesLayer.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/basic/Numbers.h"
-#include "platform/basic/UiService.h"
-#include "platform/ui/ConfirmAnswer.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ScreenHost.h"
 
@@ -40,13 +38,7 @@ constexpr ui::FlexGrid::SortMode SortModes[] = {
 
 bool OrderDetail::askLineQuestion(const char *english, const char *french)
 {
-    basic::ConfirmRequest question;
-    question.title = QStringLiteral("Dorvanta");
-    const bool inEnglish = englishMessages();
-    question.yesCaption = inEnglish ? QStringLiteral("&Yes") : QStringLiteral("&Oui");
-    question.noCaption = inEnglish ? QStringLiteral("&No") : QStringLiteral("&Non");
-    question.question = QString::fromUtf8(inEnglish ? english : french);
-    return ui::askConfirmation(question);  // only Yes goes ahead; closing the question does not
+    return askOrderQuestion(QString::fromUtf8(englishMessages() ? english : french));
 }
 
 int OrderDetail::showItemScreen()

@@ -4,10 +4,13 @@
 
 #include <functional>
 
+#include "app/orders/WorkingLanguage.h"
 #include "app/services/ServiceFrame.h"
+#include "platform/basic/UiService.h"
+#include "platform/ui/ConfirmAnswer.h"
 
-// What the order screens' operations share: the standard error box around each of them, and the
-// tests of the order's "y"/"n" flags.
+// What the order screens' operations share: the standard error box around each of them, their
+// yes/no question, and the tests of the order's "y"/"n" flags.
 namespace orders {
 
 /// Runs one operation of the order screen; a failure shows the error box under
@@ -23,6 +26,19 @@ inline bool runOrderItemStep(const char *name, const std::function<void()> &body
 {
     return runService(QStringLiteral("prjOrder.OrderItemDetail.") + QLatin1String(name),
                       [&](ServiceFrame &) { body(); });
+}
+
+/// A yes/no question of the order screens: caption "Dorvanta", buttons "&Yes"/"&No" or
+/// "&Oui"/"&Non" by the working language. True only for Yes; closing the question is no.
+inline bool askOrderQuestion(const QString &message)
+{
+    basic::ConfirmRequest question;
+    question.title = QStringLiteral("Dorvanta");
+    const bool english = englishMessages();
+    question.yesCaption = english ? QStringLiteral("&Yes") : QStringLiteral("&Oui");
+    question.noCaption = english ? QStringLiteral("&No") : QStringLiteral("&Non");
+    question.question = message;
+    return ui::askConfirmation(question);
 }
 
 /// A flag that reads "y" in any case.

@@ -63,9 +63,11 @@ public:
     /// The tax labels take the settings' tax names.
     void SystemInfo_ToScreen();
 
-    // ---- Loading and checks (OrderItemDetail.cpp) --------------------------------------------
+    // ---- Loading (OrderItemDetail.cpp) -------------------------------------------------------
     /// Empties the screen for a new line: the customer's default discount and the order's rates.
     void ClearScreen();
+
+    // ---- Field checks (OrderItemDetailChecks.cpp): true when the box passed ---------------------
     bool txtDiscount_LostFocus();
     bool txtGST_LostFocus();
     bool txtPage_LostFocus();
@@ -90,7 +92,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Layout (OrderItemDetail.cpp)
+    // Layout and mode (OrderItemDetail.cpp)
     void buildLayout();
     QGroupBox *buildSelectFrame();
     QGroupBox *buildDetailFrame();
@@ -101,6 +103,7 @@ private:
     /// A product whose description marks it "(Shorted)" (any case) may go straight to the
     /// next campaign, in add mode too.
     void offerShortForShortedProduct();
+    // Field checks (OrderItemDetailChecks.cpp)
     bool checkNumber(QLineEdit &box, const char *fill, const char *english, const char *french);
     /// Runs the checks of the boxes the line reads as numbers; false at the first refusal.
     bool checkDetailFields();
