@@ -392,15 +392,21 @@ TEST_F(OrderItemDetailTest, theQuantityNoticeIsShownOncePerDisplay)
     });
 }
 
-TEST_F(OrderItemDetailTest, closeStoresNothingAndDropsTheLine)
+TEST_F(OrderItemDetailTest, closeEscAndTheCloseBoxStoreNothingAndDropTheLine)
 {
-    onNewLine(11, [&](QDialog &item) {
-        retrieve(item, "101");
-        button(item, "cmdCancel").click();
-        EXPECT_FALSE(item.isVisible());
-    });
-    EXPECT_EQ(OrderFixture::linesOf(11), u"");
-    EXPECT_TRUE(shell::gOrderItem().Product_Key.isEmpty());
+    for (const auto &leave : std::vector<std::function<void(QDialog &)>>{
+             [](QDialog &item) { button(item, "cmdCancel").click(); },
+             [](QDialog &item) { QTest::keyClick(&item, Qt::Key_Escape); },
+             [](QDialog &item) { item.close(); },  // the close box
+         }) {
+        onNewLine(11, [&](QDialog &item) {
+            retrieve(item, "101");
+            leave(item);
+            EXPECT_FALSE(item.isVisible());
+        });
+        EXPECT_EQ(OrderFixture::linesOf(11), u"");
+        EXPECT_TRUE(shell::gOrderItem().Product_Key.isEmpty());
+    }
 }
 
 TEST_F(OrderItemDetailTest, enterRetrievesAndAShortedProductMayGoStraightToTheNextCampaign)
