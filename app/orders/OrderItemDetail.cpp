@@ -243,8 +243,10 @@ void OrderItemDetail::applyMode()
     m_productId->setReadOnly(update);
     m_desc->setReadOnly(update);
     m_campaign->setEnabled(!update);
-    if (!update)
+    if (!update) {
         setLineStepsEnabled(false);
+        m_productId->setFocus(Qt::OtherFocusReason);  // ready for the first product number
+    }
 }
 
 void OrderItemDetail::offerShortForShortedProduct()
