@@ -125,8 +125,9 @@ qint64 receivingOrder(AccessFrame &f, const db::ResultSet &old, const QString &c
     // order amounts compound it with the first when the order's flag says so.
     message = opening + notice;
     return OrderWrites::insertHeader(
-        f, {old.value(QStringLiteral("location_id")), campaign, customer, old.value(QStringLiteral("order_tax_compound")),
-            old.text(QStringLiteral("order_tax1")).trimmed(), old.text(QStringLiteral("order_tax2")).trimmed(),
+        f, {old.value(QStringLiteral("location_id")), campaign, customer,
+            old.value(QStringLiteral("order_tax_compound")), old.text(QStringLiteral("order_tax1")).trimmed(),
+            old.text(QStringLiteral("order_tax2")).trimmed(),
             QStringLiteral("0.00"), basic::todayText(), message, old.value(QStringLiteral("order_desc")),
             old.value(QStringLiteral("order_tax1_enabled")), old.value(QStringLiteral("order_tax2_enabled"))});
 }
