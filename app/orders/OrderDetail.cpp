@@ -19,6 +19,7 @@
 #include "app/orders/OrderFunctions.h"
 #include "app/orders/TypingLimit.h"
 #include "app/orders/WorkingLanguage.h"
+#include "app/orders/ScreenBackground.h"
 #include "app/services/BusinessServicesLayer.h"
 #include "app/shell/AboutDorvanta.h"
 #include "app/shell/GlobalFunctions.h"
@@ -68,10 +69,7 @@ OrderDetail::OrderDetail(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("OrderDetail"));
     setWindowTitle(QStringLiteral("Dorvanta 2006"));
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(255, 230, 187));
-    setPalette(background);
-    setAutoFillBackground(true);
+    paintScreenBackground(*this);
     buildLayout();
     connectControls();
 }
@@ -85,12 +83,7 @@ void OrderDetail::buildLayout()
     page->addWidget(buildCommandStrip());
     page->addWidget(buildHeader());
 
-    m_sort = admin::named(new QComboBox(this), "cboSort");
-    auto *sortRow = new QHBoxLayout;
-    sortRow->addStretch();
-    sortRow->addWidget(admin::label(this, "lblSort", QStringLiteral("Sort by"), 282));
-    sortRow->addWidget(m_sort);
-    page->addLayout(sortRow);
+    page->addWidget(buildLineCommands());
     m_grid = admin::named(new ui::FlexGrid(this), "gridItems");
     m_grid->setMinimumSize(800, 220);
     page->addWidget(m_grid, 1);
@@ -119,6 +112,25 @@ QWidget *OrderDetail::buildCommandStrip()
         row->addWidget(button);
     }
     row->addStretch();
+    return strip;
+}
+
+QWidget *OrderDetail::buildLineCommands()
+{
+    auto *strip = admin::named(new QWidget(this), "picLineCommands");
+    m_addProduct = admin::button(strip, "cmdAddProduct", QStringLiteral("&Add item"), 98);
+    m_editProduct = admin::button(strip, "cmdEditProduct", QStringLiteral("&Modify item"), 99);
+    m_deleteProduct = admin::button(strip, "cmdDeleteProduct", QStringLiteral("D&elete item"), 100);
+    m_removeAll = admin::button(strip, "cmdRemoveAllProducts", QStringLiteral("De&lete all"), 101);
+    m_sortButton = admin::button(strip, "cmdSort", QStringLiteral("Sort by"), 282);
+    m_sort = admin::named(new QComboBox(strip), "cboSort");
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton *b : {m_addProduct, m_editProduct, m_deleteProduct, m_removeAll})
+        row->addWidget(b);
+    row->addStretch();
+    row->addWidget(m_sortButton);
+    row->addWidget(m_sort);
     return strip;
 }
 
@@ -324,6 +336,13 @@ void OrderDetail::connectControls()
     connect(m_help, &QPushButton::clicked, this, &OrderDetail::cmdHelp_Click);
     connect(m_newCustomer, &QPushButton::clicked, this, &OrderDetail::cmdCustomer_Click);
     connect(m_findCustomer, &QPushButton::clicked, this, &OrderDetail::cmdFindCustomer_Click);
+    connect(m_addProduct, &QPushButton::clicked, this, &OrderDetail::cmdAddProduct_Click);
+    connect(m_editProduct, &QPushButton::clicked, this, &OrderDetail::cmdEditProduct_Click);
+    connect(m_deleteProduct, &QPushButton::clicked, this, &OrderDetail::cmdDeleteProduct_Click);
+    connect(m_removeAll, &QPushButton::clicked, this, &OrderDetail::cmdRemoveAllProducts_Click);
+    connect(m_sortButton, &QPushButton::clicked, this, [this] { runOrderDetailStep("cmdSort_Click", [this] { cmdSort_Click(); }); });
+    connect(m_grid, &ui::FlexGrid::rowDoubleClicked, this, [this] { cmdEditProduct_Click(); });
+    m_grid->installEventFilter(this);
     for (QWidget *box : std::initializer_list<QWidget *>{m_orderDate, m_charge, m_tax1, m_tax2, m_customer})
         box->installEventFilter(this);
 }
@@ -464,6 +483,11 @@ QString OrderDetail::customerIdText() const
     return m_customerId->text();
 }
 
+QString OrderDetail::orderCodeText() const
+{
+    return m_orderCode->text();
+}
+
 QString OrderDetail::orderDateText() const
 {
     return m_orderDate->text();
@@ -476,6 +500,13 @@ bool OrderDetail::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
     };
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            cmdEditProduct_Click();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut && !m_refocusing && leaves()) {
         if (watched == m_orderDate)
             txtOrderDate_LostFocus();

@@ -29,7 +29,8 @@ class LimitedTextEdit;
 /// the order number, campaign, order date, the customer choice (cboCustomer completing from the
 /// customers' Filed As names, with New customer and Find customer), the two tax rates with the
 /// compound box, the processing charge and the invoice message; below it the lines grid gridItems
-/// (one row per line of gOrderItems()) and the totals panel. The command strip cmdMenu(8) Save,
+/// (one row per line of gOrderItems()) with its line commands (add, modify, delete, delete all,
+/// sort) and the totals panel. The command strip cmdMenu(8) Save,
 /// cmdMenu(1) New, cmdMenu(0) Find and cmdMenu(7) Delete runs the controller procedures of
 /// OrderFunctions.h; a menu bar offers the same commands.
 ///
@@ -81,6 +82,20 @@ public:
     /// Copies the line shown in grid row `row` into shell::gOrderItem().
     void GridToItem(int row);
 
+    // ---- Line commands (OrderDetailLines.cpp) -------------------------------------------------
+    /// Saves the order, then opens the item screen for a new line with the customer's discount.
+    void cmdAddProduct_Click();
+    /// Opens the item screen in update mode on the grid's current line (also a double click or
+    /// Enter in the grid); the heading row does nothing.
+    void cmdEditProduct_Click();
+    /// Deletes the grid's current line after a question (yes only), found through its "#" cell.
+    void cmdDeleteProduct_Click();
+    /// Deletes every line of the order after a question (yes only).
+    void cmdRemoveAllProducts_Click();
+    /// Sorts the lines by the column chosen in cboSort: "#", "Page" and "Product #" as numbers,
+    /// "Campaign" and "Description" as text ignoring case.
+    void cmdSort_Click();
+
     // ---- Commands (OrderDetail.cpp) -----------------------------------------------------------
     void cmdMenu_Click(int index);
     void cmdClose_Click();
@@ -89,6 +104,7 @@ public:
 
     /// What the controller procedures read and mark.
     QString customerIdText() const;
+    QString orderCodeText() const;
     QString orderDateText() const;
     void markCustomer(bool valid);
     /// Closes the screen after its order was deleted, without the Close command's question.
@@ -105,6 +121,7 @@ private:
     QGroupBox *buildCustomerFrame();
     QGroupBox *buildTaxFrame();
     QWidget *buildTotals();
+    QWidget *buildLineCommands();
     void buildMenus(QMenuBar &bar);
     void connectControls();
     void setOrderCommandsEnabled(bool enabled);
@@ -118,6 +135,10 @@ private:
     bool refuseField(QWidget &field, const QString &message, bool critical);
     bool checkRate(QLineEdit &box, const char *english, const char *french);
     bool acceptAndRecompute(QWidget &field);
+
+    // Line commands (OrderDetailLines.cpp)
+    bool askLineQuestion(const char *english, const char *french);
+    int showItemScreen();
 
     // Customer choice (OrderDetailCustomer.cpp)
     int lookupCustomer(const QString &name);
@@ -151,6 +172,11 @@ private:
     QLineEdit *m_charge = nullptr;
     LimitedTextEdit *m_message = nullptr;
     QComboBox *m_sort = nullptr;
+    QPushButton *m_addProduct = nullptr;
+    QPushButton *m_editProduct = nullptr;
+    QPushButton *m_deleteProduct = nullptr;
+    QPushButton *m_removeAll = nullptr;
+    QPushButton *m_sortButton = nullptr;
     ui::FlexGrid *m_grid = nullptr;
     QLineEdit *m_totalPrice = nullptr;
     QLineEdit *m_adjPrice = nullptr;

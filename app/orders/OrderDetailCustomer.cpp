@@ -30,13 +30,7 @@ namespace {
 /// The prompts of the customer choice: caption "Dorvanta", buttons in the working language.
 bool ask(const QString &message)
 {
-    basic::ConfirmRequest question;
-    question.title = QStringLiteral("Dorvanta");
-    const bool english = basic::languageFromText(gPreference().Language) == basic::Language::English;
-    question.yesCaption = english ? QStringLiteral("&Yes") : QStringLiteral("&Oui");
-    question.noCaption = english ? QStringLiteral("&No") : QStringLiteral("&Non");
-    question.question = message;
-    return ui::askConfirmation(question);
+    return askOrderQuestion(message);
 }
 
 QString shownCharge(const QString &charge)

@@ -134,7 +134,10 @@ void OrderDetail::GridToItem(int row)
             (french ? item.Description_F : item.Description) = g(4);
             item.Price = g(6);
             item.Qty = basic::CInt(basic::Val(g(5)));
-            item.Discount_Amt = basic::generalNumber(basic::CDbl(line.enteredDiscount, language), language);
+            // A line stored without a discount amount has none: it opens with 0, not an error box.
+            const QString discount = line.enteredDiscount.trimmed();
+            item.Discount_Amt =
+                discount.isEmpty() ? QStringLiteral("0") : basic::generalNumber(basic::CDbl(discount, language), language);
             item.Discount_Type = line.discountType;
             item.Unit_Tax1 = readsYes(gOrder().Tax1Enabled) ? line.tax1Rate : QStringLiteral("0");
             item.Unit_Tax2 = readsYes(gOrder().Tax2Enabled) ? line.tax2Rate : QStringLiteral("0");

@@ -4,10 +4,13 @@
 
 #include <functional>
 
+#include "app/orders/WorkingLanguage.h"
 #include "app/services/ServiceFrame.h"
+#include "platform/basic/UiService.h"
+#include "platform/ui/ConfirmAnswer.h"
 
-// What the order screen's operations share: the standard error box around each of them, and the
-// tests of the order's "y"/"n" flags.
+// What the order screens' operations share: the standard error box around each of them, their
+// yes/no question, and the tests of the order's "y"/"n" flags.
 namespace orders {
 
 /// Runs one operation of the order screen; a failure shows the error box under
@@ -15,6 +18,27 @@ namespace orders {
 inline void runOrderDetailStep(const char *name, const std::function<void()> &body)
 {
     runService(QStringLiteral("prjOrder.OrderDetail.") + QLatin1String(name), [&](ServiceFrame &) { body(); });
+}
+
+/// Runs one operation of the order item screen under "prjOrder.OrderItemDetail.<name>"; false
+/// when the user cancelled its error box.
+inline bool runOrderItemStep(const char *name, const std::function<void()> &body)
+{
+    return runService(QStringLiteral("prjOrder.OrderItemDetail.") + QLatin1String(name),
+                      [&](ServiceFrame &) { body(); });
+}
+
+/// A yes/no question of the order screens: caption "Dorvanta", buttons "&Yes"/"&No" or
+/// "&Oui"/"&Non" by the working language. True only for Yes; closing the question is no.
+inline bool askOrderQuestion(const QString &message)
+{
+    basic::ConfirmRequest question;
+    question.title = QStringLiteral("Dorvanta");
+    const bool english = englishMessages();
+    question.yesCaption = english ? QStringLiteral("&Yes") : QStringLiteral("&Oui");
+    question.noCaption = english ? QStringLiteral("&No") : QStringLiteral("&Non");
+    question.question = message;
+    return ui::askConfirmation(question);
 }
 
 /// A flag that reads "y" in any case.

@@ -2,11 +2,13 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "app/data/OrderRows.h"
 
+class OrderItemObject;
 class OrderObject;
 
 // The controller procedures of order entry and the program-wide state the order screens share.
@@ -56,6 +58,30 @@ void mOrder_Find();
 QString mOrder_Save();
 /// Deletes the shown order with its lines after a question and closes the screen; false on No.
 bool mOrder_Delete();
+
+/// How mAddProduct ended.
+enum class LineCommit : std::uint8_t {
+    Stored = 0,  // the line was stored, the order reloaded and the item screen cleared
+    NotStored,   // nothing stored: a required box was empty, or the product number is in no product
+    Refused,     // nothing stored and the item screen kept as it is: a message said what to change
+};
+
+/// The item screen's Add and Credit commit: stores the line on the item screen (new, or in update
+/// mode the line's own product rewritten) in the order on the order screen, reloads that order
+/// and clears the item screen for the next line with the customer's default discount. A product
+/// number that is not all digits is refused with a message; one that names no product of the
+/// chosen campaign offers the product screen and stores nothing; a product the order already
+/// holds is refused with a message ("Modify its line instead").
+LineCommit mAddProduct();
+
+/// The default discount of a fresh line: the customer's type and amount when the customer
+/// shell::gCustomer() has a discount amount, else no discount ("3", no default).
+void applyCustomerDiscount(OrderItemObject &line);
+
+/// A product number as the user may type it: digits only.
+bool isProductNumber(const QString &trimmedNumber);
+/// Tells the user, in the working language, that a product number takes digits only.
+void refuseProductNumber();
 
 /// Prints one stored order's invoice to the preview. The invoice screens register it, so the
 /// order screen's Print Invoice needs no link to them.

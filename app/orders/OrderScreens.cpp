@@ -2,6 +2,7 @@
 
 #include "app/orders/OrderDetail.h"
 #include "app/orders/OrderFunctions.h"
+#include "app/orders/OrderItemDetail.h"
 #include "app/orders/OrderSearch.h"
 #include "app/shell/DashboardLinks.h"
 #include "platform/ui/ScreenSlot.h"
@@ -19,6 +20,12 @@ ui::ScreenSlot<OrderDetail> &detailSlot()
 ui::ScreenSlot<OrderSearch> &searchSlot()
 {
     static ui::ScreenSlot<OrderSearch> slot;
+    return slot;
+}
+
+ui::ScreenSlot<OrderItemDetail> &itemSlot()
+{
+    static ui::ScreenSlot<OrderItemDetail> slot([] { return new OrderItemDetail(&orderDetail()); });
     return slot;
 }
 
@@ -48,6 +55,16 @@ OrderSearch &orderSearch()
 bool isOrderSearchLoaded()
 {
     return searchSlot().isLoaded();
+}
+
+OrderItemDetail &orderItemDetail()
+{
+    return itemSlot().get();
+}
+
+bool isOrderItemDetailLoaded()
+{
+    return itemSlot().isLoaded();
 }
 
 } // namespace orders

@@ -1,9 +1,10 @@
 #pragma once
 
-// The order screen family: the order screen, the order search and their entry points.
+// The order screen family: the order screen, the order item screen, the order search and their entry points.
 namespace orders {
 
 class OrderDetail;
+class OrderItemDetail;
 class OrderSearch;
 
 /// Registers what the dashboard's links open: linkAddOrder a new order (cOrder_Load "New"),
@@ -18,5 +19,8 @@ bool isOrderDetailLoaded();
 /// The order search, likewise.
 OrderSearch &orderSearch();
 bool isOrderSearchLoaded();
+/// The order item screen, likewise; a child window of the order screen, so it stays over it.
+OrderItemDetail &orderItemDetail();
+bool isOrderItemDetailLoaded();
 
 } // namespace orders

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -162,6 +163,10 @@ protected:
     static QPushButton &element(const QWidget &s, const char *array, int index)
     {
         return child<QPushButton>(s, ui::controlArrayName(QString::fromLatin1(array), index));
+    }
+    static QRadioButton &option(const QWidget &s, const char *name)
+    {
+        return child<QRadioButton>(s, QLatin1String(name));
     }
     static QAction &menuItem(const QWidget &s, const char *name) { return child<QAction>(s, QLatin1String(name)); }
     static ui::FlexGrid &grid(const QWidget &s, const char *name)

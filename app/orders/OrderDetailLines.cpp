@@ -1,0 +1,145 @@
+#include "app/orders/OrderDetail.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "app/data/CustomerObject.h"
+#include "app/data/OrderItemObject.h"
+#include "app/data/OrderObject.h"
+#include "app/data/ProductObject.h"
+#include "app/orders/OrderDetailSteps.h"
+#include "app/orders/OrderFunctions.h"
+#include "app/orders/OrderItemDetail.h"
+#include "app/orders/OrderScreens.h"
+#include "app/orders/WorkingLanguage.h"
+#include "app/services/BusinessServicesLayer.h"
+#include "app/shell/GlobalObjects.h"
+#include "platform/basic/Numbers.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/ScreenHost.h"
+
+namespace orders {
+
+using shell::gOrder;
+using shell::gOrderItem;
+
+namespace {
+
+constexpr int ProductColumn = 3;
+
+// cboSort's entries in their order: "#", "Campaign", "Page", "Product #", "Description".
+constexpr ui::FlexGrid::SortMode SortModes[] = {
+    ui::FlexGrid::SortMode::NumericAscending, ui::FlexGrid::SortMode::TextAscendingNoCase,
+    ui::FlexGrid::SortMode::NumericAscending, ui::FlexGrid::SortMode::NumericAscending,
+    ui::FlexGrid::SortMode::TextAscendingNoCase};
+
+} // namespace
+
+bool OrderDetail::askLineQuestion(const char *english, const char *french)
+{
+    return askOrderQuestion(QString::fromUtf8(englishMessages() ? english : french));
+}
+
+int OrderDetail::showItemScreen()
+{
+    return ui::ScreenHost::instance().showModal(orderItemDetail());
+}
+
+void OrderDetail::cmdAddProduct_Click()
+{
+    runOrderDetailStep("cmdAddProduct_Click", [this] {
+        if (mOrder_Save().trimmed() == QLatin1String(SaveRefused))
+            return;  // the save said why
+        setOrderCommandsEnabled(true);
+        OrderItemObject &line = gOrderItem();
+        line.Clear();
+        shell::gProduct().Clear();
+        line.CampaignNumber = gPreference().Campaign_ID;
+        line.Unit_Tax1 = gOrder().Tax1;
+        line.Unit_Tax2 = gOrder().Tax2;
+        line.Unit_Tax_compound = m_compound->isChecked() ? QStringLiteral("y") : QStringLiteral("n");
+        applyCustomerDiscount(line);
+        orderItemDetail().prepareNewLine();
+        showItemScreen();
+        CalculateAll();
+    });
+}
+
+void OrderDetail::cmdEditProduct_Click()
+{
+    runOrderDetailStep("cmdEditProduct_Click", [this] {
+        const int row = m_grid->row();
+        m_grid->setRow(row);
+        if (row <= 0)
+            return;
+        // A fresh record: a credit flag left by the line edited before must not carry over.
+        OrderItemObject &line = gOrderItem();
+        line.Clear();
+        GridToItem(row);
+        orderItemDetail().prepareUpdate();
+        line.strDiscountDefault.clear();  // an edited line keeps its own discount
+        // The line's own product, for its quantity special and as the product the line keeps.
+        ProductObject &product = shell::gProduct();
+        product.Clear();
+        product.Key = line.Product_Key;
+        BusinessServicesLayer().busGetProduct(product, QStringLiteral("ID"));
+        line.Units = product.Units;
+        showItemScreen();
+        CalculateAll();
+    });
+}
+
+void OrderDetail::cmdDeleteProduct_Click()
+{
+    runOrderDetailStep("cmdDeleteProduct_Click", [this] {
+        const int row = m_grid->row();
+        const QString number = row > 0 ? m_grid->textMatrix(row, ProductColumn).trimmed() : QString();
+        if (number.isEmpty())
+            return;  // no line chosen: nothing to ask about
+        if (!askLineQuestion("Are you sure you want to delete this item?",
+                             "Êtes-vous sur(e) de vouloir effacer cet article?"))
+            return;
+        // The "#" cell travels with its row through every sort and names the line's array row.
+        const std::size_t index = std::size_t(basic::Val(m_grid->textMatrix(row, 0)));
+        const OrderItemList &lines = gOrderItems();
+        if (index < 1 || index > lines.size())
+            return;
+        OrderItemObject &line = gOrderItem();
+        line.Product_ID = number;
+        line.Order_ID = m_orderCode->text();
+        line.Product_Key = lines[index - 1].productKey;
+        if (BusinessServicesLayer().busOrderItem_Delete(line) == AccessStatus::Cancelled)
+            return;
+        m_grid->setCol(0);
+        mOrder_Load(gOrder());
+        cmdSort_Click();
+    });
+}
+
+void OrderDetail::cmdRemoveAllProducts_Click()
+{
+    runOrderDetailStep("cmdRemoveAllProducts_Click", [this] {
+        if (!askLineQuestion("Are you sure you want to delete all the items from this order?",
+                             "Êtes-vous sur(e) de vouloir effacer tous les articles de cette commande?"))
+            return;
+        gOrderItem().Order_ID = m_orderCode->text();
+        if (BusinessServicesLayer().busOrderAllItem_Delete(gOrderItem()) == AccessStatus::Cancelled)
+            return;
+        gOrderItems().clear();
+        m_grid->setCol(0);
+        gridItem_Initialize();
+        CalculateAll();
+    });
+}
+
+void OrderDetail::cmdSort_Click()
+{
+    const int choice = m_sort->currentIndex();
+    if (choice < 0 || choice >= int(std::size(SortModes)))
+        return;
+    m_grid->setCol(choice);
+    m_grid->sort(choice, SortModes[choice]);
+}
+
+} // namespace orders

@@ -1,0 +1,325 @@
+#include "app/orders/OrderItemDetail.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/data/OrderItemObject.h"
+#include "app/data/OrderObject.h"
+#include "app/orders/OrderDetail.h"
+#include "app/orders/OrderDetailSteps.h"
+#include "app/orders/OrderScreens.h"
+#include "app/orders/OrderTotals.h"
+#include "app/orders/WorkingLanguage.h"
+#include "app/orders/ScreenBackground.h"
+#include "app/shell/AdminWidgets.h"
+#include "app/shell/GlobalFunctions.h"
+#include "app/shell/GlobalObjects.h"
+#include "app/shell/ScreenTranslator.h"
+#include "platform/basic/Numbers.h"
+
+namespace orders {
+
+namespace admin = shell::admin;
+using shell::gOrder;
+using shell::gOrderItem;
+
+namespace {
+
+constexpr const char *DiscountTypesEnglish[] = {"Amount", "Percentage", "Amount per Item", "None"};
+constexpr const char *DiscountTypesFrench[] = {"Montant", "Pourcentage", "Montant par article", "Pas d'escompte"};
+
+QLineEdit *readOnlyBox(QWidget *parent, const char *name)
+{
+    QLineEdit *box = admin::textBox(parent, name);
+    box->setReadOnly(true);
+    return box;
+}
+
+QLabel *stepNumber(QWidget *parent, const char *name, const char *number)
+{
+    QLabel *label = admin::label(parent, name, QLatin1String(number));
+    QFont bold = label->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 4);
+    label->setFont(bold);
+    label->setAlignment(Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+OrderItemDetail::OrderItemDetail(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("OrderItemDetail"));
+    setWindowTitle(QStringLiteral("Dorvanta 2006"));
+    paintScreenBackground(*this);
+    buildLayout();
+    connectControls();
+}
+
+OrderItemDetail::~OrderItemDetail() = default;
+
+void OrderItemDetail::buildLayout()
+{
+    auto *page = new QGridLayout(this);
+    page->addWidget(stepNumber(this, "Label9", "1."), 0, 0);
+    page->addWidget(buildSelectFrame(), 0, 1);
+    page->addWidget(stepNumber(this, "Label10", "2."), 1, 0);
+    page->addWidget(buildDetailFrame(), 1, 1);
+    page->addWidget(stepNumber(this, "Label11", "3."), 2, 0);
+    page->addWidget(buildActionFrame(), 2, 1);
+
+    m_ok = admin::button(this, "cmdOK", QStringLiteral("&OK"));
+    m_help = admin::button(this, "cmdHelp", QStringLiteral("&Help"), 5);
+    m_cancel = admin::button(this, "cmdCancel", QStringLiteral("&Close"), 14);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    for (QPushButton *b : {m_ok, m_help, m_cancel}) {
+        b->setMinimumWidth(100);
+        bottom->addWidget(b);
+    }
+    page->addLayout(bottom, 3, 0, 1, 2);
+    page->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QGroupBox *OrderItemDetail::buildSelectFrame()
+{
+    auto *frame = admin::named(new QGroupBox(QStringLiteral("Select an item"), this), "Frame3", 273);
+    m_campaign = admin::named(new QComboBox(frame), "cboCampaignNumber");
+    m_productId = admin::textBox(frame, "txtProductId", 6);
+    m_productId->setFixedWidth(90);
+    m_desc = admin::textBox(frame, "txtDesc");
+    m_key = admin::textBox(frame, "txtKey");
+    m_key->hide();
+    m_retrieve = admin::button(frame, "cmdProduct", QStringLiteral("&Retrieve item details"), 107);
+    m_newProduct = admin::button(frame, "cmdNewProduct", QStringLiteral("&New Product"), 109);
+    auto *grid = new QGridLayout(frame);
+    grid->addWidget(admin::label(frame, "lblCampaign", QStringLiteral("Campaign:"), 70), 0, 0);
+    grid->addWidget(m_campaign, 0, 1);
+    grid->addWidget(admin::label(frame, "Label2", QStringLiteral("Product #:"), 92), 1, 0);
+    grid->addWidget(m_productId, 1, 1);
+    grid->addWidget(admin::label(frame, "Label8", QStringLiteral("Or"), 268), 1, 2);
+    grid->addWidget(admin::label(frame, "Label5", QStringLiteral("Description:")), 1, 3);
+    grid->addWidget(m_desc, 1, 4);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_retrieve);
+    buttons->addWidget(m_newProduct);
+    grid->addLayout(buttons, 2, 0, 1, 5);
+    grid->setColumnStretch(4, 1);
+    return frame;
+}
+
+QGroupBox *OrderItemDetail::buildDetailFrame()
+{
+    m_detail = admin::named(new QGroupBox(QStringLiteral("Confirm/modify item details"), this), "frmDetail", 274);
+    QGroupBox *f = m_detail;
+    m_product = readOnlyBox(f, "txtProduct");
+    m_product->setMinimumWidth(320);
+    m_colour = readOnlyBox(f, "txtColour");
+    m_size = readOnlyBox(f, "txtSize");
+    m_tax1Label = admin::label(f, "lblTax1", QString());
+    m_tax2Label = admin::label(f, "lblTax2", QString());
+    m_gst = admin::textBox(f, "txtGST");
+    m_pst = admin::textBox(f, "txtPST");
+    m_page = admin::textBox(f, "txtPage", 3);
+    m_price = admin::textBox(f, "txtPrice", 8);
+    m_qty = admin::textBox(f, "txtQty", 6);
+    m_units = readOnlyBox(f, "txtUnits");
+    QFont bold = m_units->font();
+    bold.setBold(true);
+    m_units->setFont(bold);
+    m_units->setAlignment(Qt::AlignCenter);
+    m_discountType = admin::named(new QComboBox(f), "cboDiscountType");
+    m_discount = admin::textBox(f, "txtDiscount", 8);
+    for (QLineEdit *box : {m_gst, m_pst, m_page, m_price, m_qty, m_discount})
+        box->setFixedWidth(90);
+
+    auto *grid = new QGridLayout(f);
+    grid->addWidget(admin::label(f, "Label3", QStringLiteral("Description:")), 0, 0);
+    grid->addWidget(m_product, 0, 1, 1, 4);
+    grid->addWidget(admin::label(f, "lblShadeColor", QStringLiteral("Colour:"), 77), 1, 0);
+    grid->addWidget(m_colour, 1, 1);
+    grid->addWidget(admin::label(f, "lblSize", QStringLiteral("Size:"), 78), 1, 2);
+    grid->addWidget(m_size, 1, 3, 1, 2);
+    grid->addWidget(admin::label(f, "lblPage", QStringLiteral("Page:"), 76), 2, 0);
+    grid->addWidget(m_page, 2, 1);
+    grid->addWidget(m_tax1Label, 2, 2);
+    grid->addWidget(m_gst, 2, 3);
+    grid->addWidget(admin::label(f, "lbPrice", QStringLiteral("Price:"), 72), 3, 0);
+    auto *price = new QHBoxLayout;
+    price->addWidget(admin::label(f, "Label12", QStringLiteral("$")));
+    price->addWidget(m_price);
+    price->addStretch();
+    grid->addLayout(price, 3, 1);
+    grid->addWidget(m_tax2Label, 3, 2);
+    grid->addWidget(m_pst, 3, 3);
+    grid->addWidget(admin::label(f, "lblQty", QStringLiteral("Qty:"), 93), 4, 0);
+    grid->addWidget(m_qty, 4, 1);
+    grid->addWidget(admin::label(f, "Label4", QStringLiteral("Qty discount:"), 272), 4, 2);
+    grid->addWidget(m_units, 4, 3);
+    grid->addWidget(admin::label(f, "Label1", QStringLiteral("Discount Type:"), 110), 5, 0);
+    grid->addWidget(m_discountType, 5, 1);
+    grid->addWidget(admin::label(f, "lblDiscount", QStringLiteral("Order discount:"), 111), 5, 2);
+    grid->addWidget(m_discount, 5, 3);
+    grid->setColumnStretch(4, 1);
+    return f;
+}
+
+QGroupBox *OrderItemDetail::buildActionFrame()
+{
+    m_action = admin::named(new QGroupBox(QStringLiteral("Choose action"), this), "frmAction", 275);
+    m_add = admin::optionButton(m_action, "optAdd", QStringLiteral("Add item to order"), 276);
+    m_credit = admin::optionButton(m_action, "optCredit", QStringLiteral("Credit item to order"), 277);
+    m_short = admin::optionButton(m_action, "optShort", QStringLiteral("Directly to Vellora"), 279);
+    m_short->setEnabled(false);
+    m_add->setChecked(true);
+    auto *row = new QHBoxLayout(m_action);
+    for (QRadioButton *option : {m_add, m_credit, m_short})
+        row->addWidget(option);
+    row->addStretch();
+    return m_action;
+}
+
+void OrderItemDetail::connectControls()
+{
+    connect(m_retrieve, &QPushButton::clicked, this, &OrderItemDetail::cmdProduct_Click);
+    connect(m_newProduct, &QPushButton::clicked, this, &OrderItemDetail::cmdNewProduct_Click);
+    connect(m_ok, &QPushButton::clicked, this, &OrderItemDetail::cmdOK_Click);
+    connect(m_cancel, &QPushButton::clicked, this, &OrderItemDetail::cmdCancel_Click);
+    connect(m_help, &QPushButton::clicked, this, &OrderItemDetail::cmdHelp_Click);
+    for (QWidget *box : std::initializer_list<QWidget *>{m_productId, m_desc, m_discount, m_gst, m_page, m_price,
+                                                         m_pst, m_qty})
+        box->installEventFilter(this);
+}
+
+void OrderItemDetail::formLoad()
+{
+    runOrderItemStep("Form_Load", [this] {
+        m_built = false;
+        SystemInfo_ToScreen();
+        m_campaign->clear();
+        shell::LoadCampaignList(*m_campaign);
+        gOrderItem().Order_ID = gOrder().Id;
+        m_discountType->clear();
+        for (const char *entry : isFrench() ? DiscountTypesFrench : DiscountTypesEnglish)
+            m_discountType->addItem(QString::fromUtf8(entry));
+        setWindowTitle(isFrench() ? QStringLiteral("Article Commandé") : QStringLiteral("Dorvanta 2006"));
+        shell::ScreenTranslator::translateScreen(*this);
+    });
+}
+
+void OrderItemDetail::formActivate()
+{
+    // Built from the line once. A product screen closing over this one activates it again; the
+    // product the user just retrieved, and what was typed since, then stay as they are.
+    if (m_built)
+        return;
+    m_built = true;
+    runOrderItemStep("Form_Activate", [this] {
+        if (isOrderDetailLoaded())
+            orderDetail().cmdSort_Click();
+        ClearScreen();
+        Item_ObjectToScreen();
+        applyMode();
+    });
+}
+
+void OrderItemDetail::applyMode()
+{
+    const bool update = isUpdateMode();
+    if (update)
+        m_short->setEnabled(true);
+    offerShortForShortedProduct();
+    m_retrieve->setEnabled(!update);
+    m_newProduct->setEnabled(!update);
+    m_productId->setReadOnly(update);
+    m_desc->setReadOnly(update);
+    m_campaign->setEnabled(!update);
+    if (!update) {
+        setLineStepsEnabled(false);
+        m_productId->setFocus(Qt::OtherFocusReason);  // ready for the first product number
+    }
+}
+
+void OrderItemDetail::offerShortForShortedProduct()
+{
+    if (m_product->text().contains(u"(Shorted)", Qt::CaseInsensitive))
+        m_short->setEnabled(true);
+}
+
+void OrderItemDetail::setLineStepsEnabled(bool enabled)
+{
+    m_action->setEnabled(enabled);
+    m_detail->setEnabled(enabled);
+    m_ok->setEnabled(enabled);
+}
+
+bool OrderItemDetail::formQueryUnload()
+{
+    gOrderItem().Clear();
+    return true;
+}
+
+bool OrderItemDetail::isUpdateMode() const
+{
+    const QString caption = m_add->text();
+    return caption == u"Update" || caption == u"Mettre à jour";
+}
+
+void OrderItemDetail::prepareNewLine()
+{
+    m_short->setEnabled(false);
+    m_add->setChecked(true);
+}
+
+void OrderItemDetail::prepareUpdate()
+{
+    m_add->setChecked(true);
+    m_short->setEnabled(true);
+    m_add->setText(englishMessages() ? QStringLiteral("Update") : QStringLiteral("Mettre à jour"));
+}
+
+void OrderItemDetail::ClearScreen()
+{
+    const OrderItemObject &line = gOrderItem();
+    const OrderObject &order = gOrder();
+    for (QLineEdit *box : {m_product, m_productId, m_desc})
+        box->clear();
+    m_discount->setText(line.strDiscountDefault);
+    for (QLineEdit *box : {m_price, m_qty, m_page})
+        box->clear();
+    m_discountType->setCurrentIndex(int(basic::CInt(basic::Val(line.Discount_Type))));
+    for (QLineEdit *box : {m_gst, m_pst, m_colour, m_size, m_key, m_units})
+        box->clear();
+    m_gst->setText(order.Tax1);
+    m_pst->setText(readsYes(order.Tax_Compound) ? typedRate(order.Tax1, order.Tax2, workingLanguage()) : order.Tax2);
+}
+
+QString OrderItemDetail::productNumberText() const
+{
+    return m_productId->text();
+}
+
+QString OrderItemDetail::campaignText() const
+{
+    return m_campaign->currentText();
+}
+
+bool OrderItemDetail::hasRequiredFields() const
+{
+    for (const QLineEdit *box : {m_productId, m_price, m_qty, m_product}) {
+        if (box->text().trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace orders

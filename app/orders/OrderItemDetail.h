@@ -1,0 +1,156 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "platform/ui/ScreenEvents.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace orders {
+
+/// The order item screen: one line of the open order (shell::gOrderItem()) in three steps. Step 1
+/// names the product by number or description in a campaign (cmdProduct retrieves it, cmdNewProduct
+/// creates one through the product screen); step 2 (frmDetail) shows the product and takes price,
+/// quantity, page, discount and the two tax rates; step 3 (frmAction) chooses to add the line,
+/// credit it, or move it to the customer's order of the next campaign (optShort). OK commits
+/// (mAddProduct, or orders::mShortProduct for the short action); Close leaves.
+///
+/// Two modes: update mode while optAdd's caption reads "Update" or "Mettre à jour" (the order
+/// screen's modify command sets it; the line's product, number and campaign are then locked and
+/// the line keeps its own product), add mode otherwise (steps 2 and 3 stay disabled until a
+/// product is retrieved; after a stored line the screen is cleared for the next one).
+///
+/// One instance at a time, reached through orderItemDetail(), shown modally over the order screen
+/// and unloaded when it closes. The screen is built from the line once, on its first activation;
+/// later activations (a product screen closing over it) keep what it shows. The numeric boxes are
+/// checked when they lose the focus and again before OK commits: a failure shows its message in the
+/// working language, takes the focus back and turns the box red. Failures of the transfers show the
+/// standard error box under "prjOrder.OrderItemDetail.<name>". User-interface thread only.
+class OrderItemDetail : public QDialog, public ui::ScreenEvents {
+    Q_OBJECT
+public:
+    explicit OrderItemDetail(QWidget *parent = nullptr);
+    ~OrderItemDetail() override;
+
+    void formLoad() override;
+    void formActivate() override;
+    /// Esc and the close box: as Close, the line record is dropped.
+    bool formQueryUnload() override;
+
+    /// True while optAdd's caption reads "Update" or "Mettre à jour".
+    bool isUpdateMode() const;
+    /// What the order screen sets before showing the screen: a new line (optAdd chosen, optShort
+    /// disabled) or the selected line in update mode (optAdd chosen and captioned in the working
+    /// language, optShort enabled).
+    void prepareNewLine();
+    void prepareUpdate();
+
+    // ---- Line transfers (OrderItemDetailTransfer.cpp) ----------------------------------------
+    /// The retrieved product gProduct() into the line, with the discount on the screen and the
+    /// order's rates; enables steps 2 and 3.
+    void Item_ProductTOObject();
+    /// The line onto the screen; a product with a quantity special shows its notice.
+    void Item_ObjectToScreen();
+    /// The screen into the line for order `orderNumber`, with the pricing rules. False when a box
+    /// could not be read (its error box was cancelled); the line is then not to be stored.
+    bool Product_To_Item(const QString &orderNumber);
+    /// The tax labels take the settings' tax names.
+    void SystemInfo_ToScreen();
+
+    // ---- Loading (OrderItemDetail.cpp) -------------------------------------------------------
+    /// Empties the screen for a new line: the customer's default discount and the order's rates.
+    void ClearScreen();
+
+    // ---- Field checks (OrderItemDetailChecks.cpp): true when the box passed ---------------------
+    bool txtDiscount_LostFocus();
+    bool txtGST_LostFocus();
+    bool txtPage_LostFocus();
+    bool txtPrice_LostFocus();
+    bool txtPST_LostFocus();
+    bool txtQty_LostFocus();
+
+    // ---- Commands (OrderItemDetailCommands.cpp) ----------------------------------------------
+    void cmdProduct_Click();
+    void cmdNewProduct_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void cmdHelp_Click();
+
+    /// What mAddProduct reads.
+    QString productNumberText() const;
+    QString campaignText() const;
+    /// The product number, price, quantity and description all hold text.
+    bool hasRequiredFields() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Layout and mode (OrderItemDetail.cpp)
+    void buildLayout();
+    QGroupBox *buildSelectFrame();
+    QGroupBox *buildDetailFrame();
+    QGroupBox *buildActionFrame();
+    void connectControls();
+    void setLineStepsEnabled(bool enabled);
+    void applyMode();
+    /// A product whose description marks it "(Shorted)" (any case) may go straight to the
+    /// next campaign, in add mode too.
+    void offerShortForShortedProduct();
+    // Field checks (OrderItemDetailChecks.cpp)
+    bool checkNumber(QLineEdit &box, const char *fill, const char *english, const char *french);
+    /// Runs the checks of the boxes the line reads as numbers; false at the first refusal.
+    bool checkDetailFields();
+
+    // Transfers (OrderItemDetailTransfer.cpp)
+    void selectLineCampaign(const QString &campaign);
+    void showDiscount();
+    void showTaxes();
+    void showProductTexts();
+    void showQuantitySpecial();
+
+    // Commands (OrderItemDetailCommands.cpp)
+    void lookupByNumber(const QString &number);
+    void lookupByDescription();
+    void showRetrievedProduct();
+    void commitShort();
+
+    bool m_built = false;        // the screen was built from the line on its first activation
+    bool m_refocusing = false;   // a refused check is putting the focus back
+
+    QComboBox *m_campaign = nullptr;
+    QLineEdit *m_productId = nullptr;
+    QLineEdit *m_desc = nullptr;
+    QLineEdit *m_key = nullptr;
+    QPushButton *m_retrieve = nullptr;
+    QPushButton *m_newProduct = nullptr;
+    QGroupBox *m_detail = nullptr;
+    QLineEdit *m_product = nullptr;
+    QLineEdit *m_colour = nullptr;
+    QLineEdit *m_size = nullptr;
+    QLabel *m_tax1Label = nullptr;
+    QLabel *m_tax2Label = nullptr;
+    QLineEdit *m_gst = nullptr;
+    QLineEdit *m_pst = nullptr;
+    QLineEdit *m_page = nullptr;
+    QLineEdit *m_price = nullptr;
+    QLineEdit *m_qty = nullptr;
+    QLineEdit *m_units = nullptr;
+    QComboBox *m_discountType = nullptr;
+    QLineEdit *m_discount = nullptr;
+    QGroupBox *m_action = nullptr;
+    QRadioButton *m_add = nullptr;
+    QRadioButton *m_credit = nullptr;
+    QRadioButton *m_short = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_help = nullptr;
+    QPushButton *m_cancel = nullptr;
+};
+
+} // namespace orders

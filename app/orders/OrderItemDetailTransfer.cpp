@@ -1,0 +1,216 @@
+#include "app/orders/OrderItemDetail.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+#include "app/data/OrderItemObject.h"
+#include "app/data/OrderObject.h"
+#include "app/data/ProductObject.h"
+#include "app/orders/OrderDetailSteps.h"
+#include "app/orders/OrderTotals.h"
+#include "app/orders/WorkingLanguage.h"
+#include "app/shell/GlobalObjects.h"
+#include "platform/basic/Format.h"
+#include "platform/basic/Numbers.h"
+#include "platform/basic/UiService.h"
+
+namespace orders {
+
+using shell::gOrder;
+using shell::gOrderItem;
+using shell::gProduct;
+
+namespace {
+
+QString shownAmount(const QString &text)
+{
+    return basic::Format(text, u"##,##0.00", workingLanguage());
+}
+
+/// No special price: no count, or a count of 0 or 1.
+bool hasNoQuantitySpecial(const QString &units)
+{
+    const QString n = units.trimmed();
+    return n.isEmpty() || n == u"1" || n == u"0";
+}
+
+} // namespace
+
+void OrderItemDetail::Item_ProductTOObject()
+{
+    runOrderItemStep("Item_ProductTOObject", [this] {
+        OrderItemObject &line = gOrderItem();
+        const ProductObject &product = gProduct();
+        line.Id = product.Id;
+        line.Product_ID = product.Id;
+        line.Description = product.Desc_E;
+        line.Product_Key = product.Key;
+        // The discount already on the screen goes with the new product.
+        line.Discount_Amt = m_discount->text();
+        line.Discount_Type = QString::number(m_discountType->currentIndex());
+        line.Qty = 1;
+        line.Page = product.Page;
+        line.Page_F = product.Page_French;
+        line.Price = product.Price;
+        line.CampaignNumber = product.CampaignNumber;
+        line.Size = product.Size;
+        line.Colour = product.Colour;
+        line.Unit_Tax2 = gOrder().Tax2;
+        line.Unit_Tax1 = gOrder().Tax1;
+        line.Description_F = product.Desc_F;
+        line.Size_F = product.Size_F;
+        line.Colour_F = product.Colour_F;
+        line.Units = product.Units;
+        setLineStepsEnabled(true);
+    });
+}
+
+void OrderItemDetail::selectLineCampaign(const QString &campaign)
+{
+    // A campaign that is not in the list shows the first one, which is then what the line keeps.
+    const int index = m_campaign->findText(campaign.trimmed(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    m_campaign->setCurrentIndex(std::max(index, 0));
+}
+
+void OrderItemDetail::showDiscount()
+{
+    const OrderItemObject &line = gOrderItem();
+    const QString def = line.strDiscountDefault.trimmed();
+    if (!def.isEmpty() && def != u"0") {
+        // The customer's default discount is always offered as a percentage.
+        m_discount->setText(line.strDiscountDefault);
+        m_discountType->setCurrentIndex(1);
+        return;
+    }
+    m_discountType->setCurrentIndex(int(basic::CInt(basic::Val(line.Discount_Type))));
+    const QString type = line.Discount_Type.trimmed();
+    if (type == u"0" || type == u"2") {
+        m_discount->setText(shownAmount(line.Discount_Amt));
+    } else if (type == u"1") {
+        const QString price = line.Price.trimmed();
+        if (!price.isEmpty() && price != u"0")
+            m_discount->setText(line.Discount_Amt.trimmed());
+    } else {
+        m_discount->setText(QStringLiteral("0"));
+    }
+}
+
+void OrderItemDetail::showTaxes()
+{
+    const OrderItemObject &line = gOrderItem();
+    const OrderObject &order = gOrder();
+    const bool tax1 = readsYes(order.Tax1Enabled);
+    m_gst->setText(tax1 ? line.Unit_Tax1 : QStringLiteral("0"));
+    m_gst->setVisible(tax1);
+    m_tax1Label->setVisible(tax1);
+    const bool tax2 = readsYes(order.Tax2Enabled);
+    if (!tax2)
+        m_pst->setText(QStringLiteral("0"));
+    else if (readsYes(order.Tax_Compound))
+        m_pst->setText(typedRate(line.Unit_Tax1, line.Unit_Tax2, workingLanguage()));  // the line's own first rate
+    else
+        m_pst->setText(line.Unit_Tax2);
+    m_pst->setVisible(tax2);
+    m_tax2Label->setVisible(tax2);
+}
+
+void OrderItemDetail::showProductTexts()
+{
+    const OrderItemObject &line = gOrderItem();
+    const bool french = isFrench();
+    const QString &description = french ? line.Description_F : line.Description;
+    m_product->setText(description);
+    m_desc->setText(description);
+    m_colour->setText(french ? line.Colour_F : line.Colour);
+    m_size->setText(french ? line.Size_F : line.Size);
+}
+
+void OrderItemDetail::showQuantitySpecial()
+{
+    const OrderItemObject &line = gOrderItem();
+    const bool french = isFrench();
+    m_page->setText(french ? line.Page_F : line.Page);
+    if (hasNoQuantitySpecial(line.Units)) {
+        m_units->setText(french ? QStringLiteral("Aucun") : QStringLiteral("None"));
+        return;
+    }
+    m_units->setText(line.Units.trimmed() + (french ? QStringLiteral(" pour 1") : QStringLiteral(" for 1")));
+    basic::MessageRequest notice;
+    notice.icon = basic::MessageIcon::Information;
+    notice.text = french ? QStringLiteral(
+                               "Note: Ce produit à un prix spécial dans cette campagne si une quantité spécifique est "
+                               "command. S'il vous plait, consultez la brochure pour plus d'informations. Il vous "
+                               "faudra peut-être ajuster le prix sur l'écran manuellement pour indiquer le prix à "
+                               "l'unité desiré.")
+                         : QStringLiteral(
+                               "Notice: This product has a special price in this campaign if a specific quantity is "
+                               "purchased. Please consult the brochure for more information. You may have to manually "
+                               "adjust the price shown on the screen to represent the desired per unit price.");
+    basic::uiService().message(notice);
+}
+
+void OrderItemDetail::Item_ObjectToScreen()
+{
+    runOrderItemStep("Item_ObjectToScreen", [this] {
+        const OrderItemObject &line = gOrderItem();
+        selectLineCampaign(line.CampaignNumber);
+        m_productId->setText(line.Product_ID.isEmpty() ? QString() : basic::sixDigitProductNumber(line.Product_ID));
+        showDiscount();
+        m_price->setText(shownAmount(line.Price));
+        m_qty->setText(QString::number(line.Qty));
+        m_key->setText(line.Product_Key);
+        showTaxes();
+        showProductTexts();
+        if (readsYes(line.strCredit_flag))
+            m_credit->setChecked(true);
+        showQuantitySpecial();
+        setLineStepsEnabled(true);
+    });
+}
+
+bool OrderItemDetail::Product_To_Item(const QString &orderNumber)
+{
+    return runOrderItemStep("Product_To_Item", [this, &orderNumber] {
+        OrderItemObject &line = gOrderItem();
+        const ProductObject &product = gProduct();
+        const basic::Language language = workingLanguage();
+        line.Units = product.Units.trimmed().isEmpty() ? QStringLiteral("1") : product.Units;
+        line.Product_Key = product.Key;
+        line.Order_ID = orderNumber;
+        line.Product_ID = m_productId->text().trimmed();
+        const double discount = basic::CDbl(m_discount->text(), language);
+        const int type = m_discountType->currentIndex();
+        // A credit keeps a percentage as typed; its amounts are negative. A billed line's are not.
+        double signedDiscount = std::abs(discount);
+        if (m_credit->isChecked())
+            signedDiscount = type == 1 || type == 3 ? discount : -std::abs(discount);
+        line.Discount_Amt = basic::generalNumber(signedDiscount, language);
+        line.Discount_Type = QString::number(type);
+        const bool french = isFrench();
+        (french ? line.Description_F : line.Description) = m_product->text();
+        (french ? line.Size_F : line.Size) = m_size->text();
+        (french ? line.Colour_F : line.Colour) = m_colour->text();
+        line.Qty = basic::CInt(basic::Val(m_qty->text()));
+        line.Page = m_page->text();
+        line.Price = m_price->text();
+        line.Unit_Tax1 = m_gst->text();
+        line.Unit_Tax2 = readsYes(gOrder().Tax_Compound) ? compoundedRate(m_gst->text(), m_pst->text(), language)
+                                                          : m_pst->text();
+        line.Unit_Total = basic::generalNumber(basic::CDbl(line.Price, language) * line.Qty, language);
+        line.CampaignNumber = m_campaign->currentText();
+    });
+}
+
+void OrderItemDetail::SystemInfo_ToScreen()
+{
+    m_tax1Label->setText(gPreference().Tax1_Name);
+    m_tax2Label->setText(gPreference().Tax2_Name);
+}
+
+} // namespace orders

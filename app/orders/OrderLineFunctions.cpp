@@ -1,0 +1,164 @@
+// The controller procedures of one order line: the item screen's commit of a new or changed line.
+
+#include "app/orders/OrderFunctions.h"
+
+#include "app/data/CustomerObject.h"
+#include "app/data/OrderItemObject.h"
+#include "app/data/OrderObject.h"
+#include "app/data/ProductObject.h"
+#include "app/orders/OrderDetail.h"
+#include "app/orders/OrderItemDetail.h"
+#include "app/orders/OrderScreens.h"
+#include "app/orders/WorkingLanguage.h"
+#include "app/products/ProductFunctions.h"
+#include "app/services/BusinessServicesLayer.h"
+#include "app/services/ServiceFrame.h"
+#include "app/shell/GlobalObjects.h"
+#include "platform/basic/UiService.h"
+#include "platform/ui/ConfirmAnswer.h"
+
+namespace orders {
+
+using shell::gOrder;
+using shell::gOrderItem;
+using shell::gProduct;
+
+namespace {
+
+void tell(const char *english, const char *french, basic::MessageIcon icon)
+{
+    basic::MessageRequest request;
+    request.text = QString::fromUtf8(englishMessages() ? english : french);
+    request.icon = icon;
+    basic::uiService().message(request);
+}
+
+bool offerProductScreen()
+{
+    basic::ConfirmRequest question;
+    if (englishMessages()) {
+        question.title = QStringLiteral("Invalid Product ID");
+        question.question = QStringLiteral("Would you like to search the product screen to find the correct product?");
+    } else {
+        question.title = QStringLiteral("Numéro du produit invalide");
+        question.question = QStringLiteral("Voulez-vous trouvez un produit?");
+        question.yesCaption = QStringLiteral("Oui");
+        question.noCaption = QStringLiteral("Non");
+    }
+    return ui::askConfirmation(question);
+}
+
+/// Add mode: the product of the typed number in the chosen campaign into gProduct(). When there is
+/// none, the product screen is offered; what it returns is shown on the item screen, to be
+/// confirmed with OK again.
+bool findLineProduct(OrderItemDetail &item, const QString &number)
+{
+    ProductObject &product = gProduct();
+    product.Id = number;
+    product.CampaignNumber = item.campaignText();
+    BusinessServicesLayer().busGetItem(product, QStringLiteral("ID"));
+    if (product.Key.trimmed().toLower() != u"na")
+        return true;
+    if (offerProductScreen()) {
+        ProductObject none;
+        none.Clear();
+        product = products::cProduct_Load(QString(), QString()).value_or(none);
+        item.Item_ProductTOObject();
+        item.Item_ObjectToScreen();
+    }
+    return false;
+}
+
+/// Update mode: the line keeps its own product, whatever number the screen shows.
+void takeLinesOwnProduct()
+{
+    const QString key = gOrderItem().Product_Key.trimmed();
+    ProductObject &product = gProduct();
+    product.Clear();
+    product.Key = key;
+    BusinessServicesLayer().busGetProduct(product, QStringLiteral("ID"));
+    product.Key = key;
+}
+
+LineCommit storeLine(bool update)
+{
+    BusinessServicesLayer services;
+    if (update)
+        return services.busEditOrderItem(gOrderItem()) == AccessStatus::Cancelled ? LineCommit::Refused
+                                                                                   : LineCommit::Stored;
+    switch (services.busAddOrderItem(gOrderItem())) {
+    case OrderLineWrite::Done:
+        return LineCommit::Stored;
+    case OrderLineWrite::AlreadyInOrder:
+        tell("This product is already on this order. Modify its line instead.",
+             "Ce produit est déjà sur cette commande. Modifiez plutôt sa ligne.", basic::MessageIcon::Information);
+        return LineCommit::Refused;
+    case OrderLineWrite::Cancelled:
+        break;
+    }
+    return LineCommit::Refused;
+}
+
+} // namespace
+
+void applyCustomerDiscount(OrderItemObject &line)
+{
+    const CustomerObject &customer = shell::gCustomer();
+    if (!customer.Discount_Amt.trimmed().isEmpty()) {
+        line.Discount_Type = customer.Discount_Type;
+        line.strDiscountDefault = customer.Discount_Amt;
+    } else {
+        line.Discount_Type = QStringLiteral("3");
+        line.strDiscountDefault.clear();
+    }
+}
+
+bool isProductNumber(const QString &trimmedNumber)
+{
+    return !trimmedNumber.isEmpty() &&
+           std::all_of(trimmedNumber.begin(), trimmedNumber.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+void refuseProductNumber()
+{
+    tell("Please enter a valid product number (digits only).",
+         "S'il vous plaît entrer un numéro de produit valide (chiffres seulement).", basic::MessageIcon::Critical);
+}
+
+LineCommit mAddProduct()
+{
+    LineCommit result = LineCommit::NotStored;
+    runService(QStringLiteral("prjOrder.modOrder.mAddProduct"), [&](ServiceFrame &) {
+        result = LineCommit::NotStored;
+        OrderItemDetail &item = orderItemDetail();
+        if (!item.hasRequiredFields())
+            return;
+        const bool update = item.isUpdateMode();
+        if (update) {
+            takeLinesOwnProduct();
+        } else {
+            const QString number = item.productNumberText().trimmed();
+            if (!isProductNumber(number)) {
+                refuseProductNumber();
+                result = LineCommit::Refused;
+                return;
+            }
+            if (!findLineProduct(item, number))
+                return;
+        }
+        if (!item.Product_To_Item(orderDetail().orderCodeText())) {
+            result = LineCommit::Refused;
+            return;
+        }
+        result = storeLine(update);
+        if (result != LineCommit::Stored)
+            return;
+        mOrder_Load(gOrder());
+        gOrderItem().Clear();
+        applyCustomerDiscount(gOrderItem());
+        item.ClearScreen();
+    });
+    return result;
+}
+
+} // namespace orders

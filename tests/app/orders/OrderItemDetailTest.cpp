@@ -1,0 +1,450 @@
+#include "OrderScreenTest.h"
+
+#include "app/data/OrderItemObject.h"
+#include "app/data/ProductObject.h"
+#include "app/orders/OrderItemDetail.h"
+
+namespace {
+
+/// The order item screen over the fixture: its pricing transfers run on the loaded screen, its
+/// commands through the order screen's add and modify commands, as the user meets them.
+class OrderItemDetailTest : public OrderScreenTest {
+protected:
+    /// The item screen loaded for a line of order 11, not shown; the order's flags as given.
+    static orders::OrderItemDetail &loadedItemScreen(const char *compound = "n", const char *tax1 = "Y")
+    {
+        showOrder(11);
+        OrderObject &order = shell::gOrder();
+        order.Tax_Compound = QLatin1String(compound);
+        order.Tax1Enabled = QLatin1String(tax1);
+        shell::gOrderItem().Clear();
+        shell::gProduct().Clear();
+        return orders::orderItemDetail();
+    }
+    /// Opens the item screen for a new line of order `order` and runs `steps` on it.
+    void onNewLine(qint64 order, const std::function<void(QDialog &)> &steps)
+    {
+        orders::OrderDetail &screen = showOrder(order);
+        thenOnModal(steps, QStringLiteral("OrderItemDetail"));
+        button(screen, "cmdAddProduct").click();
+        flush();
+    }
+    static void retrieve(QDialog &item, const char *number)
+    {
+        box(item, "txtProductId").setText(QLatin1String(number));
+        button(item, "cmdProduct").click();
+    }
+    int notices() const
+    {
+        int n = 0;
+        for (const basic::ScriptedUiService::Call &call : ui.calls())
+            n += call.kind == Kind::Message && call.text.startsWith(u"Not") ? 1 : 0;  // "Notice:", "Note:"
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(OrderItemDetailTest, theScreenIntoTheLineFollowsTheCreditSignAndCompoundRules)
+{
+    struct Case {
+        const char *name;
+        const char *language;
+        bool credit;
+        int type;               // the discount type list: 0 amount, 1 percentage, 2 per item, 3 none
+        const char *discount;   // typed
+        const char *price;
+        const char *qty;
+        const char *compound;   // the order's flag
+        const char *pst;        // typed nominal; GST is 7
+        const char *lineDiscount;
+        const char *lineTax2;
+        const char *lineTotal;
+    };
+    const Case cases[] = {
+        {"credit amount: negative", "english", true, 0, "5", "10.00", "1", "n", "7.5", "-5", "7.5", "10"},
+        {"credit percentage: as typed", "english", true, 1, "10", "10.00", "1", "n", "7.5", "10", "7.5", "10"},
+        {"credit percentage keeps a minus", "english", true, 1, "-10", "10.00", "1", "n", "7.5", "-10", "7.5", "10"},
+        {"credit per item: negative", "english", true, 2, "2", "10.00", "3", "n", "7.5", "-2", "7.5", "30"},
+        {"credit without discount keeps its sign", "english", true, 3, "-3", "10.00", "1", "n", "7.5", "-3", "7.5",
+         "10"},
+        {"billed amount: positive", "english", false, 0, "-5", "10.00", "1", "n", "7.5", "5", "7.5", "10"},
+        {"billed per item: positive", "english", false, 2, "-2", "10.00", "1", "n", "7.5", "2", "7.5", "10"},
+        {"compounded second rate", "english", false, 3, "0", "10.00", "1", "y", "7.5", "0", "8.025", "10"},
+        {"grouped price and discount", "english", false, 0, "1,234.50", "1,234.50", "2", "n", "7.5", "1234.5", "7.5",
+         "2469"},
+        {"french: grouped price, comma decimals", "french", false, 0, "1 234,50", "1 234,50", "2", "n", "7,5",
+         "1234,5", "7,5", "2469"},
+        {"french: compounded second rate", "french", true, 0, "2,5", "10,00", "1", "y", "7,5", "-2,5", "8,025", "10"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setLanguage(c.language);
+        orders::OrderItemDetail &item = loadedItemScreen(c.compound);
+        shell::gProduct().Key = QStringLiteral("101");
+        option(item, c.credit ? "optCredit" : "optAdd").setChecked(true);
+        list(item, "cboDiscountType").setCurrentIndex(c.type);
+        box(item, "txtDiscount").setText(QLatin1String(c.discount));
+        box(item, "txtPrice").setText(QString::fromUtf8(c.price));
+        box(item, "txtQty").setText(QLatin1String(c.qty));
+        box(item, "txtGST").setText(QStringLiteral("7"));
+        box(item, "txtPST").setText(QLatin1String(c.pst));
+        box(item, "txtProductId").setText(QStringLiteral("000101"));
+        ASSERT_TRUE(item.Product_To_Item(QStringLiteral("11")));
+        const OrderItemObject &line = shell::gOrderItem();
+        EXPECT_EQ(line.Discount_Amt, QString::fromUtf8(c.lineDiscount));
+        EXPECT_EQ(line.Discount_Type, QString::number(c.type));
+        EXPECT_EQ(line.Unit_Tax2, QLatin1String(c.lineTax2));
+        EXPECT_EQ(line.Unit_Total, QLatin1String(c.lineTotal));
+        EXPECT_EQ(line.Price, QString::fromUtf8(c.price));  // the price as shown
+        EXPECT_EQ(line.Product_ID, u"000101");
+        EXPECT_EQ(line.Product_Key, u"101");
+        EXPECT_EQ(line.Order_ID, u"11");
+        EXPECT_EQ(line.Units, u"1");  // a product without a special counts one
+        orders::orderDetail().unloadAfterDelete();
+        flush();
+    }
+}
+
+TEST_F(OrderItemDetailTest, theLineOntoTheScreenShowsItsDiscountByKind)
+{
+    struct Case {
+        const char *name;
+        const char *language;
+        const char *type;
+        const char *amount;
+        const char *price;
+        const char *customerDefault;
+        int shownType;
+        const char *shown;  // "keep": the box keeps what it held
+    };
+    const Case cases[] = {
+        {"amount", "english", "0", "5", "10", "", 0, "5.00"},
+        {"amount in french", "french", "0", "1234,5", "10", "", 0, "1 234,50"},
+        {"percentage as stored", "english", "1", "12.5", "10", "", 1, "12.5"},
+        {"percentage on a line without price", "english", "1", "12.5", "0", "", 1, "keep"},
+        {"per item", "english", "2", "1.5", "10", "", 2, "1.50"},
+        {"none", "french", "3", "", "10", "", 3, "0"},
+        {"the customer's default, offered as a percentage", "english", "0", "5", "10", "10", 1, "10"},
+        {"a default of 0 is none", "english", "0", "5", "10", "0", 0, "5.00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setLanguage(c.language);
+        orders::OrderItemDetail &item = loadedItemScreen();
+        OrderItemObject &line = shell::gOrderItem();
+        line.CampaignNumber = QStringLiteral("2005-01");
+        line.Discount_Type = QLatin1String(c.type);
+        line.Discount_Amt = QLatin1String(c.amount);
+        line.Price = QLatin1String(c.price);
+        line.strDiscountDefault = QLatin1String(c.customerDefault);
+        line.Unit_Tax1 = QStringLiteral("5");
+        line.Unit_Tax2 = QStringLiteral("7.5");
+        box(item, "txtDiscount").setText(QStringLiteral("keep"));
+        item.Item_ObjectToScreen();
+        EXPECT_EQ(list(item, "cboDiscountType").currentIndex(), c.shownType);
+        EXPECT_EQ(box(item, "txtDiscount").text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(list(item, "cboCampaignNumber").currentText(), u"2005-01");
+        orders::orderDetail().unloadAfterDelete();
+        flush();
+    }
+}
+
+TEST_F(OrderItemDetailTest, theLineOntoTheScreenShowsNumberTaxesAndQuantitySpecial)
+{
+    struct Case {
+        const char *name;
+        const char *language;
+        const char *compound;
+        const char *tax1Enabled;
+        const char *number;
+        const char *units;
+        const char *shownNumber;
+        const char *shownGst;   // "" when hidden
+        const char *shownPst;
+        const char *shownUnits;
+        const char *shownPage;
+        int notices;
+    };
+    const Case cases[] = {
+        {"plain", "english", "n", "Y", "123", "", "000123", "7", "7.5", "None", "12", 0},
+        {"last six digits", "english", "n", "Y", "1234567", "1", "234567", "7", "7.5", "None", "12", 0},
+        {"compounded rate shown nominal", "english", "y", "Y", "5", "0", "000005", "7", "7.5", "None", "12", 0},
+        {"first tax off", "english", "n", "n", "5", "", "000005", "", "7.5", "None", "12", 0},
+        {"quantity special: its notice", "english", "n", "Y", "5", "3", "000005", "7", "7.5", "3 for 1", "12", 1},
+        {"french special and page", "french", "y", "Y", "5", " 3 ", "000005", "7", "7,5", "3 pour 1", "12F", 1},
+        {"french without special", "french", "n", "Y", "5", "", "000005", "7", "7,5", "Aucun", "12F", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setLanguage(c.language);
+        ui.clear();
+        orders::OrderItemDetail &item = loadedItemScreen(c.compound, c.tax1Enabled);
+        OrderItemObject &line = shell::gOrderItem();
+        line.Product_ID = QLatin1String(c.number);
+        line.Units = QLatin1String(c.units);
+        line.Page = QStringLiteral("12");
+        line.Page_F = QStringLiteral("12F");
+        line.Unit_Tax1 = QStringLiteral("7");
+        const bool french = c.language[0] == 'f';
+        line.Unit_Tax2 = *c.compound == 'y' ? (french ? QStringLiteral("8,025") : QStringLiteral("8.025"))
+                                            : QString::fromLatin1(c.shownPst);
+        item.Item_ObjectToScreen();
+        EXPECT_EQ(box(item, "txtProductId").text(), QLatin1String(c.shownNumber));
+        EXPECT_EQ(box(item, "txtGST").isHidden(), !*c.shownGst);
+        EXPECT_EQ(box(item, "txtGST").text(), QLatin1String(*c.shownGst ? c.shownGst : "0"));
+        EXPECT_EQ(box(item, "txtPST").text(), QLatin1String(c.shownPst));
+        EXPECT_EQ(box(item, "txtUnits").text(), QLatin1String(c.shownUnits));
+        EXPECT_EQ(box(item, "txtPage").text(), QLatin1String(c.shownPage));
+        EXPECT_EQ(notices(), c.notices);
+        orders::orderDetail().unloadAfterDelete();
+        flush();
+    }
+}
+
+TEST_F(OrderItemDetailTest, fieldChecksFillRefuseAndColourInTheWorkingLanguage)
+{
+    using Check = bool (orders::OrderItemDetail::*)();
+    struct Case {
+        const char *name;
+        const char *box;
+        Check check;
+        const char *typed;
+        const char *after;
+        const char *english;  // nullptr: valid
+        const char *french;
+    };
+    const Case cases[] = {
+        {"empty discount", "txtDiscount", &orders::OrderItemDetail::txtDiscount_LostFocus, "", "0", nullptr, nullptr},
+        {"empty first rate", "txtGST", &orders::OrderItemDetail::txtGST_LostFocus, " ", "0", nullptr, nullptr},
+        {"empty page", "txtPage", &orders::OrderItemDetail::txtPage_LostFocus, "", "0", nullptr, nullptr},
+        {"empty second rate", "txtPST", &orders::OrderItemDetail::txtPST_LostFocus, "", "0", nullptr, nullptr},
+        {"empty quantity", "txtQty", &orders::OrderItemDetail::txtQty_LostFocus, "", "1", nullptr, nullptr},
+        {"empty price stays", "txtPrice", &orders::OrderItemDetail::txtPrice_LostFocus, "", "", nullptr, nullptr},
+        {"price in letters", "txtPrice", &orders::OrderItemDetail::txtPrice_LostFocus, "abc", "abc",
+         "Please enter a valid price.", "S'il vous plaît entrer un prix valide."},
+        {"quantity in letters", "txtQty", &orders::OrderItemDetail::txtQty_LostFocus, "x", "x",
+         "Please enter a valid quantity.", "Veuillez entrer une quantité valide."},
+        {"a quantity no line can hold", "txtQty", &orders::OrderItemDetail::txtQty_LostFocus, "40000", "40000",
+         "Please enter a valid quantity.", "Veuillez entrer une quantité valide."},
+        {"discount in letters", "txtDiscount", &orders::OrderItemDetail::txtDiscount_LostFocus, "5%", "5%",
+         "Please enter a valid discount amount.", "S'il vous plaît entrer un rabais valide."},
+        {"first rate", "txtGST", &orders::OrderItemDetail::txtGST_LostFocus, "x", "x",
+         "Please enter a valid GST/HST amount", "S'il vous plaît entrer un montant valide de TPS/TVH."},
+        {"second rate", "txtPST", &orders::OrderItemDetail::txtPST_LostFocus, "x", "x",
+         "Please enter a valid PST amount", "S'il vous plaît entrer un montant valide de TVQ."},
+        {"page", "txtPage", &orders::OrderItemDetail::txtPage_LostFocus, "p3", "p3",
+         "Please enter a valid page number.", "S'il vous plaît entrer un numéro de page valide."},
+    };
+    for (const char *language : {"english", "french"}) {
+        setLanguage(language);
+        orders::OrderItemDetail &item = loadedItemScreen();
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(language) + ": " + c.name);
+            ui.clear();
+            QLineEdit &field = box(item, c.box);
+            field.setText(QLatin1String(c.typed));
+            EXPECT_EQ((item.*c.check)(), c.english == nullptr);
+            EXPECT_EQ(field.text(), QLatin1String(c.after));
+            EXPECT_EQ(shell::isMarkedInvalid(field), c.english != nullptr);
+            const char *message = language[0] == 'e' ? c.english : c.french;
+            EXPECT_EQ(messages(), message ? QStringList{QString::fromUtf8(message)} : QStringList());
+        }
+        orders::orderDetail().unloadAfterDelete();
+        flush();
+    }
+}
+
+TEST_F(OrderItemDetailTest, retrievalByNumberFallsBackToTheProductSearchWhichKeepsItsChoice)
+{
+    onNewLine(11, [&](QDialog &item) {
+        retrieve(item, "101");  // in the campaign: no search, no message
+        EXPECT_EQ(box(item, "txtProduct").text(), u"Soap");
+        EXPECT_TRUE(button(item, "cmdOK").isEnabled());
+        EXPECT_TRUE(messages().isEmpty());
+
+        QString preset;
+        thenOnModal(
+            [&](QDialog &search) {
+                preset = box(search, "txtProductCode").text();
+                box(search, "txtProductCode").setText(QStringLiteral("102"));
+                element(search, "cmdmenu", 0).click();
+                button(search, "cmdSelect").click();
+            },
+            QStringLiteral("ProductSearch"));
+        retrieve(item, "999");  // in no campaign: the search opens for it
+        EXPECT_EQ(preset, u"999");
+        activate();  // the item screen is active again once the search has closed
+        EXPECT_EQ(box(item, "txtProduct").text(), u"Lotion");
+        EXPECT_EQ(box(item, "txtProductId").text(), u"000102");
+        EXPECT_TRUE(button(item, "cmdOK").isEnabled());
+        button(item, "cmdOK").click();
+
+        thenOnModal([](QDialog &search) { button(search, "cmdCancel").click(); }, QStringLiteral("ProductSearch"));
+        retrieve(item, "998");
+        activate();
+        EXPECT_TRUE(box(item, "txtProduct").text().isEmpty());  // nothing chosen: the line is emptied
+        EXPECT_FALSE(button(item, "cmdOK").isEnabled());
+    });
+    EXPECT_EQ(OrderFixture::linesOf(11), u"102x1");
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(OrderItemDetailTest, retrievalByDescriptionSearchesAndTellsWhenAProductWasFound)
+{
+    setLanguage("french");
+    onNewLine(11, [&](QDialog &item) {
+        QString preset;
+        thenOnModal(
+            [&](QDialog &search) {
+                preset = box(search, "txtProductDescription").text();
+                element(search, "cmdmenu", 0).click();
+                button(search, "cmdSelect").click();
+            },
+            QStringLiteral("ProductSearch"));
+        box(item, "txtDesc").setText(QStringLiteral("Lotion d"));
+        button(item, "cmdProduct").click();
+        EXPECT_EQ(preset, u"Lotion d");  // the French description, searched in French
+        EXPECT_EQ(box(item, "txtProduct").text(), u"Lotion douce");
+        EXPECT_TRUE(button(item, "cmdOK").isEnabled());
+    });
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Product Found.")});
+}
+
+TEST_F(OrderItemDetailTest, aProductNumberMustBeDigitsAndEmptyBoxesRetrieveNothing)
+{
+    onNewLine(11, [&](QDialog &item) {
+        button(item, "cmdProduct").click();  // both boxes empty: nothing happens
+        EXPECT_TRUE(messages().isEmpty());
+        retrieve(item, "12A");
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("Please enter a valid product number (digits only).")});
+
+        retrieve(item, "101");
+        box(item, "txtProductId").setText(QStringLiteral("10l"));  // changed after the retrieval
+        button(item, "cmdOK").click();
+        EXPECT_EQ(messages().size(), 2);
+        EXPECT_TRUE(button(item, "cmdOK").isEnabled());  // kept on the screen to be corrected
+    });
+    EXPECT_EQ(OrderFixture::linesOf(11), u"");
+}
+
+TEST_F(OrderItemDetailTest, aNumberNotInTheCampaignAtOKOffersTheProductScreenAndStoresNothing)
+{
+    for (const char *language : {"english", "french"}) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        ui.clear();
+        onNewLine(11, [&](QDialog &item) {
+            retrieve(item, "101");
+            box(item, "txtProductId").setText(QStringLiteral("999"));
+            button(item, "cmdOK").click();  // the question is answered no
+            EXPECT_FALSE(button(item, "cmdOK").isEnabled());
+        });
+        ASSERT_EQ(ui.count(Kind::Confirm), 1);
+        const basic::ConfirmRequest &question = ui.calls().back().confirm;
+        EXPECT_EQ(question.title, language[0] == 'e' ? u"Invalid Product ID" : u"Numéro du produit invalide");
+        EXPECT_EQ(OrderFixture::linesOf(11), u"");
+    }
+}
+
+TEST_F(OrderItemDetailTest, newProductOpensTheProductScreenAndTakesTheSavedProduct)
+{
+    onNewLine(11, [&](QDialog &item) {
+        thenOnModal(
+            [](QDialog &product) {
+                box(product, "txtProductNumber").setText(QStringLiteral("77"));
+                box(product, "txtPrice").setText(QStringLiteral("3.5"));
+                box(product, "txtProductDesc").setText(QStringLiteral("Bath salts"));
+                element(product, "cmdMenu", 8).click();
+            },
+            QStringLiteral("ProductDetail"));
+        button(item, "cmdNewProduct").click();
+        activate();
+        EXPECT_EQ(box(item, "txtProduct").text(), u"Bath salts");
+        EXPECT_EQ(box(item, "txtProductId").text(), u"000077");
+        EXPECT_EQ(box(item, "txtPrice").text(), u"3.50");
+        EXPECT_TRUE(button(item, "cmdOK").isEnabled());
+        button(item, "cmdOK").click();
+    });
+    EXPECT_EQ(OrderFixture::number("SELECT count(*) AS n FROM order_item JOIN product USING (product_key) "
+                                   "WHERE order_no = 11 AND product_id = 77"),
+              1);
+}
+
+TEST_F(OrderItemDetailTest, theQuantityNoticeIsShownOncePerDisplay)
+{
+    OrderFixture::exec("UPDATE product SET product_qty = '3' WHERE product_key = 101");
+    orders::OrderDetail &screen = showOrder(10);
+    grid(screen, "gridItems").setRow(1);
+    thenOnModal(
+        [&](QDialog &item) {
+            EXPECT_EQ(notices(), 1);  // opening the line shows it once
+            EXPECT_EQ(box(item, "txtUnits").text(), u"3 for 1");
+            activate();
+            EXPECT_EQ(notices(), 1);
+        },
+        QStringLiteral("OrderItemDetail"));
+    button(screen, "cmdEditProduct").click();
+    flush();
+    onNewLine(11, [&](QDialog &item) {
+        retrieve(item, "101");
+        EXPECT_EQ(notices(), 2);  // one more for the retrieval
+    });
+}
+
+TEST_F(OrderItemDetailTest, closeEscAndTheCloseBoxStoreNothingAndDropTheLine)
+{
+    for (const auto &leave : std::vector<std::function<void(QDialog &)>>{
+             [](QDialog &item) { button(item, "cmdCancel").click(); },
+             [](QDialog &item) { QTest::keyClick(&item, Qt::Key_Escape); },
+             [](QDialog &item) { item.close(); },  // the close box
+         }) {
+        onNewLine(11, [&](QDialog &item) {
+            retrieve(item, "101");
+            leave(item);
+            EXPECT_FALSE(item.isVisible());
+        });
+        EXPECT_EQ(OrderFixture::linesOf(11), u"");
+        EXPECT_TRUE(shell::gOrderItem().Product_Key.isEmpty());
+    }
+}
+
+TEST_F(OrderItemDetailTest, enterRetrievesAndAShortedProductMayGoStraightToTheNextCampaign)
+{
+    OrderFixture::exec("UPDATE product SET product_desc = 'Soap (shorted)' WHERE product_key = 101");
+    onNewLine(11, [&](QDialog &item) {
+        EXPECT_FALSE(option(item, "optShort").isEnabled());
+        QLineEdit &number = box(item, "txtProductId");
+        number.setText(QStringLiteral("101"));
+        QTest::keyClick(&number, Qt::Key_Return);
+        EXPECT_EQ(box(item, "txtProduct").text(), u"Soap (shorted)");
+        EXPECT_TRUE(option(item, "optShort").isEnabled());  // any letter case, add mode too
+        button(item, "cmdHelp").click();
+    });
+    ASSERT_EQ(ui.count(Kind::Help), 1);
+    EXPECT_EQ(ui.calls().back().help.topic, u"Order.html");
+}
+
+TEST_F(OrderItemDetailTest, theShortActionMovesTheEditedLineToTheNextCampaignsOrder)
+{
+    orders::OrderDetail &screen = showOrder(10);
+    grid(screen, "gridItems").setRow(1);  // product 101, two at 10.00
+    thenOnModal(
+        [&](QDialog &item) {
+            ASSERT_TRUE(option(item, "optShort").isEnabled());
+            option(item, "optShort").setChecked(true);
+            button(item, "cmdOK").click();
+            EXPECT_FALSE(item.isVisible());  // the short action always closes the screen
+        },
+        QStringLiteral("OrderItemDetail"));
+    button(screen, "cmdEditProduct").click();
+    flush();
+    const qint64 receiving = OrderFixture::number("SELECT max(order_no) AS n FROM orders");
+    EXPECT_EQ(stored("campaign_id || '/' || customer_id", receiving), u"2005-02/2");
+    EXPECT_EQ(OrderFixture::linesOf(receiving), u"101x2");
+    EXPECT_EQ(OrderFixture::text("SELECT item_price AS t FROM order_item WHERE order_no = 10 AND product_key = 101"),
+              u"0");
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("New order was created for campaign: 2005-02. Order number is: %1.")
+                                          .arg(receiving)});
+    EXPECT_EQ(grid(screen, "gridItems").textMatrix(1, 6), u"0.00");  // the open order shown again
+}
