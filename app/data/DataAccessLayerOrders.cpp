@@ -6,6 +6,7 @@
 #include "app/data/RecordColumns.h"
 #include "app/data/StoredAmount.h"
 #include "platform/basic/Format.h"
+#include "platform/db/Statement.h"
 
 namespace {
 
@@ -89,17 +90,53 @@ void replaceCustomerZero(AccessFrame &f, OrderObject &o)
     o.Customer_ID = smallest.isValid() ? QString::number(smallest.toLongLong()) : QStringLiteral("0");
 }
 
-OrderList readOrderList(db::ResultSet &rs)
-{
-    OrderList list;
-    list.reserve(rs.rowCount());
-    for (; !rs.eof(); rs.moveNext()) {
-        list.push_back({basic::Str(RecordColumns::cell(rs, QStringLiteral("order_no"))).toText(),
-                        RecordColumns::cell(rs, QStringLiteral("campaign_id")),
-                        RecordColumns::cell(rs, QStringLiteral("customer_file_by")),
-                        RecordColumns::cell(rs, QStringLiteral("order_date"))});
+// The order lists are read straight from the statement, their columns found by name once:
+// a search may list tens of thousands of orders, and a snapshot of them first would double the
+// work of reading them. A campaign or date equal to the previous row's shares its text, so the
+// thousands of rows of one campaign hold one copy of its name.
+class OrderListReader {
+public:
+    explicit OrderListReader(const db::Statement &st)
+        : m_orderNo(st.columnIndex(u"order_no")), m_campaign(st.columnIndex(u"campaign_id")),
+          m_fileBy(st.columnIndex(u"customer_file_by")), m_orderDate(st.columnIndex(u"order_date"))
+    {
     }
-    return list;
+
+    OrderListRow read(const db::Statement &st)
+    {
+        using RecordColumns::cell;
+        return {basic::Str(cell(st.value(m_orderNo))).toText(), shared(cell(st.value(m_campaign)), m_lastCampaign),
+                cell(st.value(m_fileBy)), shared(cell(st.value(m_orderDate)), m_lastDate)};
+    }
+
+private:
+    static basic::Variant shared(basic::Variant value, basic::Variant &last)
+    {
+        if (value == last)
+            return last;
+        last = value;
+        return value;
+    }
+
+    int m_orderNo;
+    int m_campaign;
+    int m_fileBy;
+    int m_orderDate;
+    basic::Variant m_lastCampaign;
+    basic::Variant m_lastDate;
+};
+
+OrderList findOrders(AccessFrame &f, std::string_view sql, const db::Params &params)
+{
+    return f.step([&] {
+        db::Statement st(f.db(), sql);
+        st.bindAll(params);
+        OrderListReader reader(st);
+        OrderList list;
+        while (st.step())
+            list.push_back(reader.read(st));
+        return list;
+    });
 }
 
 } // namespace
@@ -154,8 +191,7 @@ AccessResult<OrderList> DataAccessLayer::dbFindOrder(const SearchQuery &query)
 {
     AccessResult<OrderList> result;
     result.status = runDataAccess(u"dbFindOrder", [&](AccessFrame &f) {
-        db::ResultSet rs = f.query(query.sql(), query.params());
-        result.value = f.step([&] { return readOrderList(rs); });
+        result.value = findOrders(f, query.sql(), query.params());
     });
     return result;
 }
@@ -165,8 +201,7 @@ AccessResult<OrderList> DataAccessLayer::dbOrder_Check(const QString &strCampaig
     AccessResult<OrderList> result;
     result.status = runDataAccess(u"dbOrder_Check", [&](AccessFrame &f) {
         const qint64 customer = f.step([&] { return RecordColumns::requireNumber(strCustomer); });
-        db::ResultSet rs = f.query(SelectCustomerOrders, {strCampaign.trimmed(), customer});
-        result.value = f.step([&] { return readOrderList(rs); });
+        result.value = findOrders(f, SelectCustomerOrders, {strCampaign.trimmed(), customer});
     });
     return result;
 }
