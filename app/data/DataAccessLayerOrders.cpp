@@ -27,6 +27,7 @@ constexpr char UpdateOrder[] =
     "order_tax1_enabled = ?, order_tax2_enabled = ? WHERE order_no = ?";
 constexpr char DeleteOrderHeader[] = "DELETE FROM orders WHERE order_no = ?";
 constexpr char DeleteOrderLines[] = "DELETE FROM order_item WHERE order_no = ?";
+constexpr char CountOrders[] = "SELECT count(*) AS n FROM orders";
 // Order 0 is the reserved placeholder; no customer ever owns it as a real order.
 constexpr char SelectCustomerOrders[] =
     "SELECT orders.campaign_id, orders.order_no, orders.order_date, customer.customer_file_by "
@@ -126,13 +127,17 @@ private:
     basic::Variant m_lastDate;
 };
 
-OrderList findOrders(AccessFrame &f, std::string_view sql, const db::Params &params)
+// Room for `expectedRows` is taken before the first row: a list of tens of thousands of rows
+// that grows by doubling moves every row again and again. Room that stays unused is never
+// written, so it costs address space only.
+OrderList findOrders(AccessFrame &f, std::string_view sql, const db::Params &params, std::size_t expectedRows = 0)
 {
     return f.step([&] {
         db::Statement st(f.db(), sql);
         st.bindAll(params);
         OrderListReader reader(st);
         OrderList list;
+        list.reserve(expectedRows);
         while (st.step())
             list.push_back(reader.read(st));
         return list;
@@ -191,7 +196,11 @@ AccessResult<OrderList> DataAccessLayer::dbFindOrder(const SearchQuery &query)
 {
     AccessResult<OrderList> result;
     result.status = runDataAccess(u"dbFindOrder", [&](AccessFrame &f) {
-        result.value = findOrders(f, query.sql(), query.params());
+        // A search lists each order at most once (a product search very rarely more), so the
+        // number of orders is room enough.
+        const db::ResultSet orders = f.query(CountOrders);
+        const auto room = std::size_t(orders.value(QStringLiteral("n")).toLongLong());
+        result.value = findOrders(f, query.sql(), query.params(), room);
     });
     return result;
 }
