@@ -60,8 +60,11 @@ QVariant FlexGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || !contains(index.row(), index.column()))
         return QVariant();
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return m_texts[at(index.row(), index.column())];
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        // A cell never written has no text at all, as a cell without a table-widget item had.
+        const QString &text = m_texts[at(index.row(), index.column())];
+        return text.isNull() ? QVariant() : QVariant(text);
+    }
     if (role == Qt::BackgroundRole) {
         const QColor colour = background(index.row(), index.column());
         return colour.isValid() ? QVariant(colour) : QVariant();
