@@ -2,6 +2,8 @@
 
 #include "app/data/DataAccessLayer.h"
 
+#include <algorithm>
+
 #include "app/data/OrderObject.h"
 #include "app/data/RecordColumns.h"
 #include "app/data/StoredAmount.h"
@@ -197,9 +199,10 @@ AccessResult<OrderList> DataAccessLayer::dbFindOrder(const SearchQuery &query)
     AccessResult<OrderList> result;
     result.status = runDataAccess(u"dbFindOrder", [&](AccessFrame &f) {
         // A search lists each order at most once (a product search very rarely more), so the
-        // number of orders is room enough.
+        // number of orders is room enough; capped, so a huge table asks for no huge block.
+        constexpr qint64 MostRoom = 250000;
         const db::ResultSet orders = f.query(CountOrders);
-        const auto room = std::size_t(orders.value(QStringLiteral("n")).toLongLong());
+        const auto room = std::size_t(std::clamp<qint64>(orders.value(QStringLiteral("n")).toLongLong(), 0, MostRoom));
         result.value = findOrders(f, query.sql(), query.params(), room);
     });
     return result;
