@@ -71,17 +71,38 @@ void BM_OpenOrderOf100Lines(benchmark::State &state)
 }
 BENCHMARK(BM_OpenOrderOf100Lines)->Unit(benchmark::kMillisecond);
 
-void BM_SearchListing50000Orders(benchmark::State &state)
+// The order search limited to the campaign of the 50,000 orders, searched once.
+orders::OrderSearch &listedSearch()
 {
     database();
     orders::OrderSearch &search = orders::orderSearch();
     auto *campaign = search.findChild<QComboBox *>(QStringLiteral("cboCampaign"));
     campaign->setCurrentIndex(campaign->findText(SearchCampaign));
     search.Order_Search();  // the grid's rows exist from the second search on, as in use
+    return search;
+}
+
+void BM_SearchListing50000Orders(benchmark::State &state)
+{
+    orders::OrderSearch &search = listedSearch();
     for (auto _ : state)
         search.Order_Search();
 }
 BENCHMARK(BM_SearchListing50000Orders)->Unit(benchmark::kMillisecond);
+
+// Sort Results by "Customer Filed By" over the 50,000 orders listed, then back by number.
+void BM_SortListedOrdersByName(benchmark::State &state)
+{
+    orders::OrderSearch &search = listedSearch();
+    auto *sort = search.findChild<QComboBox *>(QStringLiteral("cboSort"));
+    for (auto _ : state) {
+        sort->setCurrentIndex(2);
+        search.cmdSort_Click();
+        sort->setCurrentIndex(0);
+        search.cmdSort_Click();
+    }
+}
+BENCHMARK(BM_SortListedOrdersByName)->Unit(benchmark::kMillisecond);
 
 // The service call alone, to tell the database's share from the grid's.
 void BM_OrderSearchService(benchmark::State &state)

@@ -2,10 +2,13 @@
 
 #include "app/data/DataAccessLayer.h"
 
+#include <algorithm>
+
 #include "app/data/OrderObject.h"
 #include "app/data/OrderWrites.h"
 #include "app/data/RecordColumns.h"
 #include "platform/basic/Format.h"
+#include "platform/db/Statement.h"
 
 namespace {
 
@@ -18,6 +21,7 @@ constexpr char SelectOrderCustomer[] = "SELECT customer_file_by, language_id FRO
 constexpr char SelectSmallestCustomer[] = "SELECT min(customer_id) AS new_id FROM customer";
 constexpr char DeleteOrderHeader[] = "DELETE FROM orders WHERE order_no = ?";
 constexpr char DeleteOrderLines[] = "DELETE FROM order_item WHERE order_no = ?";
+constexpr char CountOrders[] = "SELECT count(*) AS n FROM orders";
 // Order 0 is the reserved placeholder; no customer ever owns it as a real order.
 constexpr char SelectCustomerOrders[] =
     "SELECT orders.campaign_id, orders.order_no, orders.order_date, customer.customer_file_by "
@@ -69,17 +73,57 @@ void replaceCustomerZero(AccessFrame &f, OrderObject &o)
     o.Customer_ID = smallest.isValid() ? QString::number(smallest.toLongLong()) : QStringLiteral("0");
 }
 
-OrderList readOrderList(db::ResultSet &rs)
-{
-    OrderList list;
-    list.reserve(rs.rowCount());
-    for (; !rs.eof(); rs.moveNext()) {
-        list.push_back({basic::Str(RecordColumns::cell(rs, QStringLiteral("order_no"))).toText(),
-                        RecordColumns::cell(rs, QStringLiteral("campaign_id")),
-                        RecordColumns::cell(rs, QStringLiteral("customer_file_by")),
-                        RecordColumns::cell(rs, QStringLiteral("order_date"))});
+// The order lists are read straight from the statement, their columns found by name once:
+// a search may list tens of thousands of orders, and a snapshot of them first would double the
+// work of reading them. A campaign or date equal to the previous row's shares its text, so the
+// thousands of rows of one campaign hold one copy of its name.
+class OrderListReader {
+public:
+    explicit OrderListReader(const db::Statement &st)
+        : m_orderNo(st.columnIndex(u"order_no")), m_campaign(st.columnIndex(u"campaign_id")),
+          m_fileBy(st.columnIndex(u"customer_file_by")), m_orderDate(st.columnIndex(u"order_date"))
+    {
     }
-    return list;
+
+    OrderListRow read(const db::Statement &st)
+    {
+        using RecordColumns::cell;
+        return {basic::Str(cell(st.value(m_orderNo))).toText(), shared(cell(st.value(m_campaign)), m_lastCampaign),
+                cell(st.value(m_fileBy)), shared(cell(st.value(m_orderDate)), m_lastDate)};
+    }
+
+private:
+    static basic::Variant shared(basic::Variant value, basic::Variant &last)
+    {
+        if (value == last)
+            return last;
+        last = value;
+        return value;
+    }
+
+    int m_orderNo;
+    int m_campaign;
+    int m_fileBy;
+    int m_orderDate;
+    basic::Variant m_lastCampaign;
+    basic::Variant m_lastDate;
+};
+
+// Room for `expectedRows` is taken before the first row: a list of tens of thousands of rows
+// that grows by doubling moves every row again and again. Room that stays unused is never
+// written, so it costs address space only.
+OrderList findOrders(AccessFrame &f, std::string_view sql, const db::Params &params, std::size_t expectedRows = 0)
+{
+    return f.step([&] {
+        db::Statement st(f.db(), sql);
+        st.bindAll(params);
+        OrderListReader reader(st);
+        OrderList list;
+        list.reserve(expectedRows);
+        while (st.step())
+            list.push_back(reader.read(st));
+        return list;
+    });
 }
 
 } // namespace
@@ -129,8 +173,12 @@ AccessResult<OrderList> DataAccessLayer::dbFindOrder(const SearchQuery &query)
 {
     AccessResult<OrderList> result;
     result.status = runDataAccess(u"dbFindOrder", [&](AccessFrame &f) {
-        db::ResultSet rs = f.query(query.sql(), query.params());
-        result.value = f.step([&] { return readOrderList(rs); });
+        // A search lists each order at most once (a product search very rarely more), so the
+        // number of orders is room enough; capped, so a huge table asks for no huge block.
+        constexpr qint64 MostRoom = 250000;
+        const db::ResultSet orders = f.query(CountOrders);
+        const auto room = std::size_t(std::clamp<qint64>(orders.value(QStringLiteral("n")).toLongLong(), 0, MostRoom));
+        result.value = findOrders(f, query.sql(), query.params(), room);
     });
     return result;
 }
@@ -140,8 +188,7 @@ AccessResult<OrderList> DataAccessLayer::dbOrder_Check(const QString &strCampaig
     AccessResult<OrderList> result;
     result.status = runDataAccess(u"dbOrder_Check", [&](AccessFrame &f) {
         const qint64 customer = f.step([&] { return RecordColumns::requireNumber(strCustomer); });
-        db::ResultSet rs = f.query(SelectCustomerOrders, {strCampaign.trimmed(), customer});
-        result.value = f.step([&] { return readOrderList(rs); });
+        result.value = findOrders(f, SelectCustomerOrders, {strCampaign.trimmed(), customer});
     });
     return result;
 }

@@ -30,7 +30,11 @@ qint64 requireNumber(QStringView text)
 
 basic::Variant cell(const db::ResultSet &row, const QString &column)
 {
-    const QVariant v = row.value(column);
+    return cell(row.value(column));
+}
+
+basic::Variant cell(const QVariant &v)
+{
     switch (v.typeId()) {
     case QMetaType::UnknownType:
         return basic::Variant::null();

@@ -24,6 +24,8 @@ qint64 requireNumber(QStringView text);
 
 /// The column as a Variant for list rows: Null stays Null, numbers stay numbers, text text.
 basic::Variant cell(const db::ResultSet &row, const QString &column);
+/// The same for a value read straight from a statement (an invalid QVariant is Null).
+basic::Variant cell(const QVariant &value);
 
 /// Plain text of the column ("12", "Smith") into `field` unless Null.
 void readText(const db::ResultSet &row, const QString &column, QString &field);

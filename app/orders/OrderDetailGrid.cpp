@@ -44,7 +44,7 @@ void setHeading(ui::FlexGrid &grid, int col, const QString &text, int width)
     if (width > 1)
         grid.setColumnWidth(col, std::max(grid.columnWidth(col), grid.horizontalHeader()->sectionSizeHint(col)));
     const Qt::Alignment vertical = col == ProductColumn ? Qt::AlignBottom : Qt::AlignVCenter;
-    grid.horizontalHeaderItem(col)->setTextAlignment(Qt::AlignLeft | vertical);
+    grid.setHeadingAlignment(col, Qt::AlignLeft | vertical);
 }
 
 } // namespace
@@ -101,7 +101,7 @@ void OrderDetail::gridItem_Populate()
                 m_grid->setTextMatrix(row, col, cells.at(col));
             m_grid->setTextMatrix(row, m_grid->cols() - 1, QString());
             for (int col : {TotalColumn, YourPriceColumn})
-                m_grid->item(row - 1, col)->setBackground(priceColour);
+                m_grid->setCellBackground(row, col, priceColour);
         }
         for (int col = 0; col < m_grid->cols(); ++col) {
             const int width = m_grid->columnWidth(col);

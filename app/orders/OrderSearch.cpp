@@ -91,6 +91,12 @@ QString cell(const OrderListRow &row, int col)
     }
 }
 
+// The order number sorts by its value, the other columns as text ignoring case.
+ui::FlexGrid::SortMode sortMode(int column)
+{
+    return column == 0 ? ui::FlexGrid::SortMode::NumericAscending : ui::FlexGrid::SortMode::TextAscendingNoCase;
+}
+
 bool isPreserveMode()
 {
     return gOrderSearchMode().toLower() == u"preserve";
@@ -318,26 +324,20 @@ void OrderSearch::Order_Search()
     });
 }
 
-void OrderSearch::OrdersGrid_Populate(const OrderList &found)
+void OrderSearch::OrdersGrid_Populate(const OrderList &orders)
 {
-    // Sorted before the grid is filled: the same order the grid's own sort gives, in one pass.
-    OrderList orders = found;
-    const int column = std::max(m_sort->currentIndex(), 0);
-    std::stable_sort(orders.begin(), orders.end(), [column](const OrderListRow &a, const OrderListRow &b) {
-        if (column == 0)
-            return basic::Val(cell(a, 0)) < basic::Val(cell(b, 0));
-        return QString::compare(cell(a, column), cell(b, column), Qt::CaseInsensitive) < 0;
-    });
+    std::vector<QString> cells;
+    cells.reserve(std::max<std::size_t>(orders.size(), 1) * Columns);
+    for (const OrderListRow &order : orders) {
+        for (int c = 0; c < Columns; ++c)
+            cells.push_back(cell(order, c));
+    }
+    if (cells.empty())
+        cells.resize(Columns);  // the one empty data row of an empty result
     m_grid->setUpdatesEnabled(false);
-    m_grid->setRows(int(std::max<std::size_t>(orders.size(), 1)) + 1);
-    if (orders.empty()) {
-        for (int c = 0; c < Columns; ++c)
-            m_grid->setTextMatrix(1, c, QString());
-    }
-    for (std::size_t i = 0; i < orders.size(); ++i) {
-        for (int c = 0; c < Columns; ++c)
-            m_grid->setTextMatrix(int(i) + 1, c, cell(orders[i], c));
-    }
+    m_grid->setDataRows(std::move(cells));
+    const int column = std::max(m_sort->currentIndex(), 0);
+    m_grid->sort(column, sortMode(column));
     m_grid->setUpdatesEnabled(true);
     m_grid->setRow(1);
     m_grid->setCol(0);
@@ -349,8 +349,7 @@ void OrderSearch::sortByChoice()
 {
     const int column = m_sort->currentIndex();
     m_grid->setCol(std::max(column, 0));
-    m_grid->sort(column, column == 0 ? ui::FlexGrid::SortMode::NumericAscending
-                                     : ui::FlexGrid::SortMode::TextAscendingNoCase);
+    m_grid->sort(column, sortMode(column));
 }
 
 void OrderSearch::cmdSort_Click()

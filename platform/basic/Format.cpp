@@ -4,6 +4,7 @@
 #include "platform/basic/Numbers.h"
 #include "platform/basic/RuntimeError.h"
 
+#include <charconv>
 #include <string>
 
 namespace basic {
@@ -183,7 +184,12 @@ QString generalNumber(double value, Language language)
 
 QString Str(qint64 value)
 {
-    return value < 0 ? QString::number(value) : u' ' + QString::number(value);
+    // Written once into a buffer: long lists print a key per row, and QString::number followed by
+    // a concatenation would allocate twice.
+    char text[24] = {' '};
+    const std::to_chars_result end = std::to_chars(text + 1, text + sizeof text, value);
+    const char *begin = value < 0 ? text + 1 : text;
+    return QString::fromLatin1(begin, end.ptr - begin);
 }
 
 QString Str(double value)

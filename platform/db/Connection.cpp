@@ -50,6 +50,11 @@ Connection::Connection(const QString &path, const QByteArray &key, OpenMode mode
         applyKey(key);
         proveKey();
         executeScript("PRAGMA journal_mode=DELETE;");
+        // Every page read from the file is decrypted and checked; the engine's 2 MB default cache
+        // holds too few of them for a search over tens of thousands of orders, which then decrypts
+        // its pages again each time. 64 MB holds a large database whole, and is only taken as
+        // pages are read.
+        executeScript("PRAGMA cache_size=-65536;");
         registerTextComparison(m_db);
     } catch (...) {
         close();

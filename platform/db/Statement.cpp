@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/EngineCheck.h"
 
 namespace db {
@@ -108,6 +109,15 @@ QString Statement::columnName(int column) const
     return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
 }
 
+int Statement::columnIndex(QStringView name) const
+{
+    for (int c = 0; c < columnCount(); ++c) {
+        if (name.compare(columnName(c), Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    throw DbError(SQLITE_RANGE, QStringLiteral("The result has no column named \"%1\".").arg(name));
+}
+
 QVariant Statement::value(int column) const
 {
     switch (sqlite3_column_type(m_stmt, column)) {
@@ -116,9 +126,11 @@ QVariant Statement::value(int column) const
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(m_stmt, column));
     case SQLITE_TEXT: {
-        const auto *data = static_cast<const char16_t *>(sqlite3_column_text16(m_stmt, column));
-        const int size = sqlite3_column_bytes16(m_stmt, column) / static_cast<int>(sizeof(char16_t));
-        return QVariant(data ? QString::fromUtf16(data, size) : QStringLiteral(""));
+        // Text is stored as UTF-8, the engine's default encoding: read so, it is converted once,
+        // straight into the QString, where text16 would first convert into a buffer of its own.
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        const int size = sqlite3_column_bytes(m_stmt, column);
+        return QVariant(data ? QString::fromUtf8(data, size) : QStringLiteral(""));
     }
     case SQLITE_BLOB: {
         const auto *data = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));

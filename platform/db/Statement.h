@@ -3,6 +3,7 @@
 #include "platform/db/Value.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <string_view>
 
@@ -34,6 +35,9 @@ public:
 
     int columnCount() const;
     QString columnName(int column) const;
+    /// The 0-based index of the column named `name` (or so aliased), ignoring case; a name the
+    /// statement does not have throws DbError. Look it up once, then read by index.
+    int columnIndex(QStringView name) const;
     /// The current row's value of `column` (0-based); NULL gives an invalid QVariant.
     QVariant value(int column) const;
 

@@ -1,16 +1,17 @@
 #include "platform/ui/FlexGrid.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 
 #include <algorithm>
-#include <vector>
 
-#include "platform/basic/Numbers.h"
+#include "platform/ui/FlexGridModel.h"
 
 namespace ui {
 
-FlexGrid::FlexGrid(QWidget *parent) : QTableWidget(parent)
+FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexGridModel(this))
 {
+    setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -18,49 +19,72 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableWidget(parent)
     verticalHeader()->hide();
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
-        if (row >= 0)
-            m_row = row + 1;
-        if (col >= 0)
-            m_col = col;
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (current.row() >= 0)
+            m_row = current.row() + 1;
+        if (current.column() >= 0)
+            m_col = current.column();
     });
-    connect(this, &QTableWidget::cellDoubleClicked, this, [this](int row) { emit rowDoubleClicked(row + 1); });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { emit rowDoubleClicked(index.row() + 1); });
 }
 
 FlexGrid::~FlexGrid() = default;
 
+int FlexGrid::rowCount() const
+{
+    return m_model->rowCount();
+}
+
+int FlexGrid::columnCount() const
+{
+    return m_model->columnCount();
+}
+
 void FlexGrid::setRows(int rows)
 {
-    setRowCount(std::max(rows, 1) - 1);
+    m_model->setRows(std::max(rows, 1) - 1);
     m_row = std::min(m_row, rowCount());
 }
 
 void FlexGrid::setCols(int cols)
 {
-    setColumnCount(std::max(cols, 0));
+    m_model->setColumns(cols);
     m_col = std::clamp(m_col, 0, std::max(columnCount() - 1, 0));
 }
 
 QString FlexGrid::textMatrix(int row, int col) const
 {
-    if (col < 0 || col >= columnCount() || row < 0 || row > rowCount())
-        return QString();
-    const QTableWidgetItem *cell = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
-    return cell ? cell->text() : QString();
+    return row == 0 ? m_model->heading(col) : m_model->text(row - 1, col);
 }
 
 void FlexGrid::setTextMatrix(int row, int col, const QString &text)
 {
-    if (col < 0 || col >= columnCount() || row < 0 || row > rowCount())
-        return;
-    if (row == 0) {
-        setHorizontalHeaderItem(col, new QTableWidgetItem(text));
-        return;
-    }
-    if (QTableWidgetItem *cell = item(row - 1, col))
-        cell->setText(text);
+    if (row == 0)
+        m_model->setHeading(col, text);
     else
-        setItem(row - 1, col, new QTableWidgetItem(text));
+        m_model->setText(row - 1, col, text);
+}
+
+void FlexGrid::setDataRows(std::vector<QString> cells)
+{
+    m_model->setTexts(std::move(cells));
+    m_row = std::min(m_row, rowCount());
+}
+
+void FlexGrid::setHeadingAlignment(int col, Qt::Alignment alignment)
+{
+    m_model->setHeadingAlignment(col, alignment);
+}
+
+QColor FlexGrid::cellBackground(int row, int col) const
+{
+    return m_model->background(row - 1, col);
+}
+
+void FlexGrid::setCellBackground(int row, int col, const QColor &colour)
+{
+    m_model->setBackground(row - 1, col, colour);
 }
 
 void FlexGrid::setRow(int row)
@@ -83,39 +107,47 @@ void FlexGrid::showCurrentCell()
         setCurrentCell(row - 1, col);
     else
         setCurrentIndex(QModelIndex());
-    m_row = row;  // the signal of setCurrentCell must not move them
+    m_row = row;  // the current-changed signal must not move them
     m_col = col;
 }
 
 void FlexGrid::sort(int col, SortMode mode)
 {
-    if (mode == SortMode::None || col < 0 || col >= columnCount())
-        return;
-    std::vector<QStringList> data;
-    for (int r = 1; r < rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < cols(); ++c)
-            cells << textMatrix(r, c);
-        data.push_back(cells);
-    }
-    const auto before = [col, mode](const QStringList &a, const QStringList &b) {
-        if (mode == SortMode::NumericAscending)
-            return basic::Val(a.at(col)) < basic::Val(b.at(col));
-        return QString::compare(a.at(col), b.at(col), Qt::CaseInsensitive) < 0;
-    };
-    std::stable_sort(data.begin(), data.end(), before);
-    for (int r = 1; r < rows(); ++r) {
-        for (int c = 0; c < cols(); ++c)
-            setTextMatrix(r, c, data[std::size_t(r - 1)].at(c));
-    }
+    if (mode != SortMode::None)
+        m_model->sortRows(col, mode == SortMode::NumericAscending);
 }
 
 void FlexGrid::clearCells()
 {
-    for (int r = 0; r < rows(); ++r) {
-        for (int c = 0; c < cols(); ++c)
-            setTextMatrix(r, c, QString());
-    }
+    m_model->clearTexts();
+}
+
+void FlexGrid::setCurrentCell(int row, int col)
+{
+    setCurrentIndex(m_model->index(row, col));
+}
+
+void FlexGrid::removeRow(int row)
+{
+    m_model->removeRows(row, 1);
+}
+
+QList<QTableWidgetSelectionRange> FlexGrid::selectedRanges() const
+{
+    QList<QTableWidgetSelectionRange> ranges;
+    for (const QItemSelectionRange &range : selectionModel()->selection())
+        ranges.append(QTableWidgetSelectionRange(range.top(), range.left(), range.bottom(), range.right()));
+    return ranges;
+}
+
+void FlexGrid::setRangeSelected(const QTableWidgetSelectionRange &range, bool select)
+{
+    if (!m_model->hasIndex(range.topRow(), range.leftColumn())
+        || !m_model->hasIndex(range.bottomRow(), range.rightColumn()))
+        return;
+    const QItemSelection cells(m_model->index(range.topRow(), range.leftColumn()),
+                               m_model->index(range.bottomRow(), range.rightColumn()));
+    selectionModel()->select(cells, select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
 } // namespace ui

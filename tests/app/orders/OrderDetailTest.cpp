@@ -243,7 +243,7 @@ TEST_F(OrderDetailTest, linesGridForEachTaxFlagCombinationInBothLanguages)
         EXPECT_EQ(first.join(u'|'), QString::fromUtf8(c.firstLine));
         EXPECT_EQ(g.rows(), 3);
         EXPECT_EQ(g.textMatrix(2, 6), QString::fromUtf8(c.language[0] == 'f' ? "-20,00" : "-20.00"));  // the credit
-        EXPECT_EQ(g.item(0, 7)->background().color(), QColor(192, 192, 255));
+        EXPECT_EQ(g.cellBackground(1, 7), QColor(192, 192, 255));
         EXPECT_EQ(screen.windowTitle(), c.language[0] == 'f' ? u"Information Sur la Commande" : u"Dorvanta 2006");
         screen.unloadAfterDelete();
         flush();

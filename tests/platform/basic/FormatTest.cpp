@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using basic::Language;
 using basic::Money;
 
@@ -79,6 +81,8 @@ TEST(Format, strPadsForTheSignAndProductNumbersKeepSixDigits)
     EXPECT_EQ(basic::Str(qint64(12)), u" 12");
     EXPECT_EQ(basic::Str(qint64(-3)), u"-3");
     EXPECT_EQ(basic::Str(qint64(0)), u" 0");
+    EXPECT_EQ(basic::Str(std::numeric_limits<qint64>::min()), u"-9223372036854775808");
+    EXPECT_EQ(basic::Str(std::numeric_limits<qint64>::max()), u" 9223372036854775807");
     EXPECT_EQ(basic::Str(12.5), u" 12.5");
     EXPECT_EQ(basic::Str(-0.5), u"-0.5");
     EXPECT_EQ(basic::Str(Money::fromRaw(125000)), u" 12.5");

@@ -42,7 +42,8 @@ TEST(FlexGrid, rowsColumnsHeadingsAndWidthsAsTheFormsGridHadThem)
     EXPECT_EQ(grid.rowCount(), 1);
     grid.setTextMatrix(0, 1, QStringLiteral("Filed As"));
     grid.setTextMatrix(1, 2, QStringLiteral("x"));
-    EXPECT_EQ(grid.horizontalHeaderItem(1)->text(), u"Filed As");
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(), u"Filed As");
+    EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal).toString(), u"3");  // never set: its number shows
     EXPECT_EQ(grid.textMatrix(1, 2), u"x");
     EXPECT_EQ(grid.textMatrix(1, 0), QString());
     EXPECT_EQ(grid.textMatrix(5, 0), QString());  // outside: empty, no crash
@@ -55,6 +56,7 @@ TEST(FlexGrid, rowsColumnsHeadingsAndWidthsAsTheFormsGridHadThem)
     grid.clearCells();
     EXPECT_EQ(grid.textMatrix(0, 1), QString());
     EXPECT_EQ(grid.textMatrix(1, 2), QString());
+    EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal).toString(), QString());  // cleared: empty, no number
     EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
@@ -70,6 +72,15 @@ TEST(FlexGrid, sortsNumbersByValueAndTextIgnoringCaseKeepingEqualRowsInOrder)
     EXPECT_EQ(column(grid, 0), u"9 100 x 10");  // rows move whole; equal names keep their order
     grid.sort(1, FlexGrid::SortMode::None);
     EXPECT_EQ(column(grid, 1), u"Anne anne Bob bob");
+}
+
+TEST(FlexGrid, numericSortReadsEveryTextAsValDoes)
+{
+    FlexGrid grid;
+    filled(grid, {QStringLiteral("1e1|ten"), QStringLiteral("007|seven"), QStringLiteral(" 5|five"),
+                  QStringLiteral("x|zero"), QStringLiteral("12345678901234567|big"), QStringLiteral("-2|minus")});
+    grid.sort(0, FlexGrid::SortMode::NumericAscending);
+    EXPECT_EQ(column(grid, 1), u"minus zero five seven ten big");
 }
 
 TEST(FlexGrid, currentCellFollowsCodeAndClicksAndDoubleClickNamesTheRow)
@@ -88,7 +99,52 @@ TEST(FlexGrid, currentCellFollowsCodeAndClicksAndDoubleClickNamesTheRow)
     EXPECT_EQ(grid.row(), 1);
     EXPECT_EQ(grid.col(), 0);
     QSignalSpy doubleClicked(&grid, &FlexGrid::rowDoubleClicked);
-    emit grid.cellDoubleClicked(1, 0);
+    emit grid.doubleClicked(grid.model()->index(1, 0));
     ASSERT_EQ(doubleClicked.size(), 1);
     EXPECT_EQ(doubleClicked.front().front().toInt(), 2);
+}
+
+TEST(FlexGrid, setDataRowsFillsEveryRowAtOnceAndKeepsTheCurrentCell)
+{
+    FlexGrid grid;
+    filled(grid, {QStringLiteral("1|a"), QStringLiteral("2|b"), QStringLiteral("3|c")});
+    grid.setRow(2);
+    grid.setCol(1);
+    QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+    grid.setDataRows({QStringLiteral("7"), QStringLiteral("x"), QStringLiteral("8"), QStringLiteral("y"),
+                      QStringLiteral("9")});  // the last row is short
+    EXPECT_EQ(changed.size(), 1);  // one signal for the whole fill, not one per cell
+    EXPECT_EQ(grid.rows(), 4);
+    EXPECT_EQ(column(grid, 0), u"7 8 9");
+    EXPECT_EQ(grid.textMatrix(3, 1), QString());
+    EXPECT_EQ(grid.textMatrix(0, 1), u"Name");  // headings stay
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(grid.row(), 2);
+    EXPECT_EQ(grid.col(), 1);
+
+    grid.setDataRows({QStringLiteral("5"), QStringLiteral("z")});  // fewer rows: the current one goes
+    EXPECT_EQ(grid.rows(), 2);
+    EXPECT_EQ(grid.row(), 1);
+    grid.setDataRows({});
+    EXPECT_EQ(grid.rows(), 1);
+    EXPECT_EQ(grid.row(), 0);
+}
+
+TEST(FlexGrid, coloursAndHeadingAlignmentReachTheView)
+{
+    FlexGrid grid;
+    filled(grid, {QStringLiteral("2|b"), QStringLiteral("1|a")});
+    grid.setCellBackground(1, 1, QColor(192, 192, 255));
+    grid.setHeadingAlignment(0, Qt::AlignLeft | Qt::AlignBottom);
+    EXPECT_EQ(grid.cellBackground(1, 1), QColor(192, 192, 255));
+    EXPECT_FALSE(grid.cellBackground(2, 1).isValid());
+    EXPECT_EQ(grid.model()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(192, 192, 255));
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignLeft | Qt::AlignBottom);
+    grid.sort(0, FlexGrid::SortMode::NumericAscending);
+    EXPECT_EQ(column(grid, 1), u"a b");
+    EXPECT_EQ(grid.cellBackground(1, 1), QColor(192, 192, 255));  // texts move, colours stay in place
+    grid.removeRow(0);
+    EXPECT_EQ(column(grid, 1), u"b");
+    EXPECT_FALSE(grid.cellBackground(1, 1).isValid());  // the coloured row went with it
 }
