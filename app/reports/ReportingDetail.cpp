@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -109,8 +110,9 @@ ReportingDetail::ReportingDetail(QWidget *parent) : QDialog(parent)
     buildLayout();
     addReportMenus(*this, *static_cast<QBoxLayout *>(layout()), [this] { cmdSelect_Click(); },
                    [this] { cmdClose_Click(); });
-    connect(m_reports, &QTableWidget::currentCellChanged, this, [this] { showReportChoice(); });
-    connect(m_reports, &QTableWidget::cellClicked, this, [this] { showReportChoice(); });
+    connect(m_reports->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { showReportChoice(); });
+    connect(m_reports, &QAbstractItemView::clicked, this, [this] { showReportChoice(); });
 }
 
 ReportingDetail::~ReportingDetail() = default;
