@@ -1,10 +1,16 @@
-# Precompiled headers, shared: the Qt, GoogleTest and standard headers that nearly every source
-# parses are compiled once per build tree into four headers, and each test program and Qt-based
-# library reuses one of them (REUSE_FROM) instead of compiling its own. Measured on the test
-# command (GCC 12): a source that parses these headers itself spends most of its compile time there.
+# Precompiled headers, shared, and OFF by default: the Qt, GoogleTest and standard headers that
+# nearly every source parses are compiled once per build tree into four headers, and each test
+# program and Qt-based library reuses one of them (REUSE_FROM) instead of compiling its own.
 #
 #   dorvanta_pch_test_core / dorvanta_pch_test_gui   test programs without / with widgets
 #   dorvanta_pch_lib_core  / dorvanta_pch_lib_gui    libraries without / with widgets
+#
+# They do not pay with GCC 12 here, which is why they are off. Each header is 130-230 MB; every
+# unit that uses one maps it and faults it in, 2-4 CPU-seconds of system time per unit, about what
+# it saves in parsing. Measured on 24 sample units of the normal build (-O2, no -g): 144
+# CPU-seconds without them, 142 with them (86 user + 56 sys), plus about 50 for making the four
+# headers, and an empty moc unit goes from 0.1 to 2-5 CPU-seconds. Switch them on with
+# -DDORVANTA_PCH=ON to measure again after the headers or the compiler change.
 #
 # A precompiled header is only used with the flags it was made with: programs are position
 # independent executables (-fPIE) and libraries position independent code (-fPIC), hence two of
@@ -14,16 +20,14 @@
 #
 # New code needs nothing: add_unit_tests() programs get theirs, and a new Qt-based library is
 # added to the list at the end of the top CMakeLists.txt (dorvanta_use_pch).
-
-# Made for GCC, the compiler of both test builds; the fuzz build (clang) compiles without them.
-# A build through ccache does without them too: ccache cannot reuse results of compiles that read
-# a precompiled header (unless told to be sloppy about it), and it is faster on its own.
+#
+# Made for GCC; the fuzz build (clang) and a build through ccache (which cannot reuse results of
+# compiles that read a precompiled header) always do without them.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT DORVANTA_FUZZ AND NOT CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
-    set(DORVANTA_PCH_DEFAULT ON)
+    option(DORVANTA_PCH "Share precompiled headers between test programs and libraries" OFF)
 else()
-    set(DORVANTA_PCH_DEFAULT OFF)
+    set(DORVANTA_PCH OFF)
 endif()
-option(DORVANTA_PCH "Share precompiled headers between test programs and libraries" ${DORVANTA_PCH_DEFAULT})
 
 set(DORVANTA_PCH_CORE_HEADERS
     <QByteArray> <QDir> <QFile> <QFileInfo> <QObject> <QString> <QStringList> <QStringView> <QVariant>

@@ -74,13 +74,18 @@ report() {
 }
 trap report EXIT
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVANTA_WERROR=ON
+# The normal build optimizes as a release does (-O2, so the warnings that need the optimizer's
+# analysis still come out) but writes no debug information, which would double its cost; the
+# sanitizer build below keeps line tables for its reports.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+      -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DDORVANTA_WERROR=ON
 cmake --build build -j "$jobs"
 run_tests build env DORVANTA_TEST_PRINT_SKIP="the normal run has no printer; the sanitizer run prints through a private scheduler"
 [ "$failed_runs" -eq 0 ] || exit 1
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORVANTA_WERROR=ON \
-      -DDORVANTA_SANITIZE=ON -DDORVANTA_BENCHMARKS=OFF
+# Unoptimized, with line tables only (-g1): enough for the reports to name functions and lines.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+      -DCMAKE_C_FLAGS_DEBUG="-g1" -DDORVANTA_WERROR=ON -DDORVANTA_SANITIZE=ON -DDORVANTA_BENCHMARKS=OFF
 cmake --build build-asan -j "$jobs" --target dorvanta_tests
 run_tests build-asan env ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     scripts/print-scheduler.sh
