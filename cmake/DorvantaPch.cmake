@@ -1,16 +1,18 @@
-# Precompiled headers, shared, and OFF by default: the Qt, GoogleTest and standard headers that
-# nearly every source parses are compiled once per build tree into four headers, and each test
-# program and Qt-based library reuses one of them (REUSE_FROM) instead of compiling its own.
+# Precompiled headers, shared: the Qt, GoogleTest and standard headers that nearly every source
+# parses are compiled once per build tree into four headers, and each test program and Qt-based
+# library reuses one of them (REUSE_FROM) instead of compiling its own. Parsing these headers is
+# most of the compile time of a unit; whether a precompiled header pays depends on the compiler:
+#
+# - clang (the sanitizer build of scripts/test.sh): ON by default. A header is about 30 MB and is
+#   read lazily; a test unit of the sanitizer build takes about 2.7 CPU-seconds with it instead of 6.
+# - GCC (the normal build): OFF by default. Each header is 130-230 MB and every unit that uses one
+#   maps it and faults it in, 2-4 CPU-seconds of system time per unit, about what it saves in
+#   parsing: on 24 sample units (-O2, no -g) 144 CPU-seconds without, 142 with (86 user + 56 sys),
+#   plus about 50 for making the four headers, and an empty moc unit goes from 0.1 to 2-5.
+# -DDORVANTA_PCH=ON / OFF overrides this, to measure again after the headers or a compiler change.
 #
 #   dorvanta_pch_test_core / dorvanta_pch_test_gui   test programs without / with widgets
 #   dorvanta_pch_lib_core  / dorvanta_pch_lib_gui    libraries without / with widgets
-#
-# They do not pay with GCC 12 here, which is why they are off. Each header is 130-230 MB; every
-# unit that uses one maps it and faults it in, 2-4 CPU-seconds of system time per unit, about what
-# it saves in parsing. Measured on 24 sample units of the normal build (-O2, no -g): 144
-# CPU-seconds without them, 142 with them (86 user + 56 sys), plus about 50 for making the four
-# headers, and an empty moc unit goes from 0.1 to 2-5 CPU-seconds. Switch them on with
-# -DDORVANTA_PCH=ON to measure again after the headers or the compiler change.
 #
 # A precompiled header is only used with the flags it was made with: programs are position
 # independent executables (-fPIE) and libraries position independent code (-fPIC), hence two of
@@ -21,12 +23,15 @@
 # New code needs nothing: add_unit_tests() programs get theirs, and a new Qt-based library is
 # added to the list at the end of the top CMakeLists.txt (dorvanta_use_pch).
 #
-# Made for GCC; the fuzz build (clang) and a build through ccache (which cannot reuse results of
-# compiles that read a precompiled header) always do without them.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT DORVANTA_FUZZ AND NOT CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
-    option(DORVANTA_PCH "Share precompiled headers between test programs and libraries" OFF)
-else()
+# The fuzz build (its targets are compiled with other sanitizer flags than the libraries) and a
+# build through ccache (which cannot reuse results of compiles that read a precompiled header)
+# always do without them.
+if(DORVANTA_FUZZ OR CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
     set(DORVANTA_PCH OFF)
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    option(DORVANTA_PCH "Share precompiled headers between test programs and libraries" ON)
+else()
+    option(DORVANTA_PCH "Share precompiled headers between test programs and libraries" OFF)
 endif()
 
 set(DORVANTA_PCH_CORE_HEADERS
