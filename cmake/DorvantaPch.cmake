@@ -1,15 +1,19 @@
 # Precompiled headers, shared: the Qt, GoogleTest and standard headers that nearly every source
 # parses are compiled once per build tree into four headers, and each test program and Qt-based
 # library reuses one of them (REUSE_FROM) instead of compiling its own. Parsing these headers is
-# most of the compile time of a unit; whether a precompiled header pays depends on the compiler:
+# most of the compile time of a unit. Whether they pay depends on the compiler (CPU-seconds,
+# user + sys, measured on this project):
 #
-# - clang (the sanitizer build of scripts/test.sh): ON by default. A header is about 30 MB and is
-#   read lazily; a test unit of the sanitizer build takes about 2.7 CPU-seconds with it instead of 6.
-# - GCC (the normal build): OFF by default. Each header is 130-230 MB and every unit that uses one
-#   maps it and faults it in, 2-4 CPU-seconds of system time per unit, about what it saves in
-#   parsing: on 24 sample units (-O2, no -g) 144 CPU-seconds without, 142 with (86 user + 56 sys),
-#   plus about 50 for making the four headers, and an empty moc unit goes from 0.1 to 2-5.
-# -DDORVANTA_PCH=ON / OFF overrides this, to measure again after the headers or a compiler change.
+# - clang 14 (the sanitizer build of scripts/test.sh): ON by default. A header is about 30 MB and
+#   read lazily; a test unit takes about 2.7 CPU-seconds with it instead of 6.
+# - GCC 12 (the normal build): OFF by default. A unit compiled alone takes 25-45 % less with them,
+#   but each header is 130-170 MB (160-230 MB with -g), which every unit maps and faults in, and
+#   with several compilers at once that system time eats the gain: the whole normal build (-O2,
+#   no -g) took 1,749 CPU-seconds with them (644 of them sys) and 1,723 without.
+#
+# The units that AUTOMOC generates (mocs_compilation.cpp, empty in most targets) always do without
+# them: reading the header is all they would do. -DDORVANTA_PCH=ON / OFF overrides the default, to
+# measure again after the headers or a compiler change.
 #
 #   dorvanta_pch_test_core / dorvanta_pch_test_gui   test programs without / with widgets
 #   dorvanta_pch_lib_core  / dorvanta_pch_lib_gui    libraries without / with widgets
@@ -68,12 +72,21 @@ if(DORVANTA_PCH AND DORVANTA_TESTS)
     target_link_libraries(dorvanta_pch_test_gui PRIVATE GTest::gtest)
 endif()
 
+# dorvanta_reuse_pch(<target> <provider>): <target> reuses the header of <provider>, except in the
+# unit AUTOMOC generates for it.
+function(dorvanta_reuse_pch target provider)
+    target_precompile_headers(${target} REUSE_FROM ${provider})
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # dorvanta_use_pch(<core|gui> <targets...>): the libraries that reuse a shared header; targets
 # that do not exist in this build are left out.
 function(dorvanta_use_pch kind)
     foreach(target ${ARGN})
         if(DORVANTA_PCH AND TARGET ${target})
-            target_precompile_headers(${target} REUSE_FROM dorvanta_pch_lib_${kind})
+            dorvanta_reuse_pch(${target} dorvanta_pch_lib_${kind})
         endif()
     endforeach()
 endfunction()
