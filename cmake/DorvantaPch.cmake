@@ -1,7 +1,19 @@
 # Precompiled headers, shared: the Qt, GoogleTest and standard headers that nearly every source
 # parses are compiled once per build tree into four headers, and each test program and Qt-based
-# library reuses one of them (REUSE_FROM) instead of compiling its own. Measured on the test
-# command (GCC 12): a source that parses these headers itself spends most of its compile time there.
+# library reuses one of them (REUSE_FROM) instead of compiling its own. Parsing these headers is
+# most of the compile time of a unit. Whether they pay depends on the compiler (CPU-seconds,
+# user + sys, measured on this project):
+#
+# - clang 14 (the sanitizer build of scripts/test.sh): ON by default. A header is about 30 MB and
+#   read lazily; a test unit takes about 2.7 CPU-seconds with it instead of 6.
+# - GCC 12 (the normal build): OFF by default. A unit compiled alone takes 25-45 % less with them,
+#   but each header is 130-170 MB (160-230 MB with -g), which every unit maps and faults in, and
+#   with several compilers at once that system time eats the gain: the whole normal build (-O2,
+#   no -g) took 1,749 CPU-seconds with them (644 of them sys) and 1,723 without.
+#
+# The units that AUTOMOC generates (mocs_compilation.cpp, empty in most targets) always do without
+# them: reading the header is all they would do. -DDORVANTA_PCH=ON / OFF overrides the default, to
+# measure again after the headers or a compiler change.
 #
 #   dorvanta_pch_test_core / dorvanta_pch_test_gui   test programs without / with widgets
 #   dorvanta_pch_lib_core  / dorvanta_pch_lib_gui    libraries without / with widgets
@@ -14,16 +26,17 @@
 #
 # New code needs nothing: add_unit_tests() programs get theirs, and a new Qt-based library is
 # added to the list at the end of the top CMakeLists.txt (dorvanta_use_pch).
-
-# Made for GCC, the compiler of both test builds; the fuzz build (clang) compiles without them.
-# A build through ccache does without them too: ccache cannot reuse results of compiles that read
-# a precompiled header (unless told to be sloppy about it), and it is faster on its own.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT DORVANTA_FUZZ AND NOT CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
-    set(DORVANTA_PCH_DEFAULT ON)
+#
+# The fuzz build (its targets are compiled with other sanitizer flags than the libraries) and a
+# build through ccache (which cannot reuse results of compiles that read a precompiled header)
+# always do without them.
+if(DORVANTA_FUZZ OR CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set(DORVANTA_PCH OFF)
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    option(DORVANTA_PCH "Share precompiled headers between test programs and libraries" ON)
 else()
-    set(DORVANTA_PCH_DEFAULT OFF)
+    option(DORVANTA_PCH "Share precompiled headers between test programs and libraries" OFF)
 endif()
-option(DORVANTA_PCH "Share precompiled headers between test programs and libraries" ${DORVANTA_PCH_DEFAULT})
 
 set(DORVANTA_PCH_CORE_HEADERS
     <QByteArray> <QDir> <QFile> <QFileInfo> <QObject> <QString> <QStringList> <QStringView> <QVariant>
@@ -59,12 +72,21 @@ if(DORVANTA_PCH AND DORVANTA_TESTS)
     target_link_libraries(dorvanta_pch_test_gui PRIVATE GTest::gtest)
 endif()
 
+# dorvanta_reuse_pch(<target> <provider>): <target> reuses the header of <provider>, except in the
+# unit AUTOMOC generates for it.
+function(dorvanta_reuse_pch target provider)
+    target_precompile_headers(${target} REUSE_FROM ${provider})
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # dorvanta_use_pch(<core|gui> <targets...>): the libraries that reuse a shared header; targets
 # that do not exist in this build are left out.
 function(dorvanta_use_pch kind)
     foreach(target ${ARGN})
         if(DORVANTA_PCH AND TARGET ${target})
-            target_precompile_headers(${target} REUSE_FROM dorvanta_pch_lib_${kind})
+            dorvanta_reuse_pch(${target} dorvanta_pch_lib_${kind})
         endif()
     endforeach()
 endfunction()

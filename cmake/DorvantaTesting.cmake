@@ -25,9 +25,9 @@ function(add_unit_tests name)
     endif()
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     if(DORVANTA_PCH AND ARG_GUI)
-        target_precompile_headers(${name} REUSE_FROM dorvanta_pch_test_gui)
+        dorvanta_reuse_pch(${name} dorvanta_pch_test_gui)
     elseif(DORVANTA_PCH)
-        target_precompile_headers(${name} REUSE_FROM dorvanta_pch_test_core)
+        dorvanta_reuse_pch(${name} dorvanta_pch_test_core)
     endif()
     target_compile_definitions(${name} PRIVATE
         DORVANTA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"

@@ -10,7 +10,11 @@ seconds=${DORVANTA_FUZZ_SECONDS:-60}
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
+# Optimized as fuzz targets usually are (-O1), with line tables only: enough for the reports to
+# name functions and lines, at a fraction of the compile time of full debug information.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DDORVANTA_FUZZ=ON -DDORVANTA_BENCHMARKS=OFF -DDORVANTA_TESTS=OFF
 cmake --build build-fuzz --target fuzzers -j "$(nproc)"
 

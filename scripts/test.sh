@@ -8,7 +8,22 @@
 # printing and the no-printer paths are tried. A failure fails the script after the closing count.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+logs=$(mktemp -d)
+
+# CPU-seconds (user + sys) of every step, from the shell's own count of what its children used:
+# the README's figures come from these lines at the end of the output.
+# (`times` runs in this shell, not in a subshell, which would count only its own children.)
+step_start=0
+step_done() {
+    local now
+    times >"$logs/times"
+    now=$(awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%.0f\n", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$logs/times")
+    echo "$1: $((now - step_start)) CPU-seconds" >>"$logs/steps"
+    step_start=$now
+}
+
 scripts/install-deps.sh
+step_done install
 
 export QT_QPA_PLATFORM=offscreen
 # Sanitizer and fuzzer reports name functions and lines through llvm-symbolizer (package llvm-14,
@@ -20,7 +35,6 @@ for symbolizer in /usr/lib/llvm-14/bin/llvm-symbolizer "$(command -v llvm-symbol
     fi
 done
 jobs=$(nproc)
-logs=$(mktemp -d)
 failed_runs=0
 
 # Counts the tests of the program results in <build>/test-results: passed, failed and skipped
@@ -69,22 +83,37 @@ report() {
         failed=$((failed + f))
         skipped=$((skipped + s))
     done
+    [ -f "$logs/steps" ] && cat "$logs/steps"
     echo "tests: $passed passed, $failed failed, $skipped skipped"
     rm -rf "$logs"
 }
 trap report EXIT
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVANTA_WERROR=ON
+# The normal build optimizes as a release does (-O2, so the warnings that need the optimizer's
+# analysis still come out) but writes no debug information, which would double its cost; the
+# sanitizer build below keeps line tables for its reports.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+      -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DDORVANTA_WERROR=ON
 cmake --build build -j "$jobs"
+step_done "normal build"
 run_tests build env DORVANTA_TEST_PRINT_SKIP="the normal run has no printer; the sanitizer run prints through a private scheduler"
+step_done "normal tests"
 [ "$failed_runs" -eq 0 ] || exit 1
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORVANTA_WERROR=ON \
+# The sanitizer build is compiled by clang, as the fuzz targets are: it compiles a unit in about
+# half the time of GCC, and its precompiled headers pay (cmake/DorvantaPch.cmake). GCC's warnings
+# are the normal build's. Unoptimized, with line tables only (-g1): enough for the reports to name
+# functions and lines.
+CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_C_FLAGS_DEBUG="-g1" -DDORVANTA_WERROR=ON \
       -DDORVANTA_SANITIZE=ON -DDORVANTA_BENCHMARKS=OFF
 cmake --build build-asan -j "$jobs" --target dorvanta_tests
+step_done "sanitizer build"
 run_tests build-asan env ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     scripts/print-scheduler.sh
+step_done "sanitizer tests"
 [ "$failed_runs" -eq 0 ] || exit 1
 
 # The fuzzers stop the script on a finding.
 scripts/fuzz.sh
+step_done fuzz

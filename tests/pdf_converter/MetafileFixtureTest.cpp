@@ -21,7 +21,7 @@ namespace pdfconv::test {
 namespace {
 
 // Record types and object numbers of [MS-EMF] used below.
-constexpr std::uint32_t SetBkMode = 18, SetTextAlign = 22, SetTextColor = 24, SetBkColor = 25;
+constexpr std::uint32_t SetBkMode = 18, SetTextAlign = 22, SetBkColor = 25;
 constexpr std::uint32_t BeginPath = 59, EndPath = 60, FillPath = 62, StrokeAndFillPath = 63, StrokePath = 64;
 using Pages = std::vector<std::vector<std::uint8_t>>;
 constexpr std::uint32_t Red = 0x0000FF, Green = 0x00FF00, Blue = 0xFF0000, Yellow = 0x00FFFF, Black = 0;

@@ -248,13 +248,13 @@ TEST_F(CustomerDetailTest, birthdateAndAmountChecksInBothLanguages)
     };
     const char *english[] = {
         "Please enter a valid Birthdate.",
-        "Please enter a valid discount amount. The value must be a number (Without the % symbol) indicating a "
-        "percentage discount.",
+        ("Please enter a valid discount amount. The value must be a number (Without the % symbol) indicating a "
+         "percentage discount."),
         "Please enter a valid processing charge. The value must be a valid currency amount."};
     const char *french[] = {
         "S'il vous plaît entrer une date de naissance valide.",
-        "S'il vous plaît entrer un taux de rabais valide. La valeur doit etre un numéro (sans le symbole %) "
-        "indiquant un pourcentage de rabais.",
+        ("S'il vous plaît entrer un taux de rabais valide. La valeur doit etre un numéro (sans le symbole %) "
+         "indiquant un pourcentage de rabais."),
         "S'il vous plaît entrer un taux traitement valide."};
     for (const char *language : {"english", "french"}) {
         setLanguage(language);
