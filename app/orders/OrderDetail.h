@@ -138,6 +138,9 @@ private:
 
     // Line commands (OrderDetailLines.cpp)
     bool askLineQuestion(const char *english, const char *french);
+    /// Stores the order as the screen shows it before a line command reloads it; false when a
+    /// check refused the save (its message shown).
+    bool saveHeaderFirst();
     int showItemScreen();
 
     // Customer choice (OrderDetailCustomer.cpp)

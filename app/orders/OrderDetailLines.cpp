@@ -46,12 +46,20 @@ int OrderDetail::showItemScreen()
     return ui::ScreenHost::instance().showModal(orderItemDetail());
 }
 
+bool OrderDetail::saveHeaderFirst()
+{
+    if (mOrder_Save().trimmed() == QLatin1String(SaveRefused))
+        return false;  // the save said why
+    setOrderCommandsEnabled(true);
+    cmdSort_Click();  // the save reloaded the grid in line order
+    return true;
+}
+
 void OrderDetail::cmdAddProduct_Click()
 {
     runOrderDetailStep("cmdAddProduct_Click", [this] {
-        if (mOrder_Save().trimmed() == QLatin1String(SaveRefused))
-            return;  // the save said why
-        setOrderCommandsEnabled(true);
+        if (!saveHeaderFirst())
+            return;
         OrderItemObject &line = gOrderItem();
         line.Clear();
         shell::gProduct().Clear();
@@ -77,6 +85,10 @@ void OrderDetail::cmdEditProduct_Click()
         OrderItemObject &line = gOrderItem();
         line.Clear();
         GridToItem(row);
+        // The commit reloads the order from the database: what was typed in the header is stored
+        // first, as for a new line, so the reload cannot throw it away.
+        if (!saveHeaderFirst())
+            return;
         orderItemDetail().prepareUpdate();
         line.strDiscountDefault.clear();  // an edited line keeps its own discount
         // The line's own product, for its quantity special and as the product the line keeps.
@@ -105,10 +117,14 @@ void OrderDetail::cmdDeleteProduct_Click()
         const OrderItemList &lines = gOrderItems();
         if (index < 1 || index > lines.size())
             return;
+        const QString productKey = lines[index - 1].productKey;
+        // The deletion reloads the order: the header's typing is stored first (see above).
+        if (!saveHeaderFirst())
+            return;
         OrderItemObject &line = gOrderItem();
         line.Product_ID = number;
         line.Order_ID = m_orderCode->text();
-        line.Product_Key = lines[index - 1].productKey;
+        line.Product_Key = productKey;
         if (BusinessServicesLayer().busOrderItem_Delete(line) == AccessStatus::Cancelled)
             return;
         m_grid->setCol(0);

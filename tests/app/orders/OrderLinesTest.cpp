@@ -257,6 +257,35 @@ TEST_F(OrderLinesTest, deleteAsksAndRemovesTheChosenLineAfterASort)
     EXPECT_EQ(grid(screen, "gridItems").rows(), 1);
 }
 
+TEST_F(OrderLinesTest, deleteAndModifyStoreTheHeaderFirstSoTheReloadLosesNoTyping)
+{
+    orders::OrderDetail &screen = showOrder(10);
+    sortBy(screen, 4);  // Description: "Lotion" (102) above "Soap" (101)
+    box(screen, "txtProcessingCharge").setText(QStringLiteral("x"));
+    grid(screen, "gridItems").setRow(1);
+    ui.queueConfirmAnswer(true);
+    button(screen, "cmdDeleteProduct").click();
+    flush();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Invalid Processing Charge")});
+    EXPECT_EQ(linesOf(10), u"101x2 102x1");  // a refused save deletes nothing
+
+    ui.clear();
+    box(screen, "txtProcessingCharge").setText(QStringLiteral("4.00"));
+    grid(screen, "gridItems").setRow(1);
+    ui.queueConfirmAnswer(true);
+    button(screen, "cmdDeleteProduct").click();
+    EXPECT_EQ(linesOf(10), u"101x2");  // still the line chosen in the sorted grid
+    EXPECT_EQ(stored("order_processing_charge", 10), u"4");
+    EXPECT_EQ(box(screen, "txtProcessingCharge").text(), u"4.00");
+
+    box(screen, "txtProcessingCharge").setText(QStringLiteral("5.00"));
+    grid(screen, "gridItems").setRow(1);
+    thenOnModal([](QDialog &item) { button(item, "cmdCancel").click(); }, QStringLiteral("OrderItemDetail"));
+    button(screen, "cmdEditProduct").click();
+    EXPECT_EQ(stored("order_processing_charge", 10), u"5");
+    EXPECT_EQ(box(screen, "txtProcessingCharge").text(), u"5.00");
+}
+
 TEST_F(OrderLinesTest, deleteAllAsksAndRemovesEveryLineLeavingTheChargeAsTheTotal)
 {
     for (const bool yes : {false, true}) {
