@@ -22,6 +22,7 @@
 #include "app/shell/MenuWidgets.h"
 #include "app/shell/OnLineHelpFunctions.h"
 #include "app/shell/ScreenTranslator.h"
+#include "app/shell/SearchScreenRows.h"
 #include "platform/basic/Numbers.h"
 #include "platform/ui/BusyPointer.h"
 #include "platform/ui/ControlArray.h"
@@ -115,11 +116,7 @@ void CustomerSearch::buildLayout()
 
     m_sortButton = admin::button(this, "cmdSort", QStringLiteral("Sort Results by"), 270);
     m_sort = admin::named(new QComboBox(this), "cboSort");
-    auto *sortRow = new QHBoxLayout;
-    sortRow->addWidget(m_sortButton);
-    sortRow->addWidget(m_sort);
-    sortRow->addStretch();
-    page->addLayout(sortRow);
+    admin::addSortRow(*page, m_sortButton, m_sort);
 
     m_grid = admin::named(new ui::FlexGrid(this), "gridCustomers");
     m_grid->setMinimumSize(860, 260);
@@ -129,13 +126,8 @@ void CustomerSearch::buildLayout()
     m_select = admin::button(this, "cmdSelect", QStringLiteral("&Select"), 15);
     m_cancel = admin::button(this, "cmdCancel", QStringLiteral("&Cancel"), 65);
     m_help = admin::button(this, "cmdHelp", QStringLiteral("&Help"), 5);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(admin::label(this, "lblRowCount", QStringLiteral("Customer(s):"), 47));
-    bottom->addWidget(m_rows);
-    bottom->addStretch();
-    for (QPushButton *b : {m_select, m_cancel, m_help})
-        bottom->addWidget(b);
-    page->addLayout(bottom);
+    QLabel *rowCount = admin::label(this, "lblRowCount", QStringLiteral("Customer(s):"), 47);
+    admin::addCountRow(*page, rowCount, m_rows, {m_select, m_cancel, m_help});
 }
 
 void CustomerSearch::buildMenus(QMenuBar &bar)

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +29,7 @@
 #include "app/shell/MenuWidgets.h"
 #include "app/shell/OnLineHelpFunctions.h"
 #include "app/shell/ScreenTranslator.h"
+#include "app/shell/SearchScreenRows.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
@@ -133,11 +133,7 @@ void OrderSearch::buildLayout()
 
     m_sortButton = admin::button(this, "cmdSort", QStringLiteral("Sort Results by"), 270);
     m_sort = admin::named(new QComboBox(this), "cboSort");
-    auto *sortRow = new QHBoxLayout;
-    sortRow->addWidget(m_sortButton);
-    sortRow->addWidget(m_sort);
-    sortRow->addStretch();
-    page->addLayout(sortRow);
+    admin::addSortRow(*page, m_sortButton, m_sort);
 
     m_grid = admin::named(new ui::FlexGrid(this), "gridOrders");
     m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);  // several orders for a report
@@ -148,13 +144,8 @@ void OrderSearch::buildLayout()
     m_view = admin::button(this, "cmdView", QStringLiteral("&Select"), 15);
     m_close = admin::button(this, "cmdClose", QStringLiteral("&Close"), 14);
     m_help = admin::button(this, "cmdHelp", QStringLiteral("&Help"), 5);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(admin::label(this, "lblRowCount", QStringLiteral("Order(s):"), 121));
-    bottom->addWidget(m_rows);
-    bottom->addStretch();
-    for (QPushButton *b : {m_view, m_close, m_help})
-        bottom->addWidget(b);
-    page->addLayout(bottom);
+    QLabel *rowCount = admin::label(this, "lblRowCount", QStringLiteral("Order(s):"), 121);
+    admin::addCountRow(*page, rowCount, m_rows, {m_view, m_close, m_help});
     page->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -19,6 +19,7 @@
 #include "app/shell/MenuWidgets.h"
 #include "app/shell/OnLineHelpFunctions.h"
 #include "app/shell/ScreenTranslator.h"
+#include "app/shell/SearchScreenRows.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
@@ -130,11 +131,7 @@ void ProductSearch::buildLayout()
 
     m_sortButton = admin::button(this, "cmdSort", QStringLiteral("Sort Results by"), 270);
     m_sort = admin::named(new QComboBox(this), "cboSort");
-    auto *sortRow = new QHBoxLayout;
-    sortRow->addWidget(m_sortButton);
-    sortRow->addWidget(m_sort);
-    sortRow->addStretch();
-    page->addLayout(sortRow);
+    admin::addSortRow(*page, m_sortButton, m_sort);
 
     m_grid = admin::named(new ui::FlexGrid(this), "GridProducts");
     m_grid->setMinimumSize(620, 260);
@@ -144,13 +141,8 @@ void ProductSearch::buildLayout()
     m_select = admin::button(this, "cmdSelect", QStringLiteral("&Select"), 15);
     m_cancel = admin::button(this, "cmdCancel", QStringLiteral("&Cancel"), 65);
     m_help = admin::button(this, "cmdHelp", QStringLiteral("&Help"), 5);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(admin::label(this, "lblRowCount", QStringLiteral("Product(s):"), 206));
-    bottom->addWidget(m_rows);
-    bottom->addStretch();
-    for (QPushButton *b : {m_select, m_cancel, m_help})
-        bottom->addWidget(b);
-    page->addLayout(bottom);
+    QLabel *rowCount = admin::label(this, "lblRowCount", QStringLiteral("Product(s):"), 206);
+    admin::addCountRow(*page, rowCount, m_rows, {m_select, m_cancel, m_help});
 }
 
 void ProductSearch::buildMenus(QMenuBar &bar)
