@@ -7,6 +7,21 @@
 
 #include <cstdint>
 
+/// item_inventory_flag of the line a back order leaves on the open order at price 0: its product
+/// went to the customer's order of the next campaign. Such a line is neither ordered from the
+/// supplier in its own campaign nor moved again. Other lines hold "n"; the receiving order's line
+/// holds "y".
+inline QString movedLineFlag()
+{
+    return QStringLiteral("m");
+}
+
+/// True for a stored inventory flag that marks a line already moved (any case, blanks around).
+inline bool isMovedLineFlag(const QString &inventoryFlag)
+{
+    return inventoryFlag.trimmed().compare(movedLineFlag(), Qt::CaseInsensitive) == 0;
+}
+
 /// One line of an open order that moves to the customer's order of the next campaign
 /// (DataAccessLayer::dbBackOrderLine).
 struct BackOrderRequest {

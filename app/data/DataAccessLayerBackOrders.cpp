@@ -21,12 +21,12 @@ OrderItemObject movedLine(const OrderItemObject &line)
     return moved;
 }
 
-/// The line as it stays on the open order: billed at 0.
+/// The line as it stays on the open order: billed at 0, marked as moved.
 OrderItemObject keptLine(const OrderItemObject &line)
 {
     OrderItemObject kept = line;
     kept.Price = QStringLiteral("0");
-    kept.strInventory_flag = QStringLiteral("n");
+    kept.strInventory_flag = movedLineFlag();
     return kept;
 }
 

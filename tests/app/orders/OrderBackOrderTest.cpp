@@ -82,7 +82,7 @@ TEST_F(OrderBackOrderTest, newOrderOfTheNextCampaignTakesTheShownTaxesAndTheOpen
     EXPECT_EQ(stored("order_invoice_message", 12),
               QStringLiteral("Thanks.This order includes items that were previously on backorder."));
     EXPECT_EQ(lineOf(12), QStringLiteral("2x10y"));
-    EXPECT_EQ(lineOf(10), QStringLiteral("2x0n"));
+    EXPECT_EQ(lineOf(10), QStringLiteral("2x0m"));
     EXPECT_EQ(stored("order_invoice_message", 10), QStringLiteral("Hello Product# 000101 is on backorder."));
 
     // The open order is shown again as stored; the receiving order is remembered.
