@@ -46,10 +46,12 @@ enum class BackOrderOutcome : std::uint8_t {
     Added,          // the customer's existing order of the next campaign took the line
     Created,        // a new order of the next campaign was made for it
     OtherKindHeld,  // refused, nothing written: that order holds the product on a line of the other kind
+    CreditLine,     // refused, nothing written: the line is a credit, which is never billed elsewhere
+    AlreadyMoved,   // refused, nothing written: the open order's line was moved before
 };
 
 struct BackOrderResult {
     BackOrderOutcome outcome = BackOrderOutcome::None;
-    QString orderNo;   // the receiving order ("12"); also for OtherKindHeld
+    QString orderNo;   // the receiving order ("12"); also for OtherKindHeld; empty when refused otherwise
     QString campaign;  // the next campaign ("2006-01")
 };

@@ -214,9 +214,10 @@ public:
     /// `newOrder` with processing charge 0.00. There the line joins a line of the same product
     /// (quantities added) or is inserted at its price with inventory flag "y". The open order's
     /// message becomes `openMessage`, and its line of that product, when it has one, is rewritten
-    /// from the request at price 0 with inventory flag movedLineFlag(). A billed line never
-    /// merges into a credit line (nor the reverse): then nothing is written and the outcome is
-    /// OtherKindHeld.
+    /// from the request at price 0 with inventory flag movedLineFlag(). Refused with nothing
+    /// written: a credit line, in the request or as the open order stores it (CreditLine); a line
+    /// the open order holds as moved already (AlreadyMoved); a receiving order that holds the
+    /// product as a credit, since a billed line never merges into one (OtherKindHeld).
     /// A campaign that is no campaign shows the error box (error 5); Cancel in any box leaves
     /// the database as it was and the outcome None.
     AccessResult<BackOrderResult> dbBackOrderLine(const BackOrderRequest &request);

@@ -2,6 +2,7 @@
 
 #include "OrderTestBase.h"
 #include "app/data/BackOrder.h"
+#include "app/data/ProductObject.h"
 #include "app/data/ReportObject.h"
 
 using namespace OrderFixture;
@@ -230,5 +231,30 @@ TEST_F(BackOrder, purchaseOrderListsAMovedLineOnceInTheReceivingCampaign)
     EXPECT_EQ(linesOf(100), QStringLiteral("50x2 60x4"));
     EXPECT_EQ(purchaseOrder("2005-07"), QStringLiteral("100/000099x4"));
     EXPECT_EQ(purchaseOrder("2005-08"), QStringLiteral("101/001234x2"));
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+TEST_F(BackOrder, creditLinesAndLinesMovedBeforeStayWhereTheyAre)
+{
+    ASSERT_EQ(dal.dbBackOrderLine(request()).value.outcome, BackOrderOutcome::Created);
+    const QString moved = snapshot();
+    EXPECT_EQ(dal.dbBackOrderLine(request()).value.outcome, BackOrderOutcome::AlreadyMoved);
+    EXPECT_EQ(snapshot(), moved);
+    // The short-product run does not take the line a back order left behind either.
+    ProductObject shortProduct;
+    shortProduct.Key = QStringLiteral("50");
+    shortProduct.Id = QStringLiteral("1234");
+    shortProduct.CampaignNumber = QStringLiteral("2005-07");
+    EXPECT_EQ(dal.dbMoveShortProduct(shortProduct, QString()).value.moved, 0);
+    EXPECT_EQ(snapshot(), moved);
+
+    // A credit, as stored or as requested, never becomes a charge on the next order.
+    addLine({.order = 100, .product = 60, .credit = QStringLiteral(" y ")});
+    const QString before = snapshot();
+    EXPECT_EQ(dal.dbBackOrderLine(request(60)).value.outcome, BackOrderOutcome::CreditLine);
+    BackOrderRequest credit = request(70);
+    credit.line.strCredit_flag = QStringLiteral("y");
+    EXPECT_EQ(dal.dbBackOrderLine(credit).value.outcome, BackOrderOutcome::CreditLine);
+    EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(errorBoxes(), 0);
 }
