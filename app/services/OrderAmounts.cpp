@@ -45,7 +45,17 @@ QStringView discountInput(const OrderItemRow &row)
 /// each read of a written amount its exact value. Nothing when a step would not give a plain
 /// result (a cell that is no number, an amount beyond Currency's range): the passes then run
 /// themselves and report it as they always have.
-std::optional<LineAmounts> numericLineAmounts(const OrderItemRow &stored, Language language)
+struct GrossAndNet {
+    Money gross;
+    Money net;
+};
+
+/// The gross and net of the line priced as the passes of OrderLineAmounts price them, step for
+/// step, in numbers instead of the texts the passes write into the row: each "to cents" is
+/// CCur(Format(x, "#,##0.00")), each read of a written amount its exact value. Nothing when a step
+/// would not give a plain result (a cell that is no number, an amount beyond Currency's range):
+/// the passes then run themselves and report it as they always have.
+std::optional<GrossAndNet> numericGrossAndNet(const OrderItemRow &stored, Language language)
 {
     const std::optional<double> price = basic::tryCDbl(stored.price, language);
     const std::optional<double> quantity = basic::tryCDbl(stored.quantity, language);
@@ -73,16 +83,27 @@ std::optional<LineAmounts> numericLineAmounts(const OrderItemRow &stored, Langua
     } else {
         net = basic::tryCentsAsFormatted(grossNumber);
     }
+    if (!net)
+        return std::nullopt;
+    return GrossAndNet{*gross, *net};
+}
+
+/// The whole line in numbers (see numericGrossAndNet); its taxes on the gross at the line's rates.
+std::optional<LineAmounts> numericLineAmounts(const OrderItemRow &stored, Language language)
+{
+    const std::optional<GrossAndNet> priced = numericGrossAndNet(stored, language);
+    if (!priced)
+        return std::nullopt;
     const std::optional<basic::Rate> rate1 = basic::Rate::tryRead(stored.tax1Rate, language);
     const std::optional<basic::Rate> rate2 = basic::Rate::tryRead(stored.tax2Rate, language);
-    if (!net || !rate1 || !rate2)
+    if (!rate1 || !rate2)
         return std::nullopt;
     LineAmounts line;
-    line.gross = *gross;
-    line.net = *net;
+    line.gross = priced->gross;
+    line.net = priced->net;
     line.discount = line.gross - line.net;
-    line.tax1 = gross->percent(*rate1);
-    line.tax2 = gross->percent(*rate2);
+    line.tax1 = line.gross.percent(*rate1);
+    line.tax2 = line.gross.percent(*rate2);
     line.total = line.net + line.tax1 + line.tax2;
     line.quantity = std::int32_t(basic::Val(stored.quantity));
     return line;
@@ -124,6 +145,13 @@ LineAmounts lineAmounts(const OrderItemRow &stored, Language language)
     OrderLineAmounts::tax1Pass(priced, language);
     OrderLineAmounts::tax2Pass(priced, language);
     return pricedLineAmounts(priced, language);
+}
+
+Money lineNet(const OrderItemRow &stored, Language language)
+{
+    if (const std::optional<GrossAndNet> priced = numericGrossAndNet(stored, language))
+        return priced->net;
+    return lineAmounts(stored, language).net;
 }
 
 Totals orderTotals(const Header &header, const std::vector<LineAmounts> &lines, Language language)

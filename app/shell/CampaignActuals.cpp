@@ -172,7 +172,7 @@ CampaignActuals CalculateCampaignActuals(const QString &campaign, basic::Languag
                                ? QString()
                                : numberCell(q, DiscountTypeId, language);
         row.discountAmount = LocalizeDecimalSeparator(storedText(q, ItemDiscountAmt), text);
-        const Money net = OrderAmounts::lineAmounts(row, language).net;
+        const Money net = OrderAmounts::lineNet(row, language);
         if (order != 0)
             orderSums[order] += net;
     }

@@ -187,6 +187,7 @@ TEST(OrderAmounts, numericLinePricingGivesThePassesFiguresToTheCent)
                         EXPECT_EQ(line.tax2, expected->tax2);
                         EXPECT_EQ(line.total, expected->total);
                         EXPECT_EQ(line.quantity, expected->quantity);
+                        EXPECT_EQ(OrderAmounts::lineNet(row, language), expected->net);
                         ++compared;
                     } catch (const basic::RuntimeError &e) {
                         EXPECT_EQ(e.number(), expectedError);
