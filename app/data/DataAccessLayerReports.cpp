@@ -3,10 +3,13 @@
 
 #include "app/data/DataAccessLayer.h"
 
+#include <algorithm>
+
 #include "app/data/AccessFrame.h"
 #include "app/data/InvoiceWorkTable.h"
 #include "app/data/PreferenceObject.h"
 #include "app/data/ReportObject.h"
+#include "platform/basic/Language.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
 #include "platform/db/Connection.h"
@@ -133,12 +136,33 @@ void insertTrackLine(db::Statement &insert, const db::Statement &q, const QStrin
     };
     const auto stored = [&](int index, Line column) { insert.bindTextOf(index, q, column); };
     const auto text = [&](int index, const QString &cell) { insert.bind(index, QVariant(cell)); };
+    // A text cell that the form below would give back unchanged is copied as stored. Only plain
+    // ASCII is looked at here (its blanks are the same in bytes as in a QString).
+    const auto unchangedText = [&](Line column, char changed) {
+        if (q.cellType(column) != db::Statement::CellType::Text)
+            return false;
+        const QByteArrayView bytes = q.textBytes(column);
+        return !bytes.contains(changed) && std::all_of(bytes.begin(), bytes.end(), [](char c) { return c > 0; });
+    };
+    const char otherDecimal = basic::languageFromText(language) == basic::Language::English ? ',' : '.';
+    const auto localizedCell = [&](int index, Line column) {
+        if (unchangedText(column, otherDecimal))
+            stored(index, column);
+        else
+            text(index, localized(q.value(column), language));
+    };
+    const auto rateCell = [&](int index, Line column) {
+        if (unchangedText(column, ',') && !q.textBytes(column).trimmed().isEmpty())
+            stored(index, column);
+        else
+            text(index, rate(q.value(column)));
+    };
     insert.reset();
     number(1, ItemQuantity);
-    text(2, localized(q.value(ItemDiscountAmt), language));
+    localizedCell(2, ItemDiscountAmt);
     number(3, DiscountTypeId);
-    text(4, rate(q.value(Tax1Rate)));
-    text(5, rate(q.value(Tax2Rate)));
+    rateCell(4, Tax1Rate);
+    rateCell(5, Tax2Rate);
     number(6, OrderNo);
     text(7, sixDigitNumber(q.value(ProductId)));
     stored(8, CampaignId);
@@ -149,10 +173,14 @@ void insertTrackLine(db::Statement &insert, const db::Statement &q, const QStrin
     stored(13, ProductSizeFrench);
     stored(14, ProductColour);
     stored(15, ProductColourFrench);
-    text(16, linePrice(q.value(ItemPrice), q.value(ItemCreditFlag), language));
+    if (q.cellType(ItemPrice) == db::Statement::CellType::Text && unchangedText(ItemCreditFlag, '\0')
+        && q.textBytes(ItemCreditFlag).trimmed() != "y")
+        localizedCell(16, ItemPrice);  // not a credit line: the price as stored, localized
+    else
+        text(16, linePrice(q.value(ItemPrice), q.value(ItemCreditFlag), language));
     stored(17, ProcessingCharge);
-    text(18, rate(q.value(OrderTax1)));
-    text(19, rate(q.value(OrderTax2)));
+    rateCell(18, OrderTax1);
+    rateCell(19, OrderTax2);
     stored(20, ProductCatalogSource);
     number(21, CustomerId);
     stored(22, CustomerFileBy);
