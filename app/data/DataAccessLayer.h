@@ -175,6 +175,9 @@ public:
     AccessStatus dbDeleteOrderItems(const OrderItemObject &aItem);
     /// Deletes every line of the order `aItem.Order_ID`.
     AccessStatus dbDeleteAllOrderItems(const OrderItemObject &aItem);
+    /// Gives every line of the order `aOrder.Id` the order's two rates (`Tax1`, `Tax2` as the
+    /// order holds them, the second compounded already), stored in canonical form.
+    AccessStatus dbSetOrderItemRates(const OrderObject &aOrder);
     /// Deletes the line of `aProduct.Key` in `order` without an error box; false (and a log
     /// entry) when it could not.
     bool dbDeleteShortedItems(qint64 order, const ProductObject &aProduct);

@@ -340,6 +340,7 @@ void OrderDetail::connectControls()
     connect(m_editProduct, &QPushButton::clicked, this, &OrderDetail::cmdEditProduct_Click);
     connect(m_deleteProduct, &QPushButton::clicked, this, &OrderDetail::cmdDeleteProduct_Click);
     connect(m_removeAll, &QPushButton::clicked, this, &OrderDetail::cmdRemoveAllProducts_Click);
+    connect(m_compound, &QCheckBox::clicked, this, &OrderDetail::chkCompound_Click);
     connect(m_sortButton, &QPushButton::clicked, this, [this] { runOrderDetailStep("cmdSort_Click", [this] { cmdSort_Click(); }); });
     connect(m_grid, &ui::FlexGrid::rowDoubleClicked, this, [this] { cmdEditProduct_Click(); });
     m_grid->installEventFilter(this);

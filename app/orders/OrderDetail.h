@@ -143,6 +143,15 @@ private:
     bool saveHeaderFirst();
     int showItemScreen();
 
+    // Tax settings (OrderDetailTaxes.cpp)
+    /// Order_ScreenToObject; when that changed the order's tax settings (a rate, Compound Tax, a
+    /// tax flag) and the order has lines, asks whether to apply them to those lines.
+    void takeTaxSettings();
+    void chkCompound_Click();
+    bool hasLines() const;
+    /// Stores the order and gives every line its rates, then shows the order again.
+    void applyTaxesToLines();
+
     // Customer choice (OrderDetailCustomer.cpp)
     int lookupCustomer(const QString &name);
     void loadChosenCustomer(const QString &id);

@@ -184,7 +184,7 @@ bool OrderDetail::refuseField(QWidget &field, const QString &message, bool criti
 
 bool OrderDetail::acceptAndRecompute(QWidget &field)
 {
-    Order_ScreenToObject();
+    takeTaxSettings();
     CalculateAll();
     shell::markField(field, true);
     return true;

@@ -110,9 +110,11 @@ void OrderItemDetail::showTaxes()
     m_gst->setVisible(tax1);
     m_tax1Label->setVisible(tax1);
     const bool tax2 = readsYes(order.Tax2Enabled);
+    // The line's own rates as typed: its second rate shown uncompounded only when the line itself
+    // compounds, whatever the order does now.
     if (!tax2)
         m_pst->setText(QStringLiteral("0"));
-    else if (readsYes(order.Tax_Compound))
+    else if (lineCompounds(order, line.Unit_Tax2, workingLanguage()))
         m_pst->setText(typedRate(line.Unit_Tax1, line.Unit_Tax2, workingLanguage()));  // the line's own first rate
     else
         m_pst->setText(line.Unit_Tax2);
@@ -180,6 +182,8 @@ bool OrderItemDetail::Product_To_Item(const QString &orderNumber)
         OrderItemObject &line = gOrderItem();
         const ProductObject &product = gProduct();
         const basic::Language language = workingLanguage();
+        // Shown as typed, the second rate goes back compounded only on a line that compounds.
+        const bool compounds = lineCompounds(gOrder(), line.Unit_Tax2, language);
         line.Units = product.Units.trimmed().isEmpty() ? QStringLiteral("1") : product.Units;
         line.Product_Key = product.Key;
         line.Order_ID = orderNumber;
@@ -200,8 +204,7 @@ bool OrderItemDetail::Product_To_Item(const QString &orderNumber)
         line.Page = m_page->text();
         line.Price = m_price->text();
         line.Unit_Tax1 = m_gst->text();
-        line.Unit_Tax2 = readsYes(gOrder().Tax_Compound) ? compoundedRate(m_gst->text(), m_pst->text(), language)
-                                                          : m_pst->text();
+        line.Unit_Tax2 = compounds ? compoundedRate(m_gst->text(), m_pst->text(), language) : m_pst->text();
         line.Unit_Total = basic::generalNumber(basic::CDbl(line.Price, language) * line.Qty, language);
         line.CampaignNumber = m_campaign->currentText();
     });

@@ -130,6 +130,8 @@ public:
     // ---- Forwarders (BusinessServicesLayer.cpp) ---------------------------------------------
 
     AccessStatus busOrderAllItem_Delete(OrderItemObject &aItem);
+    /// Every line of the order takes the order's tax rates (dbSetOrderItemRates).
+    AccessStatus busOrderItems_SetRates(const OrderObject &aOrder);
     AccessStatus busAddress_Load(const QString &strCustomerID, AddressObject &objAddress);
     AccessStatus busGetAddress(const QString &strCustomerID, AddressObject &objAddress);
     AccessStatus busGetPhone(const QString &strCustomerID, PhoneObject &objPhone);
