@@ -164,6 +164,21 @@ TEST_F(Startup, showsTheCampaignFiguresInEnglishAndFrench)
     }
 }
 
+TEST_F(Startup, theActualFiguresFollowTheOrdersWhenTheDashboardIsShownAgain)
+{
+    writeCampaign();
+    shell::Dashboard &screen = startToDashboard();
+    flushDeletes();  // the first showing's activation
+    EXPECT_EQ(text(screen, "lblActualSales"), QStringLiteral("$100.00"));
+    // An order taken on a screen shown over the dashboard, which then closes.
+    OrderFixture::addOrder({.number = 9, .customer = 2, .campaign = QStringLiteral("2005-07")});
+    OrderFixture::addLine({.order = 9, .product = 10, .quantity = 1, .price = QStringLiteral("20.00")});
+    screen.formActivate();
+    EXPECT_EQ(text(screen, "lblActualCustomers"), QStringLiteral("4"));
+    EXPECT_EQ(text(screen, "lblActualSales"), QStringLiteral("$120.00"));
+    EXPECT_EQ(count(Kind::ErrorBox), 0);
+}
+
 TEST_F(Startup, theProgramEndsWhenTheDashboardCloses)
 {
     shell::Dashboard &screen = startToDashboard();
