@@ -18,12 +18,11 @@ class QPushButton;
 
 namespace ui {
 class FlexGrid;
+class LimitedTextEdit;
 class TypeAheadComboBox;
 } // namespace ui
 
 namespace orders {
-
-class LimitedTextEdit;
 
 /// The order screen: one order (shell::gOrder()) of one customer in one campaign. The header holds
 /// the order number, campaign, order date, the customer choice (cboCustomer completing from the
@@ -106,6 +105,8 @@ public:
     QString customerIdText() const;
     QString orderCodeText() const;
     QString orderDateText() const;
+    /// True when the charge box holds an amount under the money rule (blank is none).
+    bool chargeIsAmount() const;
     void markCustomer(bool valid);
     /// Closes the screen after its order was deleted, without the Close command's question.
     void unloadAfterDelete();
@@ -173,7 +174,7 @@ private:
     QLineEdit *m_tax2 = nullptr;
     QCheckBox *m_compound = nullptr;
     QLineEdit *m_charge = nullptr;
-    LimitedTextEdit *m_message = nullptr;
+    ui::LimitedTextEdit *m_message = nullptr;
     QComboBox *m_sort = nullptr;
     QPushButton *m_addProduct = nullptr;
     QPushButton *m_editProduct = nullptr;

@@ -11,7 +11,6 @@
 #include "app/orders/OrderDetailSteps.h"
 #include "app/orders/OrderFunctions.h"
 #include "app/orders/OrderTotals.h"
-#include "app/orders/TypingLimit.h"
 #include "app/orders/WorkingLanguage.h"
 #include "app/services/BusinessServicesLayer.h"
 #include "app/shell/FieldMark.h"
@@ -21,6 +20,7 @@
 #include "platform/basic/UiService.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/TypeAheadComboBox.h"
+#include "platform/ui/TypingLimit.h"
 
 namespace orders {
 
@@ -207,7 +207,11 @@ bool OrderDetail::txtOrderDate_LostFocus()
 
 bool OrderDetail::txtProcessingCharge_LostFocus()
 {
-    if (!shell::gValidateNumber(m_charge->text())) {
+    // Left blank, the box means no charge; anything else is an amount as typed, never a reading
+    // of it ("1e5", "-5" and "12.505" are refused, not turned into money).
+    if (m_charge->text().trimmed().isEmpty())
+        m_charge->setText(basic::Format(basic::Money(), u"##,##0.00", workingLanguage()));
+    if (!chargeIsAmount()) {
         return refuseField(*m_charge,
                            englishMessages()
                                ? QStringLiteral("Please enter a valid processing charge.")

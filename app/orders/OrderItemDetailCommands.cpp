@@ -159,8 +159,11 @@ void OrderItemDetail::cmdOK_Click()
         commitShort();
     } else if (m_credit->isChecked()) {
         gOrderItem().strCredit_flag = QStringLiteral("y");
-        if (mAddProduct() != LineCommit::Refused && isUpdateMode())
+        const LineCommit commit = mAddProduct();
+        if (commit != LineCommit::Refused && isUpdateMode())
             done(QDialog::Accepted);
+        else if (commit == LineCommit::Stored)
+            m_add->setChecked(true);  // a credit is chosen line by line: the next line is a sale again
     }
     if (isOrderDetailLoaded())
         orderDetail().cmdSort_Click();

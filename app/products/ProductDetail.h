@@ -104,6 +104,9 @@ private:
     void showTextSet(bool french);
     void storeTextSet(bool french);
     bool checkField(QLineEdit &field, const char *english, const char *french);
+    /// The box's text under its number rule: the price an amount as typed (no exponent, no
+    /// sign, at most two decimals, at most 99,999,999.99).
+    bool holdsItsNumber(const QLineEdit &field) const;
     void runLostFocusCheck(QObject *watched);
 
     bool m_refocusing = false;    // a refused check is putting the focus back
