@@ -94,6 +94,7 @@ void CustomerDetail::formActivate()
         setTitleIndex(1);
         setPhoneTypeIndex(0);
         setAddressTypeIndex(0);
+        rememberNewRecordShown();
     }
     m_first->setFocus();  // nothing happens when the Name tab is not shown
     ui::setDefaultPointer();
@@ -213,8 +214,12 @@ void CustomerDetail::cmdMenu_Click(int index)
         Customer_Last();
         break;
     case Delete:
-        if (Customer_Delete())
+        if (Customer_Delete()) {
+            // The deleted customer is no choice: the caller gets the reserved customer, "nothing".
+            gCustomer() = CustomerObject();
+            gCustomer().Id = QStringLiteral("1");
             finish();  // the screen stays on a customer that was not deleted
+        }
         break;
     default:
         break;

@@ -103,6 +103,13 @@ public:
     /// home (kind 0) placeholder in their place, in the same transaction, so the joined customer
     /// searches still find the customer.
     AccessStatus dbDeleteTelephone(const QString &strCustomerID, const PhoneObject &objPhone);
+    /// The customer with the address and telephone shown with it, all or nothing in one
+    /// transaction: dbSaveCustomer, then dbSaveAddress under the customer's number, then
+    /// dbSaveTelephone when the telephone has a number, area code or extension (trimmed), else
+    /// dbDeleteTelephone of its kind. The records get their new keys only when all three are
+    /// stored; a cancelled box leaves the database and the three records as they were.
+    AccessStatus dbSaveCustomerWithContact(CustomerObject &objCustomer, AddressObject &objAddress,
+                                           PhoneObject &objPhone);
 
     // ---- Settings and campaign objectives (DataAccessLayerSettings.cpp) ---------------------
 

@@ -93,6 +93,10 @@ public:
     AccessStatus busCustomer_Save(CustomerObject &objCustomer);
     AccessStatus busAddress_Save(const QString &strCustomerID, AddressObject &objAddress);
     AccessStatus busTelephone_Save(const QString &strCustomerID, PhoneObject &objPhone);
+    /// The customer with its shown address and telephone, prepared as busCustomer_Save does, in
+    /// one transaction (DataAccessLayer::dbSaveCustomerWithContact).
+    AccessStatus busCustomer_SaveWithContact(CustomerObject &objCustomer, AddressObject &objAddress,
+                                             PhoneObject &objPhone);
     /// The key of the stored product (0 after a cancelled box).
     qint64 busProduct_Save(ProductObject &objProduct);
     AccessStatus busOrder_Save(OrderObject &objOrder);
