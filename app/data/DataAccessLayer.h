@@ -69,8 +69,8 @@ public:
     /// Every customer but the reserved customer 1, by file-by name (then key).
     AccessResult<std::vector<CustomerListRow>> dbLoadCustomerID();
     /// The sign-padded key of the first customer by file-by name (then key) whose file-by name
-    /// starts with `Search_String` (ignoring case, accented letters included; `%`, `_` and `\` are
-    /// literal), or "NA". The reserved customer 1 is not excluded.
+    /// starts with `Search_String` (ignoring case and accents: "E" finds "Élise"; `%`, `_` and `\`
+    /// are literal), or "NA". The reserved customer 1 is not excluded.
     AccessResult<QString> dbFindCustomerFileBy(const QString &Search_String);
     /// Runs the customer search the service layer built; the query must deliver customer_id,
     /// customer_file_by, phone_number, phone_type_desc, customer_firstname, customer_lastname.
@@ -255,7 +255,7 @@ public:
     /// Every product but the reserved product 1, by campaign, English description, key.
     AccessResult<ProductList> dbLoadProductID();
     /// The first product by English description (then key) whose description starts with
-    /// `aProduct.Key` (ignoring case; `%`, `_` and `\` literal): sets `Key` and `Id` sign-padded
+    /// `aProduct.Key` (ignoring case and accents; `%`, `_` and `\` literal): sets `Key` and `Id` sign-padded
     /// and `CampaignNumber`, or `Key` "NA" leaving the others.
     AccessStatus dbFindProductDescription(ProductObject &aProduct);
     /// Every product of the campaign (blanks removed), by English description, then key.

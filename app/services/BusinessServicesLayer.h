@@ -109,6 +109,9 @@ public:
     ProductSearchList busProduct_Search(const QString &strSearchType, const QString &strSearchString,
                                         const QString &strCampaignID, const QString &Language);
     std::vector<CustomerSearchRow> busCustomer_Search(const QString &strSearchType, const QString &strSearchString);
+    /// True when some customer's filed-as name starts with `start` (case and accents aside), as
+    /// the letter jump of busCustomer_Load finds them; false too after a cancelled error box.
+    bool busCustomer_HasFileByStart(const QString &start);
     OrderList busOrder_Search(const QString &strSearchType, const QString &strSearchString,
                               const QString &strCampaign);
     /// The customer's orders in the campaign (order 0 included).

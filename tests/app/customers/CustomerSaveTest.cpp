@@ -147,3 +147,37 @@ TEST_F(CustomerSaveTest, aNewCustomerPrefersTheWorkingLanguage)
         }
     }
 }
+
+// Each press of a letter button goes on to the next letter of its range that has a name, round to
+// the first, so every name of the range is reached; an accented capital counts as its letter.
+TEST_F(CustomerSaveTest, letterButtonsReachEveryNameOfTheirRange)
+{
+    const char *names[] = {"Kim, Ken", "Roy, Rita", "Wong, Wu", "Zhu, Zoe", "Émond, Élise", "Young, Yves"};
+    qint64 id = 10;
+    for (const char *name : names)
+        fx::addCustomer(id++, QString::fromUtf8(name));
+    struct Case {
+        int button;
+        QStringList shown;  // after each press
+    };
+    const Case cases[] = {
+        {4, {QStringLiteral("Kim, Ken"), QStringLiteral("Kim, Ken")}},                 // I - K
+        {7, {QStringLiteral("Roy, Rita"), QStringLiteral("Roy, Rita")}},               // P - R
+        {2, {QStringLiteral("Émond, Élise"), QStringLiteral("Émond, Élise")}},         // E - F
+        {9, {QStringLiteral("Wong, Wu"), QStringLiteral("Young, Yves"), QStringLiteral("Zhu, Zoe"),
+             QStringLiteral("Wong, Wu")}},                                              // U - Z
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        open(QStringLiteral("2"), [&](QDialog &s) {
+            QStringList shown;
+            for (qsizetype press = 0; press < c.shown.size(); ++press) {
+                element(s, "cmdDir", c.button).click();
+                shown << box(s, "txtFileAs").text();
+            }
+            EXPECT_EQ(shown, c.shown);
+        });
+        flush();
+    }
+    EXPECT_EQ(count(Kind::Confirm), 0);
+}
