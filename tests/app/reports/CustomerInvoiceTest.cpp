@@ -203,6 +203,10 @@ TEST_F(CustomerInvoice, anEngineErrorShowsItsNumber)
     const auto &request = ui.calls().front().errorBox;
     EXPECT_EQ(request.location, QStringLiteral("prjReport.frmReport.cmdSelect_Click"));
     EXPECT_LT(request.number, 0) << "vbObjectError-based numbers keep their sign";
+    // The box leads with the plain sentence; the module line with the number follows it.
+    const QString text = ui.calls().front().text;
+    EXPECT_TRUE(text.startsWith(request.description + QStringLiteral("\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Error:\t%1 - ").arg(request.number))) << text.toStdString();
 }
 
 TEST_F(CustomerInvoice, pickingAddsToTheListAndActivationKeepsIt)
