@@ -16,12 +16,14 @@
 #include "app/shell/AboutDorvanta.h"
 #include "app/shell/AdminWidgets.h"
 #include "app/shell/MenuWidgets.h"
+#include "app/shell/NumberRules.h"
 #include "app/shell/OnLineHelpFunctions.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/DialogBars.h"
 #include "platform/ui/EditCommands.h"
 #include "platform/ui/StatusPanels.h"
 #include "platform/ui/TypeAheadComboBox.h"
+#include "platform/ui/TypingLimit.h"
 
 namespace customers {
 
@@ -259,8 +261,11 @@ QGroupBox *CustomerDetail::buildFinancialFrame()
     auto *taxColumn = new QVBoxLayout(taxes);
     taxColumn->addWidget(m_gst);
     taxColumn->addWidget(m_pst);
-    m_discount = narrowBox(f, "txtDiscount", 4, 60);
-    m_processing = narrowBox(f, "txtProcessing", 5, 70);
+    // Limits on typing only, long enough for any rate or amount the rules allow.
+    m_discount = narrowBox(f, "txtDiscount", 0, 60);
+    ui::limitTyping(*m_discount, shell::fieldNumberTypingLimit(shell::NumberKind::Rate));
+    m_processing = narrowBox(f, "txtProcessing", 0, 90);
+    ui::limitTyping(*m_processing, shell::fieldNumberTypingLimit(shell::NumberKind::Money));
     auto *grid = new QGridLayout(f);
     grid->addWidget(taxes, 0, 0, 1, 4);
     grid->addWidget(admin::label(f, "lblDiscount", QStringLiteral("Order discount:"), 111), 1, 0);

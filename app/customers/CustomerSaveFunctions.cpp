@@ -134,6 +134,11 @@ QString Customer_Save()
     runService(location("Customer_Save"), [&](ServiceFrame &) {
         ui::setBusyPointer();
         CustomerDetail &screen = customerDetail();
+        // The amounts are checked again as their boxes check them: nothing is read otherwise.
+        if (!screen.txtDiscount_LostFocus() || !screen.txtProcessing_LostFocus()) {
+            ui::setDefaultPointer();
+            return;
+        }
         const bool isNew = gCustomer().Id.toUpper() == u"NEW";
         result = isNew ? saveNewCustomer(screen) : saveExistingCustomer(screen);
         if (result == QLatin1String(SaveRefused))
