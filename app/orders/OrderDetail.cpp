@@ -21,6 +21,7 @@
 #include "app/orders/ScreenBackground.h"
 #include "app/services/BusinessServicesLayer.h"
 #include "app/shell/AboutDorvanta.h"
+#include "app/shell/CloseRule.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/MenuWidgets.h"
@@ -334,6 +335,8 @@ void OrderDetail::connectControls()
         connect(m_menu[index], &QPushButton::clicked, this, [this, index] { cmdMenu_Click(index); });
     }
     connect(m_close, &QPushButton::clicked, this, &OrderDetail::cmdClose_Click);
+    m_closeRule = new shell::CloseRule(*this, [] { return mOrder_Save() != QLatin1String(SaveRefused); });
+    shell::CloseRule::makeCloseButton(*m_close);
     connect(m_help, &QPushButton::clicked, this, &OrderDetail::cmdHelp_Click);
     connect(m_newCustomer, &QPushButton::clicked, this, &OrderDetail::cmdCustomer_Click);
     connect(m_findCustomer, &QPushButton::clicked, this, &OrderDetail::cmdFindCustomer_Click);
@@ -388,6 +391,8 @@ bool OrderDetail::dropsUnchosenOrder() const
 
 bool OrderDetail::formQueryUnload()
 {
+    if (!m_deleted && !m_closeRule->allowsClose())
+        return false;
     runOrderDetailStep("cmdClose_Click", [this] {
         if (m_deleted || m_grid->rows() > 1)
             return;

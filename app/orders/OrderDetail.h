@@ -16,6 +16,9 @@ class QListWidget;
 class QMenuBar;
 class QPushButton;
 
+namespace shell {
+class CloseRule;
+}
 namespace ui {
 class FlexGrid;
 class LimitedTextEdit;
@@ -35,7 +38,8 @@ namespace orders {
 ///
 /// One instance at a time, reached through orderDetail() and shown modally by cOrder_Load or the
 /// order search. Controls carry their names as objectName and their caption ids for
-/// ScreenTranslator. Close, Esc and the close box all pass through the Close command: an order
+/// ScreenTranslator. Close, Esc and the close box all pass through the Close command: what was
+/// typed since the order was shown is offered for saving (shell::CloseRule); an order
 /// without lines is offered for erasing, and one whose customer was never chosen is erased without
 /// a question. The date, charge and rate boxes are checked when they lose the focus: a failure
 /// shows its message, takes the focus back and turns the box red; a pass turns it white.
@@ -48,7 +52,9 @@ public:
 
     void formLoad() override;
     void formActivate() override;
-    /// The Close command; always lets the screen close.
+    /// The Close command: the save question when something was typed since the order was shown
+    /// (Cancel, or a refused save, keeps the screen open), then the question about an order
+    /// without lines.
     bool formQueryUnload() override;
 
     // ---- Record transfer, settings and totals (OrderDetailTransfer.cpp) ---------------------
@@ -154,6 +160,7 @@ private:
     bool m_refocusing = false;   // a refused check is putting the focus back
     bool m_deleted = false;      // the order was deleted: close without the question
     QString m_storedCustomerId;  // the customer of the order as last shown from the database
+    shell::CloseRule *m_closeRule = nullptr;
 
     QPushButton *m_menu[9] = {};  // cmdMenu(index); only 0, 1, 7 and 8 exist
     QLineEdit *m_orderCode = nullptr;

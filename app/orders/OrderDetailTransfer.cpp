@@ -13,6 +13,7 @@
 #include "app/orders/OrderTotals.h"
 #include "app/orders/WorkingLanguage.h"
 #include "app/services/BusinessServicesLayer.h"
+#include "app/shell/CloseRule.h"
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
@@ -94,6 +95,8 @@ void OrderDetail::Order_ObjectToScreen()
         m_charge->setText(basic::Format(order.ProcessingCharge, u"##,##0.00", language));
         showCustomer();
         m_storedCustomerId = order.Customer_ID.trimmed();
+        if (m_closeRule)
+            m_closeRule->clear();  // what the screen shows now is stored
     });
 }
 

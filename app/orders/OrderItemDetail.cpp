@@ -19,6 +19,7 @@
 #include "app/orders/WorkingLanguage.h"
 #include "app/orders/ScreenBackground.h"
 #include "app/shell/AdminWidgets.h"
+#include "app/shell/CloseRule.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/NumberRules.h"
@@ -201,6 +202,8 @@ void OrderItemDetail::connectControls()
     connect(m_newProduct, &QPushButton::clicked, this, &OrderItemDetail::cmdNewProduct_Click);
     connect(m_ok, &QPushButton::clicked, this, &OrderItemDetail::cmdOK_Click);
     connect(m_cancel, &QPushButton::clicked, this, &OrderItemDetail::cmdCancel_Click);
+    m_closeRule = new shell::CloseRule(*this, [this] { return commitLine(); });
+    shell::CloseRule::makeCloseButton(*m_cancel);
     connect(m_help, &QPushButton::clicked, this, &OrderItemDetail::cmdHelp_Click);
     for (QWidget *box : std::initializer_list<QWidget *>{m_productId, m_desc, m_discount, m_gst, m_page, m_price,
                                                          m_pst, m_qty})
@@ -271,6 +274,8 @@ void OrderItemDetail::setLineStepsEnabled(bool enabled)
 
 bool OrderItemDetail::formQueryUnload()
 {
+    if (!m_closeRule->allowsClose())
+        return false;
     gOrderItem().Clear();
     return true;
 }
@@ -308,6 +313,8 @@ void OrderItemDetail::ClearScreen()
         box->clear();
     m_gst->setText(order.Tax1);
     m_pst->setText(readsYes(order.Tax_Compound) ? typedRate(order.Tax1, order.Tax2, workingLanguage()) : order.Tax2);
+    if (m_closeRule)
+        m_closeRule->clear();
 }
 
 QString OrderItemDetail::productNumberText() const

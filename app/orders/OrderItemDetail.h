@@ -12,6 +12,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace shell {
+class CloseRule;
+}
+
 namespace orders {
 
 /// The order item screen: one line of the open order (shell::gOrderItem()) in three steps. Step 1
@@ -40,7 +44,9 @@ public:
 
     void formLoad() override;
     void formActivate() override;
-    /// Esc and the close box: as Close, the line record is dropped.
+    /// Close, Esc and the close box: the save question when something was typed since the line
+    /// was shown (Yes commits it as OK does; Cancel or a refused commit keeps the screen), then
+    /// the line record is dropped.
     bool formQueryUnload() override;
 
     /// True while optAdd's caption reads "Update" or "Mettre à jour".
@@ -129,10 +135,14 @@ private:
     void lookupByNumber(const QString &number);
     void lookupByDescription();
     void showRetrievedProduct();
-    void commitShort();
+    /// Moves the line to the next campaign's order; false when a box could not be read.
+    bool commitShort();
+    /// OK without closing: checks and stores the line; true once stored.
+    bool commitLine();
 
     bool m_built = false;        // the screen was built from the line on its first activation
     bool m_refocusing = false;   // a refused check is putting the focus back
+    shell::CloseRule *m_closeRule = nullptr;
 
     QComboBox *m_campaign = nullptr;
     QLineEdit *m_productId = nullptr;

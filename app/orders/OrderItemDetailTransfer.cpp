@@ -15,6 +15,7 @@
 #include "app/orders/OrderDetailSteps.h"
 #include "app/orders/OrderTotals.h"
 #include "app/orders/WorkingLanguage.h"
+#include "app/shell/CloseRule.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/NumberRules.h"
 #include "platform/basic/Format.h"
@@ -172,6 +173,7 @@ void OrderItemDetail::Item_ObjectToScreen()
             m_credit->setChecked(true);
         showQuantitySpecial();
         setLineStepsEnabled(true);
+        m_closeRule->clear();  // the line as stored or retrieved
     });
 }
 

@@ -9,7 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/products/ProductFunctions.h"
 #include "app/shell/AdminWidgets.h"
+#include "app/shell/CloseRule.h"
+#include "app/shell/GlobalObjects.h"
 #include "app/shell/MenuWidgets.h"
 #include "app/shell/NumberRules.h"
 #include "platform/ui/ControlArray.h"
@@ -201,6 +204,10 @@ void ProductDetail::connectControls()
     connect(m_close, &QPushButton::clicked, this, &ProductDetail::cmdClose_Click);
     for (QLineEdit *box : {m_page, m_price, m_number, m_units})
         box->installEventFilter(this);
+    auto *closeRule = new shell::CloseRule(*this, [] { return Product_Save(shell::gProduct()).isEmpty(); });
+    closeRule->setDiffers([this] { return differsFromRecord(); });
+    m_closeRule = closeRule;
+    shell::CloseRule::makeCloseButton(*m_close);
 }
 
 QPushButton &ProductDetail::menuButton(int index) const

@@ -402,6 +402,7 @@ TEST_F(ProductDetailTest, escapeAndTheMenusWorkLikeTheirCommands)
         child<QAction>(s, "mnuHelpAbout").trigger();
         button(s, "cmdHelp").click();
         box(s, "txtProductDesc").setText(QStringLiteral("changed"));
+        ui.queueQuestionAnswer(basic::QuestionAnswer::No);  // the save question: drop the typing
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(&s, &escape);
         closedByEscape = !s.isVisible();
@@ -409,7 +410,7 @@ TEST_F(ProductDetailTest, escapeAndTheMenusWorkLikeTheirCommands)
     EXPECT_TRUE(closedByEscape);
     EXPECT_EQ(count(basic::ScriptedUiService::Kind::About), 1);
     ASSERT_EQ(count(basic::ScriptedUiService::Kind::Help), 1);
-    EXPECT_TRUE(questions().isEmpty());  // Close never asks
+    EXPECT_EQ(questions().size(), 1);  // Esc asks before it drops the typing
     EXPECT_EQ(stored("product_desc", 21), u"Bath oil");
 }
 
