@@ -11,9 +11,12 @@
 
 #include <optional>
 
+#include "app/data/OrderItemObject.h"
+#include "app/orders/OrderDetailSteps.h"
 #include "app/orders/WorkingLanguage.h"
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
+#include "app/shell/GlobalObjects.h"
 #include "app/shell/NumberRules.h"
 #include "platform/basic/UiService.h"
 
@@ -36,9 +39,11 @@ bool OrderItemDetail::holdsItsNumber(const QLineEdit &box) const
 {
     using shell::NumberKind;
     if (&box == m_price) {
-        // A credit line shows its price negative; the credit option, not the sign, makes the credit.
+        // A credit line shows its price negative (also while another action is chosen for it); the
+        // credit option, not the sign, makes the credit.
+        const bool credit = m_credit->isChecked() || readsYes(shell::gOrderItem().strCredit_flag);
         QString price = box.text().trimmed();
-        if (m_credit->isChecked() && price.startsWith(u'-'))
+        if (credit && price.startsWith(u'-'))
             price.remove(0, 1);
         return price.isEmpty() || shell::isFieldNumber(price, NumberKind::Money, workingLanguage());
     }
