@@ -11,12 +11,9 @@
 
 #include <optional>
 
-#include "app/data/OrderItemObject.h"
-#include "app/orders/OrderDetailSteps.h"
 #include "app/orders/WorkingLanguage.h"
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
-#include "app/shell/GlobalObjects.h"
 #include "app/shell/NumberRules.h"
 #include "platform/basic/UiService.h"
 
@@ -39,11 +36,10 @@ bool OrderItemDetail::holdsItsNumber(const QLineEdit &box) const
 {
     using shell::NumberKind;
     if (&box == m_price) {
-        // A credit line shows its price negative (also while another action is chosen for it); the
-        // credit option, not the sign, makes the credit.
-        const bool credit = m_credit->isChecked() || readsYes(shell::gOrderItem().strCredit_flag);
+        // A credit line shows its price negative; the credit option, not the sign, makes the credit.
+        // The short action on a credit line is refused with its own message when it reaches the move.
         QString price = box.text().trimmed();
-        if (credit && price.startsWith(u'-'))
+        if ((m_credit->isChecked() || m_short->isChecked()) && price.startsWith(u'-'))
             price.remove(0, 1);
         return price.isEmpty() || shell::isFieldNumber(price, NumberKind::Money, workingLanguage());
     }
