@@ -24,7 +24,6 @@
 #include "platform/ui/EditCommands.h"
 #include "platform/ui/StatusPanels.h"
 #include "platform/ui/TypeAheadComboBox.h"
-#include "platform/ui/TypingLimit.h"
 
 namespace customers {
 
@@ -262,11 +261,9 @@ QGroupBox *CustomerDetail::buildFinancialFrame()
     auto *taxColumn = new QVBoxLayout(taxes);
     taxColumn->addWidget(m_gst);
     taxColumn->addWidget(m_pst);
-    // Limits on typing only, long enough for any rate or amount the rules allow.
-    m_discount = narrowBox(f, "txtDiscount", 0, 60);
-    ui::limitTyping(*m_discount, shell::fieldNumberTypingLimit(shell::NumberKind::Rate));
-    m_processing = narrowBox(f, "txtProcessing", 0, 90);
-    ui::limitTyping(*m_processing, shell::fieldNumberTypingLimit(shell::NumberKind::Money));
+    // Typing limits long enough for any rate or amount the rules allow.
+    m_discount = narrowBox(f, "txtDiscount", shell::fieldNumberTypingLimit(shell::NumberKind::Rate), 60);
+    m_processing = narrowBox(f, "txtProcessing", shell::fieldNumberTypingLimit(shell::NumberKind::Money), 90);
     auto *grid = new QGridLayout(f);
     grid->addWidget(taxes, 0, 0, 1, 4);
     grid->addWidget(admin::label(f, "lblDiscount", QStringLiteral("Order discount:"), 111), 1, 0);

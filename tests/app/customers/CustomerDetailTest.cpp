@@ -347,6 +347,20 @@ TEST_F(CustomerDetailTest, theProcessingChargeShowsTwoDecimalsAndIsNoChangeSoSho
     }
 }
 
+TEST_F(CustomerDetailTest, aStoredTextLongerThanItsBoxIsShownWholeAndIsNoChange)
+{
+    const QString notes = QString(100, u'n');  // the box takes 85 when typed
+    fx::exec("UPDATE customer SET customer_notes = ? WHERE customer_id = 2", {notes});
+    open(QStringLiteral("2"), [&](QDialog &s) {
+        QLineEdit &shown = box(s, "txtNotes");
+        EXPECT_EQ(shown.text(), notes);
+        EXPECT_TRUE(detail(s).matchesRecords());
+        shown.end(false);
+        QTest::keyClicks(&shown, QStringLiteral("x"));
+        EXPECT_EQ(shown.text(), notes);  // typing cannot make it longer
+    });
+}
+
 TEST_F(CustomerDetailTest, leavingATabWithABadValueKeepsTheTab)
 {
     open(QStringLiteral("2"), [&](QDialog &s) {
