@@ -104,6 +104,8 @@ private:
     void showTextSet(bool french);
     void storeTextSet(bool french);
     bool checkField(QLineEdit &field, const char *english, const char *french);
+    /// The message, focus and colour of a check whose verdict is `valid`.
+    bool checkField(QLineEdit &field, bool valid, const char *english, const char *french);
     void runLostFocusCheck(QObject *watched);
 
     bool m_refocusing = false;    // a refused check is putting the focus back

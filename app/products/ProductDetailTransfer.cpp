@@ -11,6 +11,7 @@
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/basic/Format.h"
+#include "app/products/ProductNumber.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
 #include "platform/basic/Language.h"
@@ -175,7 +176,12 @@ bool ProductDetail::differsFromRecord() const
 
 bool ProductDetail::checkField(QLineEdit &field, const char *english, const char *french)
 {
-    if (shell::gValidateNumber(field.text())) {
+    return checkField(field, shell::gValidateNumber(field.text()), english, french);
+}
+
+bool ProductDetail::checkField(QLineEdit &field, bool valid, const char *english, const char *french)
+{
+    if (valid) {
         shell::markField(field, true);
         return true;
     }
@@ -204,7 +210,9 @@ bool ProductDetail::txtPrice_LostFocus()
 
 bool ProductDetail::txtProductNumber_LostFocus()
 {
-    return checkField(*m_number, "Please enter a valid product number.",
+    // An empty box may be left; Save asks for the number.
+    const bool valid = m_number->text().trimmed().isEmpty() || isProductNumber(m_number->text());
+    return checkField(*m_number, valid, "Please enter a valid product number.",
                       "S'il vous plaît entrer un numéro de produit valide.");
 }
 
