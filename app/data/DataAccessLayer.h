@@ -221,8 +221,10 @@ public:
     /// `newOrder` with processing charge 0.00. There the line joins a line of the same product
     /// (quantities added) or is inserted at its price with inventory flag "y". The open order's
     /// message becomes `openMessage`, and its line of that product, when it has one, is rewritten
-    /// from the request at price 0 with inventory flag "n". A billed line never merges into a
-    /// credit line (nor the reverse): then nothing is written and the outcome is OtherKindHeld.
+    /// from the request at price 0 with inventory flag movedLineFlag(). Refused with nothing
+    /// written: a credit line, in the request or as the open order stores it (CreditLine); a line
+    /// the open order holds as moved already (AlreadyMoved); a receiving order that holds the
+    /// product as a credit, since a billed line never merges into one (OtherKindHeld).
     /// A campaign that is no campaign shows the error box (error 5); Cancel in any box leaves
     /// the database as it was and the outcome None.
     AccessResult<BackOrderResult> dbBackOrderLine(const BackOrderRequest &request);
@@ -302,7 +304,8 @@ public:
     /// The purchase-order build of the campaign `objInvoice.Campaign_ID` (trimmed): fills the
     /// representative's fields and the working language (`Customer_Language`), empties the work
     /// table and writes one row per line of every order of the campaign, credit lines with a
-    /// price above zero left out. Cancelled leaves the table as it was.
+    /// price above zero and lines moved to the next campaign (movedLineFlag()) left out.
+    /// Cancelled leaves the table as it was.
     AccessStatus dbLoadPOReport(ReportObject &objInvoice);
     /// The history of the customer named `objInvoice.Customer_File_By`: sets `Customer_ID`, the
     /// mailing address and first telephone, empties the work table and writes every line of

@@ -7,11 +7,12 @@
 
 #include "app/data/PreferenceObject.h"
 #include "app/data/ProductObject.h"
+#include "app/products/ProductNumber.h"
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
+#include "app/shell/NumberRules.h"
 #include "platform/basic/Format.h"
-#include "app/products/ProductNumber.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
 #include "platform/basic/Language.h"
@@ -174,14 +175,18 @@ bool ProductDetail::differsFromRecord() const
 
 // ---- Checks when a box loses the focus ----------------------------------------------------------
 
-bool ProductDetail::checkField(QLineEdit &field, const char *english, const char *french)
+bool ProductDetail::holdsItsNumber(const QLineEdit &field) const
 {
-    return checkField(field, shell::gValidateNumber(field.text()), english, french);
+    if (&field == m_price)
+        return shell::isFieldNumber(field.text(), shell::NumberKind::Money, workingLanguage());
+    if (&field == m_number)
+        return field.text().trimmed().isEmpty() || isProductNumber(field.text());
+    return shell::gValidateNumber(field.text());
 }
 
-bool ProductDetail::checkField(QLineEdit &field, bool valid, const char *english, const char *french)
+bool ProductDetail::checkField(QLineEdit &field, const char *english, const char *french)
 {
-    if (valid) {
+    if (holdsItsNumber(field)) {
         shell::markField(field, true);
         return true;
     }
@@ -210,9 +215,7 @@ bool ProductDetail::txtPrice_LostFocus()
 
 bool ProductDetail::txtProductNumber_LostFocus()
 {
-    // An empty box may be left; Save asks for the number.
-    const bool valid = m_number->text().trimmed().isEmpty() || isProductNumber(m_number->text());
-    return checkField(*m_number, valid, "Please enter a valid product number.",
+    return checkField(*m_number, "Please enter a valid product number.",
                       "S'il vous plaît entrer un numéro de produit valide.");
 }
 
