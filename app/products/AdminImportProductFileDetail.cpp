@@ -520,11 +520,46 @@ void AdminImportProductFileDetail::cmdCopy_Click()
             basic::MessageIcon::Critical);
         return;
     }
+    if (!copyMayGoOn(source, destination))
+        return;
     const ImportResult result = copyCampaignProducts(m_source->currentText(), destination, *this);
     ui::setDefaultPointer();
     if (result.outcome == ImportOutcome::Imported)
         basic::uiService().message(text(englishText(), "Import Complete", "Complète"));
     m_fileName->clear();
+    m_import->setEnabled(false);  // the file chosen before is gone from the screen: choose again
+}
+
+// A copy needs products to copy, and asks before it adds a second catalogue to a campaign that
+// already has one (copying twice listed every product twice).
+bool AdminImportProductFileDetail::copyMayGoOn(const QString &source, const QString &destination) const
+{
+    const QString sourceHolds = source.isEmpty() ? QStringLiteral("no") : fCheckCampaign(source);
+    if (sourceHolds == u"no") {
+        basic::uiService().message(
+            englishText() ? QStringLiteral("There are no products to copy in campaign: ") + source +
+                                QStringLiteral(". Please choose the 'From' campaign whose products you want to copy.")
+                          : QStringLiteral("Il n'y a aucun produit à copier dans la campagne: ") + source +
+                                QStringLiteral(". Veuillez choisir la campagne du 'de' dont vous voulez copier les "
+                                               "produits."),
+            basic::MessageIcon::Critical);
+        return false;
+    }
+    if (sourceHolds.isEmpty())
+        return false;  // its error box was cancelled
+    const QString destinationHolds = fCheckCampaign(destination);
+    if (destinationHolds.isEmpty())
+        return false;
+    return destinationHolds == u"no"
+        || ask(englishQuestion()
+                   ? QStringLiteral("Dorvanta has detected that there are already some products in your database "
+                                    "for campaign: ") + destination +
+                         QStringLiteral(". Are you sure you want to copy the products of campaign: ") + source +
+                         QStringLiteral(" into it ?")
+                   : QStringLiteral("Dorvanta a détecté quelques produits dans votre base de données de la "
+                                    "campagne: ") + destination +
+                         QStringLiteral(". Êtes-vous sur(e) de vouloir y copier les produits de la campagne: ") +
+                         source + QStringLiteral(" ?"));
 }
 
 void AdminImportProductFileDetail::cmdHelp_Click()

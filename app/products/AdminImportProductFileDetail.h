@@ -61,6 +61,9 @@ private:
     void buildLayout();
     void selectCampaigns();
     bool ask(const QString &question) const;
+    /// The checks of a copy once confirmed: a source with products, and the question when the
+    /// destination already has some; false to stop (the user was told or said No).
+    bool copyMayGoOn(const QString &source, const QString &destination) const;
     void refuseFile();
     void downloadProgressed(qint64 bytes);
     void downloadFinished();

@@ -177,7 +177,57 @@ TEST_F(ImportScreen, theDefaultCopyBringsThePreviousCampaignIntoTheCurrentOne)
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Complète")});
     EXPECT_EQ(status(), QStringLiteral("Importé:  1"));
     EXPECT_TRUE(fileName().isEmpty());
-    EXPECT_TRUE(importEnabled());  // the copy leaves the button as it was
+    EXPECT_FALSE(importEnabled());  // the file shown before is gone: Import waits for a new choice
+}
+
+// A copy from a campaign without products is refused with a message, not reported complete.
+TEST_F(ImportScreen, aCopyWithNothingToCopyIsRefused)
+{
+    for (const char *language : {"english", "french"}) {
+        SCOPED_TRACE(language);
+        setLanguage(QLatin1String(language));
+        ui.clear();
+        list("cboSource").setCurrentText(QStringLiteral("2005-06"));
+        list("cboDestination").setCurrentText(QStringLiteral("2005-07"));
+        ui.queueConfirmAnswer(true);
+        click("cmdCopy");
+        const bool english = QLatin1String(language) == "english";
+        EXPECT_EQ(messages(), QStringList{english ? QStringLiteral("There are no products to copy in campaign: 2005-06. "
+                                                                   "Please choose the 'From' campaign whose products you "
+                                                                   "want to copy.")
+                                                  : QStringLiteral("Il n'y a aucun produit à copier dans la campagne: "
+                                                                   "2005-06. Veuillez choisir la campagne du 'de' dont vous "
+                                                                   "voulez copier les produits.")});
+        EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);
+        EXPECT_EQ(productsOf("2005-07"), 0);
+    }
+}
+
+// A copy into a campaign that already has products asks first, as the file import does: No copies
+// nothing, Yes adds the copy.
+TEST_F(ImportScreen, aCopyIntoACampaignWithProductsAsksFirst)
+{
+    fx::addProduct({.key = 20, .number = 7, .campaign = QStringLiteral("2005-06")});
+    fx::addProduct({.key = 21, .number = 8, .campaign = QStringLiteral("2005-07")});
+    struct Case {
+        bool yes;
+        qint64 products;
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 2}}) {
+        SCOPED_TRACE(c.yes);
+        ui.clear();
+        list("cboSource").setCurrentText(QStringLiteral("2005-06"));
+        list("cboDestination").setCurrentText(QStringLiteral("2005-07"));
+        ui.queueConfirmAnswer(true);
+        ui.queueConfirmAnswer(c.yes);
+        click("cmdCopy");
+        ASSERT_EQ(questions().size(), 2);
+        EXPECT_EQ(questions()[1], QStringLiteral("Dorvanta has detected that there are already some products in your "
+                                                 "database for campaign: 2005-07. Are you sure you want to copy the "
+                                                 "products of campaign: 2005-06 into it ?"));
+        EXPECT_EQ(productsOf("2005-07"), c.products);
+        EXPECT_EQ(messages(), c.yes ? QStringList{QStringLiteral("Import Complete")} : QStringList());
+    }
 }
 
 TEST_F(ImportScreen, helpOpensTheImportPageAndTheDashboardLinkOpensTheScreen)
