@@ -162,7 +162,7 @@ void ProductDetail::cmdClose_Click()
 
 void ProductDetail::cmdShort_Click()
 {
-    if (ui::askConfirmation(shortQuestion()))
+    if (ui::askDestructiveConfirmation(shortQuestion()))
         ShortProductInAllCampaigns(gProduct());
 }
 

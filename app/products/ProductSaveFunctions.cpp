@@ -111,7 +111,7 @@ QString deleteShownProduct(ServiceFrame &f, ProductObject &product)
              basic::MessageIcon::Warning);
         return QLatin1String(DeleteRefused);
     }
-    if (!ui::askConfirmation(deleteQuestion()))
+    if (!ui::askDestructiveConfirmation(deleteQuestion()))
         return QLatin1String(DeleteRefused);
     ui::setBusyPointer();
     const QString status = gBusiness().busProduct_Delete(product.Key);

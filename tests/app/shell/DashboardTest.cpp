@@ -2,18 +2,21 @@
 
 #include "app/shell/Dashboard.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLockFile>
 #include <QSysInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTest>
 #include <QMouseEvent>
 #include <QTimer>
 
 #include "ShellTestBase.h"
 #include "app/data/DataFolderLock.h"
 #include "app/data/DataLocation.h"
+#include "app/shell/AboutDorvanta.h"
 #include "app/shell/AdminSplashScreenDetail.h"
 #include "app/shell/DashboardFunctions.h"
 #include "app/shell/DashboardLinks.h"
@@ -373,6 +376,45 @@ TEST_F(Startup, linksOpenTheirRegisteredScreenAndHighlightUnderTheMouse)
     click(*exit);
     flushDeletes();
     EXPECT_EQ(shell::dashboard(), nullptr);
+    shell::setScreenOpener(QStringLiteral("linkAddOrder"), {});
+}
+
+TEST_F(Startup, linksAreReachedByTabAndOpenWithEnterOrSpace)
+{
+    int opened = 0;
+    shell::setScreenOpener(QStringLiteral("linkAddOrder"), [&opened] {
+        ++opened;
+        ui::setDefaultPointer();
+    });
+    shell::Dashboard &screen = startToDashboard();
+    screen.activateWindow();
+    auto *addOrder = screen.findChild<QLabel *>(QStringLiteral("linkAddOrder"));
+    ASSERT_TRUE(addOrder);
+    // Tab walks the links: from the first one, every working link is reached, the greyed ones never.
+    QStringList reached;
+    screen.findChild<QLabel *>(QStringLiteral("linkHelp"))->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 20; ++step) {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        if (!reached.contains(focused->objectName()))
+            reached << focused->objectName();
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_TRUE(reached.contains(QStringLiteral("linkAddOrder")));
+    EXPECT_TRUE(reached.contains(QStringLiteral("linkPreferences")));
+    EXPECT_TRUE(reached.contains(QStringLiteral("linkExit")));
+    EXPECT_FALSE(reached.contains(QStringLiteral("linkProductNew")));  // no screen registered: disabled
+
+    addOrder->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(addOrder->palette().color(QPalette::WindowText), shell::Dashboard::highlightColour());
+    QTest::keyClick(addOrder, Qt::Key_Return);
+    QTest::keyClick(addOrder, Qt::Key_Space);
+    EXPECT_EQ(opened, 2);
+
+    // The About box tells the version the dashboard shows.
+    shell::showAboutBox();
+    ASSERT_EQ(count(Kind::About), 1);
+    EXPECT_EQ(text(screen, "Label1"), ui.calls().back().about.version);
     shell::setScreenOpener(QStringLiteral("linkAddOrder"), {});
 }
 
