@@ -108,26 +108,30 @@ TEST(PdfExport, failuresReachTheHostAsErrorsAndLeaveNoFile)
     }
 }
 
-TEST(PdfExport, thePreviewsPdfButtonWritesTheChosenFileByItsFullPath)
+TEST(PdfExport, thePreviewsPdfButtonWritesTheChosenFileByItsFullPathAndSaysWhere)
 {
     REQUIRE_CONVERTER_AND_TOOLS();
-    RunFolder folder;
-    QDir(folder.path()).mkdir(QStringLiteral("Out"));
-    ScriptedDialogs dialogs;
-    dialogs.saveAnswer.count = 1;
-    dialogs.saveAnswer.names = QStringList{QString(), QStringLiteral("a.pdf")};
-    dialogs.saveAnswer.folder = folder.file(QStringLiteral("Out/"));
-    dialogs.saveAnswer.cancelled = false;
-    dialogs.whileModal = [](QDialog &window) { window.findChild<QPushButton *>(QStringLiteral("cmdPDF"))->click(); };
-    const QString before = QDir::currentPath();
-    Report report;
-    printThreePages(report, cOutputToScreen);
-    report.EndReport();
-    const QString pdf = folder.file(QStringLiteral("Out/a.pdf"));
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(report.OutputFilename(), pdf);
-    EXPECT_EQ(pdfPageCount(pdf), 3);
-    EXPECT_EQ(QDir::currentPath(), before); // the process's current folder is left alone
+    // A name typed without an extension gets ".pdf", as the program's own save dialogs do.
+    for (const char *typed : {"a.pdf", "a"}) {
+        SCOPED_TRACE(typed);
+        RunFolder folder;
+        QDir(folder.path()).mkdir(QStringLiteral("Out"));
+        ScriptedDialogs dialogs;
+        dialogs.saveAnswer.count = 1;
+        dialogs.saveAnswer.names = QStringList{QString(), QLatin1String(typed)};
+        dialogs.saveAnswer.folder = folder.file(QStringLiteral("Out/"));
+        dialogs.saveAnswer.cancelled = false;
+        dialogs.whileModal = [](QDialog &window) { window.findChild<QPushButton *>(QStringLiteral("cmdPDF"))->click(); };
+        const QString before = QDir::currentPath();
+        Report report;
+        printThreePages(report, cOutputToScreen);
+        report.EndReport();
+        const QString pdf = folder.file(QStringLiteral("Out/a.pdf"));
+        EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("The report was written to ") + pdf});
+        EXPECT_EQ(report.OutputFilename(), pdf);
+        EXPECT_EQ(pdfPageCount(pdf), 3);
+        EXPECT_EQ(QDir::currentPath(), before); // the process's current folder is left alone
+    }
 }
 
 TEST(PdfExport, aRefusedExportFromThePreviewIsShownToTheUser)
