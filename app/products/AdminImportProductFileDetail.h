@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QUrl>
 
+#include <cstdint>
+
 #include "app/products/ImportProgress.h"
 #include "platform/ui/ScreenEvents.h"
 
@@ -15,6 +17,7 @@ class QStatusBar;
 namespace products {
 
 class ProductDownload;
+enum class DownloadOutcome : std::uint8_t;
 
 /// The import screen: fills a campaign's catalogue from a campaign product file chosen on disk
 /// (`cdmFind`, `cmdImport`), from the product file downloaded for the campaign of `cboWeb`
@@ -65,6 +68,10 @@ private:
     void setDownloading(bool running);
     /// The message for a campaign whose product file the server does not have.
     QString notAvailableText(const QString &campaign) const;
+    /// The message for a download refused as too large, too slow or unreadable.
+    QString refusedText(DownloadOutcome outcome) const;
+    /// The error box's text for a body that could not be stored (a full disk named as such).
+    QString notWrittenText() const;
 
     QLabel *m_fileName = nullptr;
     QPushButton *m_find = nullptr;

@@ -3,7 +3,9 @@
 #include <QTemporaryDir>
 
 #include "ProductLines.h"
+#include "app/data/AccessFrame.h"
 #include "app/data/ProductObject.h"
+#include "platform/db/Connection.h"
 #include "tests/app/shell/AdminScreenTest.h"
 
 using basic::ErrorBoxAnswer;
@@ -122,6 +124,26 @@ TEST_F(Import, aCancelledInsertionKeepsNoProductOfTheFile)
 
     fx::exec("DROP TRIGGER refuse_602");  // the next import starts clean
     EXPECT_EQ(importFile(path).count, 3);
+}
+
+TEST_F(Import, aFullDiskIsNamedInTheErrorBoxAndKeepsNoProductOfTheFile)
+{
+    const QString path = dir.filePath(QStringLiteral("many.dvp"));
+    ASSERT_TRUE(ProductLines::write(path, ProductLines::lines(3000)));
+    // The engine may not grow the file: it answers as on a full disk.
+    runDataAccess(u"limit", [](AccessFrame &f) { f.db().executeScript("PRAGMA max_page_count = 1;"); });
+    ui.queueErrorBoxAnswer(ErrorBoxAnswer::Cancel);
+    const ImportResult result = importFile(path);
+    runDataAccess(u"unlimit", [](AccessFrame &f) { f.db().executeScript("PRAGMA max_page_count = 1073741823;"); });
+
+    EXPECT_EQ(result.outcome, ImportOutcome::Cancelled);
+    ASSERT_EQ(count(ScriptedUiService::Kind::ErrorBox), 1);
+    const basic::ErrorBoxRequest &box = ui.calls().front().errorBox;
+    EXPECT_EQ(box.number, 13) << box.description.toStdString();
+    EXPECT_TRUE(box.description.startsWith(u"The disk is full: free some space")) << box.description.toStdString();
+    EXPECT_TRUE(box.description.contains(u"database or disk is full")) << box.description.toStdString();
+    EXPECT_EQ(productsOf("2005-07"), 0);
+    EXPECT_EQ(importFile(path).count, 3000);  // space freed: the same file imports whole
 }
 
 TEST_F(Import, aSecondImportAddsEveryProductAgainUnderNewKeys)

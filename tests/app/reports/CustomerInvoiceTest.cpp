@@ -44,7 +44,7 @@ protected:
                      .language = 1});
         for (qint64 order : {11, 12, 13})
             addOrder({.number = order, .customer = order + 10});
-        exec("update orders set order_processing_charge = '2.00'");
+        exec("update orders set order_processing_charge = '2.00', order_tax1 = '5', order_tax2 = '8'");
         exec("update orders set order_processing_charge = '0' where order_no = 11");
         const auto product = [](qint64 key, const QString &description) {
             addProduct({.key = key + 1000, .number = key + 1000, .description = description});
