@@ -117,10 +117,7 @@ TEST(PdfExport, thePreviewsPdfButtonWritesTheChosenFileByItsFullPathAndSaysWhere
         RunFolder folder;
         QDir(folder.path()).mkdir(QStringLiteral("Out"));
         ScriptedDialogs dialogs;
-        dialogs.saveAnswer.count = 1;
-        dialogs.saveAnswer.names = QStringList{QString(), QLatin1String(typed)};
-        dialogs.saveAnswer.folder = folder.file(QStringLiteral("Out/"));
-        dialogs.saveAnswer.cancelled = false;
+        dialogs.chooseFile(folder.file(QStringLiteral("Out/")), QLatin1String(typed));
         dialogs.whileModal = [](QDialog &window) { window.findChild<QPushButton *>(QStringLiteral("cmdPDF"))->click(); };
         const QString before = QDir::currentPath();
         Report report;
@@ -140,10 +137,7 @@ TEST(PdfExport, aRefusedExportFromThePreviewIsShownToTheUser)
         GTEST_SKIP() << "the converter library is not built";
     RunFolder folder;
     ScriptedDialogs dialogs;
-    dialogs.saveAnswer.count = 1;
-    dialogs.saveAnswer.names = QStringList{QString(), QStringLiteral("a.pdf")};
-    dialogs.saveAnswer.folder = QStringLiteral("/nonexistent-dorvanta-folder/");
-    dialogs.saveAnswer.cancelled = false;
+    dialogs.chooseFile(QStringLiteral("/nonexistent-dorvanta-folder/"), QStringLiteral("a.pdf"));
     dialogs.whileModal = [](QDialog &window) { window.findChild<QPushButton *>(QStringLiteral("cmdPDF"))->click(); };
     Report report;
     printThreePages(report, cOutputToScreen);

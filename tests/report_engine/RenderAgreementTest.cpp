@@ -81,10 +81,7 @@ TEST(RenderAgreement, previewAndPdfPlaceTextsLinesAndBoxesWithinOnePoint)
         GTEST_SKIP() << "the converter library and pdftoppm are needed";
     RunFolder folder;
     ScriptedDialogs dialogs;
-    dialogs.saveAnswer.count = 1;
-    dialogs.saveAnswer.names = QStringList{QString(), QStringLiteral("invoice.pdf")};
-    dialogs.saveAnswer.folder = folder.path() + QLatin1Char('/');
-    dialogs.saveAnswer.cancelled = false;
+    dialogs.chooseFile(folder.path() + QLatin1Char('/'), QStringLiteral("invoice.pdf"));
     QImage preview;
     double dpi = 0;
     dialogs.whileModal = [&](QDialog &window) {

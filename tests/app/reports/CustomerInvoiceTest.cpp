@@ -229,10 +229,7 @@ TEST_F(CustomerInvoice, lettersOutsideTheCodePagePrintAsTheirBaseLetterInPreview
     }
     const QString previewPdf = dir.filePath(QStringLiteral("from-preview"));
     ScriptedDialogs dialogs;
-    dialogs.saveAnswer.count = 1;
-    dialogs.saveAnswer.names = QStringList{QString(), QStringLiteral("from-preview")};
-    dialogs.saveAnswer.folder = dir.path() + QLatin1Char('/');
-    dialogs.saveAnswer.cancelled = false;
+    dialogs.chooseFile(dir.path() + QLatin1Char('/'), QStringLiteral("from-preview"));
     QString pageLabel;
     dialogs.whileModal = [&](QDialog &window) {
         pageLabel = window.findChild<QLabel *>(QStringLiteral("lblPage"))->text();
