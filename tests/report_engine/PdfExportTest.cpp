@@ -234,8 +234,10 @@ TEST(PdfExport, theShippedReportsKeepTheirColumnsApart)
          {{QStringLiteral("Marie-Élisabeth Bouchard-Tremblay"), QStringLiteral("1234, boulevard des Laurentides, app. 1205, Laval"),
            QStringLiteral("Laval-des-Rapides"), QStringLiteral("(450) 555-1234"), QStringLiteral("1 234,56 $")},
           {QStringLiteral("Jean-François Desrochers"), QStringLiteral("987, rue Saint-Charles Ouest, Longueuil (Québec)"),
-           QStringLiteral("Rive-Sud Est"), QStringLiteral("(514) 555-9876"), QStringLiteral("99.99")}},
-         {15, 25, 10, 0, 0}},
+           QStringLiteral("Rive-Sud Est"), QStringLiteral("(514) 555-9876"), QStringLiteral("99.99")},
+          {QStringLiteral("LÉVESQUE-GAGNÉ, ZOÉ AMÉLIE"), QStringLiteral("12345 BOULEVARD DE LA CÔTE-DES-NEIGES OUEST"),
+           QStringLiteral("CÔTE-NORD EST"), QStringLiteral("(418) 555-0000"), QStringLiteral("5.00")}},
+         {13, 20, 8, 0, 0}},
     };
     for (const ShippedColumns &r : reports) {
         SCOPED_TRACE(r.file);
