@@ -37,8 +37,9 @@ bool OrderItemDetail::holdsItsNumber(const QLineEdit &box) const
     using shell::NumberKind;
     if (&box == m_price) {
         // A credit line shows its price negative; the credit option, not the sign, makes the credit.
+        // The short action on a credit line is refused with its own message when it reaches the move.
         QString price = box.text().trimmed();
-        if (m_credit->isChecked() && price.startsWith(u'-'))
+        if ((m_credit->isChecked() || m_short->isChecked()) && price.startsWith(u'-'))
             price.remove(0, 1);
         return price.isEmpty() || shell::isFieldNumber(price, NumberKind::Money, workingLanguage());
     }
