@@ -1,6 +1,7 @@
 #include "app/products/AdminImportProductFileDetail.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
@@ -224,11 +225,20 @@ bool AdminImportProductFileDetail::ask(const QString &question) const
 void AdminImportProductFileDetail::showStatus(const QString &status)
 {
     m_status->showMessage(status);
-    // Products are stored without returning to the event loop: paint the counter now and then.
+    // Products are stored without returning to the event loop: paint the counter now and then,
+    // and let the window system's events through (exposure, moves, the "still alive" check), so
+    // a large import never looks hung. Keys and clicks wait until it is over.
     if (!m_lastPaint.isValid() || m_lastPaint.elapsed() >= PaintInterval) {
         m_status->repaint();
+        if (m_storing)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         m_lastPaint.restart();
     }
+}
+
+bool AdminImportProductFileDetail::formQueryUnload()
+{
+    return !m_storing;  // the close box waits for the products being stored
 }
 
 void AdminImportProductFileDetail::importFailed()
@@ -239,6 +249,7 @@ void AdminImportProductFileDetail::importFailed()
 
 void AdminImportProductFileDetail::setBusy(bool busy)
 {
+    m_storing = busy;
     if (busy)
         ui::setBusyPointer();
     else

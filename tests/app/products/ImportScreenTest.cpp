@@ -1,6 +1,9 @@
 #include "ImportScreenTest.h"
+#include "ProductLines.h"
 
 #include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include "app/products/ProductScreens.h"
 #include "app/shell/DashboardLinks.h"
@@ -189,4 +192,26 @@ TEST_F(ImportScreen, helpOpensTheImportPageAndTheDashboardLinkOpensTheScreen)
     shell::setScreenOpener(QStringLiteral("linkProductImport"), {});
     products::registerProductScreens();
     EXPECT_TRUE(shell::screenOpener(QStringLiteral("linkProductImport")));
+}
+
+TEST_F(ImportScreen, aLargeImportKeepsTheWindowAliveAndItsCloseBoxWaits)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.dvp"));
+    ASSERT_TRUE(ProductLines::write(path, ProductLines::lines(20000)));
+    chooseFile(path);
+    ui.queueConfirmAnswer(true);
+    QString statusMeanwhile;
+    bool closedMeanwhile = true;
+    // Runs only once the window system gets its turn, which must happen while products are stored.
+    QTimer::singleShot(0, screen.get(), [&] {
+        statusMeanwhile = status();
+        closedMeanwhile = screen->close();
+    });
+    click("cmdImport");
+    EXPECT_TRUE(statusMeanwhile.startsWith(u"Imported: ")) << statusMeanwhile.toStdString();
+    EXPECT_NE(statusMeanwhile.trimmed(), QStringLiteral("Imported:  20000"));
+    EXPECT_FALSE(closedMeanwhile);
+    EXPECT_EQ(productsOf("2005-07"), 20000);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Product import is complete.  A total of 20000 products were imported.")});
 }
