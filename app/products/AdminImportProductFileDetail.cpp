@@ -3,13 +3,18 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QStatusBar>
 #include <QStyle>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <exception>
+#include <memory>
 
 #include "app/data/CampaignId.h"
 #include "app/data/PreferenceObject.h"
@@ -234,6 +239,28 @@ void AdminImportProductFileDetail::showStatus(const QString &status)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         m_lastPaint.restart();
     }
+}
+
+void AdminImportProductFileDetail::runAside(const std::function<void()> &work)
+{
+    std::exception_ptr failure;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QEventLoop loop;
+    connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    const bool storing = m_storing;
+    m_storing = true;  // the close box waits for the file too
+    thread->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+    m_storing = storing;
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 bool AdminImportProductFileDetail::formQueryUnload()

@@ -60,6 +60,7 @@ public:
     void showStatus(const QString &text) override;
     void importFailed() override;
     void setBusy(bool busy) override;
+    void runAside(const std::function<void()> &work) override;
 
 private:
     void buildLayout();

@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "app/products/ProductScreens.h"
 #include "app/shell/DashboardLinks.h"
 
@@ -201,17 +205,23 @@ TEST_F(ImportScreen, aLargeImportKeepsTheWindowAliveAndItsCloseBoxWaits)
     ASSERT_TRUE(ProductLines::write(path, ProductLines::lines(20000)));
     chooseFile(path);
     ui.queueConfirmAnswer(true);
-    QString statusMeanwhile;
-    bool closedMeanwhile = true;
-    // Runs only once the window system gets its turn, which must happen while products are stored.
-    QTimer::singleShot(0, screen.get(), [&] {
-        statusMeanwhile = status();
-        closedMeanwhile = screen->close();
-    });
+    // Each runs only once the window system gets its turn: the first while the file is read, the
+    // second while its products are stored.
+    std::vector<QString> statusMeanwhile;
+    std::vector<bool> closedMeanwhile;
+    std::function<void()> look = [&] {
+        statusMeanwhile.push_back(status());
+        closedMeanwhile.push_back(screen->close());
+        if (statusMeanwhile.size() < 2 || !statusMeanwhile.back().startsWith(u"Imported: "))
+            QTimer::singleShot(0, screen.get(), look);
+    };
+    QTimer::singleShot(0, screen.get(), look);
     click("cmdImport");
-    EXPECT_TRUE(statusMeanwhile.startsWith(u"Imported: ")) << statusMeanwhile.toStdString();
-    EXPECT_NE(statusMeanwhile.trimmed(), QStringLiteral("Imported:  20000"));
-    EXPECT_FALSE(closedMeanwhile);
+    ASSERT_GE(statusMeanwhile.size(), 2u);
+    EXPECT_FALSE(statusMeanwhile.front().startsWith(u"Imported: ")) << statusMeanwhile.front().toStdString();
+    EXPECT_TRUE(statusMeanwhile.back().startsWith(u"Imported: ")) << statusMeanwhile.back().toStdString();
+    EXPECT_NE(statusMeanwhile.back().trimmed(), QStringLiteral("Imported:  20000"));
+    EXPECT_EQ(std::count(closedMeanwhile.begin(), closedMeanwhile.end(), true), 0);
     EXPECT_EQ(productsOf("2005-07"), 20000);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Product import is complete.  A total of 20000 products were imported.")});
 }
