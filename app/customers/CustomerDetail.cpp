@@ -15,6 +15,7 @@
 #include "app/customers/CustomerFunctions.h"
 #include "app/shell/AboutDorvanta.h"
 #include "app/shell/AdminWidgets.h"
+#include "app/shell/CloseRule.h"
 #include "app/shell/MenuWidgets.h"
 #include "app/shell/OnLineHelpFunctions.h"
 #include "platform/ui/ControlArray.h"
@@ -330,6 +331,7 @@ void CustomerDetail::connectControls()
     connect(m_letterButtons, &ui::ButtonArray::clicked, this, &CustomerDetail::cmdDir_Click);
     connect(m_select, &QPushButton::clicked, this, &CustomerDetail::cmdSelect_Click);
     connect(m_close, &QPushButton::clicked, this, &CustomerDetail::cmdClose_Click);
+    shell::CloseRule::makeCloseButton(*m_close);  // a refused box never stands in the way of Close
     connect(m_help, &QPushButton::clicked, this, &CustomerDetail::cmdHelp_Click);
     connect(m_addressClear, &QPushButton::clicked, this, &CustomerDetail::cmdAddressClear_Click);
     connect(m_addressType, &QComboBox::activated, this, &CustomerDetail::cboAddressType_Click);

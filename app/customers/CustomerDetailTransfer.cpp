@@ -189,9 +189,32 @@ bool CustomerDetail::phoneMatchesRecord() const
     return m_phone->text() == p.Number && m_areaCode->text() == p.AreaCode && m_extension->text() == p.Ext;
 }
 
+QStringList CustomerDetail::shownValues() const
+{
+    QStringList values;
+    for (const QLineEdit *box : {m_number, m_fileAs, m_first, m_middle, m_last, m_birthdate, m_email, m_notes,
+                                 m_street, m_city, m_postalCode, m_phone, m_areaCode, m_extension, m_discount,
+                                 m_territory, m_processing})
+        values << box->text();
+    for (const QComboBox *list : {static_cast<const QComboBox *>(m_title), static_cast<const QComboBox *>(m_language),
+                                  static_cast<const QComboBox *>(m_province), static_cast<const QComboBox *>(m_country),
+                                  static_cast<const QComboBox *>(m_addressType), static_cast<const QComboBox *>(m_phoneType)})
+        values << QString::number(list->currentIndex());
+    for (const QCheckBox *check : {m_gst, m_pst, m_mailing})
+        values << QString::number(check->checkState());
+    return values;
+}
+
+void CustomerDetail::rememberNewRecordShown()
+{
+    m_newRecordShown = shownValues();
+}
+
 bool CustomerDetail::matchesRecords() const
 {
     const CustomerObject &c = gCustomer();
+    if (c.Id.compare(u"new", Qt::CaseInsensitive) == 0 && !m_newRecordShown.isEmpty())
+        return shownValues() == m_newRecordShown;
     const auto same = [](const QLineEdit *box, const QString &value) { return box->text() == value; };
     const auto sameCode = [](const QComboBox *list, const QString &code) {
         return list->currentIndex() == leadingNumber(code);
@@ -217,6 +240,11 @@ bool CustomerDetail::refuseField(QLineEdit &field, const QString &english, const
     m_refocusing = false;
     shell::markField(field, false);
     return false;
+}
+
+bool CustomerDetail::checkAllFields()
+{
+    return txtBirthdate_LostFocus() && txtDiscount_LostFocus() && txtProcessing_LostFocus();
 }
 
 bool CustomerDetail::txtBirthdate_LostFocus()

@@ -9,6 +9,7 @@
 #include "app/data/InvoiceWorkTable.h"
 #include "app/data/PreferenceObject.h"
 #include "app/data/ReportObject.h"
+#include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
@@ -50,6 +51,24 @@ constexpr char SelectCampaignLines[] =
     "where t.customer_id = orders.customer_id order by t.phone_type_id, t.rowid limit 1) "
     "where orders.campaign_id = ? "
     "order by orders.order_no, order_item.rowid";
+
+// The orders of the campaign that have no line the report lists but a processing charge to
+// collect, with the same order and customer columns as SelectCampaignLines (no line columns).
+constexpr char SelectChargeOnlyOrders[] =
+    "select orders.order_no, orders.campaign_id, orders.customer_id, orders.order_processing_charge, "
+    "orders.order_tax1, orders.order_tax2, orders.order_tax1_enabled, orders.order_tax2_enabled, "
+    "customer.customer_file_by, customer.customer_territory, "
+    "address.address_street, address.address_city, address.address_postal_zip, "
+    "telephone_no.customer_id as phone_customer, telephone_no.phone_area_code, telephone_no.phone_number "
+    "from orders "
+    "left join customer on customer.customer_id = orders.customer_id "
+    "left join address on address.rowid = (select a.rowid from address a where a.customer_id = orders.customer_id "
+    "and a.address_mailing_address = 'Y' order by a.rowid limit 1) "
+    "left join telephone_no on telephone_no.rowid = (select t.rowid from telephone_no t "
+    "where t.customer_id = orders.customer_id order by t.phone_type_id, t.rowid limit 1) "
+    "where orders.campaign_id = ? and not exists (select 1 from order_item "
+    "join product on product.product_key = order_item.product_key where order_item.order_no = orders.order_no) "
+    "order by orders.order_no";
 
 constexpr char InsertTrackLine[] =
     "insert into invoice (item_quantity, item_discount_amt, discount_type_id, tax1_rate, tax2_rate, order_no, "
@@ -141,6 +160,49 @@ db::Params trackLine(const db::Statement &q, const QString &language)
     };
 }
 
+/// True when a stored processing charge holds an amount other than 0.
+bool hasCharge(const QVariant &stored)
+{
+    const QString text = InvoiceWorkTable::asStored(stored).trimmed();
+    if (text.isEmpty())
+        return false;
+    const std::optional<basic::Money> charge = basic::tryCCur(text, basic::Language::English);
+    return !charge || !charge->isZero();  // an unreadable charge is shown, so the report says so
+}
+
+/// The cells of a charge-only order in the order of InsertTrackLine: the line's cells are Null
+/// (its price too, which marks the row as the order's alone).
+db::Params chargeOnlyOrder(const db::Statement &q)
+{
+    using namespace InvoiceWorkTable;
+    const auto v = [&q](const char *column) { return q.value(q.columnIndex(QString::fromLatin1(column))); };
+    QString phone;
+    if (v("phone_customer").isValid())
+        phone = u'(' + asStored(v("phone_area_code")).trimmed() + QStringLiteral(") ")
+                + asStored(v("phone_number")).trimmed();
+    const QVariant none;
+    return {
+        none, none, none, none, none,
+        bareNumber(v("order_no")),
+        none,
+        asStored(v("campaign_id")),
+        none, none, none, none, none, none, none, none,
+        asStored(v("order_processing_charge")),
+        rate(v("order_tax1")),
+        rate(v("order_tax2")),
+        none,
+        bareNumber(v("customer_id")),
+        asStored(v("customer_file_by")),
+        asStored(v("address_street")),
+        asStored(v("address_city")),
+        asStored(v("address_postal_zip")),
+        phone,
+        asStored(v("customer_territory")),
+        orderFlag(v("order_tax1_enabled")),
+        orderFlag(v("order_tax2_enabled")),
+    };
+}
+
 } // namespace
 
 AccessStatus DataAccessLayer::dbLoadTrackReport(ReportObject &objInvoice)
@@ -166,6 +228,12 @@ AccessStatus DataAccessLayer::dbLoadTrackReport(ReportObject &objInvoice)
             lines.bind(1, objInvoice.Campaign_ID.trimmed());
             while (lines.step())
                 rows.push_back(trackLine(lines, language));
+            db::Statement orders(f.db(), SelectChargeOnlyOrders);
+            orders.bind(1, objInvoice.Campaign_ID.trimmed());
+            while (orders.step()) {
+                if (hasCharge(orders.value(orders.columnIndex(u"order_processing_charge"))))
+                    rows.push_back(chargeOnlyOrder(orders));
+            }
         });
         db::Statement insert(f.db(), InsertTrackLine);
         for (const db::Params &row : rows) {

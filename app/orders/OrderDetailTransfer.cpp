@@ -11,9 +11,9 @@
 #include "app/orders/OrderDetailSteps.h"
 #include "app/orders/OrderFunctions.h"
 #include "app/orders/OrderTotals.h"
-#include "app/orders/TypingLimit.h"
 #include "app/orders/WorkingLanguage.h"
 #include "app/services/BusinessServicesLayer.h"
+#include "app/shell/CloseRule.h"
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
@@ -21,6 +21,7 @@
 #include "platform/basic/UiService.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/TypeAheadComboBox.h"
+#include "platform/ui/TypingLimit.h"
 
 namespace orders {
 
@@ -93,6 +94,8 @@ void OrderDetail::Order_ObjectToScreen()
         m_charge->setText(basic::Format(order.ProcessingCharge, u"##,##0.00", language));
         showCustomer();
         m_storedCustomerId = order.Customer_ID.trimmed();
+        if (m_closeRule)
+            m_closeRule->clear();  // what the screen shows now is stored
     });
 }
 
@@ -207,7 +210,11 @@ bool OrderDetail::txtOrderDate_LostFocus()
 
 bool OrderDetail::txtProcessingCharge_LostFocus()
 {
-    if (!shell::gValidateNumber(m_charge->text())) {
+    // Left blank, the box means no charge; anything else is an amount as typed, never a reading
+    // of it ("1e5", "-5" and "12.505" are refused, not turned into money).
+    if (m_charge->text().trimmed().isEmpty())
+        m_charge->setText(basic::Format(basic::Money(), u"##,##0.00", workingLanguage()));
+    if (!chargeIsAmount()) {
         return refuseField(*m_charge,
                            englishMessages()
                                ? QStringLiteral("Please enter a valid processing charge.")

@@ -19,10 +19,13 @@
 #include "app/orders/WorkingLanguage.h"
 #include "app/orders/ScreenBackground.h"
 #include "app/shell/AdminWidgets.h"
+#include "app/shell/CloseRule.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
+#include "app/shell/NumberRules.h"
 #include "app/shell/ScreenTranslator.h"
 #include "platform/basic/Numbers.h"
+#include "platform/ui/TypingLimit.h"
 
 namespace orders {
 
@@ -129,16 +132,21 @@ QGroupBox *OrderItemDetail::buildDetailFrame()
     m_tax2Label = admin::label(f, "lblTax2", QString());
     m_gst = admin::textBox(f, "txtGST");
     m_pst = admin::textBox(f, "txtPST");
-    m_page = admin::textBox(f, "txtPage", 3);
-    m_price = admin::textBox(f, "txtPrice", 8);
-    m_qty = admin::textBox(f, "txtQty", 6);
+    m_page = admin::textBox(f, "txtPage");
+    m_price = admin::textBox(f, "txtPrice");
+    m_qty = admin::textBox(f, "txtQty");
     m_units = readOnlyBox(f, "txtUnits");
     QFont bold = m_units->font();
     bold.setBold(true);
     m_units->setFont(bold);
     m_units->setAlignment(Qt::AlignCenter);
     m_discountType = admin::named(new QComboBox(f), "cboDiscountType");
-    m_discount = admin::textBox(f, "txtDiscount", 8);
+    m_discount = admin::textBox(f, "txtDiscount");
+    // Limits on typing only: a stored page or amount is shown whole, and a grouped amount fits.
+    ui::limitTyping(*m_page, 3);
+    ui::limitTyping(*m_price, shell::fieldNumberTypingLimit(shell::NumberKind::Money));
+    ui::limitTyping(*m_qty, shell::fieldNumberTypingLimit(shell::NumberKind::Count));
+    ui::limitTyping(*m_discount, shell::fieldNumberTypingLimit(shell::NumberKind::Money));
     for (QLineEdit *box : {m_gst, m_pst, m_page, m_price, m_qty, m_discount})
         box->setFixedWidth(90);
 
@@ -194,6 +202,8 @@ void OrderItemDetail::connectControls()
     connect(m_newProduct, &QPushButton::clicked, this, &OrderItemDetail::cmdNewProduct_Click);
     connect(m_ok, &QPushButton::clicked, this, &OrderItemDetail::cmdOK_Click);
     connect(m_cancel, &QPushButton::clicked, this, &OrderItemDetail::cmdCancel_Click);
+    m_closeRule = new shell::CloseRule(*this, [this] { return commitLine(); });
+    shell::CloseRule::makeCloseButton(*m_cancel);
     connect(m_help, &QPushButton::clicked, this, &OrderItemDetail::cmdHelp_Click);
     for (QWidget *box : std::initializer_list<QWidget *>{m_productId, m_desc, m_discount, m_gst, m_page, m_price,
                                                          m_pst, m_qty})
@@ -264,6 +274,8 @@ void OrderItemDetail::setLineStepsEnabled(bool enabled)
 
 bool OrderItemDetail::formQueryUnload()
 {
+    if (!m_closeRule->allowsClose())
+        return false;
     gOrderItem().Clear();
     return true;
 }
@@ -301,6 +313,8 @@ void OrderItemDetail::ClearScreen()
         box->clear();
     m_gst->setText(order.Tax1);
     m_pst->setText(readsYes(order.Tax_Compound) ? typedRate(order.Tax1, order.Tax2, workingLanguage()) : order.Tax2);
+    if (m_closeRule)
+        m_closeRule->clear();
 }
 
 QString OrderItemDetail::productNumberText() const

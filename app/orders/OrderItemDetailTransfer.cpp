@@ -15,7 +15,9 @@
 #include "app/orders/OrderDetailSteps.h"
 #include "app/orders/OrderTotals.h"
 #include "app/orders/WorkingLanguage.h"
+#include "app/shell/CloseRule.h"
 #include "app/shell/GlobalObjects.h"
+#include "app/shell/NumberRules.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
@@ -171,6 +173,7 @@ void OrderItemDetail::Item_ObjectToScreen()
             m_credit->setChecked(true);
         showQuantitySpecial();
         setLineStepsEnabled(true);
+        m_closeRule->clear();  // the line as stored or retrieved
     });
 }
 
@@ -196,7 +199,12 @@ bool OrderItemDetail::Product_To_Item(const QString &orderNumber)
         (french ? line.Description_F : line.Description) = m_product->text();
         (french ? line.Size_F : line.Size) = m_size->text();
         (french ? line.Colour_F : line.Colour) = m_colour->text();
-        line.Qty = basic::CInt(basic::Val(m_qty->text()));
+        // Read as the quantity rule reads it: "1,000" is a thousand, never 1 as Val would read it.
+        const std::optional<basic::Money> quantity =
+            shell::readFieldNumber(m_qty->text(), shell::NumberKind::Count, language);
+        line.Qty = quantity && *quantity <= basic::Money::fromInteger(32767)
+                       ? qint16(quantity->raw() / basic::Money::Scale)
+                       : basic::CInt(basic::Val(m_qty->text()));
         line.Page = m_page->text();
         line.Price = m_price->text();
         line.Unit_Tax1 = m_gst->text();

@@ -27,10 +27,10 @@ struct OrderTotals {
     std::int32_t quantity = 0;  // the leading number of every line's quantity, credit lines counted positive
 };
 
-/// CalculateAll's arithmetic. The processing charge is taxed at the order's rates when its flag
-/// reads "y" (any case); the lines' taxes come from the rates stored with each line and count
-/// whatever the flags say. Each tax total is rounded to cents once, after summing (halves away
-/// from zero). An empty processing charge counts as 0.
+/// CalculateAll's totals: OrderAmounts::orderTotals over the priced lines. The processing charge
+/// is taxed at the order's rates; the lines' taxes come from the rates stored with each line; a
+/// tax whose flag does not read "y" counts nowhere. Each tax total is rounded to cents once,
+/// after summing (halves away from zero). An empty processing charge counts as 0.
 OrderTotals computeOrderTotals(const OrderObject &order, const OrderItemList &lines, basic::Language language);
 
 /// The second rate as the order stores it when the second tax is compounded on the first:

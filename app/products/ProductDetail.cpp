@@ -9,11 +9,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/products/ProductFunctions.h"
 #include "app/shell/AdminWidgets.h"
+#include "app/shell/CloseRule.h"
+#include "app/shell/GlobalObjects.h"
 #include "app/shell/MenuWidgets.h"
+#include "app/shell/NumberRules.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/DialogBars.h"
 #include "platform/ui/StatusPanels.h"
+#include "platform/ui/TypingLimit.h"
 
 namespace products {
 
@@ -31,9 +36,11 @@ constexpr MenuButton MenuButtons[] = {{8, 6, "Sa&ve"}, {1, 7, "&New"}, {0, 8, "&
 
 const QColor Background(255, 230, 187);
 
+/// A box whose limit stops typing only: a loaded or imported text longer than it shows whole.
 QLineEdit *sizedBox(QWidget *parent, const char *name, int maxLength, int width = 0)
 {
-    QLineEdit *box = admin::textBox(parent, name, maxLength);
+    QLineEdit *box = admin::textBox(parent, name);
+    ui::limitTyping(*box, maxLength);
     if (width > 0)
         box->setFixedWidth(width);
     return box;
@@ -70,7 +77,7 @@ void ProductDetail::buildLayout()
     m_campaign = admin::named(new QComboBox(this), "cboCampaign");
     m_campaign->setMinimumWidth(100);
     m_number = sizedBox(this, "txtProductNumber", 6, 80);
-    m_price = sizedBox(this, "txtPrice", 8, 80);
+    m_price = sizedBox(this, "txtPrice", shell::fieldNumberTypingLimit(shell::NumberKind::Money), 80);
     m_units = sizedBox(this, "txtUnits", 8, 80);
     auto *top = new QGridLayout;
     top->addWidget(admin::label(this, "lblCampaign", QStringLiteral("Campaign:"), 70), 0, 0);
@@ -88,10 +95,10 @@ void ProductDetail::buildLayout()
     page->addWidget(buildLanguageBanner());
 
     m_page = sizedBox(this, "txtPage", 5, 70);
-    m_source = admin::textBox(this, "txtSource", 30);
-    m_description = admin::textBox(this, "txtProductDesc", 60);
-    m_size = admin::textBox(this, "txtSize", 40);
-    m_colour = admin::textBox(this, "txtColour", 40);
+    m_source = sizedBox(this, "txtSource", 30);
+    m_description = sizedBox(this, "txtProductDesc", 60);
+    m_size = sizedBox(this, "txtSize", 40);
+    m_colour = sizedBox(this, "txtColour", 40);
     auto *texts = new QGridLayout;
     texts->addWidget(admin::label(this, "lblCatalogPage", QStringLiteral("Page:"), 76), 0, 0);
     texts->addWidget(m_page, 0, 1);
@@ -197,6 +204,10 @@ void ProductDetail::connectControls()
     connect(m_close, &QPushButton::clicked, this, &ProductDetail::cmdClose_Click);
     for (QLineEdit *box : {m_page, m_price, m_number, m_units})
         box->installEventFilter(this);
+    auto *closeRule = new shell::CloseRule(*this, [] { return Product_Save(shell::gProduct()).isEmpty(); });
+    closeRule->setDiffers([this] { return differsFromRecord(); });
+    m_closeRule = closeRule;
+    shell::CloseRule::makeCloseButton(*m_close);
 }
 
 QPushButton &ProductDetail::menuButton(int index) const

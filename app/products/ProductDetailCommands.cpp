@@ -17,6 +17,7 @@
 #include "app/products/ProductFunctions.h"
 #include "app/services/ServiceFrame.h"
 #include "app/shell/AboutDorvanta.h"
+#include "app/shell/CloseRule.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/OnLineHelpFunctions.h"
@@ -145,9 +146,16 @@ void ProductDetail::cmdSelect_Click()
     done(QDialog::Accepted);
 }
 
+bool ProductDetail::formQueryUnload()
+{
+    const bool closes = m_closeRule->allowsClose();
+    ui::setDefaultPointer();
+    return closes;
+}
+
 void ProductDetail::cmdClose_Click()
 {
-    close();  // nothing is saved and nothing is asked, as for Esc and the close box
+    close();  // formQueryUnload asks, as for Esc and the close box
 }
 
 void ProductDetail::cmdShort_Click()

@@ -85,6 +85,9 @@ QString saveShownProduct(ProductObject &product)
              basic::MessageIcon::Information);
         return refused(before);
     }
+    // The price is checked again as its box checks it: an amount as typed, never a reading of it.
+    if (!screen.txtPrice_LostFocus())
+        return refused(before);
     const qint64 key = gBusiness().busProduct_Save(product);
     if (key == 0)
         return refused(before);  // the error box was cancelled: nothing stored, the screen keeps what was typed

@@ -4,6 +4,7 @@
 
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/InvoiceWorkTable.h"
+#include "app/services/OrderAmounts.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/RuntimeError.h"
@@ -35,48 +36,40 @@ Money cents(const Money &amount)
     return amount.roundedToCents(Rounding::HalfEven);
 }
 
-double number(const QVariant &value, basic::Language language)
+/// A number cell of the line as text in the working language; Null is no number.
+QString numberText(const QVariant &value, basic::Language language)
 {
     if (!value.isValid())
         throw basic::RuntimeError(94, QStringLiteral("Invalid use of Null"));
     if (value.typeId() == QMetaType::QString)
-        return basic::CDbl(value.toString(), language);
-    return value.toDouble();
+        return value.toString();
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+        return QString::number(value.toLongLong());
+    return basic::generalNumber(value.toDouble(), language);
 }
 
-Money discountAmount(const ActualsLine &line, basic::Language language)
+/// The line's amounts as the order screen computes them (its taxes do not enter the figures).
+OrderAmounts::LineAmounts amountsOf(const ActualsLine &line, basic::Language language)
 {
-    return line.discountAmount.trimmed().isEmpty() ? Money() : basic::CCur(line.discountAmount, language);
-}
-
-/// Price x quantity, unrounded (a percentage discount is taken of it).
-Money extendedAmount(const ActualsLine &line, basic::Language language)
-{
-    const Money price = basic::CCur(line.price, language);
-    return price.times(Money::fromDouble(number(line.quantity, language)));
+    OrderItemRow row;
+    row.price = line.price;
+    row.quantity = numberText(line.quantity, language);
+    row.discountType = line.discountType.isValid() ? numberText(line.discountType, language) : QString();
+    row.discountAmount = line.discountAmount;
+    row.tax1Rate = row.tax2Rate = QStringLiteral("0");
+    return OrderAmounts::lineAmounts(row, language);
 }
 
 } // namespace
 
 Money lineGrossAmount(const ActualsLine &line, basic::Language language)
 {
-    return cents(extendedAmount(line, language));
+    return amountsOf(line, language).gross;
 }
 
 Money lineNetAmount(const ActualsLine &line, basic::Language language)
 {
-    const Money quantity = Money::fromDouble(number(line.quantity, language));
-    const Money extended = extendedAmount(line, language);
-    const Money gross = cents(extended);
-    Money discount;
-    const int type = line.discountType.isValid() ? int(number(line.discountType, language)) : -1;
-    if (type == 0)
-        discount = cents(discountAmount(line, language));
-    else if (type == 1)
-        discount = cents(extended.percent(discountAmount(line, language)));  // of the unrounded gross
-    else if (type == 2)
-        discount = cents(discountAmount(line, language).times(quantity));
-    return cents(gross - discount);
+    return amountsOf(line, language).net;
 }
 
 CampaignActuals actualsFromLines(const std::vector<ActualsLine> &lines, basic::Language language)

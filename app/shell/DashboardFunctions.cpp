@@ -1,8 +1,10 @@
 #include "app/shell/DashboardFunctions.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 
 #include <exception>
 
@@ -100,6 +102,29 @@ StartResult checkDatabase()
     }
 }
 
+// DORVANTA_QUIT_AT_DASHBOARD set: a start that times itself. The splash ends as soon as it is up,
+// as a key would end it, and the program ends (exit code 0) once the dashboard has painted.
+bool quitsAtDashboard()
+{
+    return qEnvironmentVariableIsSet("DORVANTA_QUIT_AT_DASHBOARD");
+}
+
+// Ends the program after the first paint of the screen it watches.
+class QuitAfterFirstPaint : public QObject {
+public:
+    explicit QuitAfterFirstPaint(QWidget &screen) : QObject(&screen) { screen.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 QString databaseUnavailableText(const QString &path, const QString &reason)
@@ -158,8 +183,11 @@ void showDashboard()
 {
     const bool fresh = !dashboardSlot().isLoaded();
     Dashboard &screen = dashboardSlot().get();
-    if (fresh)
+    if (fresh) {
         QObject::connect(&screen, &Dashboard::unloaded, qApp, [] { QCoreApplication::exit(0); });
+        if (quitsAtDashboard())
+            new QuitAfterFirstPaint(screen);
+    }
     ui::ScreenHost::instance().show(screen);
 }
 
@@ -184,6 +212,8 @@ StartResult Main()
         splashSlot() = splash;
         ui::ScreenHost::instance().attach(*splash, *splash);
         ui::ScreenHost::instance().show(*splash);
+        if (quitsAtDashboard())
+            QTimer::singleShot(0, splash, [splash] { splash->finish(); });
     });
     return StartResult::Started;
 }

@@ -27,7 +27,9 @@ enum class StartResult : std::uint8_t {
 /// which hands over to the dashboard; Qt's own dialog texts follow the working language. The
 /// program ends (QCoreApplication::exit(0)) when the dashboard unloads, which it does only once
 /// every other open screen has closed. Failures after the database check are
-/// reported in the standard error box ("CLVMenu.modMenu.Main").
+/// reported in the standard error box ("CLVMenu.modMenu.Main"). With the environment setting
+/// DORVANTA_QUIT_AT_DASHBOARD (any value) the start times itself: the splash screen ends as soon as
+/// it is shown, and the program ends (exit code 0) once the dashboard has first painted.
 StartResult Main();
 
 /// Nothing to register on this platform: the controls are all there. Always true.

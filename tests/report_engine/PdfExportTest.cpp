@@ -188,15 +188,15 @@ TEST(PdfExport, aWordWrappedTextBreaksAtCrLfLfAndCr)
 }
 
 // The detail lines of the shipped reports as pdftotext lays them out, cut where two or more spaces
-// separate the texts: a column that runs into the next one shows as fewer pieces. Texts cut by
-// LimitSize must keep a readable start. Capitals are wider than the average character LimitSize
-// counts with: the purchase order's book, the column of the reported fault, is tried with them.
+// separate the texts: a column that runs into the next one shows as fewer pieces. Long texts wrap
+// at a space onto the lines below, so the first line must keep a readable start. Capitals are wider
+// than the average character the wrap counts with: the purchase order's book is tried with them.
 struct ShippedColumns {
     const char *file;
     QStringList headings;
     QStringList fields;
     std::vector<QStringList> rows;
-    std::vector<int> keptAtLeast; // per column: characters a cut text keeps at least
+    std::vector<int> keptAtLeast; // per column: characters the first line of a wrapped text keeps at least
 };
 
 TEST(PdfExport, theShippedReportsKeepTheirColumnsApart)
@@ -227,7 +227,7 @@ TEST(PdfExport, theShippedReportsKeepTheirColumnsApart)
            QStringLiteral("1 250"), capitals},
           {QStringLiteral("Maison"), QStringLiteral("7"), QStringLiteral("2025-05"), QStringLiteral("555"), QStringLiteral("3"),
            QStringLiteral("Nappe")}},
-         {15, 0, 0, 0, 0, 45}},
+         {9, 0, 0, 0, 0, 45}},
         {"dvreport3.pgd",
          {QStringLiteral("Customer"), QStringLiteral("Address"), QStringLiteral("Territory"), QStringLiteral("Telephone"),
           QStringLiteral("Amount")},
@@ -237,7 +237,7 @@ TEST(PdfExport, theShippedReportsKeepTheirColumnsApart)
            QStringLiteral("Laval-des-Rapides"), QStringLiteral("(450) 555-1234"), QStringLiteral("1 234,56 $")},
           {QStringLiteral("Jean-François Desrochers"), QStringLiteral("987, rue Saint-Charles Ouest, Longueuil (Québec)"),
            QStringLiteral("Rive-Sud Est"), QStringLiteral("(514) 555-9876"), QStringLiteral("99.99")}},
-         {20, 30, 10, 0, 0}},
+         {15, 25, 10, 0, 0}},
     };
     for (const ShippedColumns &r : reports) {
         SCOPED_TRACE(r.file);

@@ -404,7 +404,7 @@ TEST_F(CustomerDetailTest, deleteRemovesTheCustomerWithItsAddressesAndTelephones
         EXPECT_FALSE(s.isVisible());
     });
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->Id.trimmed(), u"2");  // the first customer of the list, loaded after the delete
+    EXPECT_EQ(result->Id, u"1");  // the deleted customer is no choice: the reserved customer, "nothing"
     EXPECT_EQ(fx::number("SELECT (SELECT count(*) FROM customer WHERE customer_id = 4) + (SELECT count(*) FROM "
                          "address WHERE customer_id = 4) + (SELECT count(*) FROM telephone_no WHERE customer_id = 4) "
                          "AS n"),

@@ -38,7 +38,7 @@ protected:
                      .language = 1});
         for (qint64 order : {11, 12, 13})
             addOrder({.number = order, .customer = order + 10});
-        exec("update orders set order_processing_charge = '2.00'");
+        exec("update orders set order_processing_charge = '2.00', order_tax1 = '5', order_tax2 = '8'");
         exec("update orders set order_processing_charge = '0' where order_no = 11");
         const auto product = [](qint64 key, const QString &description) {
             addProduct({.key = key + 1000, .number = key + 1000, .description = description});
@@ -203,6 +203,10 @@ TEST_F(CustomerInvoice, anEngineErrorShowsItsNumber)
     const auto &request = ui.calls().front().errorBox;
     EXPECT_EQ(request.location, QStringLiteral("prjReport.frmReport.cmdSelect_Click"));
     EXPECT_LT(request.number, 0) << "vbObjectError-based numbers keep their sign";
+    // The box leads with the plain sentence; the module line with the number follows it.
+    const QString text = ui.calls().front().text;
+    EXPECT_TRUE(text.startsWith(request.description + QStringLiteral("\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Error:\t%1 - ").arg(request.number))) << text.toStdString();
 }
 
 TEST_F(CustomerInvoice, pickingAddsToTheListAndActivationKeepsIt)

@@ -174,6 +174,28 @@ TEST_F(Startup, theProgramEndsWhenTheDashboardCloses)
     EXPECT_EQ(shell::dashboard(), nullptr);
 }
 
+TEST_F(Startup, theTimedStartEndsTheSplashByItselfAndEndsTheProgramOnceTheDashboardIsPainted)
+{
+    writeCampaign();
+    qputenv("DORVANTA_QUIT_AT_DASHBOARD", "1");
+    ASSERT_EQ(shell::Main(), shell::StartResult::Started);
+    // No key on the splash: the event loop must end by itself, with the dashboard up and filled.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    giveUp.start(10000);
+    const int code = QCoreApplication::exec();
+    qunsetenv("DORVANTA_QUIT_AT_DASHBOARD");
+    EXPECT_EQ(code, 0);
+    flushDeletes();
+    EXPECT_EQ(shell::splashScreen(), nullptr);
+    shell::Dashboard *screen = shell::dashboard();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(text(*screen, "lblActualSales"), QStringLiteral("$100.00"));
+    EXPECT_EQ(count(Kind::ErrorBox), 0);
+}
+
 TEST_F(Startup, aDatabaseThatCannotBeOpenedIsReportedOnceInBothLanguages)
 {
     QFile file(DataLocation::databasePath());

@@ -179,9 +179,11 @@ TEST_F(Preferences, cancelDiscardsTheEdits)
     const PreferenceObject inMemory = gPreference();
     box("txtName").setText(QStringLiteral("Someone else"));
     child<QRadioButton>(screen, "optLanguageF").click();
+    ui.queueQuestionAnswer(basic::QuestionAnswer::No);  // the save question: drop the edits
     child<QPushButton>(screen, "cmdCancel").click();
 
     EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(count(ScriptedUiService::Kind::Confirm), 1);
     EXPECT_EQ(fx::text(SettingsRow), before);
     EXPECT_EQ(gPreference().SalesDealerName, inMemory.SalesDealerName);
     EXPECT_EQ(gPreference().Language, QStringLiteral("english"));
