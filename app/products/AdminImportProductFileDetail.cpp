@@ -1,14 +1,20 @@
 #include "app/products/AdminImportProductFileDetail.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QStatusBar>
 #include <QStyle>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <exception>
+#include <memory>
 
 #include "app/data/CampaignId.h"
 #include "app/data/PreferenceObject.h"
@@ -224,11 +230,42 @@ bool AdminImportProductFileDetail::ask(const QString &question) const
 void AdminImportProductFileDetail::showStatus(const QString &status)
 {
     m_status->showMessage(status);
-    // Products are stored without returning to the event loop: paint the counter now and then.
+    // Products are stored without returning to the event loop: paint the counter now and then,
+    // and let the window system's events through (exposure, moves, the "still alive" check), so
+    // a large import never looks hung. Keys and clicks wait until it is over.
     if (!m_lastPaint.isValid() || m_lastPaint.elapsed() >= PaintInterval) {
         m_status->repaint();
+        if (m_storing)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         m_lastPaint.restart();
     }
+}
+
+void AdminImportProductFileDetail::runAside(const std::function<void()> &work)
+{
+    std::exception_ptr failure;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QEventLoop loop;
+    connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    const bool storing = m_storing;
+    m_storing = true;  // the close box waits for the file too
+    thread->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+    m_storing = storing;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+bool AdminImportProductFileDetail::formQueryUnload()
+{
+    return !m_storing;  // the close box waits for the products being stored
 }
 
 void AdminImportProductFileDetail::importFailed()
@@ -239,6 +276,7 @@ void AdminImportProductFileDetail::importFailed()
 
 void AdminImportProductFileDetail::setBusy(bool busy)
 {
+    m_storing = busy;
     if (busy)
         ui::setBusyPointer();
     else

@@ -30,6 +30,9 @@ enum class DownloadOutcome : std::uint8_t;
 /// cancels it. Its address is DORVANTA_DOWNLOAD_URL's (DownloadAddress.h); the body goes to a
 /// temporary file that is removed in every case.
 ///
+/// While products are stored the window keeps painting and answering the window system, but
+/// takes no keys or clicks, and its close box waits.
+///
 /// Shown modally from the dashboard; controls carry their names as objectName.
 /// User-interface thread only.
 class AdminImportProductFileDetail : public QDialog, public ui::ScreenEvents, public ImportProgress {
@@ -41,6 +44,7 @@ public:
     void formLoad() override;
     void formActivate() override;
     void formUnload() override;
+    bool formQueryUnload() override;
 
     void cdmFind_Click();
     void cmdImport_Click();
@@ -56,6 +60,7 @@ public:
     void showStatus(const QString &text) override;
     void importFailed() override;
     void setBusy(bool busy) override;
+    void runAside(const std::function<void()> &work) override;
 
 private:
     void buildLayout();
@@ -91,6 +96,7 @@ private:
     QString m_downloadCampaign;  // the campaign of the running or last download
     QUrl m_downloadUrl;
     bool m_importWasEnabled = false;
+    bool m_storing = false;  // products are being stored (setBusy)
     QElapsedTimer m_lastPaint;
 };
 

@@ -147,7 +147,8 @@ ImportResult ImportFile(const QString &path, ImportProgress &progress, const QSt
 {
     const QString file = path.trimmed();
     const QString name = shownName.isEmpty() ? file : shownName;
-    ProductFileContent content = readProductFile(file);
+    ProductFileContent content;
+    progress.runAside([&] { content = readProductFile(file); });
     if (!content.ok()) {
         refuse(content, name, progress);
         return {ImportOutcome::Refused, 0};

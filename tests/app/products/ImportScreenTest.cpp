@@ -1,6 +1,13 @@
 #include "ImportScreenTest.h"
+#include "ProductLines.h"
 
 #include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "app/products/ProductScreens.h"
 #include "app/shell/DashboardLinks.h"
@@ -239,4 +246,32 @@ TEST_F(ImportScreen, helpOpensTheImportPageAndTheDashboardLinkOpensTheScreen)
     shell::setScreenOpener(QStringLiteral("linkProductImport"), {});
     products::registerProductScreens();
     EXPECT_TRUE(shell::screenOpener(QStringLiteral("linkProductImport")));
+}
+
+TEST_F(ImportScreen, aLargeImportKeepsTheWindowAliveAndItsCloseBoxWaits)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.dvp"));
+    ASSERT_TRUE(ProductLines::write(path, ProductLines::lines(20000)));
+    chooseFile(path);
+    ui.queueConfirmAnswer(true);
+    // Each runs only once the window system gets its turn: the first while the file is read, the
+    // second while its products are stored.
+    std::vector<QString> statusMeanwhile;
+    std::vector<bool> closedMeanwhile;
+    std::function<void()> look = [&] {
+        statusMeanwhile.push_back(status());
+        closedMeanwhile.push_back(screen->close());
+        if (statusMeanwhile.size() < 2 || !statusMeanwhile.back().startsWith(u"Imported: "))
+            QTimer::singleShot(0, screen.get(), look);
+    };
+    QTimer::singleShot(0, screen.get(), look);
+    click("cmdImport");
+    ASSERT_GE(statusMeanwhile.size(), 2u);
+    EXPECT_FALSE(statusMeanwhile.front().startsWith(u"Imported: ")) << statusMeanwhile.front().toStdString();
+    EXPECT_TRUE(statusMeanwhile.back().startsWith(u"Imported: ")) << statusMeanwhile.back().toStdString();
+    EXPECT_NE(statusMeanwhile.back().trimmed(), QStringLiteral("Imported:  20000"));
+    EXPECT_EQ(std::count(closedMeanwhile.begin(), closedMeanwhile.end(), true), 0);
+    EXPECT_EQ(productsOf("2005-07"), 20000);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Product import is complete.  A total of 20000 products were imported.")});
 }

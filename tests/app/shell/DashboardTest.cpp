@@ -277,6 +277,57 @@ TEST_F(Startup, theLockOfACopyThatCrashedIsTakenOver)
     EXPECT_EQ(file.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
 }
 
+TEST_F(Startup, aLockFromAnotherComputerNamesItAndOpensOnlyOnYes)
+{
+    prepareDatabase();
+    const QString lockPath = folder.path() + QStringLiteral("/dorvanta.lock");
+    {
+        // A running process on this computer: only the host name says the lock is not ours.
+        QFile file(lockPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(::getppid()) + '\n' + QCoreApplication::applicationName().toUtf8() +
+                   "\nlaptop-of-ann\n");
+    }
+    ui.queueConfirmAnswer(false);
+    EXPECT_EQ(shell::Main(), shell::StartResult::AlreadyRunning);
+    ASSERT_EQ(count(Kind::Confirm), 1);
+    const QString question = ui.calls().front().text;
+    EXPECT_TRUE(question.contains(u"\"laptop-of-ann\"")) << question.toStdString();
+    EXPECT_TRUE(question.contains(u"« laptop-of-ann »")) << question.toStdString();
+    EXPECT_TRUE(question.contains(folder.path()));
+    EXPECT_EQ(count(Kind::Message), 0);
+    EXPECT_EQ(shell::splashScreen(), nullptr);
+    QFile kept(lockPath);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll().contains("laptop-of-ann"));  // No leaves the lock alone
+    kept.close();
+
+    ui.clear();
+    ui.queueConfirmAnswer(true);
+    startToDashboard();
+    EXPECT_EQ(count(Kind::Confirm), 1);
+    EXPECT_EQ(count(Kind::Message), 0);
+    QFile taken(lockPath);
+    ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+    EXPECT_EQ(taken.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
+}
+
+TEST_F(Startup, partialCopiesLeftInTheDataFolderAreRemovedAtStart)
+{
+    prepareDatabase();
+    const QString partial = folder.path() + QStringLiteral("/dorvanta.mdb.partial-Ab12Cd");
+    const QString other = folder.path() + QStringLiteral("/notes.partial-Ab12Cd");
+    for (const QString &path : {partial, other}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half a database");
+    }
+    startToDashboard();
+    EXPECT_FALSE(QFile::exists(partial));
+    EXPECT_TRUE(QFile::exists(other));  // not this program's
+    EXPECT_EQ(count(Kind::Message), 0);
+}
+
 TEST_F(Startup, aReadOnlyDatabaseIsReportedOnceInBothLanguages)
 {
     prepareDatabase();
