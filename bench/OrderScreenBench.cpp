@@ -165,4 +165,13 @@ void BM_OrderSearchService(benchmark::State &state)
 }
 BENCHMARK(BM_OrderSearchService)->Unit(benchmark::kMillisecond);
 
+// The customer list the order search opens with, read alone: the database's share of the opening.
+void BM_CustomerListService(benchmark::State &state)
+{
+    database();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gBusiness().busCustomerInfo_Load().size());
+}
+BENCHMARK(BM_CustomerListService)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -183,6 +183,7 @@ BENCHMARK(BM_ProgramStartToDashboard)->Unit(benchmark::kMillisecond)->UseRealTim
 void BM_DashboardActualFigures(benchmark::State &state)
 {
     allLinesInTheCurrentCampaign().use();
+    { DatabaseLease keyed; }  // the start opens and keys the file before the dashboard reads
     for (auto _ : state) {
         const shell::CampaignActuals actuals = shell::CalculateCampaignActuals(campaignName(0), basic::Language::English);
         if (actuals.orders != Campaigns * OrdersPerCampaign)

@@ -146,6 +146,9 @@ private:
     bool phoneMatchesRecord() const;
     bool refuseField(QLineEdit &field, const QString &english, const QString &french);
     bool checkAmount(QLineEdit &field, const QString &english, const QString &french);
+    /// Blank, or the box's number under its rule: the discount a percentage 0 to 100, the
+    /// processing charge an amount as typed (no exponent, no sign, at most two decimals).
+    bool holdsItsNumber(const QLineEdit &field) const;
 
     QString m_lastIndexLetter;
     QString m_shownBirthdate;     // txtBirthdate as the last show left it

@@ -349,7 +349,7 @@ void CustomerDetail::setProvinceIndex(int index)
 bool CustomerDetail::tabCustomer_BeforeClick(int leaving)
 {
     if (leaving == 3)
-        return shell::gValidateNumber(m_discount->text()) && shell::gValidateNumber(m_processing->text());
+        return holdsItsNumber(*m_discount) && holdsItsNumber(*m_processing);
     if (leaving == 2)
         return shell::isvaliddate(m_birthdate->text());
     return true;

@@ -124,7 +124,7 @@ bool deleteShownCustomer(ServiceFrame &f)
              "N'est pas disponible actuellement.", basic::MessageIcon::Warning);
         return false;
     }
-    if (!ui::askConfirmation(deleteQuestion()))
+    if (!ui::askDestructiveConfirmation(deleteQuestion()))
         return false;
     ui::setBusyPointer();
     const CustomerDeleteResult deleted = gBusiness().busCustomer_Delete(gCustomer(), gCustomer().Id);

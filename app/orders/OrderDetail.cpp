@@ -169,8 +169,7 @@ QWidget *OrderDetail::buildHeader()
     grid->addWidget(buildCustomerFrame(), 1, 0);
     grid->addWidget(buildTaxFrame(), 1, 1);
 
-    m_charge = admin::textBox(header, "txtProcessingCharge");
-    ui::limitTyping(*m_charge, shell::fieldNumberTypingLimit(shell::NumberKind::Money));
+    m_charge = admin::textBox(header, "txtProcessingCharge", shell::fieldNumberTypingLimit(shell::NumberKind::Money));
     m_charge->setFixedWidth(90);
     m_message = admin::named(new ui::LimitedTextEdit(250, header), "txtInvoiceMessage");
     m_message->setFixedHeight(48);

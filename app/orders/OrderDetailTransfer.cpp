@@ -17,6 +17,7 @@
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
+#include "app/shell/NumberRules.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/FlexGrid.h"
@@ -135,7 +136,7 @@ void OrderDetail::SystemInfo_ToScreen()
         const PreferenceObject &settings = gPreference();
         selectCampaign(settings.Campaign_ID);
         m_province->setCurrentIndex(settings.Location.toShort());
-        m_charge->setText(settings.Processing_Charge);
+        m_charge->setText(basic::Format(settings.Processing_Charge, u"##,##0.00", workingLanguage()));
         m_tax1->setText(settings.Tax1_Amount);
         m_tax2->setText(settings.Tax2_Amount);
         m_compound->setChecked(readsYes(settings.Tax2_Compound));
@@ -228,7 +229,7 @@ bool OrderDetail::checkRate(QLineEdit &box, const char *english, const char *fre
 {
     if (box.text().trimmed().isEmpty())
         box.setText(QStringLiteral("0"));
-    if (!shell::gValidateNumber(box.text()))
+    if (!shell::isFieldNumber(box.text(), shell::NumberKind::Rate, workingLanguage()))
         return refuseField(box, QString::fromUtf8(isFrench() ? french : english), true);
     return acceptAndRecompute(box);
 }

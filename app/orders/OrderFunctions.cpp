@@ -213,6 +213,7 @@ QString mOrder_Save()
 bool mOrder_Delete()
 {
     basic::ConfirmRequest question;
+    question.noByDefault = true;
     if (englishMessages()) {
         question.title = QStringLiteral("CLV Order Information Screen");
         question.yesCaption = QStringLiteral("Yes");

@@ -25,7 +25,6 @@
 #include "app/shell/NumberRules.h"
 #include "app/shell/ScreenTranslator.h"
 #include "platform/basic/Numbers.h"
-#include "platform/ui/TypingLimit.h"
 
 namespace orders {
 
@@ -132,21 +131,17 @@ QGroupBox *OrderItemDetail::buildDetailFrame()
     m_tax2Label = admin::label(f, "lblTax2", QString());
     m_gst = admin::textBox(f, "txtGST");
     m_pst = admin::textBox(f, "txtPST");
-    m_page = admin::textBox(f, "txtPage");
-    m_price = admin::textBox(f, "txtPrice");
-    m_qty = admin::textBox(f, "txtQty");
+    // Typing limits long enough for any amount or quantity the rules allow.
+    m_page = admin::textBox(f, "txtPage", 3);
+    m_price = admin::textBox(f, "txtPrice", shell::fieldNumberTypingLimit(shell::NumberKind::Money));
+    m_qty = admin::textBox(f, "txtQty", shell::fieldNumberTypingLimit(shell::NumberKind::Count));
     m_units = readOnlyBox(f, "txtUnits");
     QFont bold = m_units->font();
     bold.setBold(true);
     m_units->setFont(bold);
     m_units->setAlignment(Qt::AlignCenter);
     m_discountType = admin::named(new QComboBox(f), "cboDiscountType");
-    m_discount = admin::textBox(f, "txtDiscount");
-    // Limits on typing only: a stored page or amount is shown whole, and a grouped amount fits.
-    ui::limitTyping(*m_page, 3);
-    ui::limitTyping(*m_price, shell::fieldNumberTypingLimit(shell::NumberKind::Money));
-    ui::limitTyping(*m_qty, shell::fieldNumberTypingLimit(shell::NumberKind::Count));
-    ui::limitTyping(*m_discount, shell::fieldNumberTypingLimit(shell::NumberKind::Money));
+    m_discount = admin::textBox(f, "txtDiscount", shell::fieldNumberTypingLimit(shell::NumberKind::Money));
     for (QLineEdit *box : {m_gst, m_pst, m_page, m_price, m_qty, m_discount})
         box->setFixedWidth(90);
 

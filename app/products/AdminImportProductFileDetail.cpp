@@ -1,14 +1,20 @@
 #include "app/products/AdminImportProductFileDetail.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QStatusBar>
 #include <QStyle>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <exception>
+#include <memory>
 
 #include "app/data/CampaignId.h"
 #include "app/data/PreferenceObject.h"
@@ -224,11 +230,42 @@ bool AdminImportProductFileDetail::ask(const QString &question) const
 void AdminImportProductFileDetail::showStatus(const QString &status)
 {
     m_status->showMessage(status);
-    // Products are stored without returning to the event loop: paint the counter now and then.
+    // Products are stored without returning to the event loop: paint the counter now and then,
+    // and let the window system's events through (exposure, moves, the "still alive" check), so
+    // a large import never looks hung. Keys and clicks wait until it is over.
     if (!m_lastPaint.isValid() || m_lastPaint.elapsed() >= PaintInterval) {
         m_status->repaint();
+        if (m_storing)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         m_lastPaint.restart();
     }
+}
+
+void AdminImportProductFileDetail::runAside(const std::function<void()> &work)
+{
+    std::exception_ptr failure;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QEventLoop loop;
+    connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    const bool storing = m_storing;
+    m_storing = true;  // the close box waits for the file too
+    thread->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+    m_storing = storing;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+bool AdminImportProductFileDetail::formQueryUnload()
+{
+    return !m_storing;  // the close box waits for the products being stored
 }
 
 void AdminImportProductFileDetail::importFailed()
@@ -239,6 +276,7 @@ void AdminImportProductFileDetail::importFailed()
 
 void AdminImportProductFileDetail::setBusy(bool busy)
 {
+    m_storing = busy;
     if (busy)
         ui::setBusyPointer();
     else
@@ -520,11 +558,46 @@ void AdminImportProductFileDetail::cmdCopy_Click()
             basic::MessageIcon::Critical);
         return;
     }
+    if (!copyMayGoOn(source, destination))
+        return;
     const ImportResult result = copyCampaignProducts(m_source->currentText(), destination, *this);
     ui::setDefaultPointer();
     if (result.outcome == ImportOutcome::Imported)
         basic::uiService().message(text(englishText(), "Import Complete", "Complète"));
     m_fileName->clear();
+    m_import->setEnabled(false);  // the file chosen before is gone from the screen: choose again
+}
+
+// A copy needs products to copy, and asks before it adds a second catalogue to a campaign that
+// already has one (copying twice listed every product twice).
+bool AdminImportProductFileDetail::copyMayGoOn(const QString &source, const QString &destination) const
+{
+    const QString sourceHolds = source.isEmpty() ? QStringLiteral("no") : fCheckCampaign(source);
+    if (sourceHolds == u"no") {
+        basic::uiService().message(
+            englishText() ? QStringLiteral("There are no products to copy in campaign: ") + source +
+                                QStringLiteral(". Please choose the 'From' campaign whose products you want to copy.")
+                          : QStringLiteral("Il n'y a aucun produit à copier dans la campagne: ") + source +
+                                QStringLiteral(". Veuillez choisir la campagne du 'de' dont vous voulez copier les "
+                                               "produits."),
+            basic::MessageIcon::Critical);
+        return false;
+    }
+    if (sourceHolds.isEmpty())
+        return false;  // its error box was cancelled
+    const QString destinationHolds = fCheckCampaign(destination);
+    if (destinationHolds.isEmpty())
+        return false;
+    return destinationHolds == u"no"
+        || ask(englishQuestion()
+                   ? QStringLiteral("Dorvanta has detected that there are already some products in your database "
+                                    "for campaign: ") + destination +
+                         QStringLiteral(". Are you sure you want to copy the products of campaign: ") + source +
+                         QStringLiteral(" into it ?")
+                   : QStringLiteral("Dorvanta a détecté quelques produits dans votre base de données de la "
+                                    "campagne: ") + destination +
+                         QStringLiteral(". Êtes-vous sur(e) de vouloir y copier les produits de la campagne: ") +
+                         source + QStringLiteral(" ?"));
 }
 
 void AdminImportProductFileDetail::cmdHelp_Click()

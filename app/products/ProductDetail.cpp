@@ -18,7 +18,6 @@
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/DialogBars.h"
 #include "platform/ui/StatusPanels.h"
-#include "platform/ui/TypingLimit.h"
 
 namespace products {
 
@@ -36,11 +35,9 @@ constexpr MenuButton MenuButtons[] = {{8, 6, "Sa&ve"}, {1, 7, "&New"}, {0, 8, "&
 
 const QColor Background(255, 230, 187);
 
-/// A box whose limit stops typing only: a loaded or imported text longer than it shows whole.
 QLineEdit *sizedBox(QWidget *parent, const char *name, int maxLength, int width = 0)
 {
-    QLineEdit *box = admin::textBox(parent, name);
-    ui::limitTyping(*box, maxLength);
+    QLineEdit *box = admin::textBox(parent, name, maxLength);
     if (width > 0)
         box->setFixedWidth(width);
     return box;
@@ -95,10 +92,11 @@ void ProductDetail::buildLayout()
     page->addWidget(buildLanguageBanner());
 
     m_page = sizedBox(this, "txtPage", 5, 70);
-    m_source = sizedBox(this, "txtSource", 30);
-    m_description = sizedBox(this, "txtProductDesc", 60);
-    m_size = sizedBox(this, "txtSize", 40);
-    m_colour = sizedBox(this, "txtColour", 40);
+    // The limits stop typing only: an imported description or page longer than its box shows whole.
+    m_source = admin::textBox(this, "txtSource", 30);
+    m_description = admin::textBox(this, "txtProductDesc", 60);
+    m_size = admin::textBox(this, "txtSize", 40);
+    m_colour = admin::textBox(this, "txtColour", 40);
     auto *texts = new QGridLayout;
     texts->addWidget(admin::label(this, "lblCatalogPage", QStringLiteral("Page:"), 76), 0, 0);
     texts->addWidget(m_page, 0, 1);

@@ -7,6 +7,7 @@
 
 #include "app/data/PreferenceObject.h"
 #include "app/data/ProductObject.h"
+#include "app/products/ProductNumber.h"
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
@@ -178,6 +179,8 @@ bool ProductDetail::holdsItsNumber(const QLineEdit &field) const
 {
     if (&field == m_price)
         return shell::isFieldNumber(field.text(), shell::NumberKind::Money, workingLanguage());
+    if (&field == m_number)
+        return field.text().trimmed().isEmpty() || isProductNumber(field.text());
     return shell::gValidateNumber(field.text());
 }
 

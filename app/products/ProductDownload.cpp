@@ -41,6 +41,20 @@ qint64 &maximumSizeSetting()
 
 constexpr char BodyPrefix[] = "dorvanta-download-";
 
+/// Writes all of `data`. A write cut short (the disk filled up during it) is continued, so the
+/// write that fails says why (a full disk as ResourceError).
+bool writeAll(QFileDevice &file, const QByteArray &data)
+{
+    qint64 done = 0;
+    while (done < data.size()) {
+        const qint64 written = file.write(data.constData() + done, data.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
 /// True unless the process `pid` is known to be gone (one of another user still runs).
 bool processRuns(qint64 pid)
 {
@@ -196,7 +210,7 @@ void ProductDownload::onReadyRead()
         refuseSize();
         return;
     }
-    if (!m_writeFailed && m_file->write(data) != data.size()) {
+    if (!m_writeFailed && !writeAll(*m_file, data)) {
         writeFailed();
         m_reply->abort();
         return;

@@ -79,6 +79,8 @@ QString saveShownProduct(ProductObject &product)
              "S'il-vous-plait, indiquez un numèro de produit avant de sauvegarder.", basic::MessageIcon::Information);
         return refused(before);
     }
+    if (!screen.txtProductNumber_LostFocus())
+        return refused(before);  // the box's own message: a whole number from 1 to 999999
     if (screen.shownDescription().trimmed().isEmpty()) {
         tell("Please enter a product description before saving.",
              "S'il-vous-plait,  indiquez la description de produit avant de sauvegarder.",
@@ -109,7 +111,7 @@ QString deleteShownProduct(ServiceFrame &f, ProductObject &product)
              basic::MessageIcon::Warning);
         return QLatin1String(DeleteRefused);
     }
-    if (!ui::askConfirmation(deleteQuestion()))
+    if (!ui::askDestructiveConfirmation(deleteQuestion()))
         return QLatin1String(DeleteRefused);
     ui::setBusyPointer();
     const QString status = gBusiness().busProduct_Delete(product.Key);

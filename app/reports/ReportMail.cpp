@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/basic/UiService.h"
@@ -39,6 +40,14 @@ std::vector<QProcess *> &runningMailPrograms()
     return running;
 }
 
+/// Mail programs that have ended, deleted at the next start or wait (never inside their own
+/// signals). Never destroyed itself: what is left at the end outlives the application object.
+std::vector<std::unique_ptr<QProcess>> &endedMailPrograms()
+{
+    static auto *ended = new std::vector<std::unique_ptr<QProcess>>;
+    return *ended;
+}
+
 QString findProgram(const QString &program)
 {
     return finder() ? finder()(program) : QStandardPaths::findExecutable(program);
@@ -62,6 +71,7 @@ void tellWhereThePdfIs(const QString &pdf, basic::Language language)
 /// is. A mail client that stays open keeps it waiting, without freezing the screen.
 void launch(const QString &program, const QStringList &arguments, const QString &pdf, basic::Language language)
 {
+    endedMailPrograms().clear();
     auto *process = new QProcess;
     runningMailPrograms().push_back(process);
     const auto finish = [process, pdf, language](bool failed) {
@@ -70,9 +80,11 @@ void launch(const QString &program, const QStringList &arguments, const QString 
         if (it == running.end())
             return; // already reported
         running.erase(it);
-        process->deleteLater();
+        endedMailPrograms().emplace_back(process);
+        // Told from the event loop, not inside the process's own signal.
         if (failed)
-            tellWhereThePdfIs(pdf, language);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [pdf, language] { tellWhereThePdfIs(pdf, language); },
+                                      Qt::QueuedConnection);
     };
     QObject::connect(process, &QProcess::errorOccurred, process, [finish](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
@@ -134,8 +146,8 @@ bool ReportMail::waitForMailPrograms(int milliseconds)
     while (!runningMailPrograms().empty() && !deadline.hasExpired()) {
         runningMailPrograms().front()->waitForFinished(int(std::max<qint64>(1, deadline.remainingTime())));
         QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    endedMailPrograms().clear();
     return runningMailPrograms().empty();
 }
 

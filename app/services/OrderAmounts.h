@@ -72,6 +72,10 @@ struct Amounts {
 /// credit line, quantity, discount type and amount, the two rates). Taxes as the line holds them.
 LineAmounts lineAmounts(const OrderItemRow &stored, basic::Language language);
 
+/// lineAmounts(stored, language).net without the line's taxes, for sums of many lines that leave
+/// the taxes out (the dashboard's figures); the taxes' cells are not read.
+basic::Money lineNet(const OrderItemRow &stored, basic::Language language);
+
 /// The amounts of a line that the order load has priced already (its gross, net and tax cells
 /// filled by OrderLineAmounts).
 LineAmounts pricedLineAmounts(const OrderItemRow &priced, basic::Language language);

@@ -300,6 +300,7 @@ void AdminMaintenanceDetail::cdmFind_Click()
 bool AdminMaintenanceDetail::cmdRestore_Click()
 {
     basic::ConfirmRequest question;
+    question.noByDefault = true;
     question.title = confirmTitle(true);
     question.yesCaption = text(isEnglish(), "Yes", "Oui");
     question.noCaption = text(isEnglish(), "No", "Non");
@@ -344,6 +345,7 @@ bool AdminMaintenanceDetail::cdmDelete_Click()
     if (campaign.isEmpty())
         return false;
     basic::ConfirmRequest question;
+    question.noByDefault = true;
     question.title = confirmTitle(false);
     question.yesCaption = text(isEnglish(), "Yes", "Oui");
     question.noCaption = text(isEnglish(), "No", "Non");

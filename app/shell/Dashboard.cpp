@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@
 #include "app/data/DataAccessLayer.h"
 #include "app/services/ServiceFrame.h"
 #include "platform/basic/Language.h"
+#include "app/shell/AboutDorvanta.h"
 #include "app/shell/CampaignActuals.h"
 #include "app/shell/DashboardFigures.h"
 #include "app/shell/DashboardLinks.h"
@@ -29,8 +31,8 @@ namespace shell {
 
 namespace {
 
-// A link label: highlighted while the mouse is over it, and a click (press and release on it)
-// runs its action.
+// A link label: highlighted while the mouse is over it or while it has the keyboard focus (Tab
+// reaches it), and a click (press and release on it), Enter or Space runs its action.
 class LinkLabel : public QLabel {
 public:
     LinkLabel(const QString &caption, Dashboard &dashboard, std::function<void()> action)
@@ -38,9 +40,31 @@ public:
     {
         setMouseTracking(true);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
     }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && m_action) {
+            event->accept();
+            m_action();
+            return;
+        }
+        QLabel::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        m_dashboard.HighlightControl(*this);
+        QLabel::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        m_dashboard.UnHighlightControl();
+        QLabel::focusOutEvent(event);
+    }
+
     void mouseMoveEvent(QMouseEvent *event) override
     {
         m_dashboard.HighlightControl(*this);
@@ -213,7 +237,7 @@ void Dashboard::buildScreen()
     right->addWidget(addLabel("lblNews", QStringLiteral("Dorvanta News")));
     right->addWidget(addLabel("lblNewsItem", QStringLiteral("News is to be added here.")));
     right->addStretch();
-    right->addWidget(addLabel("Label1", QStringLiteral("Version 2.0")), 0, Qt::AlignRight);
+    right->addWidget(addLabel("Label1", programVersion()), 0, Qt::AlignRight);
 
     auto *body = new QHBoxLayout;
     body->addLayout(menu, 1);

@@ -73,7 +73,7 @@ int fieldNumberTypingLimit(NumberKind kind)
 {
     switch (kind) {
     case NumberKind::Money:
-        return 14;  // "$99,999,999.99", "99 999 999,99 $"
+        return 14;  // "$99,999,999.99"; "99 999 999,99" in French
     case NumberKind::Rate:
         return 7;   // "100.000"
     case NumberKind::Count:

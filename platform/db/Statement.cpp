@@ -142,3 +142,36 @@ QVariant Statement::value(int column) const
 }
 
 } // namespace db
+
+namespace db {
+
+Statement::CellType Statement::cellType(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return CellType::Integer;
+    case SQLITE_FLOAT:
+        return CellType::Real;
+    case SQLITE_TEXT:
+        return CellType::Text;
+    case SQLITE_BLOB:
+        return CellType::Blob;
+    default:
+        return CellType::Null;
+    }
+}
+
+qint64 Statement::integer(int column) const
+{
+    return static_cast<qint64>(sqlite3_column_int64(m_stmt, column));
+}
+
+QString Statement::text(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    if (!data)
+        return QString();
+    return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
+}
+
+} // namespace db

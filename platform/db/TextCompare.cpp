@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace db {
@@ -178,6 +179,9 @@ int compareFolded(QStringView a, QStringView b)
 
 QString searchKey(QStringView text)
 {
+    // Most names are plain ASCII: nothing to decompose.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toString().toLower();
     const QString decomposed = text.toString().normalized(QString::NormalizationForm_D);
     QString key;
     key.reserve(decomposed.size());

@@ -5,6 +5,8 @@
 #include "app/orders/OrderItemDetail.h"
 #include "platform/basic/Numbers.h"
 
+using orders::cOrder_Load;
+
 namespace {
 
 /// What the user types into the amount boxes of the order screens, in both languages: each text
@@ -177,6 +179,27 @@ TEST_F(TypedAmountTest, anAmountDiscountTakesAtMostTheLinesGross)
                                          : QStringList{QStringLiteral(
                                                "The discount cannot be larger than the amount of the line.")});
         orders::orderDetail().unloadAfterDelete();
+        flush();
+    }
+}
+
+TEST_F(TypedAmountTest, theOrdersRatesAreFrom0To100AndTheSettingsChargeShowsTwoDecimals)
+{
+    CustomerFixture::exec("UPDATE system_information SET processing_charge = '2.5'");
+    for (const char *language : {"english", "french"}) {
+        setLanguage(language);
+        thenOnModal([&](QDialog &s) {
+            EXPECT_EQ(box(s, "txtProcessingCharge").text(), language[0] == 'e' ? u"2.50" : u"2,50");
+            for (const char *rate : {"1e5", "-5", "100.001", "150", "9.975", "0"}) {
+                SCOPED_TRACE(std::string(language) + " '" + rate + "'");
+                const bool accepted = rate[0] == '9' || rate[0] == '0';
+                box(s, "txtTax1").setText(QLatin1String(rate));
+                EXPECT_EQ(detail(s).txtTax1_LostFocus(), accepted);
+                EXPECT_EQ(box(s, "txtTax1").text(), QLatin1String(rate));
+            }
+            detail(s).unloadAfterDelete();
+        });
+        cOrder_Load(QStringLiteral("New"));
         flush();
     }
 }

@@ -82,7 +82,12 @@ TEST_F(Import, aFaultyFileIsRefusedWholeWithTheLineNamedAndNothingStored)
     const Case cases[] = {
         {"short-line.dvp", "english", "is not a valid product file: line 4 has 10 fields where 14 are needed. No product was imported."},
         {"short-line.dvp", "french", "n'est pas un fichier de produits valide: la ligne 4 a 10 champs alors qu'il en faut 14. Aucun produit n'a été importé."},
-        {"bad-number.dvp", "english", "on line 2 the product number \"9O2\" is not a number."},
+        {"bad-number.dvp", "english", "on line 2 the product number \"9O2\" is not a whole number from 1 to 999999."},
+        {"bad-number.dvp", "french", "à la ligne 2 le numéro de produit \"9O2\" n'est pas un nombre entier de 1 à 999999."},
+        {"bad-campaign.dvp", "english", "on line 2 the campaign \"foo\" is not a campaign such as 2005-07."},
+        {"bad-campaign.dvp", "french", "à la ligne 2 la campagne \"foo\" n'est pas une campagne comme 2005-07."},
+        {"utf16.dvp", "english", "line 1 holds characters that are not text; save the file as text."},
+        {"utf16.dvp", "french", "la ligne 1 contient des caractères qui ne sont pas du texte; enregistrez le fichier en texte."},
         {"bad-price.dvp", "french", "à la ligne 3 le prix \"12..5\" n'est pas un montant."},
         {"blank-only.dvp", "english", "does not exist or is invalid."},
         {"no-such-file.dvp", "french", "n'est pas valide ou n'existe pas."},

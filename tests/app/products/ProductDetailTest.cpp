@@ -152,6 +152,12 @@ TEST_F(ProductDetailTest, saveRefusesABlankNumberOrDescriptionAndKeepsTheScreenO
          "S'il-vous-plait, indiquez un numèro de produit avant de sauvegarder.", 0},
         {"blank description, French", "french", "5", "", "1",
          "S'il-vous-plait,  indiquez la description de produit avant de sauvegarder.", 0},
+        // One product-number rule: a whole number from 1 to 999999, refused with the box's message.
+        {"decimal number", "english", "1.5", "Soap", "1", "Please enter a valid product number.", 0},
+        {"exponent", "english", "1e3", "Soap", "1", "Please enter a valid product number.", 0},
+        {"negative number", "english", "-3", "Soap", "1", "Please enter a valid product number.", 0},
+        {"zero", "french", "0", "Savon", "1", "S'il vous plaît entrer un numéro de produit valide.", 0},
+        {"sign", "english", "+7", "Soap", "1", "Please enter a valid product number.", 0},
         // A price that is no number is refused by its check, before the data access.
         {"price no amount", "english", "5", "Soap", "abc", "Please enter a valid price.", 0},
     };
@@ -204,12 +210,16 @@ TEST_F(ProductDetailTest, deleteRefusesTheReservedProductAndProductsOnOrders)
         ui.clear();
         ui.queueConfirmAnswer(c.yes);
         bool closed = false;
-        open(QLatin1String(c.key), [&](QDialog &s) {
+        const std::optional<ProductObject> result = open(QLatin1String(c.key), [&](QDialog &s) {
             element(s, "cmdMenu", 7).click();
             closed = !s.isVisible();
         });
         flush();
         EXPECT_EQ(closed, c.closes);
+        if (c.closes) {  // the deleted product is handed back as no product at all
+            ASSERT_TRUE(result);
+            EXPECT_TRUE(result->Key.trimmed().isEmpty());
+        }
         EXPECT_EQ(questions().size(), c.asked ? 1 : 0);
         const QStringList expected = *c.message ? QStringList{QLatin1String(c.message)} : QStringList();
         EXPECT_EQ(messages(), expected);

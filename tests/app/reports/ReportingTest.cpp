@@ -173,6 +173,23 @@ TEST_F(Reporting, thePurchaseOrderSumsEachProductPageAndSourceInBothLanguages)
     }
 }
 
+TEST_F(Reporting, aLongDescriptionOnThePurchaseOrderKeepsEveryCharacter)
+{
+    const QString description =
+        QStringLiteral("Coffret découverte Nguyễn : crème hydratante, sérum éclat et baume à lèvres, édition limitée");
+    addProduct({.key = 3001, .number = 3001, .description = description});
+    addLine({.order = 11, .product = 3001, .quantity = 2});
+    reports::PurchaseOrderPrintRun run({InvoiceOutput::Pdf, pdf, {}, {}});
+    ASSERT_EQ(run.print(QStringLiteral("2005-01")), InvoiceRunResult::Printed);
+    EXPECT_EQ(checkedPdfPages(pdf).size(), 2);
+    // In drawing order the description's lines follow one another; "ễ" prints as "e".
+    static const QRegularExpression space(QStringLiteral("\\s"));
+    const QString drawn =
+        PdfText::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")}).output.remove(space);
+    EXPECT_TRUE(drawn.contains(QString(description).replace(QStringLiteral("ễ"), QStringLiteral("e")).remove(space)))
+        << drawn.toStdString();
+}
+
 TEST_F(Reporting, cancellingBetweenLinesOrAFailedBuildPrintsNothing)
 {
     int lines = 0;

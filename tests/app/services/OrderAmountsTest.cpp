@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/services/OrderLineAmounts.h"
 #include "platform/basic/Format.h"
+#include "platform/basic/RuntimeError.h"
+
+#include <iterator>
+#include <optional>
 
 using basic::Language;
 
@@ -117,4 +122,81 @@ TEST(OrderAmounts, lineFiguresAndTheUnchargedTaxOfALine)
     EXPECT_EQ(line.total.toString(), u"58.1679");
     EXPECT_EQ(line.quantity, 3);
     EXPECT_EQ(a.totals.quantity, 3);
+}
+
+// The line amounts are computed in numbers; the passes of OrderLineAmounts, which write each step
+// as text and read it back, are the reference. Every kind of cell, in both languages: prices with
+// up to four decimals and credits, fractional quantities, each discount type with amounts that
+// round on a half cent, percentages with many decimals, blanks, text that is no number, rates of
+// five decimals.
+TEST(OrderAmounts, numericLinePricingGivesThePassesFiguresToTheCent)
+{
+    const char *prices[] = {"9.99", "-12.5", "0.005", "2.675", "1234.5678", "-0.015", "0", "33.333", "1e3", "abc",
+                            "99999999.99"};
+    const char *quantities[] = {"1", "3", "0.5", "7", "2.25", "0", "12"};
+    const char *types[] = {"0", "1", "2", "3", " 1 ", ""};
+    const char *discounts[] = {"", "10", "0.125", "33.3333", "1.005", "-2", "15,5", "x", "100"};
+    const char *rates[] = {"5", "9.975", "7.875", "0", "14.97501", "", "y"};
+    const auto reference = [](OrderItemRow row, Language language) {
+        OrderLineAmounts::grossPass(row, language);
+        OrderLineAmounts::discountPass(row, language);
+        OrderLineAmounts::tax1Pass(row, language);
+        OrderLineAmounts::tax2Pass(row, language);
+        return OrderAmounts::pricedLineAmounts(row, language);
+    };
+    int compared = 0;
+    for (const Language language : {Language::English, Language::French}) {
+        // The cells in the working language's decimal symbol, as the loads deliver them.
+        const auto local = [language](const char *text) {
+            QString cell = QString::fromUtf8(text);
+            return language == Language::French ? cell.replace(u'.', u',') : cell;
+        };
+        std::size_t n = 0;
+        for (const char *price : prices) {
+            for (const char *quantity : quantities) {
+                for (const char *type : types) {
+                    // A sample of the discounts and rates for each line, different from line to line.
+                    const char *discount = discounts[n % std::size(discounts)];
+                    const char *rate1 = rates[n % std::size(rates)];
+                    const char *rate2 = rates[(n / 3) % std::size(rates)];
+                    ++n;
+                    OrderItemRow row;
+                    row.price = local(price);
+                    row.quantity = local(quantity);
+                    row.discountType = QString::fromUtf8(type);
+                    row.discountAmount = local(discount);
+                    row.tax1Rate = local(rate1);
+                    row.tax2Rate = local(rate2);
+                    SCOPED_TRACE(QStringLiteral("%1 x %2, discount %3 '%4', rates %5 %6")
+                                     .arg(row.price, row.quantity, row.discountType, row.discountAmount,
+                                          row.tax1Rate, row.tax2Rate)
+                                     .toStdString());
+                    std::optional<OrderAmounts::LineAmounts> expected;
+                    int expectedError = 0;
+                    try {
+                        expected = reference(row, language);
+                    } catch (const basic::RuntimeError &e) {
+                        expectedError = e.number();
+                    }
+                    try {
+                        const OrderAmounts::LineAmounts line = OrderAmounts::lineAmounts(row, language);
+                        ASSERT_TRUE(expected) << "the passes failed with error " << expectedError;
+                        EXPECT_EQ(money(line.gross), money(expected->gross));
+                        EXPECT_EQ(line.gross, expected->gross);
+                        EXPECT_EQ(line.discount, expected->discount);
+                        EXPECT_EQ(line.net, expected->net);
+                        EXPECT_EQ(line.tax1, expected->tax1);
+                        EXPECT_EQ(line.tax2, expected->tax2);
+                        EXPECT_EQ(line.total, expected->total);
+                        EXPECT_EQ(line.quantity, expected->quantity);
+                        EXPECT_EQ(OrderAmounts::lineNet(row, language), expected->net);
+                        ++compared;
+                    } catch (const basic::RuntimeError &e) {
+                        EXPECT_EQ(e.number(), expectedError);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 300);
 }
