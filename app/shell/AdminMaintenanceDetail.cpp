@@ -18,6 +18,7 @@
 #include "app/services/BusinessServicesLayer.h"
 #include "app/shell/AdminWidgets.h"
 #include "app/shell/DatabaseBackup.h"
+#include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/OnLineHelpFunctions.h"
@@ -91,7 +92,7 @@ void AdminMaintenanceDetail::buildLayout()
 {
     QGroupBox *backup = section(this, "picBreak", "lblCurrentCampaign", QStringLiteral("Backup Dorvanta Database"));
     m_folder = admin::textBox(backup, "DirBackup");
-    m_folder->setReadOnly(true);
+    setReadOnlyLook(*m_folder, true);
     m_folder->setMinimumWidth(240);  // room for a folder's name; the tooltip holds the whole path
     m_chooseFolder = admin::button(backup, "cmdChooseFolder", QStringLiteral("..."));
     m_backup = admin::button(backup, "cmdBackup", QStringLiteral("&Backup"), 226);
