@@ -77,6 +77,8 @@ AdminMaintenanceDetail::AdminMaintenanceDetail(QWidget *parent) : QDialog(parent
     setObjectName(QStringLiteral("AdminMaintenanceDetail"));
     setWindowTitle(QStringLiteral("Dorvanta 2006"));
     buildLayout();
+    // A language switch in the preferences retitles the open screen (its captions follow there).
+    connect(&SettingsChange::instance(), &SettingsChange::changed, this, [this] { showTitle(); });
     connect(m_chooseFolder, &QPushButton::clicked, this, [this] { cmdChooseFolder_Click(); });
     connect(m_backup, &QPushButton::clicked, this, [this] { cmdBackup_Click(); });
     connect(m_find, &QPushButton::clicked, this, [this] { cdmFind_Click(); });
@@ -153,12 +155,16 @@ void AdminMaintenanceDetail::formLoad()
     m_campaign->addItem(QStringLiteral(" "));
     LoadCampaignList(*m_campaign);
     GetSystemInfo(gPreference());
-    if (basic::languageFromText(gPreference().Language) == basic::Language::French)
-        setWindowTitle(QStringLiteral("Gestion de base de données"));
+    showTitle();
     m_campaign->setCurrentIndex(0);
     showFolder(QDir::homePath());
     m_partial->setChecked(true);
     ui::setDefaultPointer();
+}
+
+void AdminMaintenanceDetail::showTitle()
+{
+    setWindowTitle(isEnglish() ? QStringLiteral("Dorvanta 2006") : QStringLiteral("Gestion de base de données"));
 }
 
 bool AdminMaintenanceDetail::isEnglish() const
