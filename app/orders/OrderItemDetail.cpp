@@ -20,6 +20,7 @@
 #include "app/orders/ScreenBackground.h"
 #include "app/shell/AdminWidgets.h"
 #include "app/shell/CloseRule.h"
+#include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/NumberRules.h"
@@ -40,7 +41,7 @@ constexpr const char *DiscountTypesFrench[] = {"Montant", "Pourcentage", "Montan
 QLineEdit *readOnlyBox(QWidget *parent, const char *name)
 {
     QLineEdit *box = admin::textBox(parent, name);
-    box->setReadOnly(true);
+    shell::setReadOnlyLook(*box, true);
     return box;
 }
 
@@ -245,8 +246,8 @@ void OrderItemDetail::applyMode()
     offerShortForShortedProduct();
     m_retrieve->setEnabled(!update);
     m_newProduct->setEnabled(!update);
-    m_productId->setReadOnly(update);
-    m_desc->setReadOnly(update);
+    shell::setReadOnlyLook(*m_productId, update);
+    shell::setReadOnlyLook(*m_desc, update);
     m_campaign->setEnabled(!update);
     if (!update) {
         setLineStepsEnabled(false);

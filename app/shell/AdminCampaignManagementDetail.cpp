@@ -87,7 +87,7 @@ void AdminCampaignManagementDetail::buildLayout()
     m_customersServed = admin::textBox(this, "txtCustomersServed");
     m_avgOrder = admin::textBox(this, "txtAvgOrder");
     m_totalSales = admin::textBox(this, "txtTotalSales");
-    m_totalSales->setReadOnly(true);
+    setReadOnlyLook(*m_totalSales, true);
     m_totalSales->setFocusPolicy(Qt::NoFocus);
 
     auto *grid = new QGridLayout;
