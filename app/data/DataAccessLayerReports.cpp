@@ -3,8 +3,6 @@
 
 #include "app/data/DataAccessLayer.h"
 
-#include <vector>
-
 #include "app/data/AccessFrame.h"
 #include "app/data/InvoiceWorkTable.h"
 #include "app/data/PreferenceObject.h"
@@ -116,48 +114,51 @@ QString firstPhone(const db::Statement &q)
            + asStored(q.value(PhoneNumber)).trimmed();
 }
 
-/// An order's tax flag as stored; an order without one gets the empty text (neither "y" nor "n").
-QString orderFlag(const QVariant &value)
-{
-    return value.isValid() ? value.toString() : QString();
-}
-
-/// The 29 cells of one delivery line in insert order, ending with its own order's two tax flags.
-db::Params trackLine(const db::Statement &q, const QString &language)
+/// Inserts one delivery line through `insert` (InsertTrackLine), its 29 cells bound straight from
+/// the line `q` stands on, ending with its own order's two tax flags. Cells kept as stored are
+/// copied without a QString; the others take the forms the work table holds.
+void insertTrackLine(db::Statement &insert, const db::Statement &q, const QString &language)
 {
     using namespace InvoiceWorkTable;
-    const auto v = [&q](Line column) { return q.value(column); };
-    return {
-        bareNumber(v(ItemQuantity)),
-        localized(v(ItemDiscountAmt), language),
-        bareNumber(v(DiscountTypeId)),
-        rate(v(Tax1Rate)),
-        rate(v(Tax2Rate)),
-        bareNumber(v(OrderNo)),
-        sixDigitNumber(v(ProductId)),
-        asStored(v(CampaignId)),
-        asStored(v(ProductDesc)),
-        asStored(v(ProductDescFrench)),
-        asStored(v(ProductCatalogPage)),
-        asStored(v(ProductSize)),
-        asStored(v(ProductSizeFrench)),
-        asStored(v(ProductColour)),
-        asStored(v(ProductColourFrench)),
-        linePrice(v(ItemPrice), v(ItemCreditFlag), language),
-        asStored(v(ProcessingCharge)),
-        rate(v(OrderTax1)),
-        rate(v(OrderTax2)),
-        asStored(v(ProductCatalogSource)),
-        bareNumber(v(CustomerId)),
-        asStored(v(CustomerFileBy)),
-        asStored(v(AddressStreet)),
-        asStored(v(AddressCity)),
-        asStored(v(AddressPostalZip)),
-        firstPhone(q),
-        asStored(v(CustomerTerritory)),
-        orderFlag(v(OrderTax1Enabled)),
-        orderFlag(v(OrderTax2Enabled)),
+    const auto number = [&](int index, Line column) {
+        if (q.cellType(column) == db::Statement::CellType::Integer)
+            insert.bind(index, QVariant(q.integer(column)));
+        else
+            insert.bind(index, bareNumber(q.value(column)));
     };
+    const auto stored = [&](int index, Line column) { insert.bindTextOf(index, q, column); };
+    const auto text = [&](int index, const QString &cell) { insert.bind(index, QVariant(cell)); };
+    insert.reset();
+    number(1, ItemQuantity);
+    text(2, localized(q.value(ItemDiscountAmt), language));
+    number(3, DiscountTypeId);
+    text(4, rate(q.value(Tax1Rate)));
+    text(5, rate(q.value(Tax2Rate)));
+    number(6, OrderNo);
+    text(7, sixDigitNumber(q.value(ProductId)));
+    stored(8, CampaignId);
+    stored(9, ProductDesc);
+    stored(10, ProductDescFrench);
+    stored(11, ProductCatalogPage);
+    stored(12, ProductSize);
+    stored(13, ProductSizeFrench);
+    stored(14, ProductColour);
+    stored(15, ProductColourFrench);
+    text(16, linePrice(q.value(ItemPrice), q.value(ItemCreditFlag), language));
+    stored(17, ProcessingCharge);
+    text(18, rate(q.value(OrderTax1)));
+    text(19, rate(q.value(OrderTax2)));
+    stored(20, ProductCatalogSource);
+    number(21, CustomerId);
+    stored(22, CustomerFileBy);
+    stored(23, AddressStreet);
+    stored(24, AddressCity);
+    stored(25, AddressPostalZip);
+    text(26, firstPhone(q));
+    stored(27, CustomerTerritory);
+    stored(28, OrderTax1Enabled);  // an order without a flag gets the empty text (neither "y" nor "n")
+    stored(29, OrderTax2Enabled);
+    insert.step();
 }
 
 /// True when a stored processing charge holds an amount other than 0.
@@ -198,8 +199,8 @@ db::Params chargeOnlyOrder(const db::Statement &q)
         asStored(v("address_postal_zip")),
         phone,
         asStored(v("customer_territory")),
-        orderFlag(v("order_tax1_enabled")),
-        orderFlag(v("order_tax2_enabled")),
+        asStored(v("order_tax1_enabled")),  // an order without a flag gets the empty text
+        asStored(v("order_tax2_enabled")),
     };
 }
 
@@ -218,31 +219,26 @@ AccessStatus DataAccessLayer::dbLoadTrackReport(ReportObject &objInvoice)
             throw AccessCancelled();
         }
         readRepresentative(rep, objInvoice);
-        f.execute(DeleteInvoice);
         // Each row carries its own order's tax flags; the header's flags are left to the caller,
-        // since one pair cannot stand for every order of the campaign.
-        std::vector<db::Params> rows;
+        // since one pair cannot stand for every order of the campaign. Each line goes into the
+        // work table as it is read (the work table is not among the tables read), so the campaign
+        // is never held in memory; Retry starts the table again.
         f.step([&] {
-            rows.clear();
+            f.db().execute(DeleteInvoice);
+            db::Statement insert(f.db(), InsertTrackLine);
             db::Statement lines(f.db(), SelectCampaignLines);
             lines.bind(1, objInvoice.Campaign_ID.trimmed());
             while (lines.step())
-                rows.push_back(trackLine(lines, language));
+                insertTrackLine(insert, lines, language);
             db::Statement orders(f.db(), SelectChargeOnlyOrders);
             orders.bind(1, objInvoice.Campaign_ID.trimmed());
             while (orders.step()) {
-                if (hasCharge(orders.value(orders.columnIndex(u"order_processing_charge"))))
-                    rows.push_back(chargeOnlyOrder(orders));
+                if (hasCharge(orders.value(orders.columnIndex(u"order_processing_charge")))) {
+                    insert.reset();
+                    insert.bindAll(chargeOnlyOrder(orders));
+                    insert.step();
+                }
             }
         });
-        db::Statement insert(f.db(), InsertTrackLine);
-        for (const db::Params &row : rows) {
-            f.step([&] {
-                insert.reset();
-                for (int i = 0; i < row.size(); ++i)
-                    insert.bind(i + 1, row[i]);
-                insert.step();
-            });
-        }
     });
 }

@@ -26,6 +26,9 @@ public:
 
     /// Binds one value (see Value.h for the types); a type the engine cannot store throws DbError.
     void bind(int index, const QVariant &value);
+    /// Binds the text of `column` of `row`'s current row, as the cell's QVariant text would bind
+    /// (NULL binds the empty text), without making a QString of it: for copying cells.
+    void bindTextOf(int index, const Statement &row, int column);
     /// Binds `params` to the indexes 1..n; a count that does not match the SQL throws DbError.
     void bindAll(const Params &params);
 
