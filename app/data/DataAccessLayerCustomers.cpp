@@ -44,7 +44,7 @@ constexpr char SelectCustomerList[] =
     "order by customer_file_by collate NAMES, customer_id";
 
 constexpr char SelectCustomerByFileBy[] =
-    "select customer_id from customer where customer_file_by like ? escape '\\' "
+    "select customer_id from customer where search_key(customer_file_by) like ? escape '\\' "
     "order by customer_file_by collate NAMES, customer_id limit 1";
 
 constexpr char SelectCustomerInfo[] =
@@ -210,7 +210,7 @@ AccessResult<QString> DataAccessLayer::dbFindCustomerFileBy(const QString &Searc
 {
     AccessResult<QString> result;
     result.status = runDataAccess(u"dbFindCustomerFileBy", [&](AccessFrame &f) {
-        const db::ResultSet rs = f.query(SelectCustomerByFileBy, {db::escapeLike(Search_String) + u'%'});
+        const db::ResultSet rs = f.query(SelectCustomerByFileBy, {db::escapeLike(db::searchKey(Search_String)) + u'%'});
         if (rs.eof())
             result.value = NotAllowed;
         else

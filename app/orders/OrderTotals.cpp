@@ -1,5 +1,8 @@
 #include "app/orders/OrderTotals.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/data/OrderObject.h"
 #include "app/services/OrderAmounts.h"
 #include "platform/basic/Format.h"
@@ -37,6 +40,25 @@ QString typedRate(const QString &tax1, const QString &compounded, Language langu
 {
     const double rate = basic::CDbl(compounded, language) / (1 + basic::CDbl(tax1, language) / 100);
     return basic::generalNumber(rate, language);
+}
+
+bool sameRate(const QString &a, const QString &b, Language language)
+{
+    // A compounded rate shown as typed and compounded again may differ in its fifteenth digit.
+    const std::optional<double> x = basic::tryCDbl(a.trimmed().isEmpty() ? QStringLiteral("0") : a, language);
+    const std::optional<double> y = basic::tryCDbl(b.trimmed().isEmpty() ? QStringLiteral("0") : b, language);
+    if (!x || !y)
+        return a.trimmed() == b.trimmed();
+    return std::abs(*x - *y) <= 1e-9 * std::max(1.0, std::abs(*x));
+}
+
+bool lineCompounds(const OrderObject &order, const QString &lineTax2, Language language)
+{
+    if (order.Tax_Compound.trimmed().compare(u"y", Qt::CaseInsensitive) != 0)
+        return false;
+    if (!basic::tryCDbl(order.Tax1, language) || !basic::tryCDbl(order.Tax2, language))
+        return true;
+    return !sameRate(lineTax2, typedRate(order.Tax1, order.Tax2, language), language);
 }
 
 } // namespace orders

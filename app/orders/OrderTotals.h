@@ -39,4 +39,12 @@ QString compoundedRate(const QString &tax1, const QString &tax2, basic::Language
 /// The reverse: the second rate as the user typed it, from the stored compounded rate.
 QString typedRate(const QString &tax1, const QString &compounded, basic::Language language);
 
+/// True when two rates read as the same number (texts that are no number: the same text).
+bool sameRate(const QString &a, const QString &b, basic::Language language);
+
+/// Whether a line's stored second rate is compounded on its first: only on an order that
+/// compounds, and not when the line holds the order's second rate as typed (a line entered
+/// before the order compounded, and kept so when asked).
+bool lineCompounds(const OrderObject &order, const QString &lineTax2, basic::Language language);
+
 } // namespace orders

@@ -33,8 +33,6 @@ namespace {
 
 using basic::Money;
 
-constexpr char ErrorLocation[] = "prjReport.frmReport.cmdSelect_Click";
-
 // The order's own rows only, in the order the builder wrote them, so rows another report left
 // behind can never reach an invoice.
 constexpr char SelectInvoiceLines[] =
@@ -247,8 +245,7 @@ InvoicePrintRun::InvoicePrintRun(InvoiceOutput output, QString pdfFile) : m_outp
 
 InvoiceRunResult InvoicePrintRun::print(const QStringList &orderNumbers)
 {
-    shell::GetSystemInfo(gPreference());
-    const basic::Language language = basic::languageFromText(gPreference().Language.trimmed().toLower());
+    const basic::Language language = printLanguage();
     if (orderNumbers.isEmpty()) {
         ui::setDefaultPointer();
         basic::uiService().message(language == basic::Language::English
@@ -256,10 +253,7 @@ InvoiceRunResult InvoicePrintRun::print(const QStringList &orderNumbers)
                                        : QStringLiteral("SVP selectioner une commande pour imprimer"));
         return InvoiceRunResult::NoOrders;
     }
-    return runWithRetry(QLatin1String(ErrorLocation), [&] {
-        pelrep::Report report;
-        report.LoadReport(invoiceDefinitionFile());
-        setReportOutput(report, m_output, m_pdfFile);
+    return printReport({m_output, m_pdfFile, invoiceDefinitionFile()}, [&](pelrep::Report &report) {
         InvoiceDocument document(report, language, m_cancelRequest);
         document.setLabels("PageHeader");
         document.setLabels("PageFooter");

@@ -29,8 +29,6 @@ namespace {
 
 using basic::Money;
 
-constexpr char ErrorLocation[] = "prjReport.frmReport.cmdSelect_Click";
-
 // Every line of every order but the reserved order 0, the lines of one order together and in the
 // order the builder wrote them. All rows of one order carry the same customer, so sorting the
 // lines sorts the orders; orders of the same name or territory come by number.
@@ -265,12 +263,9 @@ InvoiceRunResult PrintDeliveryReport(ReportObject &header, const DeliveryReportO
         ui::setDefaultPointer();
         return InvoiceRunResult::Cancelled;
     }
-    shell::GetSystemInfo(gPreference());
-    const basic::Language language = basic::languageFromText(gPreference().Language.trimmed().toLower());
-    return runWithRetry(QLatin1String(ErrorLocation), [&] {
-        pelrep::Report report;
-        report.LoadReport(options.definitionFile.isEmpty() ? deliveryDefinitionFile() : options.definitionFile);
-        setReportOutput(report, options.output, options.pdfFile);
+    const basic::Language language = printLanguage();
+    const QString definition = options.definitionFile.isEmpty() ? deliveryDefinitionFile() : options.definitionFile;
+    return printReport({options.output, options.pdfFile, definition}, [&](pelrep::Report &report) {
         DeliveryDocument document(report, language, options.cancelRequest);
         return deliverReport(report, [&] { document.print(header, options.byFileAs); });
     });

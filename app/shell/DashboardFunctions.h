@@ -46,6 +46,9 @@ void showDashboard();
 QString databaseUnavailableText(const QString &path, const QString &reason);
 /// The message shown when another copy of the program uses the data folder: English, then French.
 QString alreadyRunningText(const QString &folder);
+/// The question asked when the data folder's lock was written on another computer: English, then
+/// French.
+QString otherComputerLockText(const QString &folder, const QString &host);
 /// The message shown when the database cannot be written: English, then French.
 QString databaseReadOnlyText(const QString &path);
 

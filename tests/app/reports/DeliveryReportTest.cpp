@@ -210,6 +210,40 @@ TEST_F(DeliveryReport, anOrderShowsOnlyItsOwnCustomersTexts)
     EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral(R"(^Moreau, Marc\s+\$29\.00$)")))) << line.toStdString();
 }
 
+TEST_F(DeliveryReport, longNamesAddressesAndTerritoriesKeepEveryCharacter)
+{
+    // Sixty characters each: the columns wrap them onto further lines of the order instead of
+    // cutting them, and the postal code after a long address still prints.
+    const QString name = QStringLiteral("Lévesque-Gagné, Zoé Amélie Marguerite-Élisabeth de Sainte-Foy");
+    const QString street = QStringLiteral("12345 boulevard de la Côte-des-Neiges, appartement 1208 ouest");
+    const QString city = QStringLiteral("Saint-Augustin-de-Desmaures-sur-le-Saint-Laurent-Québec-Nord");
+    const QString territory = QStringLiteral("Côte-de-Beaupré-et-Charlevoix-Est-Haute-Rive-du-Saint-Laurent");
+    addCustomer({.id = 34, .fileBy = name, .last = QStringLiteral("Lévesque-Gagné")});
+    exec("update customer set customer_territory = ? where customer_id = 34", {territory});
+    exec("insert into address (customer_id, address_type_id, address_street, address_city, address_postal_zip, "
+         "address_mailing_address) values (34, 0, ?, ?, 'G1R 4P5', 'y')",
+         {street, city});
+    for (qint64 order = 50; order < 53; ++order) {
+        addOrder({.number = order, .customer = 34});
+        addLine({.order = order, .product = 1001, .price = QStringLiteral("1.00")});
+    }
+    ASSERT_EQ(print(), InvoiceRunResult::Printed);
+    ASSERT_EQ(pages().size(), 1);
+    // In drawing order each field's lines follow one another.
+    const QString drawn = PdfText::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")})
+                              .output.remove(QRegularExpression(QStringLiteral("\\s")));
+    const QString spaceless = QStringLiteral("\\s");
+    for (const QString &text : {name, street + city + QStringLiteral("G1R4P5"), territory})
+        EXPECT_EQ(drawn.count(QString(text).remove(QRegularExpression(spaceless))), 3) << text.toStdString() << "\n"
+                                                                                         << drawn.toStdString();
+    // Each order's line starts below the wrapped one before it, with its own amount.
+    const QString page = pages().first();
+    EXPECT_EQ(page.count(QRegularExpression(QStringLiteral(R"(^Lévesque-Gagné, Zoé\s+12345 boulevard de la\s+Côte-\S+\s+\$\d+\.\d\d$)"),
+                                            QRegularExpression::MultilineOption)),
+              3)
+        << page.toStdString();
+}
+
 TEST_F(DeliveryReport, toTheScreenShowsThePreviewMaximized)
 {
     ScriptedDialogs dialogs;

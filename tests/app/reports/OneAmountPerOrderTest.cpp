@@ -153,6 +153,14 @@ protected:
         }
     }
 
+    // An order without lines or charge.
+    void SetUp() override
+    {
+        addCustomer({.id = 59, .fileBy = QStringLiteral("Nothing, Ned"), .last = QStringLiteral("Nothing")});
+        addOrder({.number = 59, .customer = 59});
+        exec("update orders set order_processing_charge = '0.00' where order_no = 59");
+    }
+
     ~OneAmountPerOrder() override
     {
         if (orders::isOrderDetailLoaded())
@@ -228,6 +236,7 @@ TEST_F(OneAmountPerOrder, invoiceReportAndScreenAgreeAndEveryInvoiceAddsUp)
             EXPECT_EQ(screenTotal(s.order, "txtTax2Total", french), tax2.value_or(Money()));
             *campaignTotal += *total;
         }
+        EXPECT_FALSE(report.contains(QStringLiteral("Nothing, Ned"))) << "an order of nothing is not delivered";
         EXPECT_EQ(amountAfter(report, french ? QStringLiteral("Total de la campagne :") : QStringLiteral("Campaign total:"),
                               french),
                   campaignTotal)
