@@ -127,6 +127,9 @@ private:
     void setOrderCommandsEnabled(bool enabled);
     /// An order stored for the placeholder customer and still without lines is erased.
     bool dropsUnchosenOrder() const;
+    /// The Find command: back to the order search that opened the screen, or the search for
+    /// another order; an unchosen new order left behind is erased.
+    void findAnotherOrder();
 
     // Transfer (OrderDetailTransfer.cpp)
     void selectCampaign(const QString &campaign);

@@ -85,6 +85,9 @@ void OrderDetail::offerExemptions(const QString &message)
         m_tax1->setText(QStringLiteral("0"));
     if (gCustomer().PST_Exempt == u"y")
         m_tax2->setText(QStringLiteral("0"));
+    // The totals show the new rates at once, as when a rate box is left.
+    Order_ScreenToObject();
+    CalculateAll();
 }
 
 void OrderDetail::cboCustomer_LostFocus()
@@ -125,6 +128,7 @@ void OrderDetail::cboCustomer_LostFocus()
             m_charge->setText(shownCharge(settings.Processing_Charge));
         }
         Order_ScreenToObject();
+        CalculateAll();
     });
 }
 

@@ -63,7 +63,8 @@ void OrderDetail::cmdAddProduct_Click()
         OrderItemObject &line = gOrderItem();
         line.Clear();
         shell::gProduct().Clear();
-        line.CampaignNumber = gPreference().Campaign_ID;
+        // The order's own campaign: a late order of the previous campaign takes that catalogue.
+        line.CampaignNumber = gOrder().Campaign.trimmed().isEmpty() ? gPreference().Campaign_ID : gOrder().Campaign;
         line.Unit_Tax1 = gOrder().Tax1;
         line.Unit_Tax2 = gOrder().Tax2;
         line.Unit_Tax_compound = m_compound->isChecked() ? QStringLiteral("y") : QStringLiteral("n");
