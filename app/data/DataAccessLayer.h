@@ -69,8 +69,8 @@ public:
     /// Every customer but the reserved customer 1, by file-by name (then key).
     AccessResult<std::vector<CustomerListRow>> dbLoadCustomerID();
     /// The sign-padded key of the first customer by file-by name (then key) whose file-by name
-    /// starts with `Search_String` (ignoring case, accented letters included; `%`, `_` and `\` are
-    /// literal), or "NA". The reserved customer 1 is not excluded.
+    /// starts with `Search_String` (ignoring case and accents: "E" finds "Élise"; `%`, `_` and `\`
+    /// are literal), or "NA". The reserved customer 1 is not excluded.
     AccessResult<QString> dbFindCustomerFileBy(const QString &Search_String);
     /// Runs the customer search the service layer built; the query must deliver customer_id,
     /// customer_file_by, phone_number, phone_type_desc, customer_firstname, customer_lastname.
@@ -103,6 +103,13 @@ public:
     /// home (kind 0) placeholder in their place, in the same transaction, so the joined customer
     /// searches still find the customer.
     AccessStatus dbDeleteTelephone(const QString &strCustomerID, const PhoneObject &objPhone);
+    /// The customer with the address and telephone shown with it, all or nothing in one
+    /// transaction: dbSaveCustomer, then dbSaveAddress under the customer's number, then
+    /// dbSaveTelephone when the telephone has a number, area code or extension (trimmed), else
+    /// dbDeleteTelephone of its kind. The records get their new keys only when all three are
+    /// stored; a cancelled box leaves the database and the three records as they were.
+    AccessStatus dbSaveCustomerWithContact(CustomerObject &objCustomer, AddressObject &objAddress,
+                                           PhoneObject &objPhone);
 
     // ---- Settings and campaign objectives (DataAccessLayerSettings.cpp) ---------------------
 
@@ -175,6 +182,9 @@ public:
     AccessStatus dbDeleteOrderItems(const OrderItemObject &aItem);
     /// Deletes every line of the order `aItem.Order_ID`.
     AccessStatus dbDeleteAllOrderItems(const OrderItemObject &aItem);
+    /// Gives every line of the order `aOrder.Id` the order's two rates (`Tax1`, `Tax2` as the
+    /// order holds them, the second compounded already), stored in canonical form.
+    AccessStatus dbSetOrderItemRates(const OrderObject &aOrder);
     /// Deletes the line of `aProduct.Key` in `order` without an error box; false (and a log
     /// entry) when it could not.
     bool dbDeleteShortedItems(qint64 order, const ProductObject &aProduct);
@@ -250,7 +260,7 @@ public:
     /// Every product but the reserved product 1, by campaign, English description, key.
     AccessResult<ProductList> dbLoadProductID();
     /// The first product by English description (then key) whose description starts with
-    /// `aProduct.Key` (ignoring case; `%`, `_` and `\` literal): sets `Key` and `Id` sign-padded
+    /// `aProduct.Key` (ignoring case and accents; `%`, `_` and `\` literal): sets `Key` and `Id` sign-padded
     /// and `CampaignNumber`, or `Key` "NA" leaving the others.
     AccessStatus dbFindProductDescription(ProductObject &aProduct);
     /// Every product of the campaign (blanks removed), by English description, then key.

@@ -17,14 +17,15 @@
 #include "app/data/ProductObject.h"
 #include "app/orders/OrderDetailSteps.h"
 #include "app/orders/OrderFunctions.h"
-#include "app/orders/TypingLimit.h"
 #include "app/orders/WorkingLanguage.h"
 #include "app/orders/ScreenBackground.h"
 #include "app/services/BusinessServicesLayer.h"
 #include "app/shell/AboutDorvanta.h"
+#include "app/shell/CloseRule.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/MenuWidgets.h"
+#include "app/shell/NumberRules.h"
 #include "app/shell/OnLineHelpFunctions.h"
 #include "app/shell/ScreenTranslator.h"
 #include "platform/basic/UiService.h"
@@ -34,6 +35,7 @@
 #include "platform/ui/EditCommands.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/TypeAheadComboBox.h"
+#include "platform/ui/TypingLimit.h"
 #include "platform/basic/Language.h"
 
 namespace orders {
@@ -167,10 +169,9 @@ QWidget *OrderDetail::buildHeader()
     grid->addWidget(buildCustomerFrame(), 1, 0);
     grid->addWidget(buildTaxFrame(), 1, 1);
 
-    m_charge = admin::textBox(header, "txtProcessingCharge");
-    limitTyping(*m_charge, 6);
+    m_charge = admin::textBox(header, "txtProcessingCharge", shell::fieldNumberTypingLimit(shell::NumberKind::Money));
     m_charge->setFixedWidth(90);
-    m_message = admin::named(new LimitedTextEdit(250, header), "txtInvoiceMessage");
+    m_message = admin::named(new ui::LimitedTextEdit(250, header), "txtInvoiceMessage");
     m_message->setFixedHeight(48);
     auto *charge = new QHBoxLayout;
     charge->addWidget(admin::label(header, "lblProcessingCharge", QStringLiteral("Processing charge:"), 103));
@@ -333,6 +334,8 @@ void OrderDetail::connectControls()
         connect(m_menu[index], &QPushButton::clicked, this, [this, index] { cmdMenu_Click(index); });
     }
     connect(m_close, &QPushButton::clicked, this, &OrderDetail::cmdClose_Click);
+    m_closeRule = new shell::CloseRule(*this, [] { return mOrder_Save() != QLatin1String(SaveRefused); });
+    shell::CloseRule::makeCloseButton(*m_close);
     connect(m_help, &QPushButton::clicked, this, &OrderDetail::cmdHelp_Click);
     connect(m_newCustomer, &QPushButton::clicked, this, &OrderDetail::cmdCustomer_Click);
     connect(m_findCustomer, &QPushButton::clicked, this, &OrderDetail::cmdFindCustomer_Click);
@@ -340,6 +343,7 @@ void OrderDetail::connectControls()
     connect(m_editProduct, &QPushButton::clicked, this, &OrderDetail::cmdEditProduct_Click);
     connect(m_deleteProduct, &QPushButton::clicked, this, &OrderDetail::cmdDeleteProduct_Click);
     connect(m_removeAll, &QPushButton::clicked, this, &OrderDetail::cmdRemoveAllProducts_Click);
+    connect(m_compound, &QCheckBox::clicked, this, &OrderDetail::chkCompound_Click);
     connect(m_sortButton, &QPushButton::clicked, this, [this] { runOrderDetailStep("cmdSort_Click", [this] { cmdSort_Click(); }); });
     connect(m_grid, &ui::FlexGrid::rowDoubleClicked, this, [this] { cmdEditProduct_Click(); });
     m_grid->installEventFilter(this);
@@ -387,6 +391,8 @@ bool OrderDetail::dropsUnchosenOrder() const
 
 bool OrderDetail::formQueryUnload()
 {
+    if (!m_deleted && !m_closeRule->allowsClose())
+        return false;
     runOrderDetailStep("cmdClose_Click", [this] {
         if (m_deleted || m_grid->rows() > 1)
             return;
@@ -505,6 +511,11 @@ QString OrderDetail::orderCodeText() const
 QString OrderDetail::orderDateText() const
 {
     return m_orderDate->text();
+}
+
+bool OrderDetail::chargeIsAmount() const
+{
+    return shell::isFieldNumber(m_charge->text(), shell::NumberKind::Money, workingLanguage());
 }
 
 bool OrderDetail::eventFilter(QObject *watched, QEvent *event)

@@ -16,14 +16,16 @@ class QListWidget;
 class QMenuBar;
 class QPushButton;
 
+namespace shell {
+class CloseRule;
+}
 namespace ui {
 class FlexGrid;
+class LimitedTextEdit;
 class TypeAheadComboBox;
 } // namespace ui
 
 namespace orders {
-
-class LimitedTextEdit;
 
 /// The order screen: one order (shell::gOrder()) of one customer in one campaign. The header holds
 /// the order number, campaign, order date, the customer choice (cboCustomer completing from the
@@ -36,7 +38,8 @@ class LimitedTextEdit;
 ///
 /// One instance at a time, reached through orderDetail() and shown modally by cOrder_Load or the
 /// order search. Controls carry their names as objectName and their caption ids for
-/// ScreenTranslator. Close, Esc and the close box all pass through the Close command: an order
+/// ScreenTranslator. Close, Esc and the close box all pass through the Close command: what was
+/// typed since the order was shown is offered for saving (shell::CloseRule); an order
 /// without lines is offered for erasing, and one whose customer was never chosen is erased without
 /// a question. The date, charge and rate boxes are checked when they lose the focus: a failure
 /// shows its message, takes the focus back and turns the box red; a pass turns it white.
@@ -49,7 +52,9 @@ public:
 
     void formLoad() override;
     void formActivate() override;
-    /// The Close command; always lets the screen close.
+    /// The Close command: the save question when something was typed since the order was shown
+    /// (Cancel, or a refused save, keeps the screen open), then the question about an order
+    /// without lines.
     bool formQueryUnload() override;
 
     // ---- Record transfer, settings and totals (OrderDetailTransfer.cpp) ---------------------
@@ -106,6 +111,8 @@ public:
     QString customerIdText() const;
     QString orderCodeText() const;
     QString orderDateText() const;
+    /// True when the charge box holds an amount under the money rule (blank is none).
+    bool chargeIsAmount() const;
     void markCustomer(bool valid);
     /// Closes the screen after its order was deleted, without the Close command's question.
     void unloadAfterDelete();
@@ -146,6 +153,15 @@ private:
     bool saveHeaderFirst();
     int showItemScreen();
 
+    // Tax settings (OrderDetailTaxes.cpp)
+    /// Order_ScreenToObject; when that changed the order's tax settings (a rate, Compound Tax, a
+    /// tax flag) and the order has lines, asks whether to apply them to those lines.
+    void takeTaxSettings();
+    void chkCompound_Click();
+    bool hasLines() const;
+    /// Stores the order and gives every line its rates, then shows the order again.
+    void applyTaxesToLines();
+
     // Customer choice (OrderDetailCustomer.cpp)
     int lookupCustomer(const QString &name);
     void loadChosenCustomer(const QString &id);
@@ -156,6 +172,7 @@ private:
     bool m_refocusing = false;   // a refused check is putting the focus back
     bool m_deleted = false;      // the order was deleted: close without the question
     QString m_storedCustomerId;  // the customer of the order as last shown from the database
+    shell::CloseRule *m_closeRule = nullptr;
 
     QPushButton *m_menu[9] = {};  // cmdMenu(index); only 0, 1, 7 and 8 exist
     QLineEdit *m_orderCode = nullptr;
@@ -176,7 +193,7 @@ private:
     QLineEdit *m_tax2 = nullptr;
     QCheckBox *m_compound = nullptr;
     QLineEdit *m_charge = nullptr;
-    LimitedTextEdit *m_message = nullptr;
+    ui::LimitedTextEdit *m_message = nullptr;
     QComboBox *m_sort = nullptr;
     QPushButton *m_addProduct = nullptr;
     QPushButton *m_editProduct = nullptr;

@@ -85,9 +85,6 @@ void OrderDetail::offerExemptions(const QString &message)
         m_tax1->setText(QStringLiteral("0"));
     if (gCustomer().PST_Exempt == u"y")
         m_tax2->setText(QStringLiteral("0"));
-    // The totals show the new rates at once, as when a rate box is left.
-    Order_ScreenToObject();
-    CalculateAll();
 }
 
 void OrderDetail::cboCustomer_LostFocus()
@@ -127,8 +124,8 @@ void OrderDetail::cboCustomer_LostFocus()
         } else {
             m_charge->setText(shownCharge(settings.Processing_Charge));
         }
-        Order_ScreenToObject();
-        CalculateAll();
+        takeTaxSettings();
+        CalculateAll();  // an accepted exemption or another charge shows in the totals at once
     });
 }
 

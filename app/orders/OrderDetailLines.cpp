@@ -38,7 +38,7 @@ constexpr ui::FlexGrid::SortMode SortModes[] = {
 
 bool OrderDetail::askLineQuestion(const char *english, const char *french)
 {
-    return askOrderQuestion(QString::fromUtf8(englishMessages() ? english : french));
+    return askOrderQuestion(QString::fromUtf8(englishMessages() ? english : french), true);
 }
 
 int OrderDetail::showItemScreen()

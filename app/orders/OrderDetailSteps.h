@@ -29,10 +29,12 @@ inline bool runOrderItemStep(const char *name, const std::function<void()> &body
 }
 
 /// A yes/no question of the order screens: caption "Dorvanta", buttons "&Yes"/"&No" or
-/// "&Oui"/"&Non" by the working language. True only for Yes; closing the question is no.
-inline bool askOrderQuestion(const QString &message)
+/// "&Oui"/"&Non" by the working language. True only for Yes; closing the question is no. A
+/// question whose Yes deletes something has No as its default button.
+inline bool askOrderQuestion(const QString &message, bool destructive = false)
 {
     basic::ConfirmRequest question;
+    question.noByDefault = destructive;
     question.title = QStringLiteral("Dorvanta");
     const bool english = englishMessages();
     question.yesCaption = english ? QStringLiteral("&Yes") : QStringLiteral("&Oui");

@@ -19,8 +19,11 @@
 #include "app/orders/WorkingLanguage.h"
 #include "app/orders/ScreenBackground.h"
 #include "app/shell/AdminWidgets.h"
+#include "app/shell/CloseRule.h"
+#include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
+#include "app/shell/NumberRules.h"
 #include "app/shell/ScreenTranslator.h"
 #include "platform/basic/Numbers.h"
 
@@ -38,7 +41,7 @@ constexpr const char *DiscountTypesFrench[] = {"Montant", "Pourcentage", "Montan
 QLineEdit *readOnlyBox(QWidget *parent, const char *name)
 {
     QLineEdit *box = admin::textBox(parent, name);
-    box->setReadOnly(true);
+    shell::setReadOnlyLook(*box, true);
     return box;
 }
 
@@ -129,16 +132,17 @@ QGroupBox *OrderItemDetail::buildDetailFrame()
     m_tax2Label = admin::label(f, "lblTax2", QString());
     m_gst = admin::textBox(f, "txtGST");
     m_pst = admin::textBox(f, "txtPST");
+    // Typing limits long enough for any amount or quantity the rules allow.
     m_page = admin::textBox(f, "txtPage", 3);
-    m_price = admin::textBox(f, "txtPrice", 8);
-    m_qty = admin::textBox(f, "txtQty", 6);
+    m_price = admin::textBox(f, "txtPrice", shell::fieldNumberTypingLimit(shell::NumberKind::Money));
+    m_qty = admin::textBox(f, "txtQty", shell::fieldNumberTypingLimit(shell::NumberKind::Count));
     m_units = readOnlyBox(f, "txtUnits");
     QFont bold = m_units->font();
     bold.setBold(true);
     m_units->setFont(bold);
     m_units->setAlignment(Qt::AlignCenter);
     m_discountType = admin::named(new QComboBox(f), "cboDiscountType");
-    m_discount = admin::textBox(f, "txtDiscount", 8);
+    m_discount = admin::textBox(f, "txtDiscount", shell::fieldNumberTypingLimit(shell::NumberKind::Money));
     for (QLineEdit *box : {m_gst, m_pst, m_page, m_price, m_qty, m_discount})
         box->setFixedWidth(90);
 
@@ -194,6 +198,8 @@ void OrderItemDetail::connectControls()
     connect(m_newProduct, &QPushButton::clicked, this, &OrderItemDetail::cmdNewProduct_Click);
     connect(m_ok, &QPushButton::clicked, this, &OrderItemDetail::cmdOK_Click);
     connect(m_cancel, &QPushButton::clicked, this, &OrderItemDetail::cmdCancel_Click);
+    m_closeRule = new shell::CloseRule(*this, [this] { return commitLine(); });
+    shell::CloseRule::makeCloseButton(*m_cancel);
     connect(m_help, &QPushButton::clicked, this, &OrderItemDetail::cmdHelp_Click);
     for (QWidget *box : std::initializer_list<QWidget *>{m_productId, m_desc, m_discount, m_gst, m_page, m_price,
                                                          m_pst, m_qty})
@@ -240,8 +246,8 @@ void OrderItemDetail::applyMode()
     offerShortForShortedProduct();
     m_retrieve->setEnabled(!update);
     m_newProduct->setEnabled(!update);
-    m_productId->setReadOnly(update);
-    m_desc->setReadOnly(update);
+    shell::setReadOnlyLook(*m_productId, update);
+    shell::setReadOnlyLook(*m_desc, update);
     m_campaign->setEnabled(!update);
     if (!update) {
         setLineStepsEnabled(false);
@@ -264,6 +270,8 @@ void OrderItemDetail::setLineStepsEnabled(bool enabled)
 
 bool OrderItemDetail::formQueryUnload()
 {
+    if (!m_closeRule->allowsClose())
+        return false;
     gOrderItem().Clear();
     return true;
 }
@@ -301,6 +309,8 @@ void OrderItemDetail::ClearScreen()
         box->clear();
     m_gst->setText(order.Tax1);
     m_pst->setText(readsYes(order.Tax_Compound) ? typedRate(order.Tax1, order.Tax2, workingLanguage()) : order.Tax2);
+    if (m_closeRule)
+        m_closeRule->clear();
 }
 
 QString OrderItemDetail::productNumberText() const

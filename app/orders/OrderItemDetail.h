@@ -12,6 +12,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace shell {
+class CloseRule;
+}
+
 namespace orders {
 
 /// The order item screen: one line of the open order (shell::gOrderItem()) in three steps. Step 1
@@ -40,7 +44,9 @@ public:
 
     void formLoad() override;
     void formActivate() override;
-    /// Esc and the close box: as Close, the line record is dropped.
+    /// Close, Esc and the close box: the save question when something was typed since the line
+    /// was shown (Yes commits it as OK does; Cancel or a refused commit keeps the screen), then
+    /// the line record is dropped.
     bool formQueryUnload() override;
 
     /// True while optAdd's caption reads "Update" or "Mettre à jour".
@@ -105,6 +111,16 @@ private:
     void offerShortForShortedProduct();
     // Field checks (OrderItemDetailChecks.cpp)
     bool checkNumber(QLineEdit &box, const char *fill, const char *english, const char *french);
+    /// The box's text under its number rule: the price an amount (shown negative on a credit
+    /// line), the quantity a whole number the
+    /// line can hold, the rates 0 to 100, the discount a percentage (0 to 100) or an amount by its
+    /// type. A blank price is left to the commit, which needs one.
+    bool holdsItsNumber(const QLineEdit &box) const;
+    /// An amount discount takes at most the line's gross (price times quantity); true while the
+    /// price or quantity cannot be read yet (their own checks speak for them).
+    bool discountWithinGross() const;
+    /// Shows the message, takes the focus back to `box` and marks it refused; false.
+    bool refuseBox(QLineEdit &box, const char *english, const char *french);
     /// Runs the checks of the boxes the line reads as numbers; false at the first refusal.
     bool checkDetailFields();
 
@@ -119,10 +135,14 @@ private:
     void lookupByNumber(const QString &number);
     void lookupByDescription();
     void showRetrievedProduct();
-    void commitShort();
+    /// Moves the line to the next campaign's order; false when a box could not be read.
+    bool commitShort();
+    /// OK without closing: checks and stores the line; true once stored.
+    bool commitLine();
 
     bool m_built = false;        // the screen was built from the line on its first activation
     bool m_refocusing = false;   // a refused check is putting the focus back
+    shell::CloseRule *m_closeRule = nullptr;
 
     QComboBox *m_campaign = nullptr;
     QLineEdit *m_productId = nullptr;

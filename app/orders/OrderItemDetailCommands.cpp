@@ -16,6 +16,7 @@
 #include "app/orders/WorkingLanguage.h"
 #include "app/products/ProductFunctions.h"
 #include "app/services/BusinessServicesLayer.h"
+#include "app/shell/CloseRule.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/OnLineHelpFunctions.h"
 #include "platform/basic/UiService.h"
@@ -130,45 +131,58 @@ void OrderItemDetail::cmdNewProduct_Click()
     ui::setDefaultPointer();
 }
 
-void OrderItemDetail::commitShort()
+bool OrderItemDetail::commitShort()
 {
     if (!Product_To_Item(gOrder().Id))
-        return;  // a box could not be read: nothing moves
+        return false;  // a box could not be read: nothing moves
     OrderItemObject line = gOrderItem();
     line.Product_Key = m_key->text().trimmed();
     mShortProduct(line);
-    done(QDialog::Accepted);
+    return true;
+}
+
+bool OrderItemDetail::commitLine()
+{
+    // A box that cannot be read would stop the line half written: each says what it expects first.
+    if (!checkDetailFields())
+        return false;
+    gOrderItem().strCredit_flag = QStringLiteral("n");
+    bool stored = false;
+    if (m_add->isChecked()) {
+        stored = mAddProduct() != LineCommit::Refused;
+        if (stored)
+            m_productId->setFocus(Qt::OtherFocusReason);
+    } else if (m_short->isChecked()) {
+        stored = commitShort();
+    } else if (m_credit->isChecked()) {
+        gOrderItem().strCredit_flag = QStringLiteral("y");
+        const LineCommit commit = mAddProduct();
+        stored = commit != LineCommit::Refused;
+        if (commit == LineCommit::Stored && !isUpdateMode())
+            m_add->setChecked(true);  // a credit is chosen line by line: the next line is a sale again
+    }
+    if (stored)
+        m_closeRule->clear();
+    if (isOrderDetailLoaded())
+        orderDetail().cmdSort_Click();
+    return stored;
 }
 
 void OrderItemDetail::cmdOK_Click()
 {
-    // A box that cannot be read would stop the line half written: each says what it expects first.
-    if (!checkDetailFields())
+    const bool adding = m_add->isChecked();
+    const bool closes = m_short->isChecked() || isUpdateMode();
+    if (!commitLine())
         return;
-    gOrderItem().strCredit_flag = QStringLiteral("n");
-    if (m_add->isChecked()) {
-        const LineCommit commit = mAddProduct();
-        if (commit != LineCommit::Refused) {
-            m_productId->setFocus(Qt::OtherFocusReason);
-            if (isUpdateMode())
-                done(QDialog::Accepted);
-            else
-                m_ok->setEnabled(false);
-        }
-    } else if (m_short->isChecked()) {
-        commitShort();
-    } else if (m_credit->isChecked()) {
-        gOrderItem().strCredit_flag = QStringLiteral("y");
-        if (mAddProduct() != LineCommit::Refused && isUpdateMode())
-            done(QDialog::Accepted);
-    }
-    if (isOrderDetailLoaded())
-        orderDetail().cmdSort_Click();
+    if (closes)
+        done(QDialog::Accepted);
+    else if (adding)
+        m_ok->setEnabled(false);
 }
 
 void OrderItemDetail::cmdCancel_Click()
 {
-    close();  // formQueryUnload drops the line, as Esc and the close box do
+    close();  // formQueryUnload asks, then drops the line, as for Esc and the close box
 }
 
 void OrderItemDetail::cmdHelp_Click()

@@ -9,8 +9,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/products/ProductFunctions.h"
 #include "app/shell/AdminWidgets.h"
+#include "app/shell/CloseRule.h"
+#include "app/shell/GlobalObjects.h"
 #include "app/shell/MenuWidgets.h"
+#include "app/shell/NumberRules.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/DialogBars.h"
 #include "platform/ui/StatusPanels.h"
@@ -70,7 +74,7 @@ void ProductDetail::buildLayout()
     m_campaign = admin::named(new QComboBox(this), "cboCampaign");
     m_campaign->setMinimumWidth(100);
     m_number = sizedBox(this, "txtProductNumber", 6, 80);
-    m_price = sizedBox(this, "txtPrice", 8, 80);
+    m_price = sizedBox(this, "txtPrice", shell::fieldNumberTypingLimit(shell::NumberKind::Money), 80);
     m_units = sizedBox(this, "txtUnits", 8, 80);
     auto *top = new QGridLayout;
     top->addWidget(admin::label(this, "lblCampaign", QStringLiteral("Campaign:"), 70), 0, 0);
@@ -88,6 +92,7 @@ void ProductDetail::buildLayout()
     page->addWidget(buildLanguageBanner());
 
     m_page = sizedBox(this, "txtPage", 5, 70);
+    // The limits stop typing only: an imported description or page longer than its box shows whole.
     m_source = admin::textBox(this, "txtSource", 30);
     m_description = admin::textBox(this, "txtProductDesc", 60);
     m_size = admin::textBox(this, "txtSize", 40);
@@ -197,6 +202,10 @@ void ProductDetail::connectControls()
     connect(m_close, &QPushButton::clicked, this, &ProductDetail::cmdClose_Click);
     for (QLineEdit *box : {m_page, m_price, m_number, m_units})
         box->installEventFilter(this);
+    auto *closeRule = new shell::CloseRule(*this, [] { return Product_Save(shell::gProduct()).isEmpty(); });
+    closeRule->setDiffers([this] { return differsFromRecord(); });
+    m_closeRule = closeRule;
+    shell::CloseRule::makeCloseButton(*m_close);
 }
 
 QPushButton &ProductDetail::menuButton(int index) const

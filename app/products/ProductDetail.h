@@ -15,6 +15,9 @@ class QMenuBar;
 class QPushButton;
 class ProductObject;
 
+namespace shell {
+class CloseRule;
+}
 namespace ui {
 class StatusPanels;
 }
@@ -36,7 +39,8 @@ qint16 &gProductLanguageIndex();
 /// One instance at a time, reached through productDetail() and shown modally by cProduct_Load.
 /// Controls carry their names as objectName and their caption ids for ScreenTranslator. Typed
 /// text stays in the boxes until Product_ScreenToObject; the other set waits in gProduct.
-/// Close, Esc and the close box unload without a question; Select hands the typed number back.
+/// Close, Esc and the close box ask the save question when the boxes differ from gProduct()
+/// (shell::CloseRule); Select hands the typed number back.
 /// Number, price, page and quantity discount are checked when they lose the focus: a failure
 /// shows its message, puts the focus back and turns the box red; a pass turns it white.
 /// User-interface thread only.
@@ -49,6 +53,9 @@ public:
     void formLoad() override;
     /// Applies the state in gRecordStatus.
     void formActivate() override;
+    /// Close, Esc and the close box: the save question when the boxes differ from gProduct();
+    /// Yes saves (a refused save keeps the screen open), Cancel keeps the screen and the typing.
+    bool formQueryUnload() override;
 
     // ---- Record transfer (ProductDetailTransfer.cpp) -----------------------------------------
     void Product_ObjectToScreen();
@@ -104,9 +111,14 @@ private:
     void showTextSet(bool french);
     void storeTextSet(bool french);
     bool checkField(QLineEdit &field, const char *english, const char *french);
+    /// The box's text under its number rule: the price an amount as typed (no exponent, no
+    /// sign, at most two decimals, at most 99,999,999.99); the product number empty (Save asks
+    /// for it) or a product number (ProductNumber.h).
+    bool holdsItsNumber(const QLineEdit &field) const;
     void runLostFocusCheck(QObject *watched);
 
     bool m_refocusing = false;    // a refused check is putting the focus back
+    shell::CloseRule *m_closeRule = nullptr;
     QString m_addedCampaign;      // an entry added for a product whose campaign is not in the list
 
     QPushButton *m_menuButtons[9] = {};

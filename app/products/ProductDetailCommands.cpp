@@ -17,6 +17,7 @@
 #include "app/products/ProductFunctions.h"
 #include "app/services/ServiceFrame.h"
 #include "app/shell/AboutDorvanta.h"
+#include "app/shell/CloseRule.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/OnLineHelpFunctions.h"
@@ -131,8 +132,10 @@ void ProductDetail::cmdMenu_Click(int index)
         Product_Find();
         break;
     case Delete:
-        if (Product_Delete(gProduct()) != QLatin1String(DeleteRefused))
+        if (Product_Delete(gProduct()) != QLatin1String(DeleteRefused)) {
+            gProduct().Clear();  // the deleted product is no choice: no key goes back to the caller
             done(QDialog::Accepted);
+        }
         break;
     default:
         break;
@@ -145,14 +148,21 @@ void ProductDetail::cmdSelect_Click()
     done(QDialog::Accepted);
 }
 
+bool ProductDetail::formQueryUnload()
+{
+    const bool closes = m_closeRule->allowsClose();
+    ui::setDefaultPointer();
+    return closes;
+}
+
 void ProductDetail::cmdClose_Click()
 {
-    close();  // nothing is saved and nothing is asked, as for Esc and the close box
+    close();  // formQueryUnload asks, as for Esc and the close box
 }
 
 void ProductDetail::cmdShort_Click()
 {
-    if (ui::askConfirmation(shortQuestion()))
+    if (ui::askDestructiveConfirmation(shortQuestion()))
         ShortProductInAllCampaigns(gProduct());
 }
 

@@ -6,12 +6,17 @@
 
 namespace shell {
 
+QString programVersion()
+{
+    return QStringLiteral("Version ") + QStringLiteral(DORVANTA_VERSION);
+}
+
 void showAboutBox()
 {
     const bool french = basic::languageFromText(gPreference().Language) == basic::Language::French;
     basic::AboutRequest request;
     request.program = QStringLiteral("Dorvanta");
-    request.version = QStringLiteral("Version ") + QStringLiteral(DORVANTA_VERSION);
+    request.version = programVersion();
     if (french) {
         request.title = QStringLiteral("À propos de Dorvanta");
         request.text = QStringLiteral("Clients, catalogues, commandes et factures du représentant indépendant.");

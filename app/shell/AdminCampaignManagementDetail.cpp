@@ -13,6 +13,7 @@
 #include "app/data/DataAccessLayer.h"
 #include "app/data/PreferenceObject.h"
 #include "app/shell/AdminWidgets.h"
+#include "app/shell/CloseRule.h"
 #include "app/shell/DashboardFigures.h"
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
@@ -66,6 +67,8 @@ AdminCampaignManagementDetail::AdminCampaignManagementDetail(QWidget *parent) : 
     connect(m_help, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
     for (QLineEdit *field : {m_endDate, m_customersServed, m_avgOrder})
         field->installEventFilter(this);
+    m_closeRule = new CloseRule(*this, [this] { return cmdSave_Click(); });
+    CloseRule::makeCloseButton(*m_cancel);
 }
 
 AdminCampaignManagementDetail::~AdminCampaignManagementDetail() = default;
@@ -84,7 +87,7 @@ void AdminCampaignManagementDetail::buildLayout()
     m_customersServed = admin::textBox(this, "txtCustomersServed");
     m_avgOrder = admin::textBox(this, "txtAvgOrder");
     m_totalSales = admin::textBox(this, "txtTotalSales");
-    m_totalSales->setReadOnly(true);
+    setReadOnlyLook(*m_totalSales, true);
     m_totalSales->setFocusPolicy(Qt::NoFocus);
 
     auto *grid = new QGridLayout;
@@ -131,7 +134,13 @@ void AdminCampaignManagementDetail::formLoad()
     m_avgOrder->setText(shownGoal(goals.CampaignAvgOrder));
     m_saved = false;
     showSalesGoal();
+    m_closeRule->clear();
     ui::setDefaultPointer();
+}
+
+bool AdminCampaignManagementDetail::formQueryUnload()
+{
+    return m_closeRule->allowsClose();
 }
 
 // A current campaign missing from the list is added, so that saving the goals never replaces
@@ -231,6 +240,8 @@ bool AdminCampaignManagementDetail::cmdSave_Click()
     if (saved) {
         gPreference().Campaign_ID = campaign;
         m_saved = true;
+        m_closeRule->clear();
+        showSalesGoal();
     }
     ui::setDefaultPointer();
     setHelpFileForLanguage(gPreference().Language);
@@ -246,7 +257,7 @@ void AdminCampaignManagementDetail::formUnload()
 
 void AdminCampaignManagementDetail::cmdCancel_Click()
 {
-    reject();
+    close();  // formQueryUnload asks, as Esc and the close box do
 }
 
 void AdminCampaignManagementDetail::cmdHelp_Click()

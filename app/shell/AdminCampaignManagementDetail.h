@@ -10,6 +10,8 @@ class QPushButton;
 
 namespace shell {
 
+class CloseRule;
+
 /// The campaign objectives screen: chooses the current campaign and sets its end date, the
 /// customers to serve and the average order; shows the sales goal (customers x average order).
 /// Everything lives in the settings row, read and written through gDataAccess(). Modal over the
@@ -20,7 +22,9 @@ namespace shell {
 /// are stored canonical and shown in the working language. Leaving a field checks it and only
 /// warns (message, focus back, red background), except when the focus goes to one of the
 /// screen's buttons; Save checks all three again and refuses with the same message, so a refused
-/// save writes nothing. A save leaves the window open; closing after a save announces it
+/// save writes nothing. Close, Esc and the close box ask the save question when something was
+/// typed since the load or the last save (CloseRule). A save leaves the window open and shows the
+/// sales goal it stored; closing after a save announces it
 /// (SettingsChange). Controls carry their names as objectName.
 /// User-interface thread only.
 class AdminCampaignManagementDetail : public QDialog, public ui::ScreenEvents {
@@ -30,6 +34,8 @@ public:
     ~AdminCampaignManagementDetail() override;
 
     void formLoad() override;
+    /// Close, Esc and the close box: the save question when something was typed.
+    bool formQueryUnload() override;
     /// After a stored change, the dashboard shows the new goals.
     void formUnload() override;
 
@@ -64,6 +70,7 @@ private:
     QPushButton *m_save = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_help = nullptr;
+    CloseRule *m_closeRule = nullptr;
     bool m_saved = false;
 };
 

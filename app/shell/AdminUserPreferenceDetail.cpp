@@ -17,6 +17,7 @@
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/NumberRules.h"
+#include "app/shell/CloseRule.h"
 #include "app/shell/OnLineHelpFunctions.h"
 #include "app/shell/SettingsChange.h"
 #include "app/shell/StandardDialogLanguage.h"
@@ -64,6 +65,13 @@ AdminUserPreferenceDetail::AdminUserPreferenceDetail(QWidget *parent) : QDialog(
     connect(m_tabs, &QTabBar::currentChanged, this, [this] { tabConfig_Click(); });
     for (QLineEdit *field : {m_tax1Rate, m_tax2Rate, m_charge, m_postalCode})
         field->installEventFilter(this);
+    m_closeRule = new CloseRule(*this, [this] {
+        if (!storeSettings())
+            return false;
+        SettingsChange::instance().announce();
+        return true;
+    });
+    CloseRule::makeCloseButton(*m_cancel);
 }
 
 AdminUserPreferenceDetail::~AdminUserPreferenceDetail() = default;
@@ -156,7 +164,7 @@ QGroupBox *AdminUserPreferenceDetail::buildFinancialsPanel()
     m_tax2Rate = admin::textBox(panel, "txtTax2Rate", RateLength);
     m_tax2Enabled = admin::checkBox(panel, "chkTax2Enabled", QStringLiteral("Enabled"));
     m_compound = admin::checkBox(panel, "chkCompound", QStringLiteral("Compound taxes"), 136);
-    m_charge = admin::textBox(panel, "txtProcessingCharge", 8);  // "1 000,00" fits
+    m_charge = admin::textBox(panel, "txtProcessingCharge", fieldNumberTypingLimit(NumberKind::Money));
 
     auto *grid = new QGridLayout(panel);
     grid->addWidget(admin::label(panel, "lblRate1", QStringLiteral("Tax1: Name / Rate:"), 133), 0, 0);
@@ -232,7 +240,13 @@ void AdminUserPreferenceDetail::formLoad()
     applyLanguageCaptions();
     m_tabs->setCurrentIndex(0);
     tabConfig_Click();
+    m_closeRule->clear();
     ui::setDefaultPointer();
+}
+
+bool AdminUserPreferenceDetail::formQueryUnload()
+{
+    return m_closeRule->allowsClose();
 }
 
 void AdminUserPreferenceDetail::formActivate()
@@ -418,6 +432,15 @@ bool AdminUserPreferenceDetail::readScreen(PreferenceObject &into)
 
 bool AdminUserPreferenceDetail::cmdSave_Click()
 {
+    if (!storeSettings())
+        return false;
+    accept();
+    SettingsChange::instance().announce();
+    return true;
+}
+
+bool AdminUserPreferenceDetail::storeSettings()
+{
     ui::setBusyPointer();
     PreferenceObject edited = m_edit;
     if (!readScreen(edited))
@@ -437,9 +460,8 @@ bool AdminUserPreferenceDetail::cmdSave_Click()
     setHelpFileForLanguage(gPreference().Language);
     useStandardDialogLanguage(gPreference().Language);
     retranslateScreens();
+    m_closeRule->clear();
     emit saved();
-    accept();
-    SettingsChange::instance().announce();
     return true;
 }
 
@@ -455,7 +477,7 @@ void AdminUserPreferenceDetail::retranslateScreens()
 void AdminUserPreferenceDetail::cmdCancel_Click()
 {
     setHelpFileForLanguage(gPreference().Language);
-    reject();
+    close();  // formQueryUnload asks, as Esc and the close box do
 }
 
 void AdminUserPreferenceDetail::cmdHelp_Click()

@@ -16,6 +16,8 @@ class QTabBar;
 
 namespace shell {
 
+class CloseRule;
+
 /// The preferences screen: the representative's details, the two sales taxes, the processing
 /// charge, the invoice texts and the working language, all of the settings row. A tab strip
 /// `tabConfig` shows one of the panels `fraName`, `fraFinancials`, `fraReports`; the panel
@@ -24,7 +26,8 @@ namespace shell {
 /// French.
 ///
 /// The screen edits a copy of gPreference(): Cancel leaves the settings as they were in memory
-/// and on disk. The rates and the charge follow NumberRules (rates 0-100 with up to three
+/// and on disk, after the save question when something was typed (CloseRule, as Esc and the
+/// close box). The rates and the charge follow NumberRules (rates 0-100 with up to three
 /// decimals, the charge an amount), the same rule on leaving a field (warning only; not when the
 /// focus goes to a button) and at Save, which refuses with its message and leaves the window
 /// open. Save stores the amounts in canonical form, writes everything back but the current
@@ -42,6 +45,8 @@ public:
 
     void formLoad() override;
     void formActivate() override;
+    /// Cancel, Esc and the close box: the save question when something was typed.
+    bool formQueryUnload() override;
 
     /// Copies the edited preferences into the controls.
     void System_TO_Screen();
@@ -79,10 +84,13 @@ private:
     bool checkAmount(QLineEdit &field, NumberKind kind, const QString &whenEmpty, const QString &english,
                      const QString &french);
     bool readScreen(PreferenceObject &into);
+    /// Save without closing: true once the settings were written.
+    bool storeSettings();
     bool refuse(const QString &english, const QString &french);
     void retranslateScreens();
 
     PreferenceObject m_edit;
+    CloseRule *m_closeRule = nullptr;
 
     QTabBar *m_tabs = nullptr;
     QGroupBox *m_name = nullptr;

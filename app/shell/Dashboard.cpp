@@ -3,8 +3,11 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -13,6 +16,7 @@
 #include "app/data/DataAccessLayer.h"
 #include "app/services/ServiceFrame.h"
 #include "platform/basic/Language.h"
+#include "app/shell/AboutDorvanta.h"
 #include "app/shell/CampaignActuals.h"
 #include "app/shell/DashboardFigures.h"
 #include "app/shell/DashboardLinks.h"
@@ -29,8 +33,8 @@ namespace shell {
 
 namespace {
 
-// A link label: highlighted while the mouse is over it, and a click (press and release on it)
-// runs its action.
+// A link label: highlighted while the mouse is over it or while it has the keyboard focus (Tab
+// reaches it), and a click (press and release on it), Enter or Space runs its action.
 class LinkLabel : public QLabel {
 public:
     LinkLabel(const QString &caption, Dashboard &dashboard, std::function<void()> action)
@@ -38,9 +42,31 @@ public:
     {
         setMouseTracking(true);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
     }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && m_action) {
+            event->accept();
+            m_action();
+            return;
+        }
+        QLabel::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        m_dashboard.HighlightControl(*this);
+        QLabel::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        m_dashboard.UnHighlightControl();
+        QLabel::focusOutEvent(event);
+    }
+
     void mouseMoveEvent(QMouseEvent *event) override
     {
         m_dashboard.HighlightControl(*this);
@@ -125,7 +151,8 @@ Dashboard::Dashboard(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Dorvanta 2006"));
     setMouseTracking(true);
     buildScreen();
-    resize(1024, 770);  // 15360 x 11550 twips
+    fitOnScreen();
+    ui::ScreenHost::instance().setMainWindow(this);  // the modeless screens stay above it
     connect(&SettingsChange::instance(), &SettingsChange::changed, this, [this] {
         if (m_loaded)
             refresh();
@@ -133,6 +160,19 @@ Dashboard::Dashboard(QWidget *parent) : QWidget(parent)
 }
 
 Dashboard::~Dashboard() = default;
+
+void Dashboard::fitOnScreen()
+{
+    // 15360 x 11550 twips as designed, within the room the screen leaves once the title bar is
+    // counted: a 1024 x 768 screen shows the whole window.
+    QSize size(1024, 770);
+    if (const QScreen *shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
+        size = size.boundedTo(QSize(room.width(), room.height() - titleBar));
+    }
+    resize(size.expandedTo(minimumSizeHint()));
+}
 
 QLabel *Dashboard::addLabel(const char *name, const QString &caption, int id)
 {
@@ -213,7 +253,7 @@ void Dashboard::buildScreen()
     right->addWidget(addLabel("lblNews", QStringLiteral("Dorvanta News")));
     right->addWidget(addLabel("lblNewsItem", QStringLiteral("News is to be added here.")));
     right->addStretch();
-    right->addWidget(addLabel("Label1", QStringLiteral("Version 2.0")), 0, Qt::AlignRight);
+    right->addWidget(addLabel("Label1", programVersion()), 0, Qt::AlignRight);
 
     auto *body = new QHBoxLayout;
     body->addLayout(menu, 1);
@@ -296,19 +336,43 @@ void Dashboard::showFigures(ServiceFrame &f)
 
     DashboardFigures figures;
     setGoalFigures(figures, gDataAccess().dbLoadCampaignObjectives().value, basic::today(), language);
-    const std::optional<CampaignActuals> actuals =
-        f.step([&] { return CalculateCampaignActuals(campaign->text(), language); });
+    const std::pair<const char *, const QString *> labels[] = {
+        {"lblGoalCustomers", &figures.goalCustomers}, {"lblGoalAvgOrder", &figures.goalAvgOrder},
+        {"lblGoalSales", &figures.goalSales},         {"lblDaysLeftNumber", &figures.daysLeft},
+    };
+    for (const auto &[name, text] : labels)
+        findChild<QLabel *>(QLatin1String(name))->setText(*text);
+    showActualFigures(f);
+    m_actualsCurrent = true;
+    ui::setDefaultPointer();
+}
+
+void Dashboard::showActualFigures(ServiceFrame &f)
+{
+    const basic::Language language = basic::languageFromText(m_system.Language);
+    const QString campaign = findChild<QLabel *>(QStringLiteral("lblCampaignNumber"))->text();
+    DashboardFigures figures;
+    const std::optional<CampaignActuals> actuals = f.step([&] { return CalculateCampaignActuals(campaign, language); });
     if (actuals)
         setActualFigures(figures, *actuals, language);
     const std::pair<const char *, const QString *> labels[] = {
-        {"lblGoalCustomers", &figures.goalCustomers},     {"lblGoalAvgOrder", &figures.goalAvgOrder},
-        {"lblGoalSales", &figures.goalSales},             {"lblDaysLeftNumber", &figures.daysLeft},
-        {"lblActualCustomers", &figures.actualCustomers}, {"lblActualAvgOrder", &figures.actualAvgOrder},
+        {"lblActualCustomers", &figures.actualCustomers},
+        {"lblActualAvgOrder", &figures.actualAvgOrder},
         {"lblActualSales", &figures.actualSales},
     };
     for (const auto &[name, text] : labels)
         findChild<QLabel *>(QLatin1String(name))->setText(*text);
-    ui::setDefaultPointer();
+}
+
+void Dashboard::formActivate()
+{
+    // Orders taken, changed or deleted on the screens shown over the dashboard count as soon as
+    // it is shown again; the load has just computed them for the first showing.
+    if (m_actualsCurrent) {
+        m_actualsCurrent = false;
+        return;
+    }
+    runService(QStringLiteral("CLVMenu.Dashboard.Form_Activate"), [this](ServiceFrame &f) { showActualFigures(f); });
 }
 
 void Dashboard::linkClicked(const QString &name)

@@ -48,6 +48,8 @@ struct ConfirmRequest {
     QString noCaption = QStringLiteral("No");
     /// Only for confirmOrCancel(): the caption of its third button.
     QString cancelCaption = QStringLiteral("Cancel");
+    /// A question whose Yes destroys data: No is the default button, so Enter keeps the data.
+    bool noByDefault = false;
 };
 
 /// A help page to open: `topic` is the page of a screen ("Customer.html"); empty opens the contents.

@@ -75,6 +75,10 @@ void AdminStandardConfirmDialog::setRequest(const basic::ConfirmRequest &request
     setWindowTitle(request.title);
     m_ui->cmdNo->setText(request.noCaption);
     m_ui->cmdYes->setText(request.yesCaption);
+    QPushButton *byDefault = request.noByDefault ? m_ui->cmdNo : m_ui->cmdYes;
+    m_ui->cmdYes->setDefault(!request.noByDefault);
+    m_ui->cmdNo->setDefault(request.noByDefault);
+    byDefault->setFocus(Qt::OtherFocusReason);
     QString shown = request.question;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (hasLongWord(shown))

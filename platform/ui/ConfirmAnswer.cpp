@@ -25,6 +25,12 @@ bool askConfirmation(const basic::ConfirmRequest &request)
     return yes;
 }
 
+bool askDestructiveConfirmation(basic::ConfirmRequest request)
+{
+    request.noByDefault = true;
+    return askConfirmation(request);
+}
+
 basic::QuestionAnswer askConfirmationOrCancel(const basic::ConfirmRequest &request)
 {
     const basic::QuestionAnswer answer = basic::uiService().confirmOrCancel(request);

@@ -21,6 +21,8 @@ void setConfirmAnswer(const QString &answer);
 /// "yes" or "no" in gConfirmAnswer and returns true only for yes. Any way of leaving the question
 /// other than its Yes button is no, whatever an earlier question was answered.
 bool askConfirmation(const basic::ConfirmRequest &request);
+/// askConfirmation() for a question whose Yes destroys data: No is the default button.
+bool askDestructiveConfirmation(basic::ConfirmRequest request);
 
 /// Asks `request` with a third button, Cancel, through the UI service in use and leaves "yes",
 /// "no" or "cancel" in gConfirmAnswer. Any way of leaving the question other than Yes or No is

@@ -5,6 +5,7 @@
 
 #include "platform/basic/Language.h"
 
+class QKeyEvent;
 class QPushButton;
 class QTextBrowser;
 
@@ -34,6 +35,10 @@ public:
     QString currentFile() const { return m_currentFile; }
     /// The folder of a language's pages.
     QString languageFolder(basic::Language language) const;
+
+protected:
+    /// Esc closes the window, as it closes the program's other windows.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void belongToModalWindow();

@@ -32,6 +32,7 @@ protected:
     void SetUp() override
     {
         AdminScreenTest::SetUp();
+        shell::gProduct() = ProductObject();  // an import test leaves the last product it stored
         OrderFixture::exec("UPDATE system_information SET campaign_id = '2005-07'");
         OrderFixture::addProduct({20, 42, QStringLiteral("2005-07"), QStringLiteral("Lipstick"), QStringLiteral("5"),
                                   QStringLiteral("Rouge à lèvres")});

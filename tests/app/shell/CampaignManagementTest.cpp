@@ -248,3 +248,23 @@ TEST_F(CampaignManagement, buttonsWorkWhileAFieldIsInvalid)
             screen.cmdCancel_Click();
     }
 }
+
+TEST_F(CampaignManagement, totalSalesFollowsEitherDecimalMarkInFrenchAndEverySave)
+{
+    setLanguage(QStringLiteral("french"));
+    host.load(screen);  // the values shown in the working language
+    struct Case { const char *average; const char *total; };
+    const Case cases[] = {{"12.50", "$50,00"}, {"12,50", "$50,00"}, {"7", "$28,00"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.average);
+        box("txtCustomersServed").setText(QStringLiteral("4"));
+        box("txtAvgOrder").setText(QLatin1String(c.average));
+        EXPECT_TRUE(screen.txtAvgOrder_LostFocus());
+        EXPECT_EQ(box("txtTotalSales").text(), QLatin1String(c.total));
+    }
+    // Saved straight from the box, without leaving it: the total follows the stored goals.
+    box("txtAvgOrder").setText(QStringLiteral("10"));
+    ASSERT_TRUE(screen.cmdSave_Click());
+    EXPECT_EQ(box("txtTotalSales").text(), QStringLiteral("$40,00"));
+    EXPECT_TRUE(messages().isEmpty());
+}

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QWindow>
 
 #include <memory>
 
@@ -148,6 +149,13 @@ TEST_F(Preferences, switchingTheLanguageTranslatesTheDashboard)
     host().show(dashboard);
     QLabel &link = child<QLabel>(dashboard, "linkCustomerNew");
     ASSERT_EQ(link.text(), shell::StringTable::program().text(22).value_or(QString()));
+    // A modeless screen left open stays above the dashboard and follows the switch too.
+    shell::AdminMaintenanceDetail maintenance;
+    host().attach(maintenance, maintenance, ui::ScreenHost::Ownership::Keep);
+    host().show(maintenance);
+    ASSERT_TRUE(maintenance.windowHandle());
+    EXPECT_EQ(maintenance.windowHandle()->transientParent(), dashboard.windowHandle());
+    EXPECT_EQ(maintenance.windowTitle(), QStringLiteral("Dorvanta 2006"));
 
     AdminUserPreferenceDetail &screen = open();
     child<QRadioButton>(screen, "optLanguageF").click();
@@ -160,6 +168,7 @@ TEST_F(Preferences, switchingTheLanguageTranslatesTheDashboard)
     EXPECT_EQ(gPreference().Language, QStringLiteral("french"));
     EXPECT_EQ(link.text(), shell::StringTable::program().text(522).value_or(QStringLiteral("?")));
     EXPECT_EQ(dashboard.windowTitle(), QStringLiteral("Dorvanta"));
+    EXPECT_EQ(maintenance.windowTitle(), QStringLiteral("Gestion de base de données"));
     EXPECT_TRUE(shell::standardDialogsInFrench());
 
     // And back: the dashboard's caption and Qt's own texts return to English.
@@ -167,8 +176,10 @@ TEST_F(Preferences, switchingTheLanguageTranslatesTheDashboard)
     child<QRadioButton>(back, "optLanguageE").click();
     ASSERT_TRUE(back.cmdSave_Click());
     EXPECT_EQ(dashboard.windowTitle(), QStringLiteral("Dorvanta 2006"));
+    EXPECT_EQ(maintenance.windowTitle(), QStringLiteral("Dorvanta 2006"));
     EXPECT_EQ(link.text(), shell::StringTable::program().text(22).value_or(QStringLiteral("?")));
     EXPECT_FALSE(shell::standardDialogsInFrench());
+    host().unload(maintenance);
     host().unload(dashboard);
 }
 
@@ -179,9 +190,11 @@ TEST_F(Preferences, cancelDiscardsTheEdits)
     const PreferenceObject inMemory = gPreference();
     box("txtName").setText(QStringLiteral("Someone else"));
     child<QRadioButton>(screen, "optLanguageF").click();
+    ui.queueQuestionAnswer(basic::QuestionAnswer::No);  // the save question: drop the edits
     child<QPushButton>(screen, "cmdCancel").click();
 
     EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(count(ScriptedUiService::Kind::Confirm), 1);
     EXPECT_EQ(fx::text(SettingsRow), before);
     EXPECT_EQ(gPreference().SalesDealerName, inMemory.SalesDealerName);
     EXPECT_EQ(gPreference().Language, QStringLiteral("english"));

@@ -111,3 +111,21 @@ TEST(AdminStandardConfirmDialog, sizesToALongQuestionWithinTheScreen)
         }
     }
 }
+
+TEST(AdminStandardConfirmDialog, enterKeepsTheDataOfADestructiveQuestion)
+{
+    for (const bool destructive : {false, true}) {
+        SCOPED_TRACE(destructive ? "destructive" : "ordinary");
+        basic::ConfirmRequest request;
+        request.question = QStringLiteral("Are you sure you want to delete this order?");
+        request.noByDefault = destructive;
+        AdminStandardConfirmDialog dialog;
+        dialog.setRequest(request);
+        dialog.show();
+        EXPECT_EQ(button(dialog, "cmdNo")->isDefault(), destructive);
+        EXPECT_EQ(button(dialog, "cmdYes")->isDefault(), !destructive);
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.answer(), destructive ? QStringLiteral("no") : QStringLiteral("yes"));
+    }
+}

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
@@ -61,4 +62,13 @@ TEST(HelpWindow, reportsAMissingHelpFolderInsideTheWindow)
     EXPECT_TRUE(window.currentFile().isEmpty());
     EXPECT_EQ(window.findChild<QTextBrowser *>()->toPlainText(),
               QStringLiteral("The help page \"Customer.html\" cannot be found."));
+}
+
+TEST(HelpWindow, escapeClosesIt)
+{
+    ui::HelpWindow window(programHelp());
+    window.showTopic(QStringLiteral("Order.html"), basic::Language::English);
+    ASSERT_TRUE(window.isVisible());
+    QTest::keyClick(window.findChild<QTextBrowser *>(), Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
 }

@@ -1,0 +1,121 @@
+#include "app/shell/CloseRule.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QWidget>
+
+#include "app/data/PreferenceObject.h"
+#include "platform/basic/Language.h"
+#include "platform/basic/UiService.h"
+#include "platform/ui/ConfirmAnswer.h"
+
+namespace shell {
+
+CloseRule::CloseRule(QWidget &screen, std::function<bool()> save) : QObject(&screen), m_save(std::move(save))
+{
+    watch(screen);
+}
+
+CloseRule::~CloseRule() = default;
+
+void CloseRule::watch(QWidget &root)
+{
+    watchBox(root);
+    for (QWidget *box : root.findChildren<QWidget *>())
+        watchBox(*box);
+}
+
+void CloseRule::watchBox(QWidget &box)
+{
+    const auto typed = [this] { m_typed = true; };
+    // A multi-line box changes from code too: only a change while it has the focus is typing.
+    const auto typedInto = [this](QWidget *into) {
+        return [this, into] {
+            if (into->hasFocus())
+                m_typed = true;
+        };
+    };
+    if (auto *line = qobject_cast<QLineEdit *>(&box)) {
+        connect(line, &QLineEdit::textEdited, this, typed);
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(&box)) {
+        plain->setTabChangesFocus(true);
+        connect(plain, &QPlainTextEdit::textChanged, this, typedInto(plain));
+    } else if (auto *rich = qobject_cast<QTextEdit *>(&box)) {
+        rich->setTabChangesFocus(true);
+        connect(rich, &QTextEdit::textChanged, this, typedInto(rich));
+    } else if (auto *list = qobject_cast<QComboBox *>(&box)) {
+        connect(list, &QComboBox::activated, this, typed);
+    } else if (qobject_cast<QCheckBox *>(&box) || qobject_cast<QRadioButton *>(&box)) {
+        connect(static_cast<QAbstractButton *>(&box), &QAbstractButton::clicked, this, typed);
+    } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(&box)) {
+        connect(spin, &QAbstractSpinBox::editingFinished, this, typedInto(spin));
+    }
+}
+
+void CloseRule::setDiffers(std::function<bool()> differs)
+{
+    m_differs = std::move(differs);
+}
+
+void CloseRule::setQuestion(std::function<basic::ConfirmRequest()> question)
+{
+    m_question = std::move(question);
+}
+
+void CloseRule::makeCloseButton(QAbstractButton &button)
+{
+    // Tab still reaches it; a click leaves the focus where it is, so no box is left on the way.
+    button.setFocusPolicy(Qt::TabFocus);
+}
+
+bool CloseRule::hasChanges() const
+{
+    return m_differs ? m_differs() : m_typed;
+}
+
+void CloseRule::clear()
+{
+    m_typed = false;
+}
+
+void CloseRule::markChanged()
+{
+    m_typed = true;
+}
+
+bool CloseRule::allowsClose()
+{
+    if (!hasChanges())
+        return true;
+    switch (ui::askConfirmationOrCancel(m_question ? m_question() : saveChangesQuestion())) {
+    case basic::QuestionAnswer::Yes:
+        if (!m_save())
+            return false;
+        clear();
+        return true;
+    case basic::QuestionAnswer::No:
+        clear();
+        return true;
+    case basic::QuestionAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+basic::ConfirmRequest CloseRule::saveChangesQuestion()
+{
+    if (basic::languageFromText(gPreference().Language) == basic::Language::French) {
+        return {QStringLiteral("Dorvanta"), QStringLiteral("Voulez-vous enregistrer vos modifications?"),
+                QStringLiteral("&Oui"), QStringLiteral("&Non"), QStringLiteral("&Annuler")};
+    }
+    return {QStringLiteral("Dorvanta"), QStringLiteral("Do you want to save your changes?"), QStringLiteral("&Yes"),
+            QStringLiteral("&No"), QStringLiteral("&Cancel")};
+}
+
+} // namespace shell

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QAbstractButton;
+class QWidget;
+
+namespace basic {
+struct ConfirmRequest;
+}
+
+namespace shell {
+
+/// The one way a record screen closes: Close (or Cancel), Esc, the close box, the dashboard's Exit
+/// and the program's end all ask "save changes?" (Yes / No / Cancel, in the working language)
+/// when something was typed since the screen was last loaded or saved, and only then. Yes runs
+/// the screen's Save and closes only when it stored (a refused Save shows its own message and
+/// keeps the screen open); No closes and drops the typing; Cancel keeps the screen and the typing.
+///
+/// The screen makes one with its Save, calls allowsClose() first in its formQueryUnload, and
+/// clear() after each load and each save. What counts as typed: text typed or pasted into a box
+/// (not text set by code), a list entry chosen, a check or option box clicked. A screen that can
+/// compare its boxes with its record gives that comparison instead (setDiffers), so typing a
+/// value back to what it was asks nothing.
+///
+/// Made for a screen, it also lets Tab leave every multi-line box under it (a tab typed into an
+/// invoice message would print), and makeCloseButton() lets a click on Close or Cancel pass
+/// without leaving the box being edited, so a field check on leaving a box never stands between
+/// the user and closing. Boxes added after construction are watched through watch().
+/// User-interface thread only.
+class CloseRule : public QObject {
+    Q_OBJECT
+public:
+    /// `save` is the screen's Save: true once stored.
+    CloseRule(QWidget &screen, std::function<bool()> save);
+    ~CloseRule() override;
+
+    /// Watches the boxes under `root` (the whole screen is watched from construction).
+    void watch(QWidget &root);
+    /// Replaces "something was typed" with the screen's own comparison with its record.
+    void setDiffers(std::function<bool()> differs);
+    /// Replaces the question asked (a screen that names what it edits).
+    void setQuestion(std::function<basic::ConfirmRequest()> question);
+    /// A click on `button` no longer takes the focus from the box being edited.
+    static void makeCloseButton(QAbstractButton &button);
+
+    /// True when the screen holds typing that neither a load nor a save has covered.
+    bool hasChanges() const;
+    /// Typing since now counts: call after a load and after a save.
+    void clear();
+    /// Counts as typed (a change made through a command rather than a box).
+    void markChanged();
+
+    /// The save question when there is something to lose; true when the screen may close.
+    bool allowsClose();
+
+    /// "save changes?" in the working language, with Yes, No and Cancel.
+    static basic::ConfirmRequest saveChangesQuestion();
+
+private:
+    void watchBox(QWidget &box);
+
+    std::function<bool()> m_save;
+    std::function<bool()> m_differs;
+    std::function<basic::ConfirmRequest()> m_question;
+    bool m_typed = false;
+};
+
+} // namespace shell
