@@ -109,7 +109,7 @@ QString refusedLineMessage(BackOrderOutcome refusal)
     return englishMessages() ? QStringLiteral("This product was already moved to the customer's order of the next "
                                               "campaign. It is not moved again; nothing was changed.")
                              : QStringLiteral("Ce produit a déjà été déplacé vers la commande du client de la "
-                                              "campagne suivante. Il n'est pas déplacé de nouveau; rien n'a été "
+                                              "campagne suivante. Il n'est pas déplacé de nouveau ; rien n'a été "
                                               "modifié.");
 }
 

@@ -64,7 +64,8 @@ void OrderDetail::cmdAddProduct_Click()
         line.Clear();
         shell::gProduct().Clear();
         // The order's own campaign: a late order of the previous campaign takes that catalogue.
-        line.CampaignNumber = gOrder().Campaign.trimmed().isEmpty() ? gPreference().Campaign_ID : gOrder().Campaign;
+        const QString campaign = gOrder().Campaign.trimmed();
+        line.CampaignNumber = campaign.isEmpty() ? gPreference().Campaign_ID : campaign;
         line.Unit_Tax1 = gOrder().Tax1;
         line.Unit_Tax2 = gOrder().Tax2;
         line.Unit_Tax_compound = m_compound->isChecked() ? QStringLiteral("y") : QStringLiteral("n");

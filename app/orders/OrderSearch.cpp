@@ -309,12 +309,13 @@ void OrderSearch::Order_Search()
             OrdersGrid_Populate({});
             const QString typed = m_customer->currentText().trimmed();
             basic::uiService().message(
-                englishMessages() ? QStringLiteral("No customer matches \"%1\", so no order was found. Choose a "
-                                                   "customer from the list.")
-                                        .arg(typed)
-                                  : QStringLiteral("Aucun client ne correspond à « %1 »; aucune commande n'a été "
-                                                   "trouvée. Choisissez un client dans la liste.")
-                                        .arg(typed),
+                englishMessages()
+                    ? QStringLiteral("No customer matches \"%1\", so no order was found. Choose a customer "
+                                     "from the list.")
+                          .arg(typed)
+                    : QStringLiteral("Aucun client ne correspond à « %1 » ; aucune commande n'a été trouvée. "
+                                     "Choisissez un client dans la liste.")
+                          .arg(typed),
                 basic::MessageIcon::Information);
             return;
         }
@@ -348,10 +349,10 @@ void OrderSearch::tellOrderNotFound(const QString &number, const QString &campai
     } else {
         // The first entry of the campaign list is "All" in the working language.
         text = englishMessages()
-                   ? QStringLiteral("Order number %1 was not found in campaign %2. Choose \"%3\" as the campaign "
-                                    "to search every campaign.")
-                   : QStringLiteral("La commande numéro %1 est introuvable dans la campagne %2. Choisissez « %3 » "
-                                    "comme campagne pour chercher dans toutes les campagnes.");
+                   ? QStringLiteral("Order number %1 was not found in campaign %2. Choose \"%3\" as the "
+                                    "campaign to search every campaign.")
+                   : QStringLiteral("La commande numéro %1 est introuvable dans la campagne %2. Choisissez "
+                                    "« %3 » comme campagne pour chercher dans toutes les campagnes.");
         text = text.arg(number, campaign, m_campaign->itemText(0));
     }
     basic::uiService().message(text, basic::MessageIcon::Information);

@@ -221,9 +221,10 @@ void CustomerInvoiceDetail::tellAlreadyListed(const QStringList &orders)
     const bool one = orders.size() == 1;
     QString text;
     if (isFrench()) {
-        text = one ? QStringLiteral("La commande %1 est déjà dans la liste; elle n'a pas été ajoutée de nouveau.")
-                   : QStringLiteral("Les commandes %1 sont déjà dans la liste; elles n'ont pas été ajoutées de "
-                                    "nouveau.");
+        text = one ? QStringLiteral("La commande %1 est déjà dans la liste ; elle n'a pas été ajoutée de "
+                                    "nouveau.")
+                   : QStringLiteral("Les commandes %1 sont déjà dans la liste ; elles n'ont pas été "
+                                    "ajoutées de nouveau.");
     } else {
         text = one ? QStringLiteral("Order %1 is already listed; it was not added again.")
                    : QStringLiteral("Orders %1 are already listed; they were not added again.");

@@ -191,7 +191,7 @@ TEST_F(OrderSearchTest, anUnknownCustomerFindsNothingAndAMissingOrderNamesTheCam
         {"missing order in every campaign", "english", "", "77", true, "", "Order number 77 was not found."},
         {"order found with All", "english", "", "9", true, "9", nullptr},
         {"french: unknown customer", "french", "zz", "", false, "",
-         "Aucun client ne correspond à « zz »; aucune commande n'a été trouvée. Choisissez un client dans la liste."},
+         "Aucun client ne correspond à « zz » ; aucune commande n'a été trouvée. Choisissez un client dans la liste."},
         {"french: order of another campaign", "french", "", "9", false, "",
          "La commande numéro 9 est introuvable dans la campagne 2005-01. Choisissez « Tous » comme campagne pour "
          "chercher dans toutes les campagnes."},

@@ -334,7 +334,7 @@ TEST_F(CustomerInvoice, anOrderAlreadyListedIsNotAddedAgainInEitherLanguage)
         EXPECT_EQ(ui.calls().back().text,
                   QLatin1String(language) == u"english"
                       ? QStringLiteral("Order 12 is already listed; it was not added again.")
-                      : QStringLiteral("La commande 12 est déjà dans la liste; elle n'a pas été ajoutée de nouveau."));
+                      : QStringLiteral("La commande 12 est déjà dans la liste ; elle n'a pas été ajoutée de nouveau."));
     }
 }
 
