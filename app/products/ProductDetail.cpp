@@ -14,6 +14,7 @@
 #include "app/shell/CloseRule.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/MenuWidgets.h"
+#include "app/shell/ScreenMenus.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/DialogBars.h"
 #include "platform/ui/StatusPanels.h"
@@ -181,11 +182,7 @@ void ProductDetail::buildMenus(QMenuBar &bar)
     m_file = admin::menu(bar, "mnuFile", QStringLiteral("File"), 2);
     m_edit = admin::menu(bar, "mnuEdit", QStringLiteral("Edit"), 3);
     m_view = admin::menu(bar, "mnuView", QStringLiteral("View"), 4);
-    m_helpMenu = admin::menu(bar, "mnuHelp", QStringLiteral("&Help"), 5);
-    connect(admin::menuItem(*m_helpMenu, "mnuHelpContents", QStringLiteral("Contents"), 162), &QAction::triggered,
-            this, &ProductDetail::mnuHelpContents_Click);
-    connect(admin::menuItem(*m_helpMenu, "mnuHelpAbout", QStringLiteral("About Dorvanta"), 161), &QAction::triggered,
-            this, &ProductDetail::mnuHelpAbout_Click);
+    m_helpMenu = shell::addHelpMenu(bar, "mnuHelpAbout", QStringLiteral("About Dorvanta"));
 }
 
 void ProductDetail::connectControls()
