@@ -19,13 +19,13 @@
 #include "app/orders/OrderFunctions.h"
 #include "app/orders/TypingLimit.h"
 #include "app/orders/WorkingLanguage.h"
-#include "app/orders/ScreenBackground.h"
 #include "app/services/BusinessServicesLayer.h"
 #include "app/shell/CloseRule.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/MenuWidgets.h"
 #include "app/shell/OnLineHelpFunctions.h"
+#include "app/shell/ScreenBackground.h"
 #include "app/shell/ScreenMenus.h"
 #include "app/shell/ScreenTranslator.h"
 #include "platform/basic/UiService.h"
@@ -69,7 +69,7 @@ OrderDetail::OrderDetail(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("OrderDetail"));
     setWindowTitle(QStringLiteral("Dorvanta 2006"));
-    paintScreenBackground(*this);
+    shell::paintScreenBackground(*this);
     buildLayout();
     connectControls();
 }

@@ -17,12 +17,12 @@
 #include "app/orders/OrderScreens.h"
 #include "app/orders/OrderTotals.h"
 #include "app/orders/WorkingLanguage.h"
-#include "app/orders/ScreenBackground.h"
 #include "app/shell/AdminWidgets.h"
 #include "app/shell/CloseRule.h"
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
+#include "app/shell/ScreenBackground.h"
 #include "app/shell/ScreenTranslator.h"
 #include "platform/basic/Numbers.h"
 
@@ -61,7 +61,7 @@ OrderItemDetail::OrderItemDetail(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("OrderItemDetail"));
     setWindowTitle(QStringLiteral("Dorvanta 2006"));
-    paintScreenBackground(*this);
+    shell::paintScreenBackground(*this);
     buildLayout();
     connectControls();
 }

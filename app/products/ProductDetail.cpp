@@ -14,6 +14,7 @@
 #include "app/shell/CloseRule.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/MenuWidgets.h"
+#include "app/shell/ScreenBackground.h"
 #include "app/shell/ScreenMenus.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/DialogBars.h"
@@ -32,8 +33,6 @@ struct MenuButton {
     const char *caption;
 };
 constexpr MenuButton MenuButtons[] = {{8, 6, "Sa&ve"}, {1, 7, "&New"}, {0, 8, "&Find"}, {7, 13, "&Delete"}};
-
-const QColor Background(255, 230, 187);
 
 QLineEdit *sizedBox(QWidget *parent, const char *name, int maxLength, int width = 0)
 {
@@ -55,10 +54,7 @@ ProductDetail::ProductDetail(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ProductDetail"));
     setWindowTitle(QStringLiteral("Dorvanta 2006"));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Background);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    shell::paintScreenBackground(*this);
     buildLayout();
     connectControls();
 }
