@@ -2,6 +2,7 @@
 
 #include "app/customers/CustomerScreens.h"
 #include "app/orders/OrderScreens.h"
+#include "app/products/ProductDownload.h"
 #include "app/products/ProductScreens.h"
 #include "app/reports/ReportScreens.h"
 #include "app/shell/DashboardFunctions.h"
@@ -20,6 +21,8 @@ int main(int argc, char *argv[])
     orders::registerOrderScreens();
     products::registerProductScreens();
     reports::registerReportScreens();
+    // Product files downloaded by a copy of the program that was killed meanwhile.
+    products::ProductDownload::sweepAbandonedBodies();
     if (shell::Main() != shell::StartResult::Started)
         return 1;
     return QApplication::exec();

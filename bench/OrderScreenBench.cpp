@@ -1,5 +1,7 @@
 // The order screens over a database of 50,000 orders. Goals: opening an order of 100 lines (load,
-// grid, totals) <= 50 ms median; the order search listing 50,000 orders <= 100 ms median.
+// grid, totals) <= 50 ms median; the order search listing 50,000 orders <= 60 ms median once
+// settled, and the first search of a session <= 120 ms; opening the order search with its list of
+// 50,000 customers <= 100 ms (and the time grows in line with the customers).
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,7 @@
 #include "app/orders/OrderSearch.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
+#include "platform/ui/ScreenHost.h"
 #include "tests/app/data/DataFolder.h"
 #include "tests/app/data/OrderFixture.h"
 
@@ -88,7 +91,56 @@ void BM_SearchListing50000Orders(benchmark::State &state)
     for (auto _ : state)
         search.Order_Search();
 }
-BENCHMARK(BM_SearchListing50000Orders)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchListing50000Orders)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// A new order search screen, loaded and shown; the database holds 50,000 customers (one per order).
+orders::OrderSearch &openSearchScreen()
+{
+    auto *screen = new orders::OrderSearch();
+    ui::ScreenHost::instance().attach(*screen, *screen, ui::ScreenHost::Ownership::DeleteOnUnload);
+    ui::ScreenHost::instance().show(*screen);
+    QCoreApplication::processEvents();
+    return *screen;
+}
+
+void closeSearchScreen(orders::OrderSearch &screen)
+{
+    ui::ScreenHost::instance().unload(screen);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_OpenOrderSearchWith50000Customers(benchmark::State &state)
+{
+    database();
+    for (auto _ : state) {
+        orders::OrderSearch &screen = openSearchScreen();
+        state.PauseTiming();
+        closeSearchScreen(screen);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenOrderSearchWith50000Customers)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The first search after a start: the database file opened and keyed anew (as at start), the
+// screen opened, then the one search timed.
+void BM_FirstOrderSearchOfASession(benchmark::State &state)
+{
+    database();
+    for (auto _ : state) {
+        state.PauseTiming();
+        reloadDatabaseSettings();
+        { DatabaseLease opened; }  // the start opens and keys the file before any screen
+        orders::OrderSearch &screen = openSearchScreen();
+        auto *campaign = screen.findChild<QComboBox *>(QStringLiteral("cboCampaign"));
+        campaign->setCurrentIndex(campaign->findText(SearchCampaign));
+        state.ResumeTiming();
+        screen.Order_Search();
+        state.PauseTiming();
+        closeSearchScreen(screen);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstOrderSearchOfASession)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
 
 // Sort Results by "Customer Filed By" over the 50,000 orders listed, then back by number.
 void BM_SortListedOrdersByName(benchmark::State &state)
@@ -112,5 +164,14 @@ void BM_OrderSearchService(benchmark::State &state)
         benchmark::DoNotOptimize(gBusiness().busOrder_Search(QString(), QString(), SearchCampaign).size());
 }
 BENCHMARK(BM_OrderSearchService)->Unit(benchmark::kMillisecond);
+
+// The customer list the order search opens with, read alone: the database's share of the opening.
+void BM_CustomerListService(benchmark::State &state)
+{
+    database();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gBusiness().busCustomerInfo_Load().size());
+}
+BENCHMARK(BM_CustomerListService)->Unit(benchmark::kMillisecond);
 
 } // namespace

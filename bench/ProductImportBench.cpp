@@ -1,5 +1,6 @@
 // The catalogue import: a 3,000-product campaign product file read, checked and stored, and a
-// 3,000-product campaign copied into the next campaign. Goal: <= 0.3 s each.
+// 3,000-product campaign copied into the next campaign. Goal: <= 0.3 s each. A 40,000-product file:
+// goal <= 0.5 s.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr int Products = 3000;
+constexpr int ManyProducts = 40000;
 
 class BenchDatabase {
 public:
@@ -23,9 +25,12 @@ public:
         prepareDatabase();
         file = dir.filePath(QStringLiteral("catalogue.dvp"));
         ProductLines::write(file, ProductLines::lines(Products, "2005-06"));
+        bigFile = dir.filePath(QStringLiteral("big.dvp"));
+        ProductLines::write(bigFile, ProductLines::lines(ManyProducts, "2005-08"));
     }
 
     QString file;
+    QString bigFile;
 
 private:
     DataFolder m_folder;
@@ -43,24 +48,34 @@ void removeCampaign(const char *campaign)
     OrderFixture::exec("DELETE FROM product WHERE campaign_id = ?", {QString::fromLatin1(campaign)});
 }
 
-void BM_ImportThreeThousandProductFile(benchmark::State &state)
+void importFile(benchmark::State &state, const QString &file, int products, const char *campaign)
 {
-    BenchDatabase &db = database();
     basic::ScriptedUiService ui;
     basic::ScopedUiService scope(ui);
     ProductLines::RecordingProgress progress;
     for (auto _ : state) {
-        const products::ImportResult result = products::ImportFile(db.file, progress);
+        const products::ImportResult result = products::ImportFile(file, progress);
         state.PauseTiming();
-        if (result.count != Products)
+        if (result.count != products)
             state.SkipWithError("not every product was imported");
-        removeCampaign("2005-06");
+        removeCampaign(campaign);
         ui.clear();
         progress.statuses.clear();
         state.ResumeTiming();
     }
 }
+
+void BM_ImportThreeThousandProductFile(benchmark::State &state)
+{
+    importFile(state, database().file, Products, "2005-06");
+}
 BENCHMARK(BM_ImportThreeThousandProductFile)->Unit(benchmark::kMillisecond);
+
+void BM_ImportFortyThousandProductFile(benchmark::State &state)
+{
+    importFile(state, database().bigFile, ManyProducts, "2005-08");
+}
+BENCHMARK(BM_ImportFortyThousandProductFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 void BM_CopyThreeThousandProducts(benchmark::State &state)
 {

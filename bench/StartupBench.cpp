@@ -1,3 +1,9 @@
+// The whole program, from exec to the dashboard painted, on 2,000 customers and 50,000 order lines
+// in the current campaign: the program (build/bin/dorvanta, or the one DORVANTA_BENCH_PROGRAM
+// names, to time another build side by side) runs with DORVANTA_QUIT_AT_DASHBOARD, which ends the
+// splash at once and the program once the dashboard has painted. Goal: <= 250 ms median. The
+// dashboard's actual figures over those 50,000 lines alone: goal <= 60 ms.
+//
 // Start to dashboard with the splash screen skipped by a key, on a database of 2,000 customers
 // and 50,000 order lines (10 campaigns of 500 orders of 10 lines). Goal: <= 0.5 s. Each round
 // starts as the program does: the database is opened and keyed anew, the settings read, the
@@ -6,12 +12,14 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include "app/data/DatabaseFunctions.h"
 #include "app/shell/AdminSplashScreenDetail.h"
+#include "app/shell/CampaignActuals.h"
 #include "app/shell/Dashboard.h"
 #include "app/shell/DashboardFunctions.h"
 #include "platform/basic/ScriptedUiService.h"
@@ -90,6 +98,8 @@ public:
         tx.commit();
     }
 
+    QString folder() const { return m_dir.path(); }
+
     void use() const
     {
         qputenv("DORVANTA_HOME", m_dir.path().toLocal8Bit());
@@ -133,12 +143,54 @@ void BM_StartToDashboard(benchmark::State &state)
 }
 BENCHMARK(BM_StartToDashboard)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_StartToDashboardAllLinesInTheCurrentCampaign(benchmark::State &state)
+const BenchDatabase &allLinesInTheCurrentCampaign()
 {
     static const BenchDatabase database(true);
-    startToDashboard(state, database);
+    return database;
+}
+
+void BM_StartToDashboardAllLinesInTheCurrentCampaign(benchmark::State &state)
+{
+    startToDashboard(state, allLinesInTheCurrentCampaign());
 }
 BENCHMARK(BM_StartToDashboardAllLinesInTheCurrentCampaign)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ProgramStartToDashboard(benchmark::State &state)
+{
+    static const BenchDatabase database(true);  // its own folder: no start in this process locks it
+    QString program = qEnvironmentVariable("DORVANTA_BENCH_PROGRAM");
+    if (program.isEmpty())
+        program = QCoreApplication::applicationDirPath() + QStringLiteral("/dorvanta");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DORVANTA_HOME"), database.folder());
+    environment.insert(QStringLiteral("DORVANTA_QUIT_AT_DASHBOARD"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (auto _ : state) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, {});
+        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0) {
+            state.SkipWithError("the program did not end by itself at the dashboard");
+            process.kill();
+            process.waitForFinished();
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ProgramStartToDashboard)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
+
+void BM_DashboardActualFigures(benchmark::State &state)
+{
+    allLinesInTheCurrentCampaign().use();
+    { DatabaseLease keyed; }  // the start opens and keys the file before the dashboard reads
+    for (auto _ : state) {
+        const shell::CampaignActuals actuals = shell::CalculateCampaignActuals(campaignName(0), basic::Language::English);
+        if (actuals.orders != Campaigns * OrdersPerCampaign)
+            state.SkipWithError("not every order was counted");
+    }
+}
+BENCHMARK(BM_DashboardActualFigures)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 } // namespace
 

@@ -2,7 +2,9 @@
 #
 # One GoogleTest program, registered with CTest as ONE test that runs the whole program in one
 # process: a test that only passes when run alone (it depends on what an earlier test left behind)
-# fails here, as it would for a user. GUI tests get a main that creates a QApplication; all tests
+# fails here, as it would for a user. scripts/test.sh shuffles the tests of every program through
+# GoogleTest's environment (GTEST_SHUFFLE, GTEST_RANDOM_SEED from the commit), so a test must pass
+# in any order. GUI tests get a main that creates a QApplication; all tests
 # run on the offscreen platform in a fresh temporary data folder (DORVANTA_HOME) so no test touches
 # real data. Each run writes the program's results test by test to
 # <build>/test-results/<name>.xml, from which scripts/test.sh counts passed, failed and skipped tests.

@@ -4,6 +4,7 @@
 #include "pdf_converter/Diagnostics.h"
 #include "pdf_converter/SimplePDFWriter.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -86,6 +87,7 @@ bool PDFDCImpl::destroy()
     const bool closed = m_writer->closePage();
     m_writer = nullptr;
     const bool ended = m_reference.end();
+    deletePageSizedFonts();
     if (!closed)
         return fail("Unable to close new PDF page in PDFDCImpl::Delete");
     if (!ended)
@@ -205,11 +207,56 @@ const MeasuredFont *PDFDCImpl::measure(gdi::HGDIOBJ font, const gdi::LOGFONTA &l
     return &m_measured.emplace(std::move(key), std::move(*measured)).first->second;
 }
 
-bool PDFDCImpl::selectFont(gdi::HGDIOBJ font)
+gdi::HGDIOBJ PDFDCImpl::pageSizedStockFont(gdi::HGDIOBJ font, gdi::LOGFONTA &lf)
+{
+    constexpr int StockFonts[] = {gdi::OEM_FIXED_FONT, gdi::ANSI_FIXED_FONT, gdi::ANSI_VAR_FONT, gdi::SYSTEM_FONT,
+        gdi::DEVICE_DEFAULT_FONT, gdi::SYSTEM_FIXED_FONT, gdi::DEFAULT_GUI_FONT};
+    bool stock = false;
+    for (const int index : StockFonts)
+        stock = stock || gdi::GetStockObject(index) == font;
+    if (!stock)
+        return font;
+    // A stock font's height counts pixels of the screen (96 an inch, 3/4 of a point), whatever
+    // the page's logical units: in logical units it would be a fraction of a point on a page of
+    // twips or hundredths of a millimetre.
+    double pointsPer1000 = 1000;
+    double unused = 0;
+    if (!m_transform.mapLength(pointsPer1000, unused, 1) || pointsPer1000 == 0)
+        return font;
+    const double height = std::round(lf.lfHeight * 0.75 * 1000 / std::abs(pointsPer1000));
+    if (std::abs(height) > 0x7FFFFFF)
+        return font;
+    lf.lfHeight = static_cast<std::int32_t>(height);
+    std::string key(reinterpret_cast<const char *>(&lf), sizeof lf);
+    if (const auto it = m_pageSizedFonts.find(key); it != m_pageSizedFonts.end())
+        return it->second;
+    gdi::HFONT sized = gdi::CreateFontIndirectA(&lf);
+    if (!sized)
+        return font;
+    m_pageSizedFonts.emplace(std::move(key), sized);
+    return sized;
+}
+
+void PDFDCImpl::deletePageSizedFonts()
+{
+    for (const auto &[key, font] : m_pageSizedFonts)
+        gdi::DeleteObject(font);
+    m_pageSizedFonts.clear();
+}
+
+PDFDCImpl::~PDFDCImpl()
+{
+    if (m_reference.isActive())
+        m_reference.end();
+    deletePageSizedFonts();
+}
+
+bool PDFDCImpl::selectFont(gdi::HGDIOBJ requested)
 {
     gdi::LOGFONTA lf{};
-    if (gdi::GetObjectA(font, 0, nullptr) != sizeof lf || gdi::GetObjectA(font, sizeof lf, &lf) != sizeof lf)
+    if (gdi::GetObjectA(requested, 0, nullptr) != sizeof lf || gdi::GetObjectA(requested, sizeof lf, &lf) != sizeof lf)
         return fail("PDFDCImpl::SelectObject failed to obtain font information");
+    const gdi::HGDIOBJ font = pageSizedStockFont(requested, lf);
     const MeasuredFont *measured = measure(font, lf);
     // The reference context measures text extents in the font that is selected now.
     if (!measured || !m_reference.selectFont(font))

@@ -29,6 +29,7 @@ class SimplePDFWriter;
 class PDFDCImpl {
 public:
     PDFDCImpl() = default;
+    ~PDFDCImpl();
     PDFDCImpl(const PDFDCImpl &) = delete;
     PDFDCImpl &operator=(const PDFDCImpl &) = delete;
 
@@ -79,13 +80,19 @@ public:
 private:
     bool selectPen(gdi::HGDIOBJ pen);
     bool selectBrush(gdi::HGDIOBJ brush);
-    bool selectFont(gdi::HGDIOBJ font);
+    bool selectFont(gdi::HGDIOBJ requested);
+    /// A stock font as a font of its screen size in the page's logical units (made once per
+    /// size and kept until the page ends), `lf` changed to match; any other font as it is.
+    gdi::HGDIOBJ pageSizedStockFont(gdi::HGDIOBJ font, gdi::LOGFONTA &lf);
+    void deletePageSizedFonts();
     const MeasuredFont *measure(gdi::HGDIOBJ font, const gdi::LOGFONTA &logFont);
     bool setExtent(int cx, int cy, bool window);
     struct TextRun;
     /// The run's width and advances (points along the baseline) and its baseline origin.
     bool layoutText(double px, double py, std::string_view text, std::span<const std::int32_t> spacing, TextRun &run);
     bool paintTextBackground(const TextRun &run);
+    /// Saves the graphics state and clips to `rect` (logical units) for the text that follows.
+    bool beginTextClip(const gdi::RECTL &rect);
     /// A line along the baseline `offset` font units above it (underline, strike-out).
     bool textLine(const TextRun &run, double thickness, double offset);
     bool changePosition(int x, int y, double &fromX, double &fromY);
@@ -104,6 +111,8 @@ private:
     double m_strikeoutPosition = 0;
     // Measurements by font and scale: a report selects the same few fonts over and over.
     std::map<std::string, MeasuredFont> m_measured;
+    // Stock fonts made to their screen size, by their LOGFONT; deleted when the page ends.
+    std::map<std::string, gdi::HFONT> m_pageSizedFonts;
 };
 
 /// A COLORREF (red in the low byte) as a PDF colour: each byte times 1/255.

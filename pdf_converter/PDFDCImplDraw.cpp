@@ -4,6 +4,7 @@
 #include "pdf_converter/Diagnostics.h"
 #include "pdf_converter/SimplePDFWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -121,6 +122,20 @@ bool PDFDCImpl::textLine(const TextRun &run, double thickness, double offset)
         m_writer->textState().textColor().value_or(Black));
 }
 
+bool PDFDCImpl::beginTextClip(const gdi::RECTL &rect)
+{
+    double x0 = rect.left, y0 = rect.top, x1 = rect.right, y1 = rect.bottom;
+    if (!m_transform.mapPoint(x0, y0, 100) || !m_transform.mapPoint(x1, y1, 100))
+        return false;
+    // Out of text mode first: "q" and a path may not stand inside a text object. Text drawn in
+    // the saved state changes only the fill colour, which a text object forgets anyway, and the
+    // font stays the one selected before.
+    return m_writer->setTextMode(false) && m_writer->addq()
+        && m_writer->addre(static_cast<float>(std::min(x0, x1)), static_cast<float>(std::min(y0, y1)),
+            static_cast<float>(std::abs(x1 - x0)), static_cast<float>(std::abs(y1 - y0)))
+        && m_writer->addW() && m_writer->addn();
+}
+
 bool PDFDCImpl::extTextOut(int x, int y, std::uint32_t options, const gdi::RECTL *rect, std::string_view text,
     std::span<const std::int32_t> spacing)
 {
@@ -146,11 +161,19 @@ bool PDFDCImpl::extTextOut(int x, int y, std::uint32_t options, const gdi::RECTL
     if (gdi::GetBkMode(m_reference.hdc()) == gdi::OPAQUE && !text.empty() && !paintTextBackground(run))
         return fail("PDFDCImpl::ExtTextOut failed");
     PDFTextState &textState = m_writer->textState();
+    // Text before any font record is drawn in the font the device starts with, as GDI does.
+    if (!textState.currentFont() && !selectFont(gdi::GetCurrentObject(m_reference.hdc(), gdi::OBJ_FONT)))
+        return fail("PDFDCImpl::ExtTextOut failed");
+    // ETO_CLIPPED: the text inside a saved graphics state clipped to the rectangle, restored
+    // right after it. An empty rectangle clips nothing (writers put one with every run).
+    const bool clipped = (options & gdi::ETO_CLIPPED) && rect && rect->right > rect->left && rect->bottom > rect->top;
+    if (clipped && !beginTextClip(*rect))
+        return fail("PDFDCImpl::ExtTextOut failed");
     if (!textState.setTextPosition(*m_writer, run.x, run.y, run.angle))
         return fail("PDFDCImpl::ExtTextOut failed");
-    if (options & gdi::ETO_CLIPPED)
-        EmitWarning("PDFDCImpl::ExtTextOut: text clipping not yet supported");
     if (!textState.showText(*m_writer, text, run.advances.empty() ? nullptr : &run.advances))
+        return fail("PDFDCImpl::ExtTextOut failed");
+    if (clipped && (!m_writer->setTextMode(false) || !m_writer->addQ()))
         return fail("PDFDCImpl::ExtTextOut failed");
     if (textState.underlineThickness() != 0
         && !textLine(run, textState.underlineThickness(), textState.underlinePosition()))

@@ -63,6 +63,8 @@ public:
     bool addBT();
     bool addET();
     bool addn();
+    /// Intersects the clipping path with the current path (nonzero rule); "n" follows it.
+    bool addW();
     bool addf();
     bool addS();
     bool addbStar();

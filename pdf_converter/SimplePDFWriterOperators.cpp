@@ -69,6 +69,7 @@ bool SimplePDFWriter::addQ() { return writeOperator("SimplePDFWriter::addQ", {},
 bool SimplePDFWriter::addBT() { return writeOperator("SimplePDFWriter::addBT", {}, "BT"); }
 bool SimplePDFWriter::addET() { return writeOperator("SimplePDFWriter::addET", {}, "ET"); }
 bool SimplePDFWriter::addn() { return writeOperator("SimplePDFWriter::addn", {}, "n"); }
+bool SimplePDFWriter::addW() { return writeOperator("SimplePDFWriter::addW", {}, "W"); }
 bool SimplePDFWriter::addf() { return writeOperator("SimplePDFWriter::addf", {}, "f"); }
 bool SimplePDFWriter::addS() { return writeOperator("SimplePDFWriter::addS", {}, "S"); }
 bool SimplePDFWriter::addbStar() { return writeOperator("SimplePDFWriter::addb*", {}, "b*"); }

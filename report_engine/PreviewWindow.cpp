@@ -7,6 +7,8 @@
 #include "report_engine/ReportError.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -255,34 +257,18 @@ void PreviewWindow::printPages()
     const int count = pageCount();
     if (count < 1)
         return;
-    std::unique_ptr<QPrinter> printer;
-    try {
-        printer = PrinterOutput::makePrinter(m_report->PrinterName(), m_report->Orientation());
-    } catch (const ReportError &) {
-        // No such printer here: the dialog still offers the others and printing to a file.
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    }
-    printer->setFromTo(1, count);
-    printer->setPrintRange(QPrinter::AllPages);
-    printer->setCopyCount(1);
-    if (commonDialogs().ShowPrintDialog(this, true, *printer) != 1)
+    PrinterOutput::PrintJob job;
+    switch (PrinterOutput::choosePrintJob(this, *m_report, count, job)) {
+    case PrinterOutput::Choice::Cancelled:
         return;
-    if (printer->outputFormat() == QPrinter::NativeFormat && !printer->isValid()) {
+    case PrinterOutput::Choice::NoPrinter:
         commonDialogs().showMessage(this, QStringLiteral("No printer is installed, so the report cannot be printed. "
                                                          "Choose printing to a file, or install a printer."));
         return;
+    case PrinterOutput::Choice::Chosen:
+        break;
     }
-    int first = 1;
-    int last = count;
-    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
-        first = std::max(1, printer->fromPage());
-        last = std::min(count, std::max(first, printer->toPage()));
-    }
-    if (first > last)
-        return;
-    const int copies = printer->copyCount();
-    const bool collate = printer->collateCopies();
-    tryCommand([&] { m_report->PrintPagesToPrinter(*printer, first, last, copies, collate); });
+    tryCommand([&] { m_report->PrintPagesToPrinter(*job.printer, job.first, job.last, job.copies, job.collate); });
 }
 
 void PreviewWindow::exportPdf()
@@ -294,9 +280,19 @@ void PreviewWindow::exportPdf()
                                                                     QStringLiteral("*.pdf"), true);
     if (chosen.cancelled)
         return;
-    // The full path: the file goes where the user chose it, whatever the current folder.
-    m_report->setOutputFilename(chosen.path());
-    tryCommand([&] { m_report->ExportPagesToPdf(1, count); });
+    // The full path: the file goes where the user chose it, whatever the current folder; a name
+    // typed without an extension gets ".pdf".
+    QString path = chosen.path();
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    m_report->setOutputFilename(path);
+    bool written = false;
+    tryCommand([&] {
+        m_report->ExportPagesToPdf(1, count);
+        written = true;
+    });
+    if (written)
+        commonDialogs().showMessage(this, QStringLiteral("The report was written to %1").arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace pelrep

@@ -1,5 +1,6 @@
 #include "report_engine/PrinterOutput.h"
 
+#include "report_engine/CommonDialogs.h"
 #include "report_engine/EmfPlayer.h"
 #include "report_engine/PrintQueueState.h"
 #include "report_engine/Report.h"
@@ -34,6 +35,38 @@ void printPage(Report &report, QPrinter &printer, QPainter &painter, int page)
 }
 
 } // namespace
+
+PrinterOutput::Choice PrinterOutput::choosePrintJob(QWidget *owner, Report &report, int pageCount, PrintJob &job)
+{
+    std::unique_ptr<QPrinter> printer;
+    try {
+        printer = makePrinter(report.PrinterName(), report.Orientation());
+    } catch (const ReportError &) {
+        // No such printer here: the dialog still offers the others and printing to a file.
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    printer->setFromTo(1, pageCount);
+    printer->setPrintRange(QPrinter::AllPages);
+    printer->setCopyCount(1);
+    if (commonDialogs().ShowPrintDialog(owner, true, *printer) != 1)
+        return Choice::Cancelled;
+    if (printer->outputFormat() == QPrinter::NativeFormat && !printer->isValid())
+        return Choice::NoPrinter;
+    int first = 1;
+    int last = pageCount;
+    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+        first = std::max(1, printer->fromPage());
+        last = std::min(pageCount, std::max(first, printer->toPage()));
+    }
+    if (first > last)
+        return Choice::Cancelled;
+    job.first = first;
+    job.last = last;
+    job.copies = printer->copyCount();
+    job.collate = printer->collateCopies();
+    job.printer = std::move(printer);
+    return Choice::Chosen;
+}
 
 bool PrinterOutput::isInstalled(const QString &printerName)
 {

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QPrinter;
+class QWidget;
 
 namespace pelrep {
 
@@ -18,6 +19,23 @@ class Report;
 /// "Pelagrid File". Failures throw ReportError 482 with a message the user can act on.
 class PrinterOutput {
 public:
+    /// What the user chose in the print dialog.
+    struct PrintJob {
+        std::unique_ptr<QPrinter> printer;
+        int first = 1;
+        int last = 1;
+        int copies = 1;
+        bool collate = false;
+    };
+    /// How the print dialog ended.
+    enum class Choice : std::uint8_t { Chosen, Cancelled, NoPrinter };
+
+    /// Shows the print dialog (printer, page range, copies) for pages 1..pageCount over `owner`,
+    /// proposing the report's printer (or the default one; without it, the dialog still offers
+    /// the others and printing to a file). Chosen fills `job`; NoPrinter when the user chose a
+    /// printer while none is installed.
+    static Choice choosePrintJob(QWidget *owner, Report &report, int pageCount, PrintJob &job);
+
     /// True when an installed printer has exactly this name (case matters); false without a
     /// window system, where no printer can be reached.
     static bool isInstalled(const QString &printerName);

@@ -115,6 +115,12 @@ public:
     std::int32_t PageWidth() const { return m_pageWidth; }
     void setPageWidth(std::int32_t v) { m_pageWidth = v; }
     QString PrinterName() const { return m_printerName; }
+    /// For the printer target: EndReport first shows the print dialog (printer, pages, copies)
+    /// when widgets exist, and prints on the printer chosen there. Off by default.
+    bool ShowPrintDialog() const { return m_showPrintDialog; }
+    void setShowPrintDialog(bool v) { m_showPrintDialog = v; }
+    /// True after EndReport when the user cancelled the print dialog: nothing was printed.
+    bool PrintDialogCancelled() const { return m_printDialogCancelled; }
     /// Stores the name; a name that no installed printer has throws ReportError 482 naming it.
     void setPrinterName(const QString &v);
     float TwipsPerPixelX() const;
@@ -177,6 +183,7 @@ private:
     void closeProcessingDialog();
     void deliverPages();
     void showPreview();
+    void printThroughDialog();
     void processEvents();
     std::int32_t bodyHeight() const;
 
@@ -209,6 +216,8 @@ private:
     float m_previewerHeight = 6045;
     std::int32_t m_previewerZoom = c100_Percent;
     bool m_previewerDisplayPdfButton = true;
+    bool m_showPrintDialog = false;
+    bool m_printDialogCancelled = false;
 
     // run state
     std::int32_t m_curX = 0;

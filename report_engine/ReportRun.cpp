@@ -7,11 +7,13 @@
 #include "report_engine/CommonDialogs.h"
 #include "report_engine/PageStore.h"
 #include "report_engine/PreviewWindow.h"
+#include "report_engine/PrinterOutput.h"
 #include "report_engine/ProcessingDialog.h"
 #include "report_engine/ReportError.h"
 #include "report_engine/Twips.h"
 
 #include <QApplication>
+#include <QPrinter>
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +61,7 @@ bool Report::StartReportRun()
     m_processingCancelled = false;
     m_reportCancelled = false;
     m_showProcessingDialog = true;
+    m_printDialogCancelled = false;
     m_runEnded = false;
     m_pageBegun = false;
     m_firstSectionPending = true;
@@ -365,7 +368,9 @@ void Report::deliverPages()
         return;
     case cOutputToPrinter:
         try {
-            if (m_store->pageCount() > 0)
+            if (m_store->pageCount() > 0 && m_showPrintDialog && widgets)
+                printThroughDialog();
+            else if (m_store->pageCount() > 0)
                 PrintPagesToPrinter(1, m_store->pageCount(), 1, false);
         } catch (...) {
             m_store->removeFiles();
@@ -408,6 +413,23 @@ void Report::showPreview()
         ~Forget() { preview = nullptr; }
     } forget{m_preview};
     commonDialogs().runModal(window);
+}
+
+void Report::printThroughDialog()
+{
+    PrinterOutput::PrintJob job;
+    switch (PrinterOutput::choosePrintJob(QApplication::activeWindow(), *this, m_store->pageCount(), job)) {
+    case PrinterOutput::Choice::Cancelled:
+        m_printDialogCancelled = true;
+        return;
+    case PrinterOutput::Choice::NoPrinter:
+        throw ReportError(ErrorNumber::PrinterError,
+                          QStringLiteral("No printer is installed, so the report cannot be printed. "
+                                         "Install a printer, or send the report to the screen or to a PDF file."));
+    case PrinterOutput::Choice::Chosen:
+        break;
+    }
+    PrintPagesToPrinter(*job.printer, job.first, job.last, job.copies, job.collate);
 }
 
 void Report::CloseWindow()

@@ -2,8 +2,8 @@
 # Installs what is needed, builds Dorvanta with every test and runs them:
 # once in a normal build (warnings are errors), once under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the file-reader fuzz targets for a bounded time.
-# Each test program runs once, whole, in one process: a test that depends on an earlier one fails
-# here, and nothing is run a second time to hide it. The sanitizer run prints through a private
+# Each test program runs once, whole, in one process, its tests in a shuffled order: a test that
+# depends on an earlier one fails here, and nothing is run a second time to hide it. The sanitizer run prints through a private
 # CUPS scheduler (scripts/print-scheduler.sh); the normal run has no printer at all, so both the
 # printing and the no-printer paths are tried. A failure fails the script after the closing count.
 set -euo pipefail
@@ -26,6 +26,13 @@ scripts/install-deps.sh
 step_done install
 
 export QT_QPA_PLATFORM=offscreen
+# GoogleTest shuffles every program's tests (ctest hands the environment down). The seed comes from
+# the commit, so a run of the same commit repeats the same order, and is printed: run a failing
+# program again with --gtest_shuffle --gtest_random_seed=<seed>, or the script with
+# DORVANTA_TEST_SEED=<seed>.
+commit=$(git rev-parse --short=8 HEAD 2>/dev/null || echo 0)
+export GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=${DORVANTA_TEST_SEED:-$((16#$commit % 99999 + 1))}
+echo "tests shuffled with seed $GTEST_RANDOM_SEED"
 # Sanitizer and fuzzer reports name functions and lines through llvm-symbolizer (package llvm-14,
 # which does not put it on the PATH).
 for symbolizer in /usr/lib/llvm-14/bin/llvm-symbolizer "$(command -v llvm-symbolizer || true)"; do

@@ -16,6 +16,8 @@
 #include "app/shell/AdminWidgets.h"
 #include "app/shell/CloseRule.h"
 #include "app/shell/MenuWidgets.h"
+#include "app/shell/NumberRules.h"
+#include "app/shell/OnLineHelpFunctions.h"
 #include "app/shell/ScreenMenus.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/DialogBars.h"
@@ -259,8 +261,9 @@ QGroupBox *CustomerDetail::buildFinancialFrame()
     auto *taxColumn = new QVBoxLayout(taxes);
     taxColumn->addWidget(m_gst);
     taxColumn->addWidget(m_pst);
-    m_discount = narrowBox(f, "txtDiscount", 4, 60);
-    m_processing = narrowBox(f, "txtProcessing", 5, 70);
+    // Typing limits long enough for any rate or amount the rules allow.
+    m_discount = narrowBox(f, "txtDiscount", shell::fieldNumberTypingLimit(shell::NumberKind::Rate), 60);
+    m_processing = narrowBox(f, "txtProcessing", shell::fieldNumberTypingLimit(shell::NumberKind::Money), 90);
     auto *grid = new QGridLayout(f);
     grid->addWidget(taxes, 0, 0, 1, 4);
     grid->addWidget(admin::label(f, "lblDiscount", QStringLiteral("Order discount:"), 111), 1, 0);

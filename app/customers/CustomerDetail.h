@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include "platform/ui/ScreenEvents.h"
 
@@ -66,7 +67,11 @@ public:
     /// True when every box shows what the records hold (the save question's comparison; e-mail,
     /// notes and the mailing flag count too); the birth date is compared with the date as it was
     /// shown, not with what was typed since.
+    /// For a customer not yet saved ("New"), the records are no measure of what was typed: true
+    /// when every box still shows what the screen showed when the new customer was put on it.
     bool matchesRecords() const;
+    /// Notes the boxes as they show a new customer, before anything is typed.
+    void rememberNewRecordShown();
 
     // ---- States and commands (CustomerDetailCommands.cpp) ------------------------------------
     /// Enables and disables the commands for a named state ("Customer_New", "Customer_Save",
@@ -99,6 +104,9 @@ public:
     const QString &lastIndexLetter() const { return m_lastIndexLetter; }
 
     // ---- Checks when a box loses the focus (CustomerDetailTransfer.cpp); true when valid ----
+    /// The checks of the birth date, discount and processing charge as when each box is left, in
+    /// that order, stopping at the first refused one; true when all pass.
+    bool checkAllFields();
     bool txtBirthdate_LostFocus();
     bool txtDiscount_LostFocus();
     bool txtProcessing_LostFocus();
@@ -133,13 +141,18 @@ private:
     void finish();
 
     // Transfer and checks (CustomerDetailTransfer.cpp)
+    QStringList shownValues() const;
     bool addressMatchesRecord() const;
     bool phoneMatchesRecord() const;
     bool refuseField(QLineEdit &field, const QString &english, const QString &french);
     bool checkAmount(QLineEdit &field, const QString &english, const QString &french);
+    /// Blank, or the box's number under its rule: the discount a percentage 0 to 100, the
+    /// processing charge an amount as typed (no exponent, no sign, at most two decimals).
+    bool holdsItsNumber(const QLineEdit &field) const;
 
     QString m_lastIndexLetter;
     QString m_shownBirthdate;     // txtBirthdate as the last show left it
+    QStringList m_newRecordShown; // every box as a new customer was shown (shownValues)
     bool m_refocusing = false;    // a refused check is putting the focus back
     int m_shownTab = 0;
     int m_shownAddressType = 0;

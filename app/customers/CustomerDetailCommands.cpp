@@ -16,6 +16,7 @@
 #include "app/data/CustomerObject.h"
 #include "app/data/PhoneObject.h"
 #include "app/data/PreferenceObject.h"
+#include "app/services/BusinessServicesLayer.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/OnLineHelpFunctions.h"
@@ -35,6 +36,18 @@ namespace {
 
 // cmdMenu indexes.
 constexpr int Save = 0, New = 1, Find = 2, Prev = 3, Next = 4, First = 5, Last = 6, Delete = 7;
+
+// Every letter of a letter button's range: "U - Z" gives U, V, W, X, Y and Z.
+QStringList rangeLetters(const QString &caption)
+{
+    const QString range = caption.trimmed();
+    QStringList letters;
+    if (range.isEmpty())
+        return letters;
+    for (char16_t c = range.front().unicode(); c <= range.back().unicode(); ++c)
+        letters << QString(QChar(c));
+    return letters;
+}
 
 void fill(QComboBox &list, std::initializer_list<const char *> entries)
 {
@@ -94,6 +107,7 @@ void CustomerDetail::formActivate()
         setTitleIndex(1);
         setPhoneTypeIndex(0);
         setAddressTypeIndex(0);
+        rememberNewRecordShown();
     }
     m_first->setFocus();  // nothing happens when the Name tab is not shown
     ui::setDefaultPointer();
@@ -213,8 +227,12 @@ void CustomerDetail::cmdMenu_Click(int index)
         Customer_Last();
         break;
     case Delete:
-        if (Customer_Delete())
+        if (Customer_Delete()) {
+            // The deleted customer is no choice: the caller gets the reserved customer, "nothing".
+            gCustomer() = CustomerObject();
+            gCustomer().Id = QStringLiteral("1");
             finish();  // the screen stays on a customer that was not deleted
+        }
         break;
     default:
         break;
@@ -250,11 +268,21 @@ void CustomerDetail::cmdAddressClear_Click()
 
 void CustomerDetail::cmdDir_Click(int index)
 {
-    const QString first = m_letterButtons->at(index).text().left(1);
-    // Pressing the same button again searches the next letter of its range.
-    const QString letter = first == m_lastIndexLetter ? QString(QChar(first.at(0).unicode() + 1)) : first;
-    if (stopsTheStep(Customer_ConfirmSaveChanges()))
+    const QStringList letters = rangeLetters(m_letterButtons->at(index).text());
+    if (letters.isEmpty() || stopsTheStep(Customer_ConfirmSaveChanges()))
         return;
+    // Each press goes on to the next letter of the range that has a name, round to the first;
+    // with nobody in the range the first letter is searched and the customer shown stays.
+    const qsizetype pressedBefore = letters.indexOf(m_lastIndexLetter);
+    const qsizetype start = pressedBefore < 0 ? 0 : pressedBefore + 1;
+    QString letter = letters.front();
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        const QString &candidate = letters.at((start + i) % letters.size());
+        if (gBusiness().busCustomer_HasFileByStart(candidate)) {
+            letter = candidate;
+            break;
+        }
+    }
     gCustomer().Id = letter;
     m_lastIndexLetter = letter;
     All_Load(gCustomer());
@@ -321,7 +349,7 @@ void CustomerDetail::setProvinceIndex(int index)
 bool CustomerDetail::tabCustomer_BeforeClick(int leaving)
 {
     if (leaving == 3)
-        return shell::gValidateNumber(m_discount->text()) && shell::gValidateNumber(m_processing->text());
+        return holdsItsNumber(*m_discount) && holdsItsNumber(*m_processing);
     if (leaving == 2)
         return shell::isvaliddate(m_birthdate->text());
     return true;

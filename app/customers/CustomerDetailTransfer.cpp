@@ -15,6 +15,9 @@
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
+#include "app/shell/NumberRules.h"
+#include "platform/basic/Format.h"
+#include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/StatusPanels.h"
 #include "platform/ui/TypeAheadComboBox.h"
@@ -36,6 +39,15 @@ bool workingLanguageIsFrench()
 QString yesNo(const QCheckBox &box, const char *yes, const char *no)
 {
     return QLatin1String(box.isChecked() ? yes : no);
+}
+
+/// A stored amount with two decimals in the working language ("12,50", not "12,5"); blank or
+/// unreadable text as it is.
+QString shownAmount(const QString &amount)
+{
+    const basic::Language language = basic::languageFromText(gPreference().Language);
+    const std::optional<basic::Money> value = basic::tryCCur(amount, language);
+    return value ? basic::Format(*value, u"#,##0.00", language) : amount;
 }
 
 // The birth date typed as ddmmyy or ddmmyyyy gets its slashes (ddmmyy in the 1900s).
@@ -77,7 +89,7 @@ void CustomerDetail::Customer_ObjectToScreen()
         m_birthdate->clear();
     m_shownBirthdate = m_birthdate->text();
     m_discount->setText(customer.Discount_Amt);
-    m_processing->setText(customer.Processing_Charge);
+    m_processing->setText(shownAmount(customer.Processing_Charge));
     m_territory->setText(customer.strTerritory);
     m_gst->setChecked(customer.GST_Exempt == u"y");
     m_pst->setChecked(customer.PST_Exempt == u"y");
@@ -189,9 +201,32 @@ bool CustomerDetail::phoneMatchesRecord() const
     return m_phone->text() == p.Number && m_areaCode->text() == p.AreaCode && m_extension->text() == p.Ext;
 }
 
+QStringList CustomerDetail::shownValues() const
+{
+    QStringList values;
+    for (const QLineEdit *box : {m_number, m_fileAs, m_first, m_middle, m_last, m_birthdate, m_email, m_notes,
+                                 m_street, m_city, m_postalCode, m_phone, m_areaCode, m_extension, m_discount,
+                                 m_territory, m_processing})
+        values << box->text();
+    for (const QComboBox *list : {static_cast<const QComboBox *>(m_title), static_cast<const QComboBox *>(m_language),
+                                  static_cast<const QComboBox *>(m_province), static_cast<const QComboBox *>(m_country),
+                                  static_cast<const QComboBox *>(m_addressType), static_cast<const QComboBox *>(m_phoneType)})
+        values << QString::number(list->currentIndex());
+    for (const QCheckBox *check : {m_gst, m_pst, m_mailing})
+        values << QString::number(check->checkState());
+    return values;
+}
+
+void CustomerDetail::rememberNewRecordShown()
+{
+    m_newRecordShown = shownValues();
+}
+
 bool CustomerDetail::matchesRecords() const
 {
     const CustomerObject &c = gCustomer();
+    if (c.Id.compare(u"new", Qt::CaseInsensitive) == 0 && !m_newRecordShown.isEmpty())
+        return shownValues() == m_newRecordShown;
     const auto same = [](const QLineEdit *box, const QString &value) { return box->text() == value; };
     const auto sameCode = [](const QComboBox *list, const QString &code) {
         return list->currentIndex() == leadingNumber(code);
@@ -201,7 +236,7 @@ bool CustomerDetail::matchesRecords() const
         && m_birthdate->text() == m_shownBirthdate && same(m_email, c.Email) && same(m_notes, c.Notes)
         && addressMatchesRecord() && phoneMatchesRecord()
         && same(m_discount, c.Discount_Amt) && same(m_territory, c.strTerritory)
-        && same(m_processing, c.Processing_Charge) && yesNo(*m_gst, "y", "n") == c.GST_Exempt
+        && same(m_processing, shownAmount(c.Processing_Charge)) && yesNo(*m_gst, "y", "n") == c.GST_Exempt
         && yesNo(*m_pst, "y", "n") == c.PST_Exempt;
 }
 
@@ -219,6 +254,11 @@ bool CustomerDetail::refuseField(QLineEdit &field, const QString &english, const
     return false;
 }
 
+bool CustomerDetail::checkAllFields()
+{
+    return txtBirthdate_LostFocus() && txtDiscount_LostFocus() && txtProcessing_LostFocus();
+}
+
 bool CustomerDetail::txtBirthdate_LostFocus()
 {
     // The record keeps the date as loaded: the save question compares the box with what was shown.
@@ -231,11 +271,20 @@ bool CustomerDetail::txtBirthdate_LostFocus()
     return true;
 }
 
+bool CustomerDetail::holdsItsNumber(const QLineEdit &field) const
+{
+    const QString text = field.text();
+    if (text.trimmed().isEmpty())
+        return true;
+    const shell::NumberKind kind = &field == m_discount ? shell::NumberKind::Rate : shell::NumberKind::Money;
+    return shell::isFieldNumber(text, kind, basic::languageFromText(gPreference().Language));
+}
+
 bool CustomerDetail::checkAmount(QLineEdit &field, const QString &english, const QString &french)
 {
     if (field.text().trimmed().isEmpty())
         field.setText(QStringLiteral("0"));
-    if (!shell::gValidateNumber(field.text()))
+    if (!holdsItsNumber(field))
         return refuseField(field, english, french);
     shell::markField(field, true);
     return true;

@@ -12,6 +12,7 @@
 #include "app/services/ServiceFrame.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
+#include "platform/basic/Language.h"
 #include "platform/ui/BusyPointer.h"
 #include "platform/ui/ScreenHost.h"
 
@@ -22,6 +23,10 @@ using shell::gCustomer;
 using shell::gPhone;
 
 namespace {
+
+// Positions in the preferred-language list.
+constexpr int EnglishPosition = 0;
+constexpr int FrenchPosition = 1;
 
 void runProcedure(const char *name, const std::function<void()> &body)
 {
@@ -38,6 +43,9 @@ void createNewRecords(const QString &processingCharge)
 {
     const QString language = gPreference().Language;
     gCustomer().Create(language, processingCharge);
+    // The preferred language starts as the working language, never the previous customer's.
+    gCustomer().Language =
+        positionText(basic::languageFromText(language) == basic::Language::French ? FrenchPosition : EnglishPosition);
     gAddress().Create(language);
     gAddress().ProvState = gPreference().Location;
     gPhone().Create(language);
@@ -198,6 +206,7 @@ void Customer_New()
         screen.SetButtonStatus(QStringLiteral("Customer_New"));
         shell::gRecordStatus() = QStringLiteral("Customer_New");
         screen.setTitleIndex(1);
+        screen.rememberNewRecordShown();
     });
 }
 

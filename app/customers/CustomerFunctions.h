@@ -55,14 +55,11 @@ void Customer_Prev();
 void Customer_First();
 void Customer_Last();
 
-/// Saves the shown customer with its shown address and telephone, reloads it and applies the
-/// "Customer_Save" state; "error" when a new customer has no Filed As name (nothing saved) or the
-/// save was cancelled in an error box.
+/// Checks every box again, then saves the shown customer with its shown address and telephone in
+/// one transaction, reloads it and applies the "Customer_Save" state; "error" when a box is
+/// refused (its message, the focus in it), a new customer has no Filed As name or the save was
+/// cancelled in an error box: then nothing is stored and the screen keeps what was typed.
 QString Customer_Save();
-/// Store the shown address, or telephone, of the shown customer and show it again; false when a
-/// service ended in a cancelled error box.
-bool Address_Save();
-bool Phone_save();
 /// The save question when the screen differs from the records: "" to go on (saved, or changes
 /// dropped by No), "error" when the save was refused, "cancel" for Cancel.
 QString Customer_ConfirmSaveChanges();

@@ -40,31 +40,49 @@ QString refused()
     return QLatin1String(SaveRefused);
 }
 
-// A new customer is stored first, so its address and telephone go in under its new number.
-QString saveNewCustomer(CustomerDetail &screen)
-{
-    screen.Customer_ScreenToObject();
-    if (gCustomer().FileBy.trimmed().isEmpty()) {
-        basic::uiService().message(basic::languageFromText(gPreference().Language) == basic::Language::English
-                                       ? QStringLiteral("Please enter a customer name prior to saving.")
-                                       : QStringLiteral("S'il vous plaît entrer un nom de client avant de sauvegarder."),
-                                   basic::MessageIcon::Critical);
+// The records as they were before the screen was copied into them: a refused or failed save puts
+// them back, so what was typed still counts as a change and the save question still asks.
+struct ShownRecords {
+    CustomerObject customer = gCustomer();
+    AddressObject address = gAddress();
+    PhoneObject phone = gPhone();
+
+    QString putBack() const
+    {
+        gCustomer() = customer;
+        gAddress() = address;
+        gPhone() = phone;
         return refused();
     }
-    if (gBusiness().busCustomer_Save(gCustomer()) != AccessStatus::Done)
-        return refused();
-    const bool stored = Address_Save() && Phone_save();
-    All_Load(gCustomer());
-    return stored ? QString() : refused();
+};
+
+bool missingName()
+{
+    if (!gCustomer().FileBy.trimmed().isEmpty())
+        return false;
+    basic::uiService().message(basic::languageFromText(gPreference().Language) == basic::Language::English
+                                   ? QStringLiteral("Please enter a customer name prior to saving.")
+                                   : QStringLiteral("S'il vous plaît entrer un nom de client avant de sauvegarder."),
+                               basic::MessageIcon::Critical);
+    return true;
 }
 
-QString saveExistingCustomer(CustomerDetail &screen)
+// Every box is checked again first (a value typed and never left reaches here unchecked); then
+// the customer, its address and its telephone are stored together or not at all, and reloaded
+// only when stored, so a failure never puts the old record over what was typed.
+QString saveShownCustomer(CustomerDetail &screen)
 {
-    const bool addressAndPhone = Address_Save() && Phone_save();
+    if (!screen.checkAllFields())
+        return refused();
+    const ShownRecords before;
+    const bool isNew = gCustomer().Id.toUpper() == u"NEW";
     screen.Customer_ScreenToObject();
-    const bool stored = gBusiness().busCustomer_Save(gCustomer()) == AccessStatus::Done;
+    if (isNew && missingName())
+        return before.putBack();
+    if (gBusiness().busCustomer_SaveWithContact(gCustomer(), gAddress(), gPhone()) != AccessStatus::Done)
+        return before.putBack();
     All_Load(gCustomer());
-    return addressAndPhone && stored ? QString() : refused();
+    return {};
 }
 
 basic::ConfirmRequest saveQuestion()
@@ -134,8 +152,7 @@ QString Customer_Save()
     runService(location("Customer_Save"), [&](ServiceFrame &) {
         ui::setBusyPointer();
         CustomerDetail &screen = customerDetail();
-        const bool isNew = gCustomer().Id.toUpper() == u"NEW";
-        result = isNew ? saveNewCustomer(screen) : saveExistingCustomer(screen);
+        result = saveShownCustomer(screen);
         if (result == QLatin1String(SaveRefused))
             return;
         ui::setDefaultPointer();
@@ -143,35 +160,6 @@ QString Customer_Save()
         shell::gRecordStatus() = QStringLiteral("Customer_Save");  // later activations keep this state
     });
     return result;
-}
-
-bool Address_Save()
-{
-    bool stored = false;
-    runService(location("Address_Save"), [&](ServiceFrame &) {
-        customerDetail().Address_ScreenToObject();
-        stored = gBusiness().busAddress_Save(gCustomer().Id, gAddress()) == AccessStatus::Done;
-        Address_Load(gCustomer().Id, gAddress());
-    });
-    return stored;
-}
-
-bool Phone_save()
-{
-    bool stored = false;
-    runService(location("Phone_save"), [&](ServiceFrame &) {
-        const QString shownType = gPhone().PhoneType;
-        customerDetail().Phone_ScreenToObject();
-        PhoneObject &phone = gPhone();
-        const bool hasNumber = !phone.Number.trimmed().isEmpty() || !phone.AreaCode.trimmed().isEmpty()
-            || !phone.Ext.trimmed().isEmpty();
-        const AccessStatus status = hasNumber ? gBusiness().busTelephone_Save(gCustomer().Id, phone)
-                                              : gBusiness().busTelephone_Delete(gCustomer().Id, phone);
-        stored = status == AccessStatus::Done;
-        phone.PhoneType = shownType;
-        Phone_Load(gCustomer().Id, phone);
-    });
-    return stored;
 }
 
 QString Customer_ConfirmSaveChanges()

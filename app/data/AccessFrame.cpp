@@ -1,9 +1,12 @@
 #include "app/data/AccessFrame.h"
 
+#include <sqlite3.h>
+
 #include <utility>
 
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/RecordColumns.h"
+#include "platform/basic/Language.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/UiService.h"
 #include "platform/db/Connection.h"
@@ -30,11 +33,46 @@ std::string_view newKeySql(KeyedTable table)
     return {};
 }
 
+bool french()
+{
+    return basic::languageFromText(gLanguage()) == basic::Language::French;
+}
+
+/// The cause named for a full disk or a failed read or write, with what to do about it; empty
+/// for every other error. Retry only helps once space has been freed.
+QString diskCause(int code)
+{
+    if (code == SQLITE_FULL)
+        return french() ? QStringLiteral("Le disque est plein : libérez de l'espace sur le disque de la base de "
+                                         "données, puis choisissez Réessayer.")
+                        : QStringLiteral("The disk is full: free some space on the database's disk, then choose "
+                                         "Retry.");
+    if (code == SQLITE_IOERR)
+        return french() ? QStringLiteral("Le disque n'a pas pu lire ou écrire la base de données (disque plein, "
+                                         "retiré ou défectueux) : libérez de l'espace ou vérifiez le disque, puis "
+                                         "choisissez Réessayer.")
+                        : QStringLiteral("The disk could not read or write the database (full, removed or "
+                                         "faulty): free some space or check the disk, then choose Retry.");
+    return {};
+}
+
 /// After an I/O or disk-full error the engine may roll the whole transaction back by itself;
 /// the earlier statements of the method are gone, so only running the whole method again helps.
+/// Keeps the failing statement's own error, which the box shows.
 class TransactionLost : public std::runtime_error {
 public:
-    TransactionLost() : std::runtime_error("The database rolled back the change in progress.") {}
+    TransactionLost(int code, QString cause)
+        : std::runtime_error("The database rolled back the change in progress."), m_code(code),
+          m_cause(std::move(cause))
+    {
+    }
+
+    int code() const { return m_code; }
+    const QString &cause() const { return m_cause; }
+
+private:
+    int m_code;
+    QString m_cause;
 };
 
 struct ErrorText {
@@ -42,13 +80,33 @@ struct ErrorText {
     QString description;
 };
 
-ErrorText describe(const std::exception &error)
+/// The statement's error with the named cause before it, when there is one.
+QString withCause(int code, const QString &description)
+{
+    const QString cause = diskCause(code);
+    return cause.isEmpty() ? description : cause + u' ' + description;
+}
+
+/// The error as it was raised, without a named cause.
+ErrorText rawText(const std::exception &error)
 {
     if (const auto *e = dynamic_cast<const db::DbError *>(&error))
         return {e->code(), e->description()};
     if (const auto *e = dynamic_cast<const basic::RuntimeError *>(&error))
         return {e->number(), e->description()};
     return {0, QString::fromLocal8Bit(error.what())};
+}
+
+ErrorText describe(const std::exception &error)
+{
+    if (const auto *e = dynamic_cast<const TransactionLost *>(&error)) {
+        const QString rolledBack = french() ? QStringLiteral("La base de données a annulé la modification en cours.")
+                                            : QStringLiteral("The database rolled back the change in progress.");
+        return {e->code(), withCause(e->code(), e->cause()) + u' ' + rolledBack};
+    }
+    if (const auto *e = dynamic_cast<const db::DbError *>(&error))
+        return {e->code(), withCause(e->code(), e->description())};
+    return rawText(error);
 }
 
 QString modulePrefix(ErrorModule module)
@@ -81,10 +139,12 @@ bool AccessFrame::retryAfter(const std::exception &error) const
     return basic::uiService().errorBox(m_location, text.number, text.description) == basic::ErrorBoxAnswer::Retry;
 }
 
-void AccessFrame::checkTransactionKept() const
+void AccessFrame::checkTransactionKept(const std::exception &error) const
 {
-    if (m_lease && m_lease->connection().transactionDepth() > 0 && !m_lease->connection().inTransaction())
-        throw TransactionLost();
+    if (m_lease && m_lease->connection().transactionDepth() > 0 && !m_lease->connection().inTransaction()) {
+        const ErrorText cause = rawText(error);
+        throw TransactionLost(static_cast<int>(cause.number), cause.description);
+    }
 }
 
 db::ResultSet AccessFrame::query(std::string_view sql, const db::Params &params)

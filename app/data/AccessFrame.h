@@ -87,7 +87,8 @@ public:
     bool retryAfter(const std::exception &error) const;
 
 private:
-    void checkTransactionKept() const;
+    /// Throws the rolled-back error, which keeps `error`, when the engine ended the transaction.
+    void checkTransactionKept(const std::exception &error) const;
 
     QString m_location;
     std::unique_ptr<DatabaseLease> m_lease;
@@ -113,7 +114,7 @@ std::invoke_result_t<F &> AccessFrame::step(F &&work)
         try {
             return work();
         } catch (const std::exception &error) {
-            checkTransactionKept();
+            checkTransactionKept(error);
             if (!retryAfter(error))
                 throw AccessCancelled();
         }

@@ -7,6 +7,21 @@
 
 #include <cstdint>
 
+/// item_inventory_flag of the line a back order leaves on the open order at price 0: its product
+/// went to the customer's order of the next campaign. Such a line is neither ordered from the
+/// supplier in its own campaign nor moved again. Other lines hold "n"; the receiving order's line
+/// holds "y".
+inline QString movedLineFlag()
+{
+    return QStringLiteral("m");
+}
+
+/// True for a stored inventory flag that marks a line already moved (any case, blanks around).
+inline bool isMovedLineFlag(const QString &inventoryFlag)
+{
+    return inventoryFlag.trimmed().compare(movedLineFlag(), Qt::CaseInsensitive) == 0;
+}
+
 /// One line of an open order that moves to the customer's order of the next campaign
 /// (DataAccessLayer::dbBackOrderLine).
 struct BackOrderRequest {
@@ -31,10 +46,12 @@ enum class BackOrderOutcome : std::uint8_t {
     Added,          // the customer's existing order of the next campaign took the line
     Created,        // a new order of the next campaign was made for it
     OtherKindHeld,  // refused, nothing written: that order holds the product on a line of the other kind
+    CreditLine,     // refused, nothing written: the line is a credit, which is never billed elsewhere
+    AlreadyMoved,   // refused, nothing written: the open order's line was moved before
 };
 
 struct BackOrderResult {
     BackOrderOutcome outcome = BackOrderOutcome::None;
-    QString orderNo;   // the receiving order ("12"); also for OtherKindHeld
+    QString orderNo;   // the receiving order ("12"); also for OtherKindHeld; empty when refused otherwise
     QString campaign;  // the next campaign ("2006-01")
 };

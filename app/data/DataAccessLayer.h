@@ -69,8 +69,8 @@ public:
     /// Every customer but the reserved customer 1, by file-by name (then key).
     AccessResult<std::vector<CustomerListRow>> dbLoadCustomerID();
     /// The sign-padded key of the first customer by file-by name (then key) whose file-by name
-    /// starts with `Search_String` (ignoring case, accented letters included; `%`, `_` and `\` are
-    /// literal), or "NA". The reserved customer 1 is not excluded.
+    /// starts with `Search_String` (ignoring case and accents: "E" finds "Élise"; `%`, `_` and `\`
+    /// are literal), or "NA". The reserved customer 1 is not excluded.
     AccessResult<QString> dbFindCustomerFileBy(const QString &Search_String);
     /// Runs the customer search the service layer built; the query must deliver customer_id,
     /// customer_file_by, phone_number, phone_type_desc, customer_firstname, customer_lastname.
@@ -103,6 +103,13 @@ public:
     /// home (kind 0) placeholder in their place, in the same transaction, so the joined customer
     /// searches still find the customer.
     AccessStatus dbDeleteTelephone(const QString &strCustomerID, const PhoneObject &objPhone);
+    /// The customer with the address and telephone shown with it, all or nothing in one
+    /// transaction: dbSaveCustomer, then dbSaveAddress under the customer's number, then
+    /// dbSaveTelephone when the telephone has a number, area code or extension (trimmed), else
+    /// dbDeleteTelephone of its kind. The records get their new keys only when all three are
+    /// stored; a cancelled box leaves the database and the three records as they were.
+    AccessStatus dbSaveCustomerWithContact(CustomerObject &objCustomer, AddressObject &objAddress,
+                                           PhoneObject &objPhone);
 
     // ---- Settings and campaign objectives (DataAccessLayerSettings.cpp) ---------------------
 
@@ -175,6 +182,9 @@ public:
     AccessStatus dbDeleteOrderItems(const OrderItemObject &aItem);
     /// Deletes every line of the order `aItem.Order_ID`.
     AccessStatus dbDeleteAllOrderItems(const OrderItemObject &aItem);
+    /// Gives every line of the order `aOrder.Id` the order's two rates (`Tax1`, `Tax2` as the
+    /// order holds them, the second compounded already), stored in canonical form.
+    AccessStatus dbSetOrderItemRates(const OrderObject &aOrder);
     /// Deletes the line of `aProduct.Key` in `order` without an error box; false (and a log
     /// entry) when it could not.
     bool dbDeleteShortedItems(qint64 order, const ProductObject &aProduct);
@@ -214,8 +224,10 @@ public:
     /// `newOrder` with processing charge 0.00. There the line joins a line of the same product
     /// (quantities added) or is inserted at its price with inventory flag "y". The open order's
     /// message becomes `openMessage`, and its line of that product, when it has one, is rewritten
-    /// from the request at price 0 with inventory flag "n". A billed line never merges into a
-    /// credit line (nor the reverse): then nothing is written and the outcome is OtherKindHeld.
+    /// from the request at price 0 with inventory flag movedLineFlag(). Refused with nothing
+    /// written: a credit line, in the request or as the open order stores it (CreditLine); a line
+    /// the open order holds as moved already (AlreadyMoved); a receiving order that holds the
+    /// product as a credit, since a billed line never merges into one (OtherKindHeld).
     /// A campaign that is no campaign shows the error box (error 5); Cancel in any box leaves
     /// the database as it was and the outcome None.
     AccessResult<BackOrderResult> dbBackOrderLine(const BackOrderRequest &request);
@@ -248,7 +260,7 @@ public:
     /// Every product but the reserved product 1, by campaign, English description, key.
     AccessResult<ProductList> dbLoadProductID();
     /// The first product by English description (then key) whose description starts with
-    /// `aProduct.Key` (ignoring case; `%`, `_` and `\` literal): sets `Key` and `Id` sign-padded
+    /// `aProduct.Key` (ignoring case and accents; `%`, `_` and `\` literal): sets `Key` and `Id` sign-padded
     /// and `CampaignNumber`, or `Key` "NA" leaving the others.
     AccessStatus dbFindProductDescription(ProductObject &aProduct);
     /// Every product of the campaign (blanks removed), by English description, then key.
@@ -295,7 +307,8 @@ public:
     /// The purchase-order build of the campaign `objInvoice.Campaign_ID` (trimmed): fills the
     /// representative's fields and the working language (`Customer_Language`), empties the work
     /// table and writes one row per line of every order of the campaign, credit lines with a
-    /// price above zero left out. Cancelled leaves the table as it was.
+    /// price above zero and lines moved to the next campaign (movedLineFlag()) left out.
+    /// Cancelled leaves the table as it was.
     AccessStatus dbLoadPOReport(ReportObject &objInvoice);
     /// The history of the customer named `objInvoice.Customer_File_By`: sets `Customer_ID`, the
     /// mailing address and first telephone, empties the work table and writes every line of

@@ -2,6 +2,7 @@
 
 #include "app/data/AccessFrame.h"
 #include "app/data/AddressObject.h"
+#include "app/data/CustomerObject.h"
 #include "app/data/PhoneObject.h"
 #include "app/data/RecordColumns.h"
 
@@ -192,4 +193,32 @@ AccessStatus DataAccessLayer::dbDeleteTelephone(const QString &strCustomerID, co
         if (f.query(SelectAnyPhone, {customer}).eof())
             f.execute(InsertPlaceholderPhone, {f.newKey(KeyedTable::Telephone), customer});
     });
+}
+
+AccessStatus DataAccessLayer::dbSaveCustomerWithContact(CustomerObject &objCustomer, AddressObject &objAddress,
+                                                        PhoneObject &objPhone)
+{
+    CustomerObject customer = objCustomer;
+    AddressObject address = objAddress;
+    PhoneObject phone = objPhone;
+    const AccessStatus status = runDataAccess(u"dbSaveCustomerWithContact", [&](AccessFrame &) {
+        customer = objCustomer;  // Retry starts again from the records as they came
+        address = objAddress;
+        phone = objPhone;
+        // Each save has its own box; Cancel in any of them undoes the other two as well.
+        if (dbSaveCustomer(customer) != AccessStatus::Done || dbSaveAddress(customer.Id, address) != AccessStatus::Done)
+            throw AccessCancelled();
+        const bool hasNumber = !phone.Number.trimmed().isEmpty() || !phone.AreaCode.trimmed().isEmpty()
+            || !phone.Ext.trimmed().isEmpty();
+        const AccessStatus phoneStatus =
+            hasNumber ? dbSaveTelephone(customer.Id, phone) : dbDeleteTelephone(customer.Id, phone);
+        if (phoneStatus != AccessStatus::Done)
+            throw AccessCancelled();
+    });
+    if (status == AccessStatus::Done) {
+        objCustomer = std::move(customer);
+        objAddress = std::move(address);
+        objPhone = std::move(phone);
+    }
+    return status;
 }

@@ -13,6 +13,26 @@
 
 namespace {
 
+constexpr char SelectOpenLine[] =
+    "SELECT item_credit_flag, item_inventory_flag FROM order_item WHERE order_no = ? AND product_key = ?";
+
+/// Why the line may not move, from the request and from the open order's line as stored
+/// (None: it may). A credit would turn into a charge on the receiving order; a line moved
+/// before would be billed there twice.
+BackOrderOutcome refusal(AccessFrame &f, const BackOrderRequest &request, qint64 openOrder, qint64 product)
+{
+    if (ReceivingOrder::isCreditLine(request.line.strCredit_flag))
+        return BackOrderOutcome::CreditLine;
+    const db::ResultSet stored = f.query(SelectOpenLine, {openOrder, product});
+    if (stored.eof())
+        return BackOrderOutcome::None;
+    if (ReceivingOrder::isCreditLine(stored.text(QStringLiteral("item_credit_flag"))))
+        return BackOrderOutcome::CreditLine;
+    if (isMovedLineFlag(stored.text(QStringLiteral("item_inventory_flag"))))
+        return BackOrderOutcome::AlreadyMoved;
+    return BackOrderOutcome::None;
+}
+
 /// The line as the receiving order holds it: at its price, marked as taken from inventory.
 OrderItemObject movedLine(const OrderItemObject &line)
 {
@@ -21,12 +41,12 @@ OrderItemObject movedLine(const OrderItemObject &line)
     return moved;
 }
 
-/// The line as it stays on the open order: billed at 0.
+/// The line as it stays on the open order: billed at 0, marked as moved.
 OrderItemObject keptLine(const OrderItemObject &line)
 {
     OrderItemObject kept = line;
     kept.Price = QStringLiteral("0");
-    kept.strInventory_flag = QStringLiteral("n");
+    kept.strInventory_flag = movedLineFlag();
     return kept;
 }
 
@@ -57,6 +77,9 @@ AccessResult<BackOrderResult> DataAccessLayer::dbBackOrderLine(const BackOrderRe
         const qint64 openOrder = f.step([&] { return RecordColumns::requireNumber(request.line.Order_ID); });
         const qint64 product = f.step([&] { return RecordColumns::requireNumber(request.line.Product_Key); });
         const qint64 customer = f.step([&] { return RecordColumns::requireNumber(request.newOrder.Customer_ID); });
+        result.value.outcome = refusal(f, request, openOrder, product);
+        if (result.value.outcome != BackOrderOutcome::None)
+            return;
         const QString campaign = f.step([&] { return nextCampaign(request.openCampaign); });
         const db::Params moved = OrderWrites::lineValues(f, movedLine(request.line));
         const db::Params kept = OrderWrites::lineValues(f, keptLine(request.line));

@@ -5,6 +5,8 @@
 #include "app/data/RecordColumns.h"
 #include "app/data/StoredAmount.h"
 #include "platform/basic/Format.h"
+#include "platform/db/NameOrder.h"
+#include "platform/db/Statement.h"
 #include "platform/db/TextCompare.h"
 
 namespace {
@@ -42,12 +44,11 @@ constexpr char SelectCustomerList[] =
     "order by customer_file_by collate NAMES, customer_id";
 
 constexpr char SelectCustomerByFileBy[] =
-    "select customer_id from customer where customer_file_by like ? escape '\\' "
+    "select customer_id from customer where search_key(customer_file_by) like ? escape '\\' "
     "order by customer_file_by collate NAMES, customer_id limit 1";
 
 constexpr char SelectCustomerInfo[] =
-    "select customer_id, customer_file_by from customer where customer_id <> 1 and rtrim(customer_file_by) <> '' "
-    "order by customer_file_by collate NAMES, customer_id";
+    "select customer_id, customer_file_by from customer where customer_id <> 1 and rtrim(customer_file_by) <> ''";
 
 const QString NotAllowed = QStringLiteral("NA");
 
@@ -209,7 +210,7 @@ AccessResult<QString> DataAccessLayer::dbFindCustomerFileBy(const QString &Searc
 {
     AccessResult<QString> result;
     result.status = runDataAccess(u"dbFindCustomerFileBy", [&](AccessFrame &f) {
-        const db::ResultSet rs = f.query(SelectCustomerByFileBy, {db::escapeLike(Search_String) + u'%'});
+        const db::ResultSet rs = f.query(SelectCustomerByFileBy, {db::escapeLike(db::searchKey(Search_String)) + u'%'});
         if (rs.eof())
             result.value = NotAllowed;
         else
@@ -227,8 +228,30 @@ AccessResult<std::vector<CustomerSearchRow>> DataAccessLayer::dbFindCustomer(con
 
 AccessResult<std::vector<CustomerInfoRow>> DataAccessLayer::dbLoadCustomerInfo()
 {
-    return loadList<CustomerInfoRow>(u"dbLoadCustomerInfo", SelectCustomerInfo, {}, [](const db::ResultSet &rs) {
-        return CustomerInfoRow{RecordColumns::cell(rs, QStringLiteral("customer_id")),
-                               RecordColumns::cell(rs, QStringLiteral("customer_file_by"))};
+    // Read straight from the statement and put in NAMES order here (by file-as name, then number),
+    // each name's collation key made once: the database's sort compared every pair anew.
+    AccessResult<std::vector<CustomerInfoRow>> result;
+    result.status = runDataAccess(u"dbLoadCustomerInfo", [&](AccessFrame &f) {
+        std::vector<QVariant> ids;
+        std::vector<qint64> numbers;
+        std::vector<QString> names;
+        f.step([&] {
+            ids.clear();
+            numbers.clear();
+            names.clear();
+            db::Statement q(f.db(), SelectCustomerInfo);
+            while (q.step()) {
+                ids.push_back(q.value(0));
+                numbers.push_back(ids.back().toLongLong());
+                names.push_back(q.value(1).toString());
+            }
+        });
+        result.value.clear();
+        result.value.reserve(names.size());
+        for (const std::size_t row : db::nameOrder(names, numbers))
+            result.value.push_back({RecordColumns::cell(ids[row]), basic::Variant(names[row])});
     });
+    if (!result.ok())
+        result.value.clear();
+    return result;
 }

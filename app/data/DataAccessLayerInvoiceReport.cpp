@@ -19,8 +19,8 @@ namespace {
 using ReportHeaders::readIfSet;
 
 constexpr char SelectOrder[] =
-    "select customer_id, order_date, order_invoice_message, campaign_id, order_tax1_enabled, order_tax2_enabled "
-    "from orders where order_no = ?";
+    "select customer_id, order_date, order_invoice_message, campaign_id, order_tax1_enabled, order_tax2_enabled, "
+    "order_processing_charge, order_tax1, order_tax2 from orders where order_no = ?";
 
 constexpr char SelectCustomer[] = "select customer_file_by, language_id from customer where customer_id = ?";
 
@@ -70,7 +70,9 @@ QString monthFirst(const QString &stored)
     return date ? date->toString(QStringLiteral("MM/dd/yyyy")) : stored;
 }
 
-void readOrder(AccessFrame &f, qint64 orderNo, ReportObject &header)
+/// The order's own fields; its charge and rates in the decimal symbol of `language`, so an order
+/// without lines still has its amounts to print.
+void readOrder(AccessFrame &f, qint64 orderNo, ReportObject &header, const QString &language)
 {
     const db::ResultSet rs = f.query(SelectOrder, {orderNo});
     if (rs.eof())
@@ -84,6 +86,9 @@ void readOrder(AccessFrame &f, qint64 orderNo, ReportObject &header)
     readIfSet(v("order_tax2_enabled"), header.OrderTax2Enabled);
     header.Order_Delivery_Date = basic::today().toString(QStringLiteral("MM/dd/yyyy"));
     readIfSet(v("order_invoice_message"), header.Order_Message);
+    header.OrderProcessingCharge = InvoiceWorkTable::localized(v("order_processing_charge"), language);
+    header.OrderTax1 = InvoiceWorkTable::localized(v("order_tax1"), language);
+    header.OrderTax2 = InvoiceWorkTable::localized(v("order_tax2"), language);
 }
 
 void readCustomer(AccessFrame &f, qint64 customerId, ReportObject &header)
@@ -164,7 +169,7 @@ AccessStatus DataAccessLayer::dbLoadInvoiceReport(ReportObject &objInvoice, cons
     const QString language = settings.Language;
     return runDataAccess(u"dbLoadInvoiceReport", [&](AccessFrame &f) {
         const qint64 orderNo = f.step([&] { return RecordColumns::requireNumber(objInvoice.Order_NO.trimmed()); });
-        readOrder(f, orderNo, objInvoice);
+        readOrder(f, orderNo, objInvoice, language);
         const qint64 customerId = f.step([&] { return RecordColumns::requireNumber(objInvoice.Customer_ID); });
         readCustomer(f, customerId, objInvoice);
         ReportHeaders::readMailingAddress(f, customerId, objInvoice);

@@ -11,6 +11,7 @@
 #include "app/data/OrderWrites.h"
 #include "app/data/ProductObject.h"
 #include "app/data/RecordColumns.h"
+#include "app/data/StoredAmount.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
 #include "platform/db/Connection.h"
@@ -32,6 +33,7 @@ constexpr char SelectLines[] =
 constexpr char SelectLine[] = "SELECT 1 AS found FROM order_item WHERE order_no = ? AND product_key = ?";
 constexpr char DeleteLine[] = "DELETE FROM order_item WHERE order_no = ? AND product_key = ?";
 constexpr char DeleteAllLines[] = "DELETE FROM order_item WHERE order_no = ?";
+constexpr char SetLineRates[] = "UPDATE order_item SET tax1_rate = ?, tax2_rate = ? WHERE order_no = ?";
 
 QString text(const db::ResultSet &rs, const char *column)
 {
@@ -147,6 +149,16 @@ AccessStatus DataAccessLayer::dbDeleteAllOrderItems(const OrderItemObject &aItem
     return runDataAccess(u"dbDeleteAllOrderItems", [&](AccessFrame &f) {
         const qint64 order = f.step([&] { return RecordColumns::requireNumber(aItem.Order_ID); });
         f.execute(DeleteAllLines, {order});
+    });
+}
+
+AccessStatus DataAccessLayer::dbSetOrderItemRates(const OrderObject &aOrder)
+{
+    return runDataAccess(u"dbSetOrderItemRates", [&](AccessFrame &f) {
+        const qint64 order = f.step([&] { return RecordColumns::requireNumber(aOrder.Id); });
+        const QString tax1 = f.step([&] { return storedRate(aOrder.Tax1); });
+        const QString tax2 = f.step([&] { return storedRate(aOrder.Tax2); });
+        f.execute(SetLineRates, {tax1, tax2, order});
     });
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/data/AccessFrame.h"
+#include "app/data/BackOrder.h"
 #include "app/data/InvoiceWorkTable.h"
 #include "app/data/PreferenceObject.h"
 #include "app/data/ReportHeaders.h"
@@ -19,8 +20,8 @@ namespace {
 constexpr char DeleteInvoice[] = "delete from invoice";
 
 // Every line of every order of the campaign (order 0 included) with its product and its
-// order's charge and rates in one pass; a line whose product row is missing drops out. Sorted
-// so that a build is repeatable.
+// order's charge and rates in one pass; a line whose product row is missing drops out, and so
+// does a line moved to the next campaign (ordered there). Sorted so that a build is repeatable.
 constexpr char SelectCampaignLines[] =
     "select order_item.item_quantity, order_item.item_discount_amt, order_item.discount_type_id, "
     "order_item.tax1_rate, order_item.tax2_rate, orders.order_no, product.product_id, product.campaign_id, "
@@ -31,7 +32,8 @@ constexpr char SelectCampaignLines[] =
     "from order_item "
     "join product on product.product_key = order_item.product_key "
     "join orders on orders.order_no = order_item.order_no "
-    "where orders.campaign_id = ? order by orders.order_no, order_item.rowid";
+    "where orders.campaign_id = ? and order_item.item_inventory_flag is not ? "
+    "order by orders.order_no, order_item.rowid";
 
 constexpr char InsertPOLine[] =
     "insert into invoice (item_quantity, item_discount_amt, discount_type_id, tax1_rate, tax2_rate, order_no, "
@@ -123,6 +125,7 @@ AccessStatus DataAccessLayer::dbLoadPOReport(ReportObject &objInvoice)
             rows.clear();
             db::Statement lines(f.db(), SelectCampaignLines);
             lines.bind(1, objInvoice.Campaign_ID.trimmed());
+            lines.bind(2, movedLineFlag());
             while (lines.step()) {
                 if (!isCredited(lines))
                     rows.push_back(poLine(lines, language));

@@ -2,9 +2,12 @@
 
 #include "app/data/DataAccessLayer.h"
 
+#include <optional>
+
 #include "app/data/ProductObject.h"
 #include "app/data/RecordColumns.h"
 #include "app/data/StoredAmount.h"
+#include "platform/db/Statement.h"
 
 namespace {
 
@@ -14,15 +17,15 @@ constexpr char InsertImported[] =
     "product_desc, product_size, product_colour, product_catalog_source_french, product_key, product_page_french, "
     "product_qty) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
-/// Stores `p` under `key`. `Id` and `Language` must be numbers (error 13), the price an amount.
-void insertImported(AccessFrame &f, const ProductObject &p, qint64 key)
+/// The values InsertImported stores for `p` under `key`. `Id` and `Language` must be numbers
+/// (error 13), the price an amount.
+db::Params importedRow(AccessFrame &f, const ProductObject &p, qint64 key)
 {
     const qint64 number = f.step([&] { return RecordColumns::requireNumber(p.Id); });
     const qint64 language = f.step([&] { return RecordColumns::requireNumber(p.Language); });
     const QString price = f.step([&] { return storedAmount(p.Price); });
-    f.execute(InsertImported, {number, p.CampaignNumber, language, price, p.Page, p.GST, p.PST, p.Source, p.Colour_F,
-                               p.Size_F, p.Desc_F, p.Desc_E, p.Size, p.Colour, p.Source_French, key, p.Page_French,
-                               p.Units});
+    return {number, p.CampaignNumber, language, price, p.Page, p.GST, p.PST, p.Source, p.Colour_F,
+            p.Size_F, p.Desc_F, p.Desc_E, p.Size, p.Colour, p.Source_French, key, p.Page_French, p.Units};
 }
 
 } // namespace
@@ -32,7 +35,7 @@ AccessStatus DataAccessLayer::dbImportProduct(ProductObject &objProduct)
     QString key;
     const AccessStatus status = runDataAccess(u"dbImportProduct", [&](AccessFrame &f) {
         const qint64 newKey = f.newKey(KeyedTable::Product);
-        insertImported(f, objProduct, newKey);
+        f.execute(InsertImported, importedRow(f, objProduct, newKey));
         key = RecordColumns::signPadded(newKey);
     });
     if (status == AccessStatus::Done)
@@ -47,8 +50,17 @@ AccessStatus DataAccessLayer::dbImportProducts(std::vector<ProductObject> &produ
     const AccessStatus status = runDataAccess(u"dbImportProducts", [&](AccessFrame &f) {
         // The transaction holds the table: the keys after max + 1 stay free for this run.
         firstKey = f.newKey(KeyedTable::Product);
+        // Compiled once for the whole catalogue: compiling it again for each row cost a third
+        // of a large import.
+        std::optional<db::Statement> insert;
+        f.step([&] { insert.emplace(f.db(), InsertImported); });
         for (std::size_t i = 0; i < products.size(); ++i) {
-            insertImported(f, products[i], firstKey + qint64(i));
+            const db::Params row = importedRow(f, products[i], firstKey + qint64(i));
+            f.step([&] {
+                insert->reset();
+                insert->bindAll(row);
+                insert->step();
+            });
             if (stored)
                 stored(int(i + 1));
         }

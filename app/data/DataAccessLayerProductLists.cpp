@@ -20,7 +20,7 @@ constexpr char SelectCampaignList[] =
     "product_colour_french, product_size_french, product_catalog_source_french, product_page_french "
     "FROM product WHERE campaign_id = ? ORDER BY product_desc COLLATE NAMES, product_key";
 constexpr char SelectByDescription[] =
-    "SELECT product_id, campaign_id, product_key FROM product WHERE product_desc LIKE ? ESCAPE '\\' "
+    "SELECT product_id, campaign_id, product_key FROM product WHERE search_key(product_desc) LIKE ? ESCAPE '\\' "
     "ORDER BY product_desc COLLATE NAMES, product_key LIMIT 1";
 constexpr char SelectCampaignProduct[] =
     "SELECT 1 AS found FROM product WHERE campaign_id = ? AND product_key <> 1 LIMIT 1";
@@ -118,7 +118,7 @@ AccessResult<ProductList> DataAccessLayer::dbLoadProductID()
 AccessStatus DataAccessLayer::dbFindProductDescription(ProductObject &aProduct)
 {
     return runDataAccess(u"dbFindProductDescription", [&](AccessFrame &f) {
-        const db::ResultSet rs = f.query(SelectByDescription, {db::escapeLike(aProduct.Key) + u'%'});
+        const db::ResultSet rs = f.query(SelectByDescription, {db::escapeLike(db::searchKey(aProduct.Key)) + u'%'});
         if (rs.eof()) {
             aProduct.Key = QStringLiteral("NA");
             return;

@@ -3,12 +3,11 @@
 
 #include "app/data/DataAccessLayer.h"
 
-#include <vector>
-
 #include "app/data/AccessFrame.h"
 #include "app/data/InvoiceWorkTable.h"
 #include "app/data/PreferenceObject.h"
 #include "app/data/ReportObject.h"
+#include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
@@ -50,6 +49,24 @@ constexpr char SelectCampaignLines[] =
     "where t.customer_id = orders.customer_id order by t.phone_type_id, t.rowid limit 1) "
     "where orders.campaign_id = ? "
     "order by orders.order_no, order_item.rowid";
+
+// The orders of the campaign that have no line the report lists but a processing charge to
+// collect, with the same order and customer columns as SelectCampaignLines (no line columns).
+constexpr char SelectChargeOnlyOrders[] =
+    "select orders.order_no, orders.campaign_id, orders.customer_id, orders.order_processing_charge, "
+    "orders.order_tax1, orders.order_tax2, orders.order_tax1_enabled, orders.order_tax2_enabled, "
+    "customer.customer_file_by, customer.customer_territory, "
+    "address.address_street, address.address_city, address.address_postal_zip, "
+    "telephone_no.customer_id as phone_customer, telephone_no.phone_area_code, telephone_no.phone_number "
+    "from orders "
+    "left join customer on customer.customer_id = orders.customer_id "
+    "left join address on address.rowid = (select a.rowid from address a where a.customer_id = orders.customer_id "
+    "and a.address_mailing_address = 'Y' order by a.rowid limit 1) "
+    "left join telephone_no on telephone_no.rowid = (select t.rowid from telephone_no t "
+    "where t.customer_id = orders.customer_id order by t.phone_type_id, t.rowid limit 1) "
+    "where orders.campaign_id = ? and not exists (select 1 from order_item "
+    "join product on product.product_key = order_item.product_key where order_item.order_no = orders.order_no) "
+    "order by orders.order_no";
 
 constexpr char InsertTrackLine[] =
     "insert into invoice (item_quantity, item_discount_amt, discount_type_id, tax1_rate, tax2_rate, order_no, "
@@ -97,47 +114,93 @@ QString firstPhone(const db::Statement &q)
            + asStored(q.value(PhoneNumber)).trimmed();
 }
 
-/// An order's tax flag as stored; an order without one gets the empty text (neither "y" nor "n").
-QString orderFlag(const QVariant &value)
-{
-    return value.isValid() ? value.toString() : QString();
-}
-
-/// The 29 cells of one delivery line in insert order, ending with its own order's two tax flags.
-db::Params trackLine(const db::Statement &q, const QString &language)
+/// Inserts one delivery line through `insert` (InsertTrackLine), its 29 cells bound straight from
+/// the line `q` stands on, ending with its own order's two tax flags. Cells kept as stored are
+/// copied without a QString; the others take the forms the work table holds.
+void insertTrackLine(db::Statement &insert, const db::Statement &q, const QString &language)
 {
     using namespace InvoiceWorkTable;
-    const auto v = [&q](Line column) { return q.value(column); };
+    const auto number = [&](int index, Line column) {
+        if (q.cellType(column) == db::Statement::CellType::Integer)
+            insert.bind(index, QVariant(q.integer(column)));
+        else
+            insert.bind(index, bareNumber(q.value(column)));
+    };
+    const auto stored = [&](int index, Line column) { insert.bindTextOf(index, q, column); };
+    const auto text = [&](int index, const QString &cell) { insert.bind(index, QVariant(cell)); };
+    insert.reset();
+    number(1, ItemQuantity);
+    text(2, localized(q.value(ItemDiscountAmt), language));
+    number(3, DiscountTypeId);
+    text(4, rate(q.value(Tax1Rate)));
+    text(5, rate(q.value(Tax2Rate)));
+    number(6, OrderNo);
+    text(7, sixDigitNumber(q.value(ProductId)));
+    stored(8, CampaignId);
+    stored(9, ProductDesc);
+    stored(10, ProductDescFrench);
+    stored(11, ProductCatalogPage);
+    stored(12, ProductSize);
+    stored(13, ProductSizeFrench);
+    stored(14, ProductColour);
+    stored(15, ProductColourFrench);
+    text(16, linePrice(q.value(ItemPrice), q.value(ItemCreditFlag), language));
+    stored(17, ProcessingCharge);
+    text(18, rate(q.value(OrderTax1)));
+    text(19, rate(q.value(OrderTax2)));
+    stored(20, ProductCatalogSource);
+    number(21, CustomerId);
+    stored(22, CustomerFileBy);
+    stored(23, AddressStreet);
+    stored(24, AddressCity);
+    stored(25, AddressPostalZip);
+    text(26, firstPhone(q));
+    stored(27, CustomerTerritory);
+    stored(28, OrderTax1Enabled);  // an order without a flag gets the empty text (neither "y" nor "n")
+    stored(29, OrderTax2Enabled);
+    insert.step();
+}
+
+/// True when a stored processing charge holds an amount other than 0.
+bool hasCharge(const QVariant &stored)
+{
+    const QString text = InvoiceWorkTable::asStored(stored).trimmed();
+    if (text.isEmpty())
+        return false;
+    const std::optional<basic::Money> charge = basic::tryCCur(text, basic::Language::English);
+    return !charge || !charge->isZero();  // an unreadable charge is shown, so the report says so
+}
+
+/// The cells of a charge-only order in the order of InsertTrackLine: the line's cells are Null
+/// (its price too, which marks the row as the order's alone).
+db::Params chargeOnlyOrder(const db::Statement &q)
+{
+    using namespace InvoiceWorkTable;
+    const auto v = [&q](const char *column) { return q.value(q.columnIndex(QString::fromLatin1(column))); };
+    QString phone;
+    if (v("phone_customer").isValid())
+        phone = u'(' + asStored(v("phone_area_code")).trimmed() + QStringLiteral(") ")
+                + asStored(v("phone_number")).trimmed();
+    const QVariant none;
     return {
-        bareNumber(v(ItemQuantity)),
-        localized(v(ItemDiscountAmt), language),
-        bareNumber(v(DiscountTypeId)),
-        rate(v(Tax1Rate)),
-        rate(v(Tax2Rate)),
-        bareNumber(v(OrderNo)),
-        sixDigitNumber(v(ProductId)),
-        asStored(v(CampaignId)),
-        asStored(v(ProductDesc)),
-        asStored(v(ProductDescFrench)),
-        asStored(v(ProductCatalogPage)),
-        asStored(v(ProductSize)),
-        asStored(v(ProductSizeFrench)),
-        asStored(v(ProductColour)),
-        asStored(v(ProductColourFrench)),
-        linePrice(v(ItemPrice), v(ItemCreditFlag), language),
-        asStored(v(ProcessingCharge)),
-        rate(v(OrderTax1)),
-        rate(v(OrderTax2)),
-        asStored(v(ProductCatalogSource)),
-        bareNumber(v(CustomerId)),
-        asStored(v(CustomerFileBy)),
-        asStored(v(AddressStreet)),
-        asStored(v(AddressCity)),
-        asStored(v(AddressPostalZip)),
-        firstPhone(q),
-        asStored(v(CustomerTerritory)),
-        orderFlag(v(OrderTax1Enabled)),
-        orderFlag(v(OrderTax2Enabled)),
+        none, none, none, none, none,
+        bareNumber(v("order_no")),
+        none,
+        asStored(v("campaign_id")),
+        none, none, none, none, none, none, none, none,
+        asStored(v("order_processing_charge")),
+        rate(v("order_tax1")),
+        rate(v("order_tax2")),
+        none,
+        bareNumber(v("customer_id")),
+        asStored(v("customer_file_by")),
+        asStored(v("address_street")),
+        asStored(v("address_city")),
+        asStored(v("address_postal_zip")),
+        phone,
+        asStored(v("customer_territory")),
+        asStored(v("order_tax1_enabled")),  // an order without a flag gets the empty text
+        asStored(v("order_tax2_enabled")),
     };
 }
 
@@ -156,25 +219,26 @@ AccessStatus DataAccessLayer::dbLoadTrackReport(ReportObject &objInvoice)
             throw AccessCancelled();
         }
         readRepresentative(rep, objInvoice);
-        f.execute(DeleteInvoice);
         // Each row carries its own order's tax flags; the header's flags are left to the caller,
-        // since one pair cannot stand for every order of the campaign.
-        std::vector<db::Params> rows;
+        // since one pair cannot stand for every order of the campaign. Each line goes into the
+        // work table as it is read (the work table is not among the tables read), so the campaign
+        // is never held in memory; Retry starts the table again.
         f.step([&] {
-            rows.clear();
+            f.db().execute(DeleteInvoice);
+            db::Statement insert(f.db(), InsertTrackLine);
             db::Statement lines(f.db(), SelectCampaignLines);
             lines.bind(1, objInvoice.Campaign_ID.trimmed());
             while (lines.step())
-                rows.push_back(trackLine(lines, language));
+                insertTrackLine(insert, lines, language);
+            db::Statement orders(f.db(), SelectChargeOnlyOrders);
+            orders.bind(1, objInvoice.Campaign_ID.trimmed());
+            while (orders.step()) {
+                if (hasCharge(orders.value(orders.columnIndex(u"order_processing_charge")))) {
+                    insert.reset();
+                    insert.bindAll(chargeOnlyOrder(orders));
+                    insert.step();
+                }
+            }
         });
-        db::Statement insert(f.db(), InsertTrackLine);
-        for (const db::Params &row : rows) {
-            f.step([&] {
-                insert.reset();
-                for (int i = 0; i < row.size(); ++i)
-                    insert.bind(i + 1, row[i]);
-                insert.step();
-            });
-        }
     });
 }

@@ -3,6 +3,7 @@
 
 #include "app/data/DataAccessLayer.h"
 
+#include "app/data/BackOrder.h"
 #include "app/data/CampaignId.h"
 #include "app/data/OrderObject.h"
 #include "app/data/OrderWrites.h"
@@ -18,12 +19,14 @@
 
 namespace {
 
-// Only regular lines move; a credit line stays where it is. Order 0 is a placeholder.
+// Only regular lines move; a credit line stays where it is, and so does a line a back order moved
+// already (it is ordered in the next campaign). Order 0 is a placeholder.
 constexpr char SelectShortOrders[] =
     "SELECT DISTINCT orders.order_no, customer.language_id, orders.order_invoice_message FROM order_item "
     "JOIN orders ON order_item.order_no = orders.order_no "
     "LEFT JOIN customer ON customer.customer_id = orders.customer_id "
     "WHERE orders.campaign_id = ? AND order_item.item_credit_flag = 'n' AND order_item.product_key = ? "
+    "AND order_item.item_inventory_flag IS NOT ? "
     "AND orders.order_no <> 0 ORDER BY orders.order_no";
 constexpr char SelectOldHeader[] =
     "SELECT customer_id, campaign_id, location_id, order_tax_compound, order_tax1, order_tax2, order_desc, "
@@ -31,7 +34,7 @@ constexpr char SelectOldHeader[] =
 constexpr char SelectRegularLine[] =
     "SELECT discount_type_id, item_discount_amt, tax1_rate, tax2_rate, item_quantity, item_price, "
     "item_credit_flag, item_inventory_flag, item_page FROM order_item "
-    "WHERE order_no = ? AND product_key = ? AND item_credit_flag = 'n'";
+    "WHERE order_no = ? AND product_key = ? AND item_credit_flag = 'n' AND item_inventory_flag IS NOT ?";
 constexpr char DeleteLine[] = "DELETE FROM order_item WHERE order_no = ? AND product_key = ?";
 
 /// What the run needs of the short product.
@@ -81,7 +84,7 @@ QString orderReference(const QString &oldOrder, bool english)
 
 ShortOrderList listShortOrders(AccessFrame &f, const ShortProduct &p)
 {
-    db::ResultSet rs = f.query(SelectShortOrders, {p.campaign, p.key});
+    db::ResultSet rs = f.query(SelectShortOrders, {p.campaign, p.key, movedLineFlag()});
     ShortOrderList list;
     for (; !rs.eof(); rs.moveNext()) {
         list.push_back({rs.text(QStringLiteral("order_no")), rs.text(QStringLiteral("language_id")),
@@ -158,7 +161,7 @@ std::optional<LineSource> lineSource(AccessFrame &f, const ShortOrderRow &row, c
 {
     const qint64 oldOrder = f.step([&] { return RecordColumns::requireNumber(row.orderNo); });
     db::ResultSet old = f.query(SelectOldHeader, {oldOrder});
-    db::ResultSet line = f.query(SelectRegularLine, {oldOrder, p.key});
+    db::ResultSet line = f.query(SelectRegularLine, {oldOrder, p.key, movedLineFlag()});
     if (old.eof() || line.eof())
         return std::nullopt;
     const QString oldCampaign = old.text(QStringLiteral("campaign_id")).trimmed();

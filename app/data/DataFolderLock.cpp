@@ -1,6 +1,7 @@
 #include "app/data/DataFolderLock.h"
 
 #include <QLockFile>
+#include <QSysInfo>
 
 #include <memory>
 
@@ -17,15 +18,27 @@ std::unique_ptr<QLockFile> &held()
     return lockFile;
 }
 
+QString &lastOtherHost()
+{
+    static QString host;
+    return host;
+}
+
+QString lockPath()
+{
+    return DataLocation::dataFolder() + u'/' + QLatin1String(LockFileName);
+}
+
 } // namespace
 
 Outcome lock()
 {
-    const QString path = DataLocation::dataFolder() + u'/' + QLatin1String(LockFileName);
+    const QString path = lockPath();
     std::unique_ptr<QLockFile> &slot = held();
     if (slot && slot->fileName() == path && slot->isLocked())
         return Outcome::Locked;
     slot.reset();
+    lastOtherHost().clear();
     auto lockFile = std::make_unique<QLockFile>(path);
     // Stale only when its process is gone: a program left open for days keeps its lock.
     lockFile->setStaleLockTime(0);
@@ -33,12 +46,36 @@ Outcome lock()
         slot = std::move(lockFile);
         return Outcome::Locked;
     }
-    return lockFile->error() == QLockFile::LockFailedError ? Outcome::InUse : Outcome::Unavailable;
+    if (lockFile->error() != QLockFile::LockFailedError)
+        return Outcome::Unavailable;
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (lockFile->getLockInfo(&pid, &host, &application) && !host.isEmpty() && host != QSysInfo::machineHostName()) {
+        lastOtherHost() = host;
+        return Outcome::OtherHost;
+    }
+    return Outcome::InUse;
+}
+
+Outcome takeOver()
+{
+    auto lockFile = std::make_unique<QLockFile>(lockPath());
+    lockFile->setStaleLockTime(0);
+    // Removes the file only while no program of this computer holds it.
+    lockFile->removeStaleLockFile();
+    const Outcome outcome = lock();
+    return outcome == Outcome::OtherHost ? Outcome::InUse : outcome;
 }
 
 void release()
 {
     held().reset();
+}
+
+QString otherHost()
+{
+    return lastOtherHost();
 }
 
 } // namespace DataFolderLock

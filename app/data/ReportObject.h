@@ -21,6 +21,9 @@ public:
     QString Order_Message;
     QString OrderTax1Enabled;
     QString OrderTax2Enabled;
+    QString OrderProcessingCharge; // the invoiced order's charge, in the working language's form
+    QString OrderTax1;             // the invoiced order's rates, in the working language's form
+    QString OrderTax2;
     QString Common_message;
     QString Order_Copy;            // not used
     QString Campaign_ID;

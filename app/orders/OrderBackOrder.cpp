@@ -98,6 +98,21 @@ QString creditHeldMessage(const BackOrderResult &refused)
         .arg(refused.orderNo, refused.campaign);
 }
 
+QString refusedLineMessage(BackOrderOutcome refusal)
+{
+    if (refusal == BackOrderOutcome::CreditLine) {
+        return englishMessages() ? QStringLiteral("A credit line cannot go to the next campaign: only a billed product "
+                                                  "is moved. Nothing was changed.")
+                                 : QStringLiteral("Une ligne de crédit ne peut pas aller à la campagne suivante : seul "
+                                                  "un produit facturé est déplacé. Rien n'a été modifié.");
+    }
+    return englishMessages() ? QStringLiteral("This product was already moved to the customer's order of the next "
+                                              "campaign. It is not moved again; nothing was changed.")
+                             : QStringLiteral("Ce produit a déjà été déplacé vers la commande du client de la "
+                                              "campagne suivante. Il n'est pas déplacé de nouveau; rien n'a été "
+                                              "modifié.");
+}
+
 /// The receiving order's header as stored, for the next back order and the screens.
 void keepReceivingOrder(const QString &number)
 {
@@ -117,10 +132,20 @@ void mShortProduct(OrderItemObject line)
         const AccessResult<BackOrderResult> moved = DataAccessLayer().dbBackOrderLine(request);
         if (!moved.ok())
             return;  // the error box told the user; nothing was written
-        if (moved.value.outcome == BackOrderOutcome::OtherKindHeld) {
+        switch (moved.value.outcome) {
+        case BackOrderOutcome::OtherKindHeld:
             ui::setDefaultPointer();
             basic::uiService().message(creditHeldMessage(moved.value));
             return;
+        case BackOrderOutcome::CreditLine:
+        case BackOrderOutcome::AlreadyMoved:
+            ui::setDefaultPointer();
+            basic::uiService().message(refusedLineMessage(moved.value.outcome));
+            return;
+        case BackOrderOutcome::None:
+        case BackOrderOutcome::Added:
+        case BackOrderOutcome::Created:
+            break;
         }
         gOrder().InvoiceMessage = request.openMessage;
         mOrder_Load(gOrder());

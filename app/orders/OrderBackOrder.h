@@ -9,7 +9,7 @@ namespace orders {
 /// Moves `line` to the customer's order of the next campaign and keeps it on the open order at
 /// price 0. `line` is the line as the order item screen fills it for the open order: product key
 /// (`Product_Key`), product number (`Product_ID`), quantity, price, discount, page, tax rates,
-/// campaign, credit flag "n".
+/// campaign, credit flag.
 ///
 /// Reads the open order's header from the order screen (invoice message, campaign, customer,
 /// province, tax rates, compound box) and shell::gOrder() (number, tax flags, customer's
@@ -22,8 +22,10 @@ namespace orders {
 /// screen, leaves the receiving order in gNextCampaignOrder() and tells the user, in the working
 /// language, which order received the product and whether it was created.
 ///
-/// Changes nothing in the database and says why when the receiving order holds the product as a
-/// credit line (a billed quantity never merges into a credit). A failure (a tax rate that is not
+/// Changes nothing in the database and says why, in the working language, when the line is a
+/// credit (a credit is never billed on the next order), when the open order's line was moved
+/// before (it would be billed twice), or when the receiving order holds the product as a credit
+/// line (a billed quantity never merges into a credit). A failure (a tax rate that is not
 /// a number while compounding, a campaign that does not roll over, a database error) is shown in
 /// the standard error box and, after Cancel, leaves the database unchanged. Needs the order
 /// screen loaded with the open order. User-interface thread only.

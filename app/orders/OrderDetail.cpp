@@ -17,13 +17,13 @@
 #include "app/data/ProductObject.h"
 #include "app/orders/OrderDetailSteps.h"
 #include "app/orders/OrderFunctions.h"
-#include "app/orders/TypingLimit.h"
 #include "app/orders/WorkingLanguage.h"
 #include "app/services/BusinessServicesLayer.h"
 #include "app/shell/CloseRule.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/MenuWidgets.h"
+#include "app/shell/NumberRules.h"
 #include "app/shell/OnLineHelpFunctions.h"
 #include "app/shell/ScreenBackground.h"
 #include "app/shell/ScreenMenus.h"
@@ -34,6 +34,7 @@
 #include "platform/ui/DialogBars.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/TypeAheadComboBox.h"
+#include "platform/ui/TypingLimit.h"
 #include "platform/basic/Language.h"
 
 namespace orders {
@@ -167,10 +168,9 @@ QWidget *OrderDetail::buildHeader()
     grid->addWidget(buildCustomerFrame(), 1, 0);
     grid->addWidget(buildTaxFrame(), 1, 1);
 
-    m_charge = admin::textBox(header, "txtProcessingCharge");
-    limitTyping(*m_charge, 6);
+    m_charge = admin::textBox(header, "txtProcessingCharge", shell::fieldNumberTypingLimit(shell::NumberKind::Money));
     m_charge->setFixedWidth(90);
-    m_message = admin::named(new LimitedTextEdit(250, header), "txtInvoiceMessage");
+    m_message = admin::named(new ui::LimitedTextEdit(250, header), "txtInvoiceMessage");
     m_message->setFixedHeight(48);
     auto *charge = new QHBoxLayout;
     charge->addWidget(admin::label(header, "lblProcessingCharge", QStringLiteral("Processing charge:"), 103));
@@ -330,6 +330,7 @@ void OrderDetail::connectControls()
     connect(m_editProduct, &QPushButton::clicked, this, &OrderDetail::cmdEditProduct_Click);
     connect(m_deleteProduct, &QPushButton::clicked, this, &OrderDetail::cmdDeleteProduct_Click);
     connect(m_removeAll, &QPushButton::clicked, this, &OrderDetail::cmdRemoveAllProducts_Click);
+    connect(m_compound, &QCheckBox::clicked, this, &OrderDetail::chkCompound_Click);
     connect(m_sortButton, &QPushButton::clicked, this, [this] { runOrderDetailStep("cmdSort_Click", [this] { cmdSort_Click(); }); });
     connect(m_grid, &ui::FlexGrid::rowDoubleClicked, this, [this] { cmdEditProduct_Click(); });
     m_grid->installEventFilter(this);
@@ -483,6 +484,11 @@ QString OrderDetail::orderCodeText() const
 QString OrderDetail::orderDateText() const
 {
     return m_orderDate->text();
+}
+
+bool OrderDetail::chargeIsAmount() const
+{
+    return shell::isFieldNumber(m_charge->text(), shell::NumberKind::Money, workingLanguage());
 }
 
 bool OrderDetail::eventFilter(QObject *watched, QEvent *event)

@@ -21,12 +21,11 @@ class CloseRule;
 }
 namespace ui {
 class FlexGrid;
+class LimitedTextEdit;
 class TypeAheadComboBox;
 } // namespace ui
 
 namespace orders {
-
-class LimitedTextEdit;
 
 /// The order screen: one order (shell::gOrder()) of one customer in one campaign. The header holds
 /// the order number, campaign, order date, the customer choice (cboCustomer completing from the
@@ -112,6 +111,8 @@ public:
     QString customerIdText() const;
     QString orderCodeText() const;
     QString orderDateText() const;
+    /// True when the charge box holds an amount under the money rule (blank is none).
+    bool chargeIsAmount() const;
     void markCustomer(bool valid);
     /// Closes the screen after its order was deleted, without the Close command's question.
     void unloadAfterDelete();
@@ -149,6 +150,15 @@ private:
     bool saveHeaderFirst();
     int showItemScreen();
 
+    // Tax settings (OrderDetailTaxes.cpp)
+    /// Order_ScreenToObject; when that changed the order's tax settings (a rate, Compound Tax, a
+    /// tax flag) and the order has lines, asks whether to apply them to those lines.
+    void takeTaxSettings();
+    void chkCompound_Click();
+    bool hasLines() const;
+    /// Stores the order and gives every line its rates, then shows the order again.
+    void applyTaxesToLines();
+
     // Customer choice (OrderDetailCustomer.cpp)
     int lookupCustomer(const QString &name);
     void loadChosenCustomer(const QString &id);
@@ -180,7 +190,7 @@ private:
     QLineEdit *m_tax2 = nullptr;
     QCheckBox *m_compound = nullptr;
     QLineEdit *m_charge = nullptr;
-    LimitedTextEdit *m_message = nullptr;
+    ui::LimitedTextEdit *m_message = nullptr;
     QComboBox *m_sort = nullptr;
     QPushButton *m_addProduct = nullptr;
     QPushButton *m_editProduct = nullptr;

@@ -124,7 +124,7 @@ void OrderDetail::cboCustomer_LostFocus()
         } else {
             m_charge->setText(shownCharge(settings.Processing_Charge));
         }
-        Order_ScreenToObject();
+        takeTaxSettings();
     });
 }
 

@@ -11,17 +11,18 @@
 #include "app/orders/OrderDetailSteps.h"
 #include "app/orders/OrderFunctions.h"
 #include "app/orders/OrderTotals.h"
-#include "app/orders/TypingLimit.h"
 #include "app/orders/WorkingLanguage.h"
 #include "app/services/BusinessServicesLayer.h"
 #include "app/shell/CloseRule.h"
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
+#include "app/shell/NumberRules.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/TypeAheadComboBox.h"
+#include "platform/ui/TypingLimit.h"
 
 namespace orders {
 
@@ -135,7 +136,7 @@ void OrderDetail::SystemInfo_ToScreen()
         const PreferenceObject &settings = gPreference();
         selectCampaign(settings.Campaign_ID);
         m_province->setCurrentIndex(settings.Location.toShort());
-        m_charge->setText(settings.Processing_Charge);
+        m_charge->setText(basic::Format(settings.Processing_Charge, u"##,##0.00", workingLanguage()));
         m_tax1->setText(settings.Tax1_Amount);
         m_tax2->setText(settings.Tax2_Amount);
         m_compound->setChecked(readsYes(settings.Tax2_Compound));
@@ -187,7 +188,7 @@ bool OrderDetail::refuseField(QWidget &field, const QString &message, bool criti
 
 bool OrderDetail::acceptAndRecompute(QWidget &field)
 {
-    Order_ScreenToObject();
+    takeTaxSettings();
     CalculateAll();
     shell::markField(field, true);
     return true;
@@ -210,7 +211,11 @@ bool OrderDetail::txtOrderDate_LostFocus()
 
 bool OrderDetail::txtProcessingCharge_LostFocus()
 {
-    if (!shell::gValidateNumber(m_charge->text())) {
+    // Left blank, the box means no charge; anything else is an amount as typed, never a reading
+    // of it ("1e5", "-5" and "12.505" are refused, not turned into money).
+    if (m_charge->text().trimmed().isEmpty())
+        m_charge->setText(basic::Format(basic::Money(), u"##,##0.00", workingLanguage()));
+    if (!chargeIsAmount()) {
         return refuseField(*m_charge,
                            englishMessages()
                                ? QStringLiteral("Please enter a valid processing charge.")
@@ -224,7 +229,7 @@ bool OrderDetail::checkRate(QLineEdit &box, const char *english, const char *fre
 {
     if (box.text().trimmed().isEmpty())
         box.setText(QStringLiteral("0"));
-    if (!shell::gValidateNumber(box.text()))
+    if (!shell::isFieldNumber(box.text(), shell::NumberKind::Rate, workingLanguage()))
         return refuseField(box, QString::fromUtf8(isFrench() ? french : english), true);
     return acceptAndRecompute(box);
 }

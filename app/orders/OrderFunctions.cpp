@@ -199,7 +199,7 @@ QString mOrder_Save()
                       "S'il vous plaît choisir de la liste un client valide.");
     if (!isOrderDate(screen.orderDateText()))
         return refuse("Invalid Order Date", "Date du commande n'est pas valide");
-    if (!basic::IsNumeric(gOrder().ProcessingCharge, workingLanguage()))
+    if (!screen.chargeIsAmount())
         return refuse("Invalid Processing Charge", "Le frais de traitement entrer n'est pas valide");
     if (gBusiness().busOrder_Save(gOrder()) == AccessStatus::Cancelled) {
         ui::setDefaultPointer();

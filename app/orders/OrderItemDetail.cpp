@@ -22,6 +22,7 @@
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
+#include "app/shell/NumberRules.h"
 #include "app/shell/ScreenBackground.h"
 #include "app/shell/ScreenTranslator.h"
 #include "platform/basic/Numbers.h"
@@ -131,16 +132,17 @@ QGroupBox *OrderItemDetail::buildDetailFrame()
     m_tax2Label = admin::label(f, "lblTax2", QString());
     m_gst = admin::textBox(f, "txtGST");
     m_pst = admin::textBox(f, "txtPST");
+    // Typing limits long enough for any amount or quantity the rules allow.
     m_page = admin::textBox(f, "txtPage", 3);
-    m_price = admin::textBox(f, "txtPrice", 8);
-    m_qty = admin::textBox(f, "txtQty", 6);
+    m_price = admin::textBox(f, "txtPrice", shell::fieldNumberTypingLimit(shell::NumberKind::Money));
+    m_qty = admin::textBox(f, "txtQty", shell::fieldNumberTypingLimit(shell::NumberKind::Count));
     m_units = readOnlyBox(f, "txtUnits");
     QFont bold = m_units->font();
     bold.setBold(true);
     m_units->setFont(bold);
     m_units->setAlignment(Qt::AlignCenter);
     m_discountType = admin::named(new QComboBox(f), "cboDiscountType");
-    m_discount = admin::textBox(f, "txtDiscount", 8);
+    m_discount = admin::textBox(f, "txtDiscount", shell::fieldNumberTypingLimit(shell::NumberKind::Money));
     for (QLineEdit *box : {m_gst, m_pst, m_page, m_price, m_qty, m_discount})
         box->setFixedWidth(90);
 

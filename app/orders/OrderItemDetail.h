@@ -111,6 +111,16 @@ private:
     void offerShortForShortedProduct();
     // Field checks (OrderItemDetailChecks.cpp)
     bool checkNumber(QLineEdit &box, const char *fill, const char *english, const char *french);
+    /// The box's text under its number rule: the price an amount (shown negative on a credit
+    /// line), the quantity a whole number the
+    /// line can hold, the rates 0 to 100, the discount a percentage (0 to 100) or an amount by its
+    /// type. A blank price is left to the commit, which needs one.
+    bool holdsItsNumber(const QLineEdit &box) const;
+    /// An amount discount takes at most the line's gross (price times quantity); true while the
+    /// price or quantity cannot be read yet (their own checks speak for them).
+    bool discountWithinGross() const;
+    /// Shows the message, takes the focus back to `box` and marks it refused; false.
+    bool refuseBox(QLineEdit &box, const char *english, const char *french);
     /// Runs the checks of the boxes the line reads as numbers; false at the first refusal.
     bool checkDetailFields();
 

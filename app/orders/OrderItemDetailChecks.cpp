@@ -3,40 +3,76 @@
 
 #include "app/orders/OrderItemDetail.h"
 
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 
-#include <cmath>
+#include <optional>
 
 #include "app/orders/WorkingLanguage.h"
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
-#include "platform/basic/Numbers.h"
+#include "app/shell/NumberRules.h"
 #include "platform/basic/UiService.h"
 
 namespace orders {
 
 namespace {
 
-/// A quantity the line can hold: its 16-bit count, once rounded.
-bool fitsQuantity(const QString &text)
+constexpr int PercentageDiscount = 1;  // the discount type list: 0 amount, 1 percentage, 2 per item, 3 none
+constexpr int AmountPerItem = 2;
+constexpr qint64 LargestQuantity = 32767;  // a line's 16-bit count
+
+std::optional<basic::Money> typedNumber(const QLineEdit &box, shell::NumberKind kind)
 {
-    const double value = basic::tryCDbl(text, workingLanguage()).value_or(0);
-    return std::abs(std::nearbyint(value)) <= 32767;
+    return shell::readFieldNumber(box.text(), kind, workingLanguage());
 }
 
 } // namespace
 
-bool OrderItemDetail::checkNumber(QLineEdit &box, const char *fill, const char *english, const char *french)
+bool OrderItemDetail::holdsItsNumber(const QLineEdit &box) const
 {
-    if (fill && box.text().trimmed().isEmpty())
-        box.setText(QLatin1String(fill));
-    const bool valid = shell::gValidateNumber(box.text()) && (&box != m_qty || fitsQuantity(box.text()));
-    if (valid) {
-        shell::markField(box, true);
-        return true;
+    using shell::NumberKind;
+    if (&box == m_price) {
+        // A credit line shows its price negative; the credit option, not the sign, makes the credit.
+        // The short action on a credit line is refused with its own message when it reaches the move.
+        QString price = box.text().trimmed();
+        if ((m_credit->isChecked() || m_short->isChecked()) && price.startsWith(u'-'))
+            price.remove(0, 1);
+        return price.isEmpty() || shell::isFieldNumber(price, NumberKind::Money, workingLanguage());
     }
+    if (&box == m_qty) {
+        const std::optional<basic::Money> quantity = typedNumber(box, NumberKind::Count);
+        return quantity && *quantity <= basic::Money::fromInteger(LargestQuantity);
+    }
+    if (&box == m_gst || &box == m_pst)
+        return typedNumber(box, NumberKind::Rate).has_value();
+    if (&box == m_discount) {
+        const bool percentage = m_discountType->currentIndex() == PercentageDiscount;
+        return typedNumber(box, percentage ? NumberKind::Rate : NumberKind::Money).has_value();
+    }
+    return shell::gValidateNumber(box.text());  // the page is kept as text
+}
+
+bool OrderItemDetail::discountWithinGross() const
+{
+    const int type = m_discountType->currentIndex();
+    if (type != 0 && type != AmountPerItem)
+        return true;
+    const std::optional<basic::Money> discount = typedNumber(*m_discount, shell::NumberKind::Money);
+    const std::optional<basic::Money> price = typedNumber(*m_price, shell::NumberKind::Money);
+    const std::optional<basic::Money> quantity = typedNumber(*m_qty, shell::NumberKind::Count);
+    if (!discount || !price || !quantity)
+        return true;
+    // Per item, the discount is taken from each item's price.
+    const basic::Money gross = type == AmountPerItem ? *price : *price * (quantity->raw() / basic::Money::Scale);
+    return *discount <= gross;
+}
+
+bool OrderItemDetail::refuseBox(QLineEdit &box, const char *english, const char *french)
+{
     basic::MessageRequest request;
     request.text = QString::fromUtf8(englishMessages() ? english : french);
     request.icon = basic::MessageIcon::Critical;
@@ -49,10 +85,30 @@ bool OrderItemDetail::checkNumber(QLineEdit &box, const char *fill, const char *
     return false;
 }
 
+bool OrderItemDetail::checkNumber(QLineEdit &box, const char *fill, const char *english, const char *french)
+{
+    if (fill && box.text().trimmed().isEmpty())
+        box.setText(QLatin1String(fill));
+    if (!holdsItsNumber(box))
+        return refuseBox(box, english, french);
+    shell::markField(box, true);
+    return true;
+}
+
 bool OrderItemDetail::txtDiscount_LostFocus()
 {
-    return checkNumber(*m_discount, "0", "Please enter a valid discount amount.",
-                       "S'il vous plaît entrer un rabais valide.");
+    if (m_discountType->currentIndex() == PercentageDiscount) {
+        return checkNumber(*m_discount, "0", "Please enter a discount percentage from 0 to 100.",
+                           "S'il vous plaît entrer un pourcentage de rabais de 0 à 100.");
+    }
+    if (!checkNumber(*m_discount, "0", "Please enter a valid discount amount.",
+                     "S'il vous plaît entrer un rabais valide."))
+        return false;
+    if (!discountWithinGross()) {
+        return refuseBox(*m_discount, "The discount cannot be larger than the amount of the line.",
+                         "Le rabais ne peut pas dépasser le montant de la ligne.");
+    }
+    return true;
 }
 
 bool OrderItemDetail::txtGST_LostFocus()

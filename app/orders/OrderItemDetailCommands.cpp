@@ -156,7 +156,10 @@ bool OrderItemDetail::commitLine()
         stored = commitShort();
     } else if (m_credit->isChecked()) {
         gOrderItem().strCredit_flag = QStringLiteral("y");
-        stored = mAddProduct() != LineCommit::Refused;
+        const LineCommit commit = mAddProduct();
+        stored = commit != LineCommit::Refused;
+        if (commit == LineCommit::Stored && !isUpdateMode())
+            m_add->setChecked(true);  // a credit is chosen line by line: the next line is a sale again
     }
     if (stored)
         m_closeRule->clear();

@@ -17,6 +17,7 @@
 #include "app/orders/WorkingLanguage.h"
 #include "app/shell/CloseRule.h"
 #include "app/shell/GlobalObjects.h"
+#include "app/shell/NumberRules.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
@@ -111,9 +112,11 @@ void OrderItemDetail::showTaxes()
     m_gst->setVisible(tax1);
     m_tax1Label->setVisible(tax1);
     const bool tax2 = readsYes(order.Tax2Enabled);
+    // The line's own rates as typed: its second rate shown uncompounded only when the line itself
+    // compounds, whatever the order does now.
     if (!tax2)
         m_pst->setText(QStringLiteral("0"));
-    else if (readsYes(order.Tax_Compound))
+    else if (lineCompounds(order, line.Unit_Tax2, workingLanguage()))
         m_pst->setText(typedRate(line.Unit_Tax1, line.Unit_Tax2, workingLanguage()));  // the line's own first rate
     else
         m_pst->setText(line.Unit_Tax2);
@@ -182,6 +185,8 @@ bool OrderItemDetail::Product_To_Item(const QString &orderNumber)
         OrderItemObject &line = gOrderItem();
         const ProductObject &product = gProduct();
         const basic::Language language = workingLanguage();
+        // Shown as typed, the second rate goes back compounded only on a line that compounds.
+        const bool compounds = lineCompounds(gOrder(), line.Unit_Tax2, language);
         line.Units = product.Units.trimmed().isEmpty() ? QStringLiteral("1") : product.Units;
         line.Product_Key = product.Key;
         line.Order_ID = orderNumber;
@@ -198,12 +203,16 @@ bool OrderItemDetail::Product_To_Item(const QString &orderNumber)
         (french ? line.Description_F : line.Description) = m_product->text();
         (french ? line.Size_F : line.Size) = m_size->text();
         (french ? line.Colour_F : line.Colour) = m_colour->text();
-        line.Qty = basic::CInt(basic::Val(m_qty->text()));
+        // Read as the quantity rule reads it: "1,000" is a thousand, never 1 as Val would read it.
+        const std::optional<basic::Money> quantity =
+            shell::readFieldNumber(m_qty->text(), shell::NumberKind::Count, language);
+        line.Qty = quantity && *quantity <= basic::Money::fromInteger(32767)
+                       ? qint16(quantity->raw() / basic::Money::Scale)
+                       : basic::CInt(basic::Val(m_qty->text()));
         line.Page = m_page->text();
         line.Price = m_price->text();
         line.Unit_Tax1 = m_gst->text();
-        line.Unit_Tax2 = readsYes(gOrder().Tax_Compound) ? compoundedRate(m_gst->text(), m_pst->text(), language)
-                                                          : m_pst->text();
+        line.Unit_Tax2 = compounds ? compoundedRate(m_gst->text(), m_pst->text(), language) : m_pst->text();
         line.Unit_Total = basic::generalNumber(basic::CDbl(line.Price, language) * line.Qty, language);
         line.CampaignNumber = m_campaign->currentText();
     });

@@ -27,10 +27,10 @@ struct OrderTotals {
     std::int32_t quantity = 0;  // the leading number of every line's quantity, credit lines counted positive
 };
 
-/// CalculateAll's arithmetic. The processing charge is taxed at the order's rates when its flag
-/// reads "y" (any case); the lines' taxes come from the rates stored with each line and count
-/// whatever the flags say. Each tax total is rounded to cents once, after summing (halves away
-/// from zero). An empty processing charge counts as 0.
+/// CalculateAll's totals: OrderAmounts::orderTotals over the priced lines. The processing charge
+/// is taxed at the order's rates; the lines' taxes come from the rates stored with each line; a
+/// tax whose flag does not read "y" counts nowhere. Each tax total is rounded to cents once,
+/// after summing (halves away from zero). An empty processing charge counts as 0.
 OrderTotals computeOrderTotals(const OrderObject &order, const OrderItemList &lines, basic::Language language);
 
 /// The second rate as the order stores it when the second tax is compounded on the first:
@@ -38,5 +38,13 @@ OrderTotals computeOrderTotals(const OrderObject &order, const OrderItemList &li
 QString compoundedRate(const QString &tax1, const QString &tax2, basic::Language language);
 /// The reverse: the second rate as the user typed it, from the stored compounded rate.
 QString typedRate(const QString &tax1, const QString &compounded, basic::Language language);
+
+/// True when two rates read as the same number (texts that are no number: the same text).
+bool sameRate(const QString &a, const QString &b, basic::Language language);
+
+/// Whether a line's stored second rate is compounded on its first: only on an order that
+/// compounds, and not when the line holds the order's second rate as typed (a line entered
+/// before the order compounded, and kept so when asked).
+bool lineCompounds(const OrderObject &order, const QString &lineTax2, basic::Language language);
 
 } // namespace orders

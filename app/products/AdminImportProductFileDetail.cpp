@@ -1,14 +1,20 @@
 #include "app/products/AdminImportProductFileDetail.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QStatusBar>
 #include <QStyle>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <exception>
+#include <memory>
 
 #include "app/data/CampaignId.h"
 #include "app/data/PreferenceObject.h"
@@ -33,6 +39,25 @@ namespace admin = shell::admin;
 namespace {
 
 constexpr int PaintInterval = 100;  // ms between repaints of the counter while products are stored
+constexpr qint64 Megabyte = 1024 * 1024;
+constexpr qint64 FirstLineLimit = 64 * 1024;  // far longer than any product line
+
+/// The beginning of `file` up to the end of its first line that is not blank (breaks included),
+/// read without the rest: a campaign's first line is enough to tell its file. At most
+/// FirstLineLimit bytes; a longer first line is no product line.
+QByteArray firstLinesOf(QIODevice &file)
+{
+    QByteArray head;
+    while (head.size() < FirstLineLimit && !file.atEnd()) {
+        const QByteArray line = file.readLine(FirstLineLimit - head.size() + 1);
+        if (line.isEmpty())
+            break;
+        head += line;
+        if (!line.trimmed().isEmpty())
+            break;
+    }
+    return head;
+}
 
 /// The working language in lower case is "english": the test of messages and status texts.
 bool englishText()
@@ -205,11 +230,42 @@ bool AdminImportProductFileDetail::ask(const QString &question) const
 void AdminImportProductFileDetail::showStatus(const QString &status)
 {
     m_status->showMessage(status);
-    // Products are stored without returning to the event loop: paint the counter now and then.
+    // Products are stored without returning to the event loop: paint the counter now and then,
+    // and let the window system's events through (exposure, moves, the "still alive" check), so
+    // a large import never looks hung. Keys and clicks wait until it is over.
     if (!m_lastPaint.isValid() || m_lastPaint.elapsed() >= PaintInterval) {
         m_status->repaint();
+        if (m_storing)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         m_lastPaint.restart();
     }
+}
+
+void AdminImportProductFileDetail::runAside(const std::function<void()> &work)
+{
+    std::exception_ptr failure;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QEventLoop loop;
+    connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    const bool storing = m_storing;
+    m_storing = true;  // the close box waits for the file too
+    thread->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+    m_storing = storing;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+bool AdminImportProductFileDetail::formQueryUnload()
+{
+    return !m_storing;  // the close box waits for the products being stored
 }
 
 void AdminImportProductFileDetail::importFailed()
@@ -220,6 +276,7 @@ void AdminImportProductFileDetail::importFailed()
 
 void AdminImportProductFileDetail::setBusy(bool busy)
 {
+    m_storing = busy;
     if (busy)
         ui::setBusyPointer();
     else
@@ -386,10 +443,16 @@ void AdminImportProductFileDetail::downloadFinished()
                  "ordinateur est connecté à Internet."));
         showStatus(QString());
         break;
+    case DownloadOutcome::TooLarge:
+    case DownloadOutcome::TooSlow:
+    case DownloadOutcome::Unreadable:
+        showStatus(QString());
+        basic::uiService().message(refusedText(outcome), basic::MessageIcon::Critical);
+        break;
     case DownloadOutcome::NotWritten:
         showStatus(QString());
         if (basic::uiService().errorBox(QStringLiteral("CLVMenu.frmImport.cmdWebImport_Click"), 75,
-                                        m_download->errorText()) == basic::ErrorBoxAnswer::Retry) {
+                                        notWrittenText()) == basic::ErrorBoxAnswer::Retry) {
             setDownloading(true);
             m_download->start(m_downloadUrl);
             return;
@@ -404,11 +467,63 @@ void AdminImportProductFileDetail::downloadFinished()
     m_download->discard();
 }
 
+QString AdminImportProductFileDetail::refusedText(DownloadOutcome outcome) const
+{
+    const bool english = englishText();
+    const QString file = english ? QStringLiteral("The product data file for campaign: ") + m_downloadCampaign
+                                 : QStringLiteral("Le fichier de données sur le produit de la campagne: ") +
+                                       m_downloadCampaign;
+    if (outcome == DownloadOutcome::TooLarge) {
+        const qint64 megabytes = (ProductDownload::maximumSize() + Megabyte - 1) / Megabyte;
+        return english ? file + QStringLiteral(" is larger than %1 MB, far more than a campaign's catalogue, and was not "
+                                               "downloaded. Please ensure that you selected the correct campaign.")
+                                    .arg(megabytes)
+                       : file + QStringLiteral(" dépasse %1 Mo, bien plus qu'un catalogue de campagne, et n'a pas été "
+                                               "téléchargé. Veuillez vous assurer de sélectionner la bonne campagne.")
+                                    .arg(megabytes);
+    }
+    if (outcome == DownloadOutcome::TooSlow) {
+        const qint64 ms = ProductDownload::deadline().count();
+        const bool minutes = ms % 60000 == 0;
+        const qint64 amount = minutes ? ms / 60000 : (ms + 999) / 1000;
+        const QString span = QString::number(amount) + u' ' +
+                             (minutes ? QStringLiteral("minutes") : text(english, "seconds", "secondes"));
+        return english ? QStringLiteral("The download of the product data file for campaign: ") + m_downloadCampaign +
+                             QStringLiteral(" did not finish within ") + span +
+                             QStringLiteral(" and was stopped. Please try again later.")
+                       : QStringLiteral("Le téléchargement du fichier de données sur le produit de la campagne: ") +
+                             m_downloadCampaign + QStringLiteral(" ne s'est pas terminé en ") + span +
+                             QStringLiteral(" et a été arrêté. Veuillez réessayer plus tard.");
+    }
+    return english ? file + QStringLiteral(" could not be read.") : file + QStringLiteral(" n'a pas pu être lu.");
+}
+
+QString AdminImportProductFileDetail::notWrittenText() const
+{
+    const QString folder = QDir::toNativeSeparators(QDir::tempPath());
+    const QString reason = m_download->errorText();
+    if (m_download->diskFull())
+        return englishText() ? QStringLiteral("The disk is full: the downloaded file could not be stored in the "
+                                              "temporary folder %1. Free some space on that disk, then choose Retry. "
+                                              "(%2)")
+                                   .arg(folder, reason)
+                             : QStringLiteral("Le disque est plein : le fichier téléchargé n'a pas pu être enregistré "
+                                              "dans le dossier temporaire %1. Libérez de l'espace sur ce disque, puis "
+                                              "choisissez Réessayer. (%2)")
+                                   .arg(folder, reason);
+    return englishText() ? QStringLiteral("The downloaded file could not be stored in the temporary folder %1: %2")
+                               .arg(folder, reason)
+                         : QStringLiteral("Le fichier téléchargé n'a pas pu être enregistré dans le dossier temporaire "
+                                          "%1 : %2")
+                               .arg(folder, reason);
+}
+
 void AdminImportProductFileDetail::importDownloaded()
 {
+    // Only the beginning is read for the check: the import reads the file itself.
     QFile body(m_download->filePath());
     const std::optional<ProductObject> first =
-        body.open(QIODevice::ReadOnly) ? firstProductOf(body.readAll()) : std::nullopt;
+        body.open(QIODevice::ReadOnly) ? firstProductOf(firstLinesOf(body)) : std::nullopt;
     body.close();
     // An error page, an empty answer or another campaign's file is not this campaign's catalogue.
     if (!first || first->CampaignNumber.trimmed() != m_downloadCampaign) {
@@ -443,11 +558,46 @@ void AdminImportProductFileDetail::cmdCopy_Click()
             basic::MessageIcon::Critical);
         return;
     }
+    if (!copyMayGoOn(source, destination))
+        return;
     const ImportResult result = copyCampaignProducts(m_source->currentText(), destination, *this);
     ui::setDefaultPointer();
     if (result.outcome == ImportOutcome::Imported)
         basic::uiService().message(text(englishText(), "Import Complete", "Complète"));
     m_fileName->clear();
+    m_import->setEnabled(false);  // the file chosen before is gone from the screen: choose again
+}
+
+// A copy needs products to copy, and asks before it adds a second catalogue to a campaign that
+// already has one (copying twice listed every product twice).
+bool AdminImportProductFileDetail::copyMayGoOn(const QString &source, const QString &destination) const
+{
+    const QString sourceHolds = source.isEmpty() ? QStringLiteral("no") : fCheckCampaign(source);
+    if (sourceHolds == u"no") {
+        basic::uiService().message(
+            englishText() ? QStringLiteral("There are no products to copy in campaign: ") + source +
+                                QStringLiteral(". Please choose the 'From' campaign whose products you want to copy.")
+                          : QStringLiteral("Il n'y a aucun produit à copier dans la campagne: ") + source +
+                                QStringLiteral(". Veuillez choisir la campagne du 'de' dont vous voulez copier les "
+                                               "produits."),
+            basic::MessageIcon::Critical);
+        return false;
+    }
+    if (sourceHolds.isEmpty())
+        return false;  // its error box was cancelled
+    const QString destinationHolds = fCheckCampaign(destination);
+    if (destinationHolds.isEmpty())
+        return false;
+    return destinationHolds == u"no"
+        || ask(englishQuestion()
+                   ? QStringLiteral("Dorvanta has detected that there are already some products in your database "
+                                    "for campaign: ") + destination +
+                         QStringLiteral(". Are you sure you want to copy the products of campaign: ") + source +
+                         QStringLiteral(" into it ?")
+                   : QStringLiteral("Dorvanta a détecté quelques produits dans votre base de données de la "
+                                    "campagne: ") + destination +
+                         QStringLiteral(". Êtes-vous sur(e) de vouloir y copier les produits de la campagne: ") +
+                         source + QStringLiteral(" ?"));
 }
 
 void AdminImportProductFileDetail::cmdHelp_Click()

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QUrl>
 
+#include <cstdint>
+
 #include "app/products/ImportProgress.h"
 #include "platform/ui/ScreenEvents.h"
 
@@ -15,6 +17,7 @@ class QStatusBar;
 namespace products {
 
 class ProductDownload;
+enum class DownloadOutcome : std::uint8_t;
 
 /// The import screen: fills a campaign's catalogue from a campaign product file chosen on disk
 /// (`cdmFind`, `cmdImport`), from the product file downloaded for the campaign of `cboWeb`
@@ -27,6 +30,9 @@ class ProductDownload;
 /// cancels it. Its address is DORVANTA_DOWNLOAD_URL's (DownloadAddress.h); the body goes to a
 /// temporary file that is removed in every case.
 ///
+/// While products are stored the window keeps painting and answering the window system, but
+/// takes no keys or clicks, and its close box waits.
+///
 /// Shown modally from the dashboard; controls carry their names as objectName.
 /// User-interface thread only.
 class AdminImportProductFileDetail : public QDialog, public ui::ScreenEvents, public ImportProgress {
@@ -38,6 +44,7 @@ public:
     void formLoad() override;
     void formActivate() override;
     void formUnload() override;
+    bool formQueryUnload() override;
 
     void cdmFind_Click();
     void cmdImport_Click();
@@ -53,11 +60,15 @@ public:
     void showStatus(const QString &text) override;
     void importFailed() override;
     void setBusy(bool busy) override;
+    void runAside(const std::function<void()> &work) override;
 
 private:
     void buildLayout();
     void selectCampaigns();
     bool ask(const QString &question) const;
+    /// The checks of a copy once confirmed: a source with products, and the question when the
+    /// destination already has some; false to stop (the user was told or said No).
+    bool copyMayGoOn(const QString &source, const QString &destination) const;
     void refuseFile();
     void downloadProgressed(qint64 bytes);
     void downloadFinished();
@@ -65,6 +76,10 @@ private:
     void setDownloading(bool running);
     /// The message for a campaign whose product file the server does not have.
     QString notAvailableText(const QString &campaign) const;
+    /// The message for a download refused as too large, too slow or unreadable.
+    QString refusedText(DownloadOutcome outcome) const;
+    /// The error box's text for a body that could not be stored (a full disk named as such).
+    QString notWrittenText() const;
 
     QLabel *m_fileName = nullptr;
     QPushButton *m_find = nullptr;
@@ -81,6 +96,7 @@ private:
     QString m_downloadCampaign;  // the campaign of the running or last download
     QUrl m_downloadUrl;
     bool m_importWasEnabled = false;
+    bool m_storing = false;  // products are being stored (setBusy)
     QElapsedTimer m_lastPaint;
 };
 

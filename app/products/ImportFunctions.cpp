@@ -63,9 +63,17 @@ QString problemText(const ProductFileContent &c)
         return text("line %1 has %2 fields where %3 are needed.", "la ligne %1 a %2 champs alors qu'il en faut %3.")
             .arg(line, QString::number(c.fields), QString::number(c.neededFields()));
     case ProductFileError::BadNumber:
-        return text("on line %1 the product number \"%2\" is not a number.",
-                    "à la ligne %1 le numéro de produit \"%2\" n'est pas un nombre.")
+        return text("on line %1 the product number \"%2\" is not a whole number from 1 to 999999.",
+                    "à la ligne %1 le numéro de produit \"%2\" n'est pas un nombre entier de 1 à 999999.")
             .arg(line, c.value);
+    case ProductFileError::BadCampaign:
+        return text("on line %1 the campaign \"%2\" is not a campaign such as 2005-07.",
+                    "à la ligne %1 la campagne \"%2\" n'est pas une campagne comme 2005-07.")
+            .arg(line, c.value);
+    case ProductFileError::NotText:
+        return text("line %1 holds characters that are not text; save the file as text.",
+                    "la ligne %1 contient des caractères qui ne sont pas du texte; enregistrez le fichier en texte.")
+            .arg(line);
     case ProductFileError::BadPrice:
         return text("on line %1 the price \"%2\" is not an amount.", "à la ligne %1 le prix \"%2\" n'est pas un montant.")
             .arg(line, c.value);
@@ -139,7 +147,8 @@ ImportResult ImportFile(const QString &path, ImportProgress &progress, const QSt
 {
     const QString file = path.trimmed();
     const QString name = shownName.isEmpty() ? file : shownName;
-    ProductFileContent content = readProductFile(file);
+    ProductFileContent content;
+    progress.runAside([&] { content = readProductFile(file); });
     if (!content.ok()) {
         refuse(content, name, progress);
         return {ImportOutcome::Refused, 0};

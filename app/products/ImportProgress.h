@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace products {
 
 /// What the import, the download and the copy report to the screen they run for: the status
@@ -19,6 +21,10 @@ public:
     virtual void importFailed() {}
     /// The hourglass while products are stored (true), the normal pointer again (false).
     virtual void setBusy(bool busy) { (void)busy; }
+    /// Runs `work` (reading a whole file, which touches nothing else) and returns once it is
+    /// done. The import screen runs it on another thread while its window keeps answering; by
+    /// default it runs here.
+    virtual void runAside(const std::function<void()> &work) { work(); }
 };
 
 } // namespace products

@@ -14,6 +14,7 @@
 #include "app/shell/CloseRule.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/MenuWidgets.h"
+#include "app/shell/NumberRules.h"
 #include "app/shell/ScreenBackground.h"
 #include "app/shell/ScreenMenus.h"
 #include "platform/ui/ControlArray.h"
@@ -70,7 +71,7 @@ void ProductDetail::buildLayout()
     m_campaign = admin::named(new QComboBox(this), "cboCampaign");
     m_campaign->setMinimumWidth(100);
     m_number = sizedBox(this, "txtProductNumber", 6, 80);
-    m_price = sizedBox(this, "txtPrice", 8, 80);
+    m_price = sizedBox(this, "txtPrice", shell::fieldNumberTypingLimit(shell::NumberKind::Money), 80);
     m_units = sizedBox(this, "txtUnits", 8, 80);
     auto *top = new QGridLayout;
     top->addWidget(admin::label(this, "lblCampaign", QStringLiteral("Campaign:"), 70), 0, 0);
@@ -88,6 +89,7 @@ void ProductDetail::buildLayout()
     page->addWidget(buildLanguageBanner());
 
     m_page = sizedBox(this, "txtPage", 5, 70);
+    // The limits stop typing only: an imported description or page longer than its box shows whole.
     m_source = admin::textBox(this, "txtSource", 30);
     m_description = admin::textBox(this, "txtProductDesc", 60);
     m_size = admin::textBox(this, "txtSize", 40);

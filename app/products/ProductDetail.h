@@ -111,6 +111,10 @@ private:
     void showTextSet(bool french);
     void storeTextSet(bool french);
     bool checkField(QLineEdit &field, const char *english, const char *french);
+    /// The box's text under its number rule: the price an amount as typed (no exponent, no
+    /// sign, at most two decimals, at most 99,999,999.99); the product number empty (Save asks
+    /// for it) or a product number (ProductNumber.h).
+    bool holdsItsNumber(const QLineEdit &field) const;
     void runLostFocusCheck(QObject *watched);
 
     bool m_refocusing = false;    // a refused check is putting the focus back

@@ -132,8 +132,10 @@ void ProductDetail::cmdMenu_Click(int index)
         Product_Find();
         break;
     case Delete:
-        if (Product_Delete(gProduct()) != QLatin1String(DeleteRefused))
+        if (Product_Delete(gProduct()) != QLatin1String(DeleteRefused)) {
+            gProduct().Clear();  // the deleted product is no choice: no key goes back to the caller
             done(QDialog::Accepted);
+        }
         break;
     default:
         break;

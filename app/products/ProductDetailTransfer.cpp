@@ -7,9 +7,11 @@
 
 #include "app/data/PreferenceObject.h"
 #include "app/data/ProductObject.h"
+#include "app/products/ProductNumber.h"
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
+#include "app/shell/NumberRules.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
@@ -173,9 +175,18 @@ bool ProductDetail::differsFromRecord() const
 
 // ---- Checks when a box loses the focus ----------------------------------------------------------
 
+bool ProductDetail::holdsItsNumber(const QLineEdit &field) const
+{
+    if (&field == m_price)
+        return shell::isFieldNumber(field.text(), shell::NumberKind::Money, workingLanguage());
+    if (&field == m_number)
+        return field.text().trimmed().isEmpty() || isProductNumber(field.text());
+    return shell::gValidateNumber(field.text());
+}
+
 bool ProductDetail::checkField(QLineEdit &field, const char *english, const char *french)
 {
-    if (shell::gValidateNumber(field.text())) {
+    if (holdsItsNumber(field)) {
         shell::markField(field, true);
         return true;
     }

@@ -1,10 +1,18 @@
 #include "app/products/ProductDownload.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTemporaryFile>
+
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <csignal>
+#include <limits>
+#include <sys/types.h>
 
 #include "app/products/Logging.h"
 
@@ -12,10 +20,48 @@ namespace products {
 
 namespace {
 
+using namespace std::chrono_literals;
+
 std::chrono::milliseconds &timeoutSetting()
 {
     static std::chrono::milliseconds timeout{30000};
     return timeout;
+}
+
+std::chrono::milliseconds &deadlineSetting()
+{
+    static std::chrono::milliseconds deadline{10min};
+    return deadline;
+}
+
+qint64 &maximumSizeSetting()
+{
+    static qint64 bytes = qint64{50} * 1024 * 1024;
+    return bytes;
+}
+
+constexpr char BodyPrefix[] = "dorvanta-download-";
+
+/// Writes all of `data`. A write cut short (the disk filled up during it) is continued, so the
+/// write that fails says why (a full disk as ResourceError).
+bool writeAll(QFileDevice &file, const QByteArray &data)
+{
+    qint64 done = 0;
+    while (done < data.size()) {
+        const qint64 written = file.write(data.constData() + done, data.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+/// True unless the process `pid` is known to be gone (one of another user still runs).
+bool processRuns(qint64 pid)
+{
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;  // no process has that number
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
 } // namespace
@@ -25,6 +71,8 @@ ProductDownload::ProductDownload(QObject *parent) : QObject(parent)
     m_network.setProxy(QNetworkProxy::NoProxy);
     m_idle.setSingleShot(true);
     connect(&m_idle, &QTimer::timeout, this, &ProductDownload::onTimeout);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, &ProductDownload::onDeadline);
 }
 
 ProductDownload::~ProductDownload()
@@ -45,6 +93,47 @@ void ProductDownload::setTimeout(std::chrono::milliseconds timeout)
     timeoutSetting() = timeout;
 }
 
+std::chrono::milliseconds ProductDownload::deadline()
+{
+    return deadlineSetting();
+}
+
+void ProductDownload::setDeadline(std::chrono::milliseconds deadline)
+{
+    deadlineSetting() = deadline;
+}
+
+qint64 ProductDownload::maximumSize()
+{
+    return maximumSizeSetting();
+}
+
+void ProductDownload::setMaximumSize(qint64 bytes)
+{
+    maximumSizeSetting() = bytes;
+}
+
+int ProductDownload::sweepAbandonedBodies()
+{
+    static const QRegularExpression owned(QStringLiteral("^dorvanta-download-([0-9]+)-[^/]*\\.dvp$"));
+    QDir folder(QDir::tempPath());
+    int removed = 0;
+    const QStringList names =
+        folder.entryList({QLatin1String(BodyPrefix) + QStringLiteral("*.dvp")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        const QRegularExpressionMatch match = owned.match(name);
+        bool number = false;
+        const qint64 pid = match.hasMatch() ? match.captured(1).toLongLong(&number) : 0;
+        if (!number || pid == QCoreApplication::applicationPid() || processRuns(pid))
+            continue;
+        if (folder.remove(name))
+            ++removed;
+        else
+            qCWarning(lcProducts) << "An abandoned download could not be removed:" << folder.filePath(name);
+    }
+    return removed;
+}
+
 void ProductDownload::start(const QUrl &url)
 {
     cancel();
@@ -54,9 +143,11 @@ void ProductDownload::start(const QUrl &url)
     m_reason.clear();
     m_error.clear();
     m_received = 0;
-    m_cancelled = m_timedOut = m_writeFailed = false;
+    m_cancelled = m_timedOut = m_writeFailed = m_diskFull = m_tooLarge = m_tooSlow = false;
 
-    m_file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/dorvanta-download-XXXXXX.dvp"));
+    m_file = std::make_unique<QTemporaryFile>(QDir::tempPath() + u'/' + QLatin1String(BodyPrefix) +
+                                              QString::number(QCoreApplication::applicationPid()) +
+                                              QStringLiteral("-XXXXXX.dvp"));
     if (!m_file->open()) {
         m_error = m_file->errorString();
         m_file.reset();
@@ -67,10 +158,11 @@ void ProductDownload::start(const QUrl &url)
     QNetworkRequest request(url);
     request.setTransferTimeout(0);  // the idle timer below decides, so a time-out is told apart
     m_reply = m_network.get(request);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { emit progressed(m_received); });
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &ProductDownload::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &ProductDownload::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, [this] { complete(*m_reply); });
     m_idle.start(timeout());
+    m_deadline.start(deadline());
 }
 
 void ProductDownload::cancel()
@@ -101,18 +193,49 @@ void ProductDownload::discard()
     m_file.reset();  // QTemporaryFile removes its file
 }
 
+void ProductDownload::onMetaData()
+{
+    bool known = false;
+    const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && announced > maximumSize()) {
+        refuseSize();
+        return;
+    }
+    emit progressed(m_received);
+}
+
 void ProductDownload::onReadyRead()
 {
     m_idle.start(timeout());
     const QByteArray data = m_reply->readAll();
     m_received += data.size();
-    if (!m_writeFailed && m_file->write(data) != data.size()) {
-        m_writeFailed = true;
-        m_error = m_file->errorString();
+    if (m_received > maximumSize()) {
+        refuseSize();
+        return;
+    }
+    if (!m_writeFailed && !writeAll(*m_file, data)) {
+        writeFailed();
         m_reply->abort();
         return;
     }
     emit progressed(m_received);
+}
+
+void ProductDownload::refuseSize()
+{
+    if (m_tooLarge)
+        return;
+    m_tooLarge = true;
+    m_error = QStringLiteral("the body is over %1 bytes").arg(maximumSize());
+    m_reply->abort();
+}
+
+void ProductDownload::writeFailed()
+{
+    m_writeFailed = true;
+    // Qt tells a full disk (ENOSPC) by ResourceError.
+    m_diskFull = m_file->error() == QFileDevice::ResourceError;
+    m_error = m_file->errorString();
 }
 
 void ProductDownload::onTimeout()
@@ -124,18 +247,37 @@ void ProductDownload::onTimeout()
     m_reply->abort();
 }
 
+void ProductDownload::onDeadline()
+{
+    if (!m_reply)
+        return;
+    m_tooSlow = true;
+    m_error = QStringLiteral("not finished within %1 ms").arg(deadline().count());
+    m_reply->abort();
+}
+
 DownloadOutcome ProductDownload::outcomeOf(const QNetworkReply &reply) const
 {
     if (m_cancelled)
         return DownloadOutcome::Cancelled;
+    if (m_tooLarge)
+        return DownloadOutcome::TooLarge;
+    if (m_tooSlow)
+        return DownloadOutcome::TooSlow;
     if (m_timedOut)
         return DownloadOutcome::TimedOut;
-    if (m_writeFailed || !m_file->flush())
+    if (m_writeFailed)
         return DownloadOutcome::NotWritten;
     // An error status counts as such even when the server sent a body (an error page) with it.
     if (m_status != 0 && (m_status < 200 || m_status > 299))
         return DownloadOutcome::HttpError;
-    if (reply.error() != QNetworkReply::NoError)
+    // The connection worked, but the body it brought could not be decoded (a compressed answer
+    // that does not unpack).
+    const QNetworkReply::NetworkError error = reply.error();
+    if ((error == QNetworkReply::ProtocolFailure || error == QNetworkReply::UnknownContentError) && m_status >= 200 &&
+        m_status <= 299)
+        return DownloadOutcome::Unreadable;
+    if (error != QNetworkReply::NoError)
         return DownloadOutcome::ConnectionFailed;
     return DownloadOutcome::Fetched;
 }
@@ -143,15 +285,22 @@ DownloadOutcome ProductDownload::outcomeOf(const QNetworkReply &reply) const
 void ProductDownload::complete(QNetworkReply &reply)
 {
     m_idle.stop();
-    if (!m_cancelled && !m_writeFailed && m_reply && reply.bytesAvailable() > 0)
+    m_deadline.stop();
+    if (!m_cancelled && !m_writeFailed && !m_tooLarge && m_reply && reply.bytesAvailable() > 0)
         onReadyRead();
+    if (!m_cancelled && !m_writeFailed && !m_file->flush())
+        writeFailed();
     m_status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     m_reason = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     m_outcome = outcomeOf(reply);
+    // Nothing of a refused or failed body is kept.
+    if (m_outcome != DownloadOutcome::Fetched)
+        discard();
     if (m_error.isEmpty() && reply.error() != QNetworkReply::NoError)
         m_error = reply.errorString();
     if (m_outcome != DownloadOutcome::Fetched && m_outcome != DownloadOutcome::Cancelled)
-        qCWarning(lcProducts) << "Download of" << reply.url().toDisplayString() << "failed:" << responseText() << m_error;
+        qCWarning(lcProducts) << "Download of" << reply.url().toDisplayString() << "failed:" << responseText() << m_error
+                              << reply.error();
     m_reply = nullptr;
     reply.deleteLater();
     emit finished();

@@ -22,17 +22,23 @@ enum class DownloadOutcome : std::uint8_t {
     HttpError,         // the server answered with an error status (httpStatus())
     ConnectionFailed,  // no answer: unknown host, refused connection, broken transfer
     TimedOut,          // no data for timeout() while waiting
+    TooLarge,          // the body is over maximumSize(): announced so, or grew past it
+    TooSlow,           // the transfer was not over within deadline()
+    Unreadable,        // the network layer could not decode the body (a broken compressed answer)
     Cancelled,         // cancel() or the owner's end
     NotWritten,        // the body could not be stored on this computer (errorText())
 };
 
 /// One HTTP GET of a campaign product file, run on the event loop so the window stays usable,
 /// the body written as it arrives into a private temporary file (QTemporaryFile, mode 0600) that
-/// this object removes on discard(), on the next start() and at its end. Direct connection, no
-/// proxy; redirects are followed unless they lead from https to http. The transfer gives up
-/// after timeout() without any data. finished() is emitted once per start(): synchronously from
-/// start() when no temporary file can be made, and from cancel(); else from the event loop.
-/// User-interface thread only.
+/// this object removes on discard(), on the next start() and at its end. The file's name holds
+/// the process id ("dorvanta-download-<pid>-XXXXXX.dvp"), so a later start can tell the body of a
+/// program that was killed (sweepAbandonedBodies). Direct connection, no proxy; redirects are
+/// followed unless they lead from https to http. The transfer gives up after timeout() without
+/// any data, after deadline() in all, and as soon as the body is known to pass maximumSize()
+/// (from Content-Length, else from the count received). finished() is emitted once per start():
+/// synchronously from start() when no temporary file can be made, and from cancel(); else from
+/// the event loop. User-interface thread only.
 class ProductDownload : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +48,16 @@ public:
     /// The time without data after which a transfer gives up: 30 s, shorter only in tests.
     static std::chrono::milliseconds timeout();
     static void setTimeout(std::chrono::milliseconds timeout);
+    /// The longest a whole transfer may take: 10 minutes, shorter only in tests.
+    static std::chrono::milliseconds deadline();
+    static void setDeadline(std::chrono::milliseconds deadline);
+    /// The largest body taken: 50 MB (a campaign of 40,000 products is about 5 MB), smaller only
+    /// in tests.
+    static qint64 maximumSize();
+    static void setMaximumSize(qint64 bytes);
+    /// Removes the bodies that downloads of programs no longer running left in the temporary
+    /// folder (a program killed during a download or an import). Returns how many were removed.
+    static int sweepAbandonedBodies();
 
     /// Starts fetching `url`, cancelling a transfer still running and dropping an earlier body.
     void start(const QUrl &url);
@@ -56,6 +72,8 @@ public:
     QString responseText() const;
     /// What went wrong, in the network layer's or the file system's words (for the log).
     QString errorText() const { return m_error; }
+    /// True when the body could not be stored because the disk is full (NotWritten).
+    bool diskFull() const { return m_diskFull; }
     /// The file holding the body after Fetched; empty once discarded.
     QString filePath() const;
     /// Removes the body's file.
@@ -69,12 +87,19 @@ signals:
 private:
     void onReadyRead();
     void onTimeout();
+    void onDeadline();
+    void onMetaData();
+    /// Stops the transfer because its body is too large.
+    void refuseSize();
+    /// Notes why the body could not be stored.
+    void writeFailed();
     /// Records how `reply` ended, lets it go and emits finished().
     void complete(QNetworkReply &reply);
     DownloadOutcome outcomeOf(const QNetworkReply &reply) const;
 
     QNetworkAccessManager m_network;
     QTimer m_idle;
+    QTimer m_deadline;
     QNetworkReply *m_reply = nullptr;
     std::unique_ptr<QTemporaryFile> m_file;
     DownloadOutcome m_outcome = DownloadOutcome::None;
@@ -85,6 +110,9 @@ private:
     bool m_cancelled = false;
     bool m_timedOut = false;
     bool m_writeFailed = false;
+    bool m_diskFull = false;
+    bool m_tooLarge = false;
+    bool m_tooSlow = false;
 };
 
 } // namespace products

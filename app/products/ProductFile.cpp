@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/data/RecordColumns.h"
+#include "app/data/CampaignId.h"
 #include "app/products/ProductFileText.h"
+#include "app/products/ProductNumber.h"
 #include "platform/basic/Numbers.h"
-#include "platform/basic/RuntimeError.h"
 
 namespace products {
 
@@ -52,14 +52,10 @@ std::optional<std::vector<QStringView>> cutFields(QStringView line, int cuts)
     return fields;
 }
 
-bool isWholeNumber(QStringView text)
+/// A text file's line holds no control character but TAB (a UTF-16 file read as bytes is full of NULs).
+bool isTextLine(QStringView line)
 {
-    try {
-        RecordColumns::requireNumber(text);  // the rule the insertion applies
-        return true;
-    } catch (const basic::RuntimeError &) {
-        return false;
-    }
+    return std::none_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x20 && c != Tab; });
 }
 
 /// The price in canonical form; nothing when it is no amount in either decimal convention.
@@ -103,15 +99,24 @@ ProductObject productOf(const std::vector<QStringView> &f, ProductFileLayout lay
 bool readLine(QStringView line, int lineNumber, ProductFileContent &content)
 {
     const int cuts = content.neededFields() - 1;
-    const std::optional<std::vector<QStringView>> fields = cutFields(line, cuts);
     content.line = lineNumber;
+    if (!isTextLine(line)) {
+        content.error = ProductFileError::NotText;
+        return false;
+    }
+    const std::optional<std::vector<QStringView>> fields = cutFields(line, cuts);
     if (!fields) {
         content.error = ProductFileError::TooFewFields;
         content.fields = int(line.count(Tab)) + 1;
         return false;
     }
     ProductObject product = productOf(*fields, content.layout);
-    if (!isWholeNumber(product.Id)) {
+    if (!CampaignId::isValid(product.CampaignNumber)) {
+        content.error = ProductFileError::BadCampaign;
+        content.value = product.CampaignNumber;
+        return false;
+    }
+    if (!isProductNumber(product.Id)) {
         content.error = ProductFileError::BadNumber;
         content.value = product.Id;
         return false;

@@ -27,6 +27,8 @@ enum class ProductFileError : std::uint8_t {
     TooFewFields,  // a line has fewer TABs than the layout needs
     BadNumber,     // a product number that is not a whole number
     BadPrice,      // a price that is not an amount
+    NotText,       // a line holds control characters (NUL and the like): no text file, UTF-16 say
+    BadCampaign,   // a campaign field that is not a campaign identifier ("2005-07")
 };
 
 /// What reading a whole file gave: every product, or the first problem and where it is.
@@ -34,7 +36,7 @@ struct ProductFileContent {
     ProductFileError error = ProductFileError::None;
     int line = 0;        // 1-based line of the problem, counting blank lines too
     int fields = 0;      // fields found on that line (TooFewFields)
-    QString value;       // the field that is wrong (BadNumber, BadPrice)
+    QString value;       // the field that is wrong (BadNumber, BadPrice, BadCampaign)
     ProductFileLayout layout = ProductFileLayout::None;
     std::vector<ProductObject> products;
 
@@ -47,7 +49,9 @@ struct ProductFileContent {
 ProductFileLayout productFileLayout(QStringView firstLine);
 
 /// Every product of the file's bytes, one ProductObject per line that is not blank, or the first
-/// problem; nothing is half read. Fields 1 to 13 are taken exactly as they stand (blanks kept);
+/// problem; nothing is half read. A line with a control character other than TAB makes the file
+/// NotText; the campaign must be a campaign identifier (CampaignId::isValid) and the product
+/// number a product number (ProductNumber.h). Fields 1 to 13 are taken exactly as they stand (blanks kept);
 /// field 14 loses its blanks at both ends. Each product gets Key "New", Language "1", GST and PST
 /// "Y"; an "old" line leaves Units empty. The price is checked and given in canonical form ("."
 /// decimal, no grouping) whatever decimal mark the file uses: read as "12.99" or "1,234.50"

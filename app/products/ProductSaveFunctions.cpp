@@ -79,12 +79,17 @@ QString saveShownProduct(ProductObject &product)
              "S'il-vous-plait, indiquez un numèro de produit avant de sauvegarder.", basic::MessageIcon::Information);
         return refused(before);
     }
+    if (!screen.txtProductNumber_LostFocus())
+        return refused(before);  // the box's own message: a whole number from 1 to 999999
     if (screen.shownDescription().trimmed().isEmpty()) {
         tell("Please enter a product description before saving.",
              "S'il-vous-plait,  indiquez la description de produit avant de sauvegarder.",
              basic::MessageIcon::Information);
         return refused(before);
     }
+    // The price is checked again as its box checks it: an amount as typed, never a reading of it.
+    if (!screen.txtPrice_LostFocus())
+        return refused(before);
     const qint64 key = gBusiness().busProduct_Save(product);
     if (key == 0)
         return refused(before);  // the error box was cancelled: nothing stored, the screen keeps what was typed

@@ -12,6 +12,7 @@
 
 #include "app/data/PreferenceObject.h"
 #include "app/data/ProductObject.h"
+#include "app/products/ProductNumber.h"
 #include "app/services/BusinessServicesLayer.h"
 #include "app/shell/AdminWidgets.h"
 #include "app/shell/GlobalFunctions.h"
@@ -323,8 +324,8 @@ bool ProductSearch::selectCurrentRow()
 {
     const int row = m_grid->row();
     m_grid->setCol(0);
-    // Any product number from 1 up may be taken; the heading and an empty row have none.
-    if (row < 1 || basic::Val(m_grid->textMatrix(row, 0)) < 1)
+    // Any product number may be taken; the heading and an empty row have none.
+    if (row < 1 || !isProductNumber(m_grid->textMatrix(row, 0)))
         return false;
     const QString key = m_grid->textMatrix(row, KeyColumn).trimmed();
     if (key.isEmpty())

@@ -236,11 +236,17 @@ void CustomerInvoiceDetail::cmdSelect_Click()
                                  : m_printer->isChecked() ? InvoiceOutput::Printer
                                                           : InvoiceOutput::Screen;
     ui::setBusyPointer();
-    const InvoiceRunResult result =
-        InvoicePrintRun(output, QDir::fromNativeSeparators(m_destination->text())).print(orderNumbers);
+    const QString pdf = QDir::fromNativeSeparators(m_destination->text());
+    const InvoiceRunResult result = InvoicePrintRun(output, pdf).print(orderNumbers);
     if (result == InvoiceRunResult::Printed)
         OrderGrid_Initialize();
     ui::setDefaultPointer();
+    if (result == InvoiceRunResult::Printed && output == InvoiceOutput::Pdf) {
+        const QString path = QDir::toNativeSeparators(pdf);
+        basic::uiService().message(isFrench() ? QStringLiteral("Les factures ont été enregistrées dans :\n%1").arg(path)
+                                              : QStringLiteral("The invoices were saved in:\n%1").arg(path),
+                                   basic::MessageIcon::Information);
+    }
 }
 
 void CustomerInvoiceDetail::cmdHelp_Click()

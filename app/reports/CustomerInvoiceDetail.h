@@ -21,9 +21,10 @@ namespace reports {
 
 /// The customer invoice screen: the user collects orders into `GridOrder` through the order
 /// picker (`cmdFindOrder`), removes them one by one or all, chooses the output (`optScreen` the
-/// preview, `optPrinter` the default printer, `optFile` one PDF file named through Set
-/// Destination, "invoice.pdf" in the home folder at first) and prints one invoice per listed
-/// order with `cmdSelect` (InvoicePrintRun). A run that printed empties the list; activation
+/// preview, `optPrinter` the printer chosen in the print dialog, `optFile` one PDF file named
+/// through Set Destination, "invoice.pdf" in the home folder at first) and prints one invoice per
+/// listed order with `cmdSelect` (InvoicePrintRun); a written PDF is followed by a message saying
+/// where it is. A run that printed empties the list; activation
 /// leaves it as it is. Captions follow the working language on every activation. Modeless;
 /// controls carry their names as objectName. User-interface thread only.
 class CustomerInvoiceDetail : public QDialog, public ui::ScreenEvents {

@@ -13,8 +13,9 @@
 #include "app/data/ReportObject.h"
 #include "app/reports/PrintRunSupport.h"
 #include "app/reports/ReportPageEvents.h"
+#include "app/reports/WorkTableLine.h"
 #include "app/services/BusinessServicesLayer.h"
-#include "app/services/OrderLineAmounts.h"
+#include "app/services/OrderAmounts.h"
 #include "app/shell/GlobalFunctions.h"
 #include "platform/basic/Dates.h"
 #include "platform/basic/Format.h"
@@ -31,8 +32,6 @@ namespace reports {
 namespace {
 
 using basic::Money;
-
-constexpr char ErrorLocation[] = "prjReport.frmReport.cmdSelect_Click";
 
 // The order's own rows only, in the order the builder wrote them, so rows another report left
 // behind can never reach an invoice.
@@ -67,15 +66,6 @@ constexpr ReportLabel Labels[] = {
     {"PageFooter", "lblPageNumber", "Page", "Page"},
 };
 
-/// A rate as the builder writes it ("7", "7.5") as a fraction of 1.
-Money rateOf(const QVariant &value)
-{
-    const std::optional<Money> percent = Money::parse(cellText(value).trimmed().isEmpty() ? QStringLiteral("0") : cellText(value));
-    if (!percent)
-        throw basic::RuntimeError(13, QStringLiteral("Type mismatch"));
-    return *percent;
-}
-
 /// The header's month-first order date with day and month names of the working language.
 QString orderDate(const QString &stored, basic::Language language)
 {
@@ -93,11 +83,6 @@ QString joined(std::initializer_list<QString> parts)
             kept << part.trimmed();
     }
     return kept.join(QLatin1Char(' '));
-}
-
-bool enabled(const QString &flag)
-{
-    return flag.trimmed().compare(QLatin1String("y"), Qt::CaseInsensitive) == 0;
 }
 
 /// Drives one Report through the invoices and answers its page events.
@@ -177,15 +162,17 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
     m_report.PrintSection(QStringLiteral("ReportHeader"));
     m_report.PrintSection(QStringLiteral("PageHeader"));
 
-    const bool tax1 = enabled(header.OrderTax1Enabled);
-    const bool tax2 = enabled(header.OrderTax2Enabled);
-    Money charge;
-    Money rate1;
-    Money rate2;
+    // The lines first, then their amounts: every figure of the invoice comes from the one order
+    // calculation the order screen shows, so the footer adds up and matches the screen.
+    struct PrintedLine {
+        QString page;
+        QString campaign;
+        QString description;
+        QString quantity;
+    };
+    std::vector<PrintedLine> printed;
+    OrderItemList lines;
     QString notes = header.Order_Message;
-    Money subtotal;
-    Money tax1Sum;
-    Money tax2Sum;
     {
         DatabaseLease lease;
         db::Statement q(lease.connection(), SelectInvoiceLines);
@@ -193,50 +180,48 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
         bool firstRow = true;
         while (q.step()) {
             if (firstRow) {
-                charge = basic::CCur(requiredCell(q.value(ProcessingCharge)), m_language);
                 notes = cellText(q.value(Message));
-                rate1 = tax1 ? rateOf(q.value(Tax1Rate)) : Money();
-                rate2 = tax2 ? rateOf(q.value(Tax2Rate)) : Money();
                 firstRow = false;
             }
-            OrderItemRow line;
-            line.price = requiredCell(q.value(Price));
-            line.quantity = requiredCell(q.value(Quantity));
-            line.discountType = cellText(q.value(DiscountType));
-            line.discountAmount = cellText(q.value(DiscountAmount));
-            OrderLineAmounts::grossPass(line, m_language);
-            OrderLineAmounts::discountPass(line, m_language);
-            const Money gross = basic::CCur(line.grossAmount, m_language);
-            const Money net = basic::CCur(line.netAmount, m_language);
-
-            m_report.Section(QStringLiteral("Detail"))->Clear();
-            field("Detail", "Page", cellText(q.value(Page)));
-            field("Detail", "Campaign", cellText(q.value(Campaign)));
-            field("Detail", "Description", cellText(q.value(Description)));
-            field("Detail", "Quantity", cellText(q.value(Quantity)));
-            field("Detail", "Each", money(basic::CCur(line.price, m_language)));
-            field("Detail", "Total", money(gross));
-            field("Detail", "Adjustment", money(net));
-            m_report.PrintSection(QStringLiteral("Detail"));
-            subtotal += net;
-            tax1Sum += cents(gross.percent(rate1));
-            tax2Sum += cents(gross.percent(rate2));
-            checkCancelled(false);
+            printed.push_back({cellText(q.value(Page)), cellText(q.value(Campaign)), cellText(q.value(Description)),
+                               cellText(q.value(Quantity))});
+            lines.push_back(workTableLine({requiredCell(q.value(Price)), dotNumber(q.value(Quantity), m_language),
+                                           cellText(q.value(DiscountType)),
+                                           dotNumber(q.value(DiscountAmount), m_language),
+                                           dotNumber(q.value(Tax1Rate), m_language),
+                                           dotNumber(q.value(Tax2Rate), m_language)}));
         }
     }
+    const OrderAmounts::Header order{header.OrderProcessingCharge, header.OrderTax1, header.OrderTax2,
+                                     header.OrderTax1Enabled, header.OrderTax2Enabled};
+    const OrderAmounts::Amounts amounts = OrderAmounts::computeOrderAmounts(order, lines, m_language);
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        const OrderAmounts::LineAmounts &line = amounts.lines[i];
+        m_report.Section(QStringLiteral("Detail"))->Clear();
+        field("Detail", "Page", printed[i].page);
+        field("Detail", "Campaign", printed[i].campaign);
+        field("Detail", "Description", printed[i].description);
+        field("Detail", "Quantity", printed[i].quantity);
+        field("Detail", "Each", money(basic::CCur(lines[i].price, m_language)));
+        field("Detail", "Total", money(line.gross));
+        field("Detail", "Adjustment", money(line.net));
+        m_report.PrintSection(QStringLiteral("Detail"));
+        checkCancelled(false);
+    }
 
-    const Money chargeTax1 = charge.percent(rate1);
-    const Money chargeTax2 = charge.percent(rate2);
+    const OrderAmounts::Totals &totals = amounts.totals;
+    const bool tax1 = OrderAmounts::charges(header.OrderTax1Enabled);
+    const bool tax2 = OrderAmounts::charges(header.OrderTax2Enabled);
     const PreferenceObject &settings = gPreference();
     m_report.Section(QStringLiteral("ReportFooter"))->Clear();
     setLabels("ReportFooter");
-    field("ReportFooter", "ProcessingCharge", money(charge));
-    field("ReportFooter", "SubTotal", money(charge + subtotal));
-    field("ReportFooter", "Tax1", tax1 ? money(tax1Sum + chargeTax1) : QString());
+    field("ReportFooter", "ProcessingCharge", money(totals.charge));
+    field("ReportFooter", "SubTotal", money(totals.adjPrice));
+    field("ReportFooter", "Tax1", tax1 ? money(totals.tax1Total) : QString());
     field("ReportFooter", "lblTax1", tax1 ? settings.Tax1_Name : QString());
-    field("ReportFooter", "Tax2", tax2 ? money(tax2Sum + chargeTax2) : QString());
+    field("ReportFooter", "Tax2", tax2 ? money(totals.tax2Total) : QString());
     field("ReportFooter", "lblTax2", tax2 ? settings.Tax2_Name : QString());
-    field("ReportFooter", "Total", money(charge + subtotal + tax1Sum + chargeTax1 + tax2Sum + chargeTax2));
+    field("ReportFooter", "Total", money(totals.grandAdj));
     field("ReportFooter", "Notes", notes);
     m_report.PrintSection(QStringLiteral("ReportFooter"));
 }
@@ -260,8 +245,7 @@ InvoicePrintRun::InvoicePrintRun(InvoiceOutput output, QString pdfFile) : m_outp
 
 InvoiceRunResult InvoicePrintRun::print(const QStringList &orderNumbers)
 {
-    shell::GetSystemInfo(gPreference());
-    const basic::Language language = basic::languageFromText(gPreference().Language.trimmed().toLower());
+    const basic::Language language = printLanguage();
     if (orderNumbers.isEmpty()) {
         ui::setDefaultPointer();
         basic::uiService().message(language == basic::Language::English
@@ -269,10 +253,7 @@ InvoiceRunResult InvoicePrintRun::print(const QStringList &orderNumbers)
                                        : QStringLiteral("SVP selectioner une commande pour imprimer"));
         return InvoiceRunResult::NoOrders;
     }
-    return runWithRetry(QLatin1String(ErrorLocation), [&] {
-        pelrep::Report report;
-        report.LoadReport(invoiceDefinitionFile());
-        setReportOutput(report, m_output, m_pdfFile);
+    return printReport({m_output, m_pdfFile, invoiceDefinitionFile()}, [&](pelrep::Report &report) {
         InvoiceDocument document(report, language, m_cancelRequest);
         document.setLabels("PageHeader");
         document.setLabels("PageFooter");

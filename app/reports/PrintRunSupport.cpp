@@ -1,6 +1,8 @@
 #include "app/reports/PrintRunSupport.h"
 
+#include "app/data/PreferenceObject.h"
 #include "app/reports/ReportPageEvents.h"
+#include "app/shell/GlobalFunctions.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/ui/BusyPointer.h"
 #include "report_engine/Report.h"
@@ -24,15 +26,23 @@ QString requiredCell(const QVariant &value)
     return value.toString();
 }
 
+basic::Language printLanguage()
+{
+    shell::GetSystemInfo(gPreference());
+    return basic::languageFromText(gPreference().Language.trimmed().toLower());
+}
+
 void setReportOutput(pelrep::Report &report, InvoiceOutput output, const QString &pdfFile)
 {
     report.setOutputTo(static_cast<std::int32_t>(output));
-    if (output == InvoiceOutput::Screen)
+    if (output == InvoiceOutput::Screen) {
         report.setWindowState(pelrep::cMaximized);
-    else if (output == InvoiceOutput::Printer)
+    } else if (output == InvoiceOutput::Printer) {
         report.setPrinterName(QString());
-    else
+        report.setShowPrintDialog(true);
+    } else {
         report.setOutputFilename(pdfFile);
+    }
 }
 
 InvoiceRunResult deliverReport(pelrep::Report &report, const std::function<void()> &layout)
@@ -46,7 +56,7 @@ InvoiceRunResult deliverReport(pelrep::Report &report, const std::function<void(
     }
     ui::setDefaultPointer();
     report.EndReport();
-    return InvoiceRunResult::Printed;
+    return report.PrintDialogCancelled() ? InvoiceRunResult::Cancelled : InvoiceRunResult::Printed;
 }
 
 InvoiceRunResult runWithRetry(const QString &location, const std::function<InvoiceRunResult()> &attempt)
@@ -62,6 +72,16 @@ InvoiceRunResult runWithRetry(const QString &location, const std::function<Invoi
         if (!retryAfterRunError(location, error))
             return InvoiceRunResult::Cancelled;
     }
+}
+
+InvoiceRunResult printReport(const ReportTarget &target, const std::function<InvoiceRunResult(pelrep::Report &)> &run)
+{
+    return runWithRetry(QLatin1String(PrintErrorLocation), [&] {
+        pelrep::Report report;
+        report.LoadReport(target.definitionFile);
+        setReportOutput(report, target.output, target.pdfFile);
+        return run(report);
+    });
 }
 
 } // namespace reports

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/reports/InvoicePrintRun.h"
+#include "platform/basic/Language.h"
 #include "platform/basic/Money.h"
 
 namespace pelrep {
@@ -27,16 +28,32 @@ QString cellText(const QVariant &value);
 /// error of a Null in a number).
 QString requiredCell(const QVariant &value);
 
-/// Sends the report to `output`: the preview window maximized, the default printer, or the PDF
-/// file `pdfFile`. Throws the engine's ReportError when the output cannot be prepared.
+/// Where the error box of a failed print run says the error happened.
+inline constexpr char PrintErrorLocation[] = "prjReport.frmReport.cmdSelect_Click";
+
+/// The working language of a print run, from the preferences read again.
+basic::Language printLanguage();
+
+/// Sends the report to `output`: the preview window maximized, the printer the user chooses in
+/// the print dialog (the default one proposed), or the PDF file `pdfFile`. Throws the engine's
+/// ReportError when the output cannot be prepared.
 void setReportOutput(pelrep::Report &report, InvoiceOutput output, const QString &pdfFile);
+
+/// What one print run prints with and where it goes.
+struct ReportTarget {
+    InvoiceOutput output = InvoiceOutput::Screen;
+    /// The PDF to write when `output` is Pdf.
+    QString pdfFile{};
+    QString definitionFile{};
+};
 
 /// Thrown from inside a print run's layout to leave it when the user cancelled it.
 struct RunCancelled {};
 
 /// Lays the report out with `layout` and delivers it (EndReport: preview, printer or file):
 /// Printed. When `layout` throws RunCancelled, the run is abandoned and nothing is delivered:
-/// Cancelled. The default mouse pointer is set before anything is shown.
+/// Cancelled; so is a print dialog the user cancelled. The default mouse pointer is set before
+/// anything is shown.
 InvoiceRunResult deliverReport(pelrep::Report &report, const std::function<void()> &layout);
 
 /// Runs one print run, `attempt`, until it returns. An error of the engine, the run time or the
@@ -44,5 +61,10 @@ InvoiceRunResult deliverReport(pelrep::Report &report, const std::function<void(
 /// Print, see retryAfterRunError): Retry runs `attempt` again from its start, Cancel returns
 /// Cancelled. Any other exception passes. The default mouse pointer is set again after a failed attempt.
 InvoiceRunResult runWithRetry(const QString &location, const std::function<InvoiceRunResult()> &attempt);
+
+/// The frame of a report screen's print run: each attempt (see runWithRetry, at
+/// PrintErrorLocation) loads a fresh Report from `target.definitionFile`, sends it to the
+/// target's output and hands it to `run`, which lays it out and delivers it (deliverReport).
+InvoiceRunResult printReport(const ReportTarget &target, const std::function<InvoiceRunResult(pelrep::Report &)> &run);
 
 } // namespace reports

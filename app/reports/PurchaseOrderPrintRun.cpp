@@ -10,6 +10,7 @@
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/PreferenceObject.h"
 #include "app/data/ReportObject.h"
+#include "app/reports/PrintRunSupport.h"
 #include "app/reports/ReportPageEvents.h"
 #include "app/services/BusinessServicesLayer.h"
 #include "app/shell/GlobalFunctions.h"
@@ -21,8 +22,6 @@
 namespace reports {
 
 namespace {
-
-constexpr char ErrorLocation[] = "prjReport.frmReport.cmdSelect_Click";
 
 // One line per product, description, catalogue source, page and campaign with the quantity to
 // order; in a fixed order so that two runs print alike.
@@ -116,51 +115,22 @@ InvoiceRunResult PurchaseOrderPrintRun::print(const QString &campaign)
         ui::setDefaultPointer();
         return InvoiceRunResult::Cancelled;
     }
-    for (;;) {
-        RunError error;
-        try {
-            const InvoiceRunResult result = printReport();
-            ui::setDefaultPointer();
-            return result;
-        } catch (const std::exception &) {
-            error = currentRunError();
-        }
-        ui::setDefaultPointer();
-        if (!retryAfterRunError(QLatin1String(ErrorLocation), error))
-            return InvoiceRunResult::Cancelled;
-    }
-}
-
-InvoiceRunResult PurchaseOrderPrintRun::printReport()
-{
-    shell::GetSystemInfo(gPreference());
-    const basic::Language language = basic::languageFromText(gPreference().Language.trimmed().toLower());
-    const std::vector<Line> lines = productCounts();
-
-    pelrep::Report report;
-    report.LoadReport(m_options.definitionFile);
-    report.setOutputTo(static_cast<std::int32_t>(m_options.output));
-    if (m_options.output == InvoiceOutput::Screen)
-        report.setWindowState(pelrep::cMaximized);
-    else if (m_options.output == InvoiceOutput::Printer)
-        report.setPrinterName(QString());
-    else
-        report.setOutputFilename(m_options.pdfFile);
-    ReportPageEvents pageEvents(report);
-    report.SetPageFooter(QStringLiteral("PageFooter"));
-    setReportLabels(report, Labels, "PageHeader", language);
-    setReportLabels(report, Labels, "PageFooter", language);
-    printHeader(report, gReportHeader(), language);
-    for (const Line &line : lines) {
-        if ((m_options.cancelRequest && m_options.cancelRequest()) || report.CancelProcessing()) {
-            report.CancelReport();
-            return InvoiceRunResult::Cancelled;
-        }
-        printLine(report, line);
-    }
-    ui::setDefaultPointer();
-    report.EndReport();
-    return InvoiceRunResult::Printed;
+    const basic::Language language = printLanguage();
+    return printReport({m_options.output, m_options.pdfFile, m_options.definitionFile}, [&](pelrep::Report &report) {
+        const std::vector<Line> lines = productCounts();
+        ReportPageEvents pageEvents(report);
+        return deliverReport(report, [&] {
+            report.SetPageFooter(QStringLiteral("PageFooter"));
+            setReportLabels(report, Labels, "PageHeader", language);
+            setReportLabels(report, Labels, "PageFooter", language);
+            printHeader(report, gReportHeader(), language);
+            for (const Line &line : lines) {
+                if ((m_options.cancelRequest && m_options.cancelRequest()) || report.CancelProcessing())
+                    throw RunCancelled{};
+                printLine(report, line);
+            }
+        });
+    });
 }
 
 } // namespace reports

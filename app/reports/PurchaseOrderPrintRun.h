@@ -13,7 +13,7 @@ QString purchaseOrderDefinitionFile();
 
 /// How one purchase order is printed.
 struct PurchaseOrderOptions {
-    /// Preview window, default printer, or a PDF file (the e-mail path writes a PDF).
+    /// Preview window, the printer chosen in the print dialog, or a PDF file (the e-mail path writes a PDF).
     InvoiceOutput output = InvoiceOutput::Screen;
     /// The PDF to write when `output` is Pdf; ignored otherwise.
     QString pdfFile;
@@ -42,8 +42,6 @@ public:
     InvoiceRunResult print(const QString &campaign);
 
 private:
-    InvoiceRunResult printReport();
-
     PurchaseOrderOptions m_options;
 };
 

@@ -13,25 +13,27 @@ namespace reports {
 /// How an e-mailed report reached the user.
 enum class MailOutcome : std::uint8_t {
     None = 0,
-    ClientStarted,  // the desktop mail client was started with the PDF attached
-    PathShown,      // no mail client could be started: the user was told where the PDF is
+    ClientStarted,  // the mail program was started with the PDF attached; it is watched until it ends
+    PathShown,      // no mail program could be found or started: the user was told where the PDF is
 };
 
 /// A report to be e-mailed: a PDF in a private folder of its own (0700, the file 0600) in the
-/// temporary folder, handed to the desktop mail client through `xdg-email --attach <pdf>` when
-/// that program is found at run time, started with an argument list and no shell. Without it
-/// the user is told where the PDF was written, and the folder is kept after the program ends;
-/// otherwise it is removed when the program ends, so the mail client can still read it.
-/// User-interface thread only.
+/// temporary folder, kept after the program ends so that the mail client can read it whenever it
+/// does. It is handed to the desktop mail client through `xdg-email --attach <pdf>` when that
+/// program is found at run time, started with an argument list and no shell. When it is missing,
+/// cannot start, or ends with an error (a desktop without a mail client: "no method available"),
+/// the user is told, in the working language, that no e-mail program could take the report and
+/// where the PDF was saved. User-interface thread only.
 class ReportMail {
 public:
     /// The full path of a program on the search path, or an empty text.
     using ProgramFinder = std::function<QString(const QString &program)>;
-    /// Starts `program` detached with `arguments`; true when it started.
+    /// Stands in for starting and watching `program` with `arguments`: true when the mail
+    /// program took the report.
     using Launcher = std::function<bool(const QString &program, const QStringList &arguments)>;
 
     /// Replace how the mail program is found and started (tests never start a mail client);
-    /// empty functions restore the search path and QProcess.
+    /// empty functions restore the search path and a watched QProcess.
     static void setProgramFinder(ProgramFinder finder);
     static void setLauncher(Launcher launcher);
 
@@ -43,7 +45,12 @@ public:
 
     /// After the PDF is written: keeps it private and gives it to the mail client, or tells
     /// the user where it is, in `language`.
+    /// A failure the mail program reports later (its exit status) is told then, from the event loop.
     MailOutcome send(basic::Language language) const;
+
+    /// Waits up to `milliseconds` for the mail programs still watched to end, handling what they
+    /// report; true when none is left (tests).
+    static bool waitForMailPrograms(int milliseconds);
 
 private:
     QString m_pdfPath;

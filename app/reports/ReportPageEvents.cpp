@@ -70,7 +70,13 @@ RunError currentRunError()
 
 bool retryAfterRunError(const QString &location, const RunError &error)
 {
-    return basic::uiService().errorBox(location, error.number, error.description) == basic::ErrorBoxAnswer::Retry;
+    // The plain sentence first, for the user; the module line after it keeps the number for support.
+    basic::ErrorBoxRequest request;
+    request.location = location;
+    request.number = error.number;
+    request.description = error.description;
+    request.prefix = error.description + QStringLiteral("\r\n\r\n");
+    return basic::uiService().errorBox(request) == basic::ErrorBoxAnswer::Retry;
 }
 
 } // namespace reports

@@ -57,8 +57,8 @@ struct RunError {
 /// the database; any other exception is thrown on.
 RunError currentRunError();
 
-/// The standard error box of a report screen's Print at `location`; true when the user asked to
-/// run again (Retry).
+/// The standard error box of a report screen's Print at `location`, led by the error's own sentence
+/// (the module line with the number follows it); true when the user asked to run again (Retry).
 bool retryAfterRunError(const QString &location, const RunError &error);
 
 } // namespace reports

@@ -26,7 +26,7 @@ namespace reports {
 /// The reports screen: the user picks the purchase order or the delivery tracking in
 /// `gridReports`, a campaign in `cboCampaign`, for the delivery report the order of its lines
 /// (`optFileBy` customer name, `optAddress` territory), and the output: `optScreen` the preview,
-/// `optPrinter` the default printer, `optEMail` a PDF handed to the desktop mail client
+/// `optPrinter` the printer chosen in the print dialog, `optEMail` a PDF handed to the desktop mail client
 /// (ReportMail). `cmdSelect` (also File > Select Report) prints. An empty campaign is asked for
 /// instead of printing an empty report.
 ///

@@ -9,13 +9,16 @@
 #include "app/data/ReportObject.h"
 #include "app/reports/PrintRunSupport.h"
 #include "app/reports/ReportPageEvents.h"
-#include "app/shell/CampaignActuals.h"
+#include "app/reports/WorkTableLine.h"
+#include "app/services/OrderAmounts.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
+#include "app/shell/NumberRules.h"
 #include "platform/basic/Dates.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Money.h"
 #include "platform/basic/Numbers.h"
+#include "platform/basic/RuntimeError.h"
 #include "platform/db/Statement.h"
 #include "platform/ui/BusyPointer.h"
 #include "report_engine/Report.h"
@@ -26,22 +29,20 @@ namespace {
 
 using basic::Money;
 
-constexpr char ErrorLocation[] = "prjReport.frmReport.cmdSelect_Click";
-
 // Every line of every order but the reserved order 0, the lines of one order together and in the
 // order the builder wrote them. All rows of one order carry the same customer, so sorting the
 // lines sorts the orders; orders of the same name or territory come by number.
 constexpr char SelectDeliveryLines[] =
     "select order_no, customer_file_by, Territory, address_street, address_city, address_prov_state, "
     "address_postal_zip, customer_phone, product_price, item_quantity, discount_type_id, item_discount_amt, "
-    "tax1_rate, tax2_rate, order_processing_charge, OrderTax1Enabled, OrderTax2Enabled "
+    "tax1_rate, tax2_rate, order_processing_charge, order_tax1, order_tax2, OrderTax1Enabled, OrderTax2Enabled "
     "from invoice where order_no <> 0 ";
 constexpr char ByFileAs[] = "order by customer_file_by, order_no, rowid";
 constexpr char ByTerritory[] = "order by Territory, order_no, rowid";
 
 enum Column : int {
     OrderNo = 0, FileBy, Territory, Street, City, Province, PostalCode, Phone, Price, Quantity, DiscountType,
-    DiscountAmount, Tax1Rate, Tax2Rate, ProcessingCharge, Tax1Enabled, Tax2Enabled,
+    DiscountAmount, Tax1Rate, Tax2Rate, ProcessingCharge, OrderTax1, OrderTax2, Tax1Enabled, Tax2Enabled,
 };
 
 // The static texts of the delivery report; the definition file holds the English ones as defaults.
@@ -56,19 +57,17 @@ constexpr ReportLabel Labels[] = {
     {"PageFooter", "lblPageNumber", "Page", "Page"},
 };
 
-/// A rate as the builder writes it ("7", "7.5", "0" when blank) as a fraction of 1 with four
-/// decimals, so only two decimals of the percentage count.
-Money fractionOf(const QVariant &rate, basic::Language language)
+/// The stored processing charge in the working language's form: canonical, or as an older
+/// version stored it; blank counts as 0. Other text is no number.
+QString chargeText(const QVariant &cell, basic::Language language)
 {
-    const QString percent = cellText(rate).trimmed();
-    if (percent.isEmpty())
+    const QString stored = cellText(cell).trimmed();
+    if (stored.isEmpty())
         return {};
-    return Money::fromInteger(1).percent(basic::CCur(percent, language));
-}
-
-bool flagIs(const QString &flag, QLatin1String value)
-{
-    return flag.toLower() == value;
+    const std::optional<Money> charge = shell::readStoredNumber(stored);
+    if (!charge)
+        throw basic::RuntimeError(13, QStringLiteral("Type mismatch"));
+    return charge->toText(language);
 }
 
 /// The texts of one order's detail line: each is set from the order's lines where they hold one.
@@ -94,50 +93,36 @@ struct OrderTexts {
     QString address() const { return QStringList{street, city, province, postalCode}.join(u' '); }
 };
 
-/// The amount of one order from its lines in the work table: the lines less their discounts, the
-/// processing charge, and the taxes at the rates of the order's first line. A tax whose flag is
-/// "y" applies to the lines (on the gross, before the discount); the processing charge is taxed
-/// unless the flag is "n". Each order's own flags count.
-class OrderAmount {
+/// One order's rows of the work table, gathered for the order amounts: the order's own cells
+/// from its first row, and every row that holds a line (a charge-only order's row holds none).
+class OrderRows {
 public:
-    explicit OrderAmount(basic::Language language) : m_language(language) {}
+    explicit OrderRows(basic::Language language) : m_language(language) {}
 
-    void addLine(const db::Statement &q)
+    void addRow(const db::Statement &q)
     {
         if (m_first) {
             m_first = false;
-            m_charge = basic::CCur(requiredCell(q.value(ProcessingCharge)), m_language);
-            m_rate1 = fractionOf(q.value(Tax1Rate), m_language);
-            m_rate2 = fractionOf(q.value(Tax2Rate), m_language);
-            m_flag1 = cellText(q.value(Tax1Enabled));
-            m_flag2 = cellText(q.value(Tax2Enabled));
+            m_header = {chargeText(q.value(ProcessingCharge), m_language), dotNumber(q.value(OrderTax1), m_language),
+                        dotNumber(q.value(OrderTax2), m_language), cellText(q.value(Tax1Enabled)),
+                        cellText(q.value(Tax2Enabled))};
         }
-        const shell::ActualsLine line{0, requiredCell(q.value(Price)), q.value(Quantity), q.value(DiscountType),
-                                      cellText(q.value(DiscountAmount))};
-        const Money gross = shell::lineGrossAmount(line, m_language);
-        m_subtotal += shell::lineNetAmount(line, m_language);
-        m_tax1 = flagIs(m_flag1, QLatin1String("y")) ? m_tax1 + cents(gross.times(m_rate1)) : Money();
-        m_tax2 = flagIs(m_flag2, QLatin1String("y")) ? m_tax2 + cents(gross.times(m_rate2)) : Money();
+        if (!q.value(Price).isValid())
+            return;
+        m_lines.push_back(workTableLine({cellText(q.value(Price)), dotNumber(q.value(Quantity), m_language),
+                                         cellText(q.value(DiscountType)), cellText(q.value(DiscountAmount)),
+                                         dotNumber(q.value(Tax1Rate), m_language),
+                                         dotNumber(q.value(Tax2Rate), m_language)}));
     }
 
-    Money amount() const
-    {
-        const Money rate1 = flagIs(m_flag1, QLatin1String("n")) ? Money() : m_rate1;
-        const Money rate2 = flagIs(m_flag2, QLatin1String("n")) ? Money() : m_rate2;
-        return cents(m_charge + m_subtotal + m_tax1 + m_charge.times(rate1) + m_tax2 + m_charge.times(rate2));
-    }
+    /// What the customer pays, as the order screen and the invoice show it.
+    Money amount() const { return OrderAmounts::computeOrderAmounts(m_header, m_lines, m_language).totals.grandAdj; }
 
 private:
     basic::Language m_language;
     bool m_first = true;
-    Money m_charge;
-    Money m_rate1;
-    Money m_rate2;
-    QString m_flag1;
-    QString m_flag2;
-    Money m_subtotal;
-    Money m_tax1;
-    Money m_tax2;
+    OrderAmounts::Header m_header;
+    OrderItemList m_lines;
 };
 
 /// Drives one Report through the delivery lines and answers its page events.
@@ -207,10 +192,11 @@ Money DeliveryDocument::printOrders(bool byFileAs)
     Money campaignTotal;
     std::optional<qint64> current;
     OrderTexts texts;
-    std::optional<OrderAmount> amount;
+    std::optional<OrderRows> order;
     const auto finishOrder = [&] {
-        campaignTotal += amount->amount();
-        printOrder(texts, amount->amount());
+        const Money amount = order->amount();
+        campaignTotal += amount;
+        printOrder(texts, amount);
     };
     while (q.step()) {
         const qint64 orderNo = q.value(OrderNo).toLongLong();
@@ -219,10 +205,10 @@ Money DeliveryDocument::printOrders(bool byFileAs)
                 finishOrder();
             current = orderNo;
             texts = OrderTexts();
-            amount.emplace(m_language);
+            order.emplace(m_language);
         }
         texts.addLine(q);
-        amount->addLine(q);
+        order->addRow(q);
     }
     if (current)
         finishOrder();
@@ -260,12 +246,9 @@ InvoiceRunResult PrintDeliveryReport(ReportObject &header, const DeliveryReportO
         ui::setDefaultPointer();
         return InvoiceRunResult::Cancelled;
     }
-    shell::GetSystemInfo(gPreference());
-    const basic::Language language = basic::languageFromText(gPreference().Language.trimmed().toLower());
-    return runWithRetry(QLatin1String(ErrorLocation), [&] {
-        pelrep::Report report;
-        report.LoadReport(options.definitionFile.isEmpty() ? deliveryDefinitionFile() : options.definitionFile);
-        setReportOutput(report, options.output, options.pdfFile);
+    const basic::Language language = printLanguage();
+    const QString definition = options.definitionFile.isEmpty() ? deliveryDefinitionFile() : options.definitionFile;
+    return printReport({options.output, options.pdfFile, definition}, [&](pelrep::Report &report) {
         DeliveryDocument document(report, language, options.cancelRequest);
         return deliverReport(report, [&] { document.print(header, options.byFileAs); });
     });

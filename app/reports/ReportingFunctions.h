@@ -16,7 +16,7 @@ ReportObject &gTrackReportHeader();
 
 /// How one delivery-tracking report is printed.
 struct DeliveryReportOptions {
-    /// Preview window, default printer, or a PDF file (the e-mail path writes a PDF).
+    /// Preview window, the printer chosen in the print dialog, or a PDF file (the e-mail path writes a PDF).
     InvoiceOutput output = InvoiceOutput::Screen;
     /// The PDF to write when `output` is Pdf; ignored otherwise.
     QString pdfFile{};

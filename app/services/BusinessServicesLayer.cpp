@@ -34,6 +34,11 @@ AccessStatus BusinessServicesLayer::busOrderAllItem_Delete(OrderItemObject &aIte
     return DataAccessLayer().dbDeleteAllOrderItems(aItem);
 }
 
+AccessStatus BusinessServicesLayer::busOrderItems_SetRates(const OrderObject &aOrder)
+{
+    return DataAccessLayer().dbSetOrderItemRates(aOrder);
+}
+
 AccessStatus BusinessServicesLayer::busAddress_Load(const QString &strCustomerID, AddressObject &objAddress)
 {
     return busGetAddress(strCustomerID, objAddress);

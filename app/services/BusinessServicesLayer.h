@@ -93,6 +93,10 @@ public:
     AccessStatus busCustomer_Save(CustomerObject &objCustomer);
     AccessStatus busAddress_Save(const QString &strCustomerID, AddressObject &objAddress);
     AccessStatus busTelephone_Save(const QString &strCustomerID, PhoneObject &objPhone);
+    /// The customer with its shown address and telephone, prepared as busCustomer_Save does, in
+    /// one transaction (DataAccessLayer::dbSaveCustomerWithContact).
+    AccessStatus busCustomer_SaveWithContact(CustomerObject &objCustomer, AddressObject &objAddress,
+                                             PhoneObject &objPhone);
     /// The key of the stored product (0 after a cancelled box).
     qint64 busProduct_Save(ProductObject &objProduct);
     AccessStatus busOrder_Save(OrderObject &objOrder);
@@ -105,6 +109,9 @@ public:
     ProductSearchList busProduct_Search(const QString &strSearchType, const QString &strSearchString,
                                         const QString &strCampaignID, const QString &Language);
     std::vector<CustomerSearchRow> busCustomer_Search(const QString &strSearchType, const QString &strSearchString);
+    /// True when some customer's filed-as name starts with `start` (case and accents aside), as
+    /// the letter jump of busCustomer_Load finds them; false too after a cancelled error box.
+    bool busCustomer_HasFileByStart(const QString &start);
     OrderList busOrder_Search(const QString &strSearchType, const QString &strSearchString,
                               const QString &strCampaign);
     /// The customer's orders in the campaign (order 0 included).
@@ -130,6 +137,8 @@ public:
     // ---- Forwarders (BusinessServicesLayer.cpp) ---------------------------------------------
 
     AccessStatus busOrderAllItem_Delete(OrderItemObject &aItem);
+    /// Every line of the order takes the order's tax rates (dbSetOrderItemRates).
+    AccessStatus busOrderItems_SetRates(const OrderObject &aOrder);
     AccessStatus busAddress_Load(const QString &strCustomerID, AddressObject &objAddress);
     AccessStatus busGetAddress(const QString &strCustomerID, AddressObject &objAddress);
     AccessStatus busGetPhone(const QString &strCustomerID, PhoneObject &objPhone);

@@ -51,6 +51,18 @@ AccessStatus BusinessServicesLayer::busCustomer_Save(CustomerObject &objCustomer
     return status;
 }
 
+AccessStatus BusinessServicesLayer::busCustomer_SaveWithContact(CustomerObject &objCustomer, AddressObject &objAddress,
+                                                                PhoneObject &objPhone)
+{
+    CustomerObject prepared = objCustomer;
+    SavePreparation::prepareCustomer(prepared);
+    const AccessStatus status = DataAccessLayer().dbSaveCustomerWithContact(prepared, objAddress, objPhone);
+    gResult = statusValue(status);
+    if (status == AccessStatus::Done)
+        objCustomer = std::move(prepared);
+    return status;
+}
+
 AccessStatus BusinessServicesLayer::busAddress_Save(const QString &strCustomerID, AddressObject &objAddress)
 {
     const AccessStatus status = DataAccessLayer().dbSaveAddress(strCustomerID, objAddress);

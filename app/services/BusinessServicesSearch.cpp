@@ -27,6 +27,12 @@ std::vector<CustomerSearchRow> BusinessServicesLayer::busCustomer_Search(const Q
     return DataAccessLayer().dbFindCustomer(*query).value;
 }
 
+bool BusinessServicesLayer::busCustomer_HasFileByStart(const QString &start)
+{
+    const AccessResult<QString> found = DataAccessLayer().dbFindCustomerFileBy(start);
+    return found.ok() && found.value != u"NA";
+}
+
 OrderList BusinessServicesLayer::busOrder_Search(const QString &strSearchType, const QString &strSearchString,
                                                  const QString &strCampaign)
 {

@@ -20,6 +20,16 @@ QString startsWith(const QString &text)
     return db::escapeLike(text) + u'%';
 }
 
+namespace {
+
+/// The pattern for `search_key(column) like ?`: names starting with `text`, accents and case aside.
+QString nameStartsWith(const QString &text)
+{
+    return db::escapeLike(db::searchKey(text)) + u'%';
+}
+
+} // namespace
+
 std::optional<SearchQuery> product(const QString &type, const QString &text, const QString &campaign,
                                    const QString &language)
 {
@@ -40,9 +50,9 @@ std::optional<SearchQuery> product(const QString &type, const QString &text, con
             return std::nullopt;
         q.add(" where product_id = ?", *number);
     } else if (basic::languageFromText(language) == basic::Language::English) {
-        q.add(" where product_desc like ? escape '\\'", startsWith(text));
+        q.add(" where search_key(product_desc) like ? escape '\\'", nameStartsWith(text));
     } else {
-        q.add(" where product_desc_french like ? escape '\\'", startsWith(text));
+        q.add(" where search_key(product_desc_french) like ? escape '\\'", nameStartsWith(text));
     }
     return q.add(" and campaign_id like ? escape '\\'", startsWith(campaign))
         .add(" and language_id = 1 and product_key <> 1");
@@ -60,11 +70,11 @@ std::optional<SearchQuery> customer(const QString &type, const QString &text)
             return std::nullopt;
         q.add("where customer.customer_id = ?", *number);
     } else if (type == u"last") {
-        q.add("where customer_lastname like ? escape '\\'", startsWith(text));
+        q.add("where search_key(customer_lastname) like ? escape '\\'", nameStartsWith(text));
     } else if (type == u"first") {
-        q.add("where customer_firstname like ? escape '\\'", startsWith(text));
+        q.add("where search_key(customer_firstname) like ? escape '\\'", nameStartsWith(text));
     } else if (type == u"file") {
-        q.add("where customer_file_by like ? escape '\\'", startsWith(text));
+        q.add("where search_key(customer_file_by) like ? escape '\\'", nameStartsWith(text));
     } else if (type == u"phone") {
         q.add("where telephone_no.phone_number = ?", text);
     } else {

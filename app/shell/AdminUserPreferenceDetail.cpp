@@ -164,7 +164,7 @@ QGroupBox *AdminUserPreferenceDetail::buildFinancialsPanel()
     m_tax2Rate = admin::textBox(panel, "txtTax2Rate", RateLength);
     m_tax2Enabled = admin::checkBox(panel, "chkTax2Enabled", QStringLiteral("Enabled"));
     m_compound = admin::checkBox(panel, "chkCompound", QStringLiteral("Compound taxes"), 136);
-    m_charge = admin::textBox(panel, "txtProcessingCharge", 8);  // "1 000,00" fits
+    m_charge = admin::textBox(panel, "txtProcessingCharge", fieldNumberTypingLimit(NumberKind::Money));
 
     auto *grid = new QGridLayout(panel);
     grid->addWidget(admin::label(panel, "lblRate1", QStringLiteral("Tax1: Name / Rate:"), 133), 0, 0);

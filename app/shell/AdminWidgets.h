@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "app/shell/ScreenTranslator.h"
+#include "platform/ui/TypingLimit.h"
 
 // Small makers for the controls of the administration screens: each control gets its name as
 // objectName and, when `id` is not 0, the string-table id of its caption for ScreenTranslator.
@@ -26,11 +27,13 @@ inline QLabel *label(QWidget *parent, const char *name, const QString &caption, 
     return named(new QLabel(caption, parent), name, id);
 }
 
-inline QLineEdit *textBox(QWidget *parent, const char *name, int maxLength = 0)
+/// A text box; a `typingLimit` above 0 stops the user's typing there but never cuts a text the
+/// program shows (a stored or imported value longer than it is shown whole).
+inline QLineEdit *textBox(QWidget *parent, const char *name, int typingLimit = 0)
 {
     auto *edit = named(new QLineEdit(parent), name);
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
+    if (typingLimit > 0)
+        ui::limitTyping(*edit, typingLimit);
     return edit;
 }
 

@@ -1,9 +1,12 @@
 #include "app/shell/CampaignActuals.h"
 
 #include <map>
+#include <unordered_map>
 
 #include "app/data/DatabaseFunctions.h"
+#include "app/common/TextFunctions.h"
 #include "app/data/InvoiceWorkTable.h"
+#include "app/services/OrderAmounts.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/RuntimeError.h"
@@ -35,57 +38,34 @@ Money cents(const Money &amount)
     return amount.roundedToCents(Rounding::HalfEven);
 }
 
-double number(const QVariant &value, basic::Language language)
+/// A number cell of the line as text in the working language; Null is no number.
+QString numberText(const QVariant &value, basic::Language language)
 {
     if (!value.isValid())
         throw basic::RuntimeError(94, QStringLiteral("Invalid use of Null"));
     if (value.typeId() == QMetaType::QString)
-        return basic::CDbl(value.toString(), language);
-    return value.toDouble();
+        return value.toString();
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+        return QString::number(value.toLongLong());
+    return basic::generalNumber(value.toDouble(), language);
 }
 
-Money discountAmount(const ActualsLine &line, basic::Language language)
+/// The line's amounts as the order screen computes them (its taxes do not enter the figures).
+OrderAmounts::LineAmounts amountsOf(const ActualsLine &line, basic::Language language)
 {
-    return line.discountAmount.trimmed().isEmpty() ? Money() : basic::CCur(line.discountAmount, language);
+    OrderItemRow row;
+    row.price = line.price;
+    row.quantity = numberText(line.quantity, language);
+    row.discountType = line.discountType.isValid() ? numberText(line.discountType, language) : QString();
+    row.discountAmount = line.discountAmount;
+    row.tax1Rate = row.tax2Rate = QStringLiteral("0");
+    return OrderAmounts::lineAmounts(row, language);
 }
 
-/// Price x quantity, unrounded (a percentage discount is taken of it).
-Money extendedAmount(const ActualsLine &line, basic::Language language)
+/// The figures from each order's sum of net amounts.
+template <class Sums>
+CampaignActuals actualsFromSums(const Sums &orderSums, basic::Language language)
 {
-    const Money price = basic::CCur(line.price, language);
-    return price.times(Money::fromDouble(number(line.quantity, language)));
-}
-
-} // namespace
-
-Money lineGrossAmount(const ActualsLine &line, basic::Language language)
-{
-    return cents(extendedAmount(line, language));
-}
-
-Money lineNetAmount(const ActualsLine &line, basic::Language language)
-{
-    const Money quantity = Money::fromDouble(number(line.quantity, language));
-    const Money extended = extendedAmount(line, language);
-    const Money gross = cents(extended);
-    Money discount;
-    const int type = line.discountType.isValid() ? int(number(line.discountType, language)) : -1;
-    if (type == 0)
-        discount = cents(discountAmount(line, language));
-    else if (type == 1)
-        discount = cents(extended.percent(discountAmount(line, language)));  // of the unrounded gross
-    else if (type == 2)
-        discount = cents(discountAmount(line, language).times(quantity));
-    return cents(gross - discount);
-}
-
-CampaignActuals actualsFromLines(const std::vector<ActualsLine> &lines, basic::Language language)
-{
-    std::map<qint64, Money> orderSums;
-    for (const ActualsLine &line : lines) {
-        if (line.order != 0)
-            orderSums[line.order] += lineNetAmount(line, language);
-    }
     CampaignActuals actuals;
     for (const auto &[order, sum] : orderSums)
         actuals.total += cents(sum);
@@ -95,6 +75,64 @@ CampaignActuals actualsFromLines(const std::vector<ActualsLine> &lines, basic::L
         actuals.orders == 0 ? QStringLiteral("0")
                             : basic::generalNumber(actuals.total.toDouble() / actuals.orders, language);
     return actuals;
+}
+
+// The cells of a line read straight from the statement, in the forms readActualsLines gives them,
+// without a QVariant for the usual storage types.
+
+/// The cell's text as stored (asStored).
+QString storedText(const db::Statement &q, int column)
+{
+    switch (q.cellType(column)) {
+    case db::Statement::CellType::Null:
+        return QString();
+    case db::Statement::CellType::Text:
+        return q.text(column);
+    case db::Statement::CellType::Integer:
+        return QString::number(q.integer(column));
+    default:
+        return q.value(column).toString();
+    }
+}
+
+/// A number cell as bareNumber then numberText give it.
+QString numberCell(const db::Statement &q, int column, basic::Language language)
+{
+    if (q.cellType(column) == db::Statement::CellType::Integer)
+        return QString::number(q.integer(column));
+    return numberText(InvoiceWorkTable::bareNumber(q.value(column)), language);
+}
+
+/// The line's price as linePrice gives it: negative on a credit line.
+QString priceCell(const db::Statement &q, const QString &languageText)
+{
+    if (q.cellType(ItemPrice) == db::Statement::CellType::Null)
+        return QStringLiteral("0");
+    if (storedText(q, ItemCreditFlag).trimmed() == u"y")
+        return InvoiceWorkTable::linePrice(q.value(ItemPrice), q.value(ItemCreditFlag), languageText);
+    return LocalizeDecimalSeparator(storedText(q, ItemPrice), languageText);
+}
+
+} // namespace
+
+Money lineGrossAmount(const ActualsLine &line, basic::Language language)
+{
+    return amountsOf(line, language).gross;
+}
+
+Money lineNetAmount(const ActualsLine &line, basic::Language language)
+{
+    return amountsOf(line, language).net;
+}
+
+CampaignActuals actualsFromLines(const std::vector<ActualsLine> &lines, basic::Language language)
+{
+    std::map<qint64, Money> orderSums;
+    for (const ActualsLine &line : lines) {
+        if (line.order != 0)
+            orderSums[line.order] += lineNetAmount(line, language);
+    }
+    return actualsFromSums(orderSums, language);
 }
 
 std::vector<ActualsLine> readActualsLines(const QString &campaign, basic::Language language)
@@ -116,7 +154,29 @@ std::vector<ActualsLine> readActualsLines(const QString &campaign, basic::Langua
 
 CampaignActuals CalculateCampaignActuals(const QString &campaign, basic::Language language)
 {
-    return actualsFromLines(readActualsLines(campaign, language), language);
+    // readActualsLines and actualsFromLines in one pass over the statement: each line priced as
+    // it is read, into one row whose texts are reused, and added to its order's sum.
+    const QString text = basic::languageText(language);
+    DatabaseLease lease;
+    db::Statement q(lease.connection(), SelectCampaignLines);
+    q.bind(1, campaign.trimmed());
+    std::unordered_map<qint64, Money> orderSums;
+    OrderItemRow row;
+    row.tax1Rate = row.tax2Rate = QStringLiteral("0");
+    while (q.step()) {
+        const qint64 order = q.cellType(OrderNo) == db::Statement::CellType::Integer ? q.integer(OrderNo)
+                                                                                      : q.value(OrderNo).toLongLong();
+        row.price = priceCell(q, text);
+        row.quantity = numberCell(q, ItemQuantity, language);
+        row.discountType = q.cellType(DiscountTypeId) == db::Statement::CellType::Null
+                               ? QString()
+                               : numberCell(q, DiscountTypeId, language);
+        row.discountAmount = LocalizeDecimalSeparator(storedText(q, ItemDiscountAmt), text);
+        const Money net = OrderAmounts::lineNet(row, language);
+        if (order != 0)
+            orderSums[order] += net;
+    }
+    return actualsFromSums(orderSums, language);
 }
 
 } // namespace shell

@@ -14,8 +14,9 @@
 // writes into the `invoice` work table, in the same value forms, so they count exactly what the
 // delivery report lists; they read them from the order tables directly, so opening the dashboard
 // neither waits for a rebuild of the work table nor disturbs it. Taxes and processing charges do
-// not enter them; the reserved order 0 is left out. Amounts are Currency, rounded half to even to
-// the cent at each step.
+// not enter them; the reserved order 0 is left out. Each line's net amount is the one the order
+// screen shows (OrderAmounts), so an order counts here with its sub total after discounts, less its
+// processing charge.
 namespace shell {
 
 /// One line of the work table as the figures read it (amounts in the working language).
@@ -37,11 +38,12 @@ struct CampaignActuals {
     basic::Money total;  // the sum of the orders' amounts, each rounded to cents
 };
 
-/// A line's gross amount: price x quantity rounded to cents (negative on a credit line). Throws
-/// basic::RuntimeError 13 when the price or the quantity is not a number.
+/// A line's gross amount as the order screen computes it: price x quantity rounded to cents
+/// (negative on a credit line). Throws basic::RuntimeError 13 when the price or the quantity is
+/// not a number.
 basic::Money lineGrossAmount(const ActualsLine &line, basic::Language language);
 
-/// A line's net amount: price x quantity rounded to cents, less its discount rounded to cents.
+/// A line's net amount as the order screen computes it: the gross less its discount, each to cents.
 /// Throws basic::RuntimeError 13 when the price or a discount is not a number; a blank discount
 /// amount is no discount.
 basic::Money lineNetAmount(const ActualsLine &line, basic::Language language);

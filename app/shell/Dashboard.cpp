@@ -336,19 +336,43 @@ void Dashboard::showFigures(ServiceFrame &f)
 
     DashboardFigures figures;
     setGoalFigures(figures, gDataAccess().dbLoadCampaignObjectives().value, basic::today(), language);
-    const std::optional<CampaignActuals> actuals =
-        f.step([&] { return CalculateCampaignActuals(campaign->text(), language); });
+    const std::pair<const char *, const QString *> labels[] = {
+        {"lblGoalCustomers", &figures.goalCustomers}, {"lblGoalAvgOrder", &figures.goalAvgOrder},
+        {"lblGoalSales", &figures.goalSales},         {"lblDaysLeftNumber", &figures.daysLeft},
+    };
+    for (const auto &[name, text] : labels)
+        findChild<QLabel *>(QLatin1String(name))->setText(*text);
+    showActualFigures(f);
+    m_actualsCurrent = true;
+    ui::setDefaultPointer();
+}
+
+void Dashboard::showActualFigures(ServiceFrame &f)
+{
+    const basic::Language language = basic::languageFromText(m_system.Language);
+    const QString campaign = findChild<QLabel *>(QStringLiteral("lblCampaignNumber"))->text();
+    DashboardFigures figures;
+    const std::optional<CampaignActuals> actuals = f.step([&] { return CalculateCampaignActuals(campaign, language); });
     if (actuals)
         setActualFigures(figures, *actuals, language);
     const std::pair<const char *, const QString *> labels[] = {
-        {"lblGoalCustomers", &figures.goalCustomers},     {"lblGoalAvgOrder", &figures.goalAvgOrder},
-        {"lblGoalSales", &figures.goalSales},             {"lblDaysLeftNumber", &figures.daysLeft},
-        {"lblActualCustomers", &figures.actualCustomers}, {"lblActualAvgOrder", &figures.actualAvgOrder},
+        {"lblActualCustomers", &figures.actualCustomers},
+        {"lblActualAvgOrder", &figures.actualAvgOrder},
         {"lblActualSales", &figures.actualSales},
     };
     for (const auto &[name, text] : labels)
         findChild<QLabel *>(QLatin1String(name))->setText(*text);
-    ui::setDefaultPointer();
+}
+
+void Dashboard::formActivate()
+{
+    // Orders taken, changed or deleted on the screens shown over the dashboard count as soon as
+    // it is shown again; the load has just computed them for the first showing.
+    if (m_actualsCurrent) {
+        m_actualsCurrent = false;
+        return;
+    }
+    runService(QStringLiteral("CLVMenu.Dashboard.Form_Activate"), [this](ServiceFrame &f) { showActualFigures(f); });
 }
 
 void Dashboard::linkClicked(const QString &name)

@@ -17,7 +17,8 @@ namespace shell {
 /// beside its actual figures, and the link labels that open every other screen (a link whose
 /// screen is not registered in DashboardLinks.h is disabled and drawn greyed). The figures, date
 /// and captions are computed when the screen loads and again whenever a screen announces a
-/// change of the settings (SettingsChange: campaign, goals, language). It is always shown
+/// change of the settings (SettingsChange: campaign, goals, language); the actual figures also
+/// whenever the dashboard is shown again. It is always shown
 /// modelessly; the program ends when it unloads (linkExit or closing the window), which first
 /// closes every other open screen through its own close path; a screen that refuses keeps the
 /// dashboard and the program running. Controls are named as the menu names them (linkAddOrder,
@@ -43,6 +44,8 @@ public:
     const PreferenceObject &systemInfo() const { return m_system; }
 
     void formLoad() override;
+    /// Shown again: the actual figures are computed afresh from the orders.
+    void formActivate() override;
     bool formQueryUnload() override;
     void formUnload() override;
 
@@ -64,10 +67,12 @@ private:
     QLabel *addLink(const char *name, const QString &caption, int id = 0);
     void enableLinks();
     void showFigures(ServiceFrame &frame);
+    void showActualFigures(ServiceFrame &frame);
     void linkClicked(const QString &name);
 
     PreferenceObject m_system;
     bool m_loaded = false;
+    bool m_actualsCurrent = false;  // computed by the load or a refresh, not yet shown
 };
 
 } // namespace shell

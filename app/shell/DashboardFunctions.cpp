@@ -1,8 +1,10 @@
 #include "app/shell/DashboardFunctions.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 
 #include <exception>
 
@@ -14,6 +16,7 @@
 #include "app/shell/AdminScreens.h"
 #include "app/shell/AdminSplashScreenDetail.h"
 #include "app/shell/Dashboard.h"
+#include "app/shell/DatabaseBackup.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/ScreenTranslator.h"
 #include "app/shell/StandardDialogLanguage.h"
@@ -53,6 +56,16 @@ void tellAndEnd(const QString &text)
     basic::uiService().message(message);
 }
 
+bool askToOpenLockedElsewhere(const QString &folder, const QString &host)
+{
+    basic::ConfirmRequest request;
+    request.title = QStringLiteral("Dorvanta");
+    request.question = otherComputerLockText(folder, host);
+    request.yesCaption = QStringLiteral("Yes / Oui");
+    request.noCaption = QStringLiteral("No / Non");
+    return basic::uiService().confirm(request);
+}
+
 // The data folder is this program's alone; a new one gets its database; an existing database must
 // open with the password and accept changes. Checked here once, so that a second copy of the
 // program, a missing, foreign or read-only file each give one clear message (and the program
@@ -61,10 +74,19 @@ StartResult checkDatabase()
 {
     try {
         DataLocation::makeDataFolder();
-        if (DataFolderLock::lock() == DataFolderLock::Outcome::InUse) {
+        DataFolderLock::Outcome locked = DataFolderLock::lock();
+        if (locked == DataFolderLock::Outcome::OtherHost) {
+            // This computer cannot tell whether that program still runs: the user decides.
+            if (!askToOpenLockedElsewhere(DataLocation::dataFolder(), DataFolderLock::otherHost()))
+                return StartResult::AlreadyRunning;
+            locked = DataFolderLock::takeOver();
+        }
+        if (locked == DataFolderLock::Outcome::InUse) {
             tellAndEnd(alreadyRunningText(DataLocation::dataFolder()));
             return StartResult::AlreadyRunning;
         }
+        // No other copy uses the folder now: what a killed restore left there is abandoned.
+        DatabaseBackup::forProgram().sweepPartialCopies(DataLocation::dataFolder());
         prepareDatabase();
         DatabaseLease lease;
         if (databaseIsReadOnly()) {
@@ -79,6 +101,29 @@ StartResult checkDatabase()
         return StartResult::DatabaseUnavailable;
     }
 }
+
+// DORVANTA_QUIT_AT_DASHBOARD set: a start that times itself. The splash ends as soon as it is up,
+// as a key would end it, and the program ends (exit code 0) once the dashboard has painted.
+bool quitsAtDashboard()
+{
+    return qEnvironmentVariableIsSet("DORVANTA_QUIT_AT_DASHBOARD");
+}
+
+// Ends the program after the first paint of the screen it watches.
+class QuitAfterFirstPaint : public QObject {
+public:
+    explicit QuitAfterFirstPaint(QWidget &screen) : QObject(&screen) { screen.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -97,6 +142,17 @@ QString alreadyRunningText(const QString &folder)
                           "programme peut l'utiliser à la fois : passez à la fenêtre déjà ouverte.\n"
                           "Cet exemplaire va se fermer.")
         .arg(folder);
+}
+
+QString otherComputerLockText(const QString &folder, const QString &host)
+{
+    return QStringLiteral("The data folder \"%1\" is locked by Dorvanta on the computer \"%2\". If Dorvanta is no "
+                          "longer open there (it was stopped abruptly, or the folder was copied from that computer), "
+                          "the folder can be opened here. Open it anyway?\n\n"
+                          "Le dossier de données « %1 » est verrouillé par Dorvanta sur l'ordinateur « %2 ». Si "
+                          "Dorvanta n'y est plus ouvert (il a été arrêté brusquement, ou le dossier a été copié de cet "
+                          "ordinateur), le dossier peut être ouvert ici. L'ouvrir quand même ?")
+        .arg(folder, host);
 }
 
 QString databaseReadOnlyText(const QString &path)
@@ -127,8 +183,11 @@ void showDashboard()
 {
     const bool fresh = !dashboardSlot().isLoaded();
     Dashboard &screen = dashboardSlot().get();
-    if (fresh)
+    if (fresh) {
         QObject::connect(&screen, &Dashboard::unloaded, qApp, [] { QCoreApplication::exit(0); });
+        if (quitsAtDashboard())
+            new QuitAfterFirstPaint(screen);
+    }
     ui::ScreenHost::instance().show(screen);
 }
 
@@ -153,6 +212,8 @@ StartResult Main()
         splashSlot() = splash;
         ui::ScreenHost::instance().attach(*splash, *splash);
         ui::ScreenHost::instance().show(*splash);
+        if (quitsAtDashboard())
+            QTimer::singleShot(0, splash, [splash] { splash->finish(); });
     });
     return StartResult::Started;
 }

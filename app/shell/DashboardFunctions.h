@@ -27,7 +27,9 @@ enum class StartResult : std::uint8_t {
 /// which hands over to the dashboard; Qt's own dialog texts follow the working language. The
 /// program ends (QCoreApplication::exit(0)) when the dashboard unloads, which it does only once
 /// every other open screen has closed. Failures after the database check are
-/// reported in the standard error box ("CLVMenu.modMenu.Main").
+/// reported in the standard error box ("CLVMenu.modMenu.Main"). With the environment setting
+/// DORVANTA_QUIT_AT_DASHBOARD (any value) the start times itself: the splash screen ends as soon as
+/// it is shown, and the program ends (exit code 0) once the dashboard has first painted.
 StartResult Main();
 
 /// Nothing to register on this platform: the controls are all there. Always true.
@@ -44,6 +46,9 @@ void showDashboard();
 QString databaseUnavailableText(const QString &path, const QString &reason);
 /// The message shown when another copy of the program uses the data folder: English, then French.
 QString alreadyRunningText(const QString &folder);
+/// The question asked when the data folder's lock was written on another computer: English, then
+/// French.
+QString otherComputerLockText(const QString &folder, const QString &host);
 /// The message shown when the database cannot be written: English, then French.
 QString databaseReadOnlyText(const QString &path);
 

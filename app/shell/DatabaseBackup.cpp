@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSet>
 
 #include <cerrno>
@@ -19,6 +20,9 @@
 namespace shell {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcBackup, "dorvanta.shell.backup")
+
 
 constexpr std::size_t CopyBufferSize = 1 << 20;
 
@@ -155,10 +159,25 @@ QString DatabaseBackup::copyPathIn(const QString &folder) const
     return path + QFileInfo(m_databasePath).fileName();
 }
 
+int DatabaseBackup::sweepPartialCopies(const QString &folder) const
+{
+    QDir dir(folder.trimmed());
+    const QString pattern = QFileInfo(m_databasePath).fileName() + QStringLiteral(".partial-*");
+    int removed = 0;
+    for (const QString &name : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (dir.remove(name))
+            ++removed;
+        else
+            qCWarning(lcBackup) << "A partial copy could not be removed:" << dir.filePath(name);
+    }
+    return removed;
+}
+
 BackupOutcome DatabaseBackup::backupTo(const QString &folder) const
 {
     if (BackupOutcome closed = closeLiveDatabase(); !closed.ok())
         return closed;
+    sweepPartialCopies(folder);
     const QString target = copyPathIn(folder);
     QByteArray staged;
     if (BackupOutcome copied = stageCopy(m_databasePath, target, staged); !copied.ok())

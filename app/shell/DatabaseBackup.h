@@ -56,7 +56,12 @@ public:
     /// Where a backup into `folder` goes: the folder and the database file's own name.
     QString copyPathIn(const QString &folder) const;
 
-    /// Writes a copy of the database into `folder`, replacing a copy of the same name.
+    /// Removes the partial copies ("dorvanta.mdb.partial-*") that a backup or restore killed
+    /// halfway left in `folder`; returns how many. Only for a folder no running copy of the
+    /// program writes into: the data folder once its lock is held, a backup folder before a backup.
+    int sweepPartialCopies(const QString &folder) const;
+    /// Writes a copy of the database into `folder`, replacing a copy of the same name (and
+    /// removing what an earlier backup there left halfway).
     BackupOutcome backupTo(const QString &folder) const;
     /// Replaces the database with `file` once it passed checkDatabase(). The caller ends the
     /// program afterwards: nothing may write through an old connection.

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QListWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -41,18 +42,45 @@ void LoadCustomerList(QListWidget &customerIds, QComboBox &customerNames)
 {
     runService(location("LoadCustomerList"), [&](ServiceFrame &f) {
         const std::vector<CustomerInfoRow> rows = gBusiness().busCustomerInfo_Load();
-        for (const CustomerInfoRow &row : rows) {
-            const QString name = cellText(row.fileBy);
-            const int number = f.step([&] {
-                const std::optional<double> id = row.customerId.toNumber();
-                if (!id)
-                    throw basic::RuntimeError::typeMismatch();
-                return int(basic::CLng(*id));
-            });
-            auto *entry = new QListWidgetItem(name, &customerIds);
-            customerNames.addItem(name);
-            entry->setData(Qt::UserRole, number);
+        // Both lists are filled at once at the end: item by item, a list of tens of thousands of
+        // customers took seconds (each item a separate insertion into a live model, and a new
+        // list item looked itself up in the whole list). A row whose number the user gave up on
+        // leaves the rows before it in the lists, as before.
+        QStringList names;
+        std::vector<QListWidgetItem *> entries;
+        names.reserve(qsizetype(rows.size()));
+        entries.reserve(rows.size());
+        const auto fill = [&] {
+            // The box stays wide enough for its longest name, reckoned from the name's length:
+            // measuring every name's text took longer than reading the customers.
+            qsizetype longest = 0;
+            for (const QString &name : std::as_const(names))
+                longest = std::max(longest, name.size());
+            customerNames.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            customerNames.setMinimumContentsLength(int(std::max<qsizetype>(longest, customerNames.minimumContentsLength())));
+            customerNames.addItems(names);
+            for (QListWidgetItem *entry : entries)
+                customerIds.addItem(entry);
+        };
+        try {
+            for (const CustomerInfoRow &row : rows) {
+                const QString name = cellText(row.fileBy);
+                const int number = f.step([&] {
+                    const std::optional<double> id = row.customerId.toNumber();
+                    if (!id)
+                        throw basic::RuntimeError::typeMismatch();
+                    return int(basic::CLng(*id));
+                });
+                auto *entry = new QListWidgetItem(name);  // not yet in the list: no look-up
+                entry->setData(Qt::UserRole, number);
+                entries.push_back(entry);
+                names.append(name);
+            }
+        } catch (...) {
+            fill();
+            throw;
         }
+        fill();
     });
 }
 

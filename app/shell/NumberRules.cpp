@@ -69,6 +69,19 @@ basic::Money largestFieldNumber(NumberKind kind)
     return basic::Money::fromInteger(1'000'000);
 }
 
+int fieldNumberTypingLimit(NumberKind kind)
+{
+    switch (kind) {
+    case NumberKind::Money:
+        return 14;  // "$99,999,999.99"; "99 999 999,99" in French
+    case NumberKind::Rate:
+        return 7;   // "100.000"
+    case NumberKind::Count:
+        break;
+    }
+    return 9;       // "1,000,000"
+}
+
 std::optional<basic::Money> readFieldNumber(QStringView text, NumberKind kind, basic::Language language)
 {
     if (text.trimmed().isEmpty() || hasExponent(text))

@@ -26,6 +26,9 @@ enum class NumberKind : std::uint8_t { Money = 0, Rate, Count };
 
 /// The largest value of each kind.
 basic::Money largestFieldNumber(NumberKind kind);
+/// The typing limit of a box of `kind`: the length of the longest text the rule accepts
+/// ("$99,999,999.99", "100.000", "1,000,000"), so a limit never stops a value the rule allows.
+int fieldNumberTypingLimit(NumberKind kind);
 
 /// The typed text as a value of `kind`; nothing when the rule refuses it.
 std::optional<basic::Money> readFieldNumber(QStringView text, NumberKind kind, basic::Language language);

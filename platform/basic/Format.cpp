@@ -4,7 +4,9 @@
 #include "platform/basic/Numbers.h"
 #include "platform/basic/RuntimeError.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 namespace basic {
@@ -164,6 +166,77 @@ QString Format(const QString &text, QStringView pattern, Language language)
     if (pattern.isEmpty())
         return generalNumber(detail::toDouble(*number), language);
     return formatDecimal(*number, pattern, language);
+}
+
+namespace {
+
+std::optional<Money> centsOf(const detail::DecimalNumber &number)
+{
+    // The display pattern rounds the magnitude, halves away from zero; its sign is the number's.
+    const std::optional<qint64> cents = detail::scaledInteger(number, 2, Rounding::HalfAwayFromZero);
+    qint64 raw = 0;
+    if (!cents || __builtin_mul_overflow(*cents, qint64(Money::Scale / 100), &raw))
+        return std::nullopt;
+    return Money::fromRaw(raw);
+}
+
+} // namespace
+
+std::optional<Money> tryCentsAsFormatted(double value) noexcept
+{
+    // The 15 significant digits decimalFromDouble takes, rounded to cents as splitRounded rounds
+    // them (the magnitude, halves away from zero), in a buffer instead of strings.
+    if (!std::isfinite(value))
+        return std::nullopt;
+    if (value == 0.0)
+        return Money();
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                       std::chars_format::scientific, 14);
+    if (written.ec != std::errc())
+        return std::nullopt;
+    // "d.dddddddddddddde+XX": 15 digits, the value is those digits times 10^(XX - 14).
+    char digits[15];
+    digits[0] = buffer[0];
+    std::copy(buffer + 2, buffer + 16, digits + 1);
+    int exponent = 0;
+    const char *e = buffer + 17;  // after the "e"
+    const bool negativeExponent = *e == '-';
+    const auto parsed = std::from_chars(e + 1, written.ptr, exponent);
+    if (buffer[16] != 'e' || parsed.ec != std::errc())
+        return std::nullopt;
+    const int shift = (negativeExponent ? -exponent : exponent) - 14 + 2;  // to cents
+    qint64 cents = 0;
+    if (shift >= 0) {
+        if (shift > 3)
+            return std::nullopt;  // beyond Currency's range: the text way fails as well
+        for (const char d : digits)
+            cents = cents * 10 + (d - '0');
+        for (int i = 0; i < shift; ++i)
+            cents *= 10;
+    } else {
+        const int keep = 15 + shift;
+        if (keep < 0)
+            return Money();
+        for (int i = 0; i < keep; ++i)
+            cents = cents * 10 + (digits[i] - '0');
+        if (keep < 15 && digits[keep] >= '5')
+            ++cents;
+    }
+    qint64 raw = 0;
+    if (__builtin_mul_overflow(cents, qint64(Money::Scale / 100), &raw))
+        return std::nullopt;
+    return Money::fromRaw(value < 0 ? -raw : raw);
+}
+
+std::optional<Money> tryCentsAsFormatted(QStringView text, Language language) noexcept
+{
+    try {
+        const auto number = detail::readLocalized(text, language);
+        return number ? centsOf(*number) : std::nullopt;
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 
 QString generalNumber(double value, Language language)

@@ -8,6 +8,8 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <optional>
+
 /// VB's Format for the numeric patterns the program uses, and the texts of numbers that the
 /// data layer compares (Str$ sign padding, six-digit product numbers).
 namespace basic {
@@ -25,6 +27,14 @@ QString Format(const Money &value, QStringView pattern, Language language);
 /// A text is formatted when it reads as a number under `language` (IsNumeric); any other text,
 /// the empty text included, comes back unchanged.
 QString Format(const QString &text, QStringView pattern, Language language);
+
+/// CCur(Format(value, "#,##0.00")) without the texts between: the double taken to 15
+/// significant digits, then to cents, halves away from zero. Nothing where that text would not
+/// read back as currency (NaN, infinities, beyond Currency's range).
+std::optional<Money> tryCentsAsFormatted(double value) noexcept;
+/// The same for a text: CCur(Format(text, "#,##0.00")) when the text reads as a number under
+/// `language`; nothing when it does not, or its cents are beyond Currency's range.
+std::optional<Money> tryCentsAsFormatted(QStringView text, Language language) noexcept;
 
 /// The general number form (CStr of a double): up to 15 significant digits, no grouping, no
 /// trailing zeros, the decimal symbol of `language`; exponent form below 1E-4 and from 1E15.

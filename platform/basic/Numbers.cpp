@@ -3,6 +3,7 @@
 #include "platform/basic/DecimalNumber.h"
 #include "platform/basic/RuntimeError.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -93,8 +94,51 @@ bool IsNumeric(QStringView text, Language language)
     return tryCDbl(text, language).has_value();
 }
 
+namespace {
+
+/// A plain decimal: an optional leading "-", digits, and at most one decimal symbol ("." or the
+/// language's) followed by digits; no blanks, grouping, "$" or exponent. Read in one pass, correctly
+/// rounded as the full reader rounds; nothing for any other form, which the full reader then takes.
+std::optional<double> plainDecimal(QStringView text, Language language) noexcept
+{
+    char buffer[40];
+    const qsizetype size = text.size();
+    if (size == 0 || size >= qsizetype(sizeof buffer))
+        return std::nullopt;
+    qsizetype length = 0;
+    qsizetype i = 0;
+    if (text[0] == u'-')
+        buffer[length++] = '-', i = 1;
+    bool point = false;
+    bool digitsBefore = false;
+    bool digitsAfter = false;
+    for (; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            buffer[length++] = char(c);
+            (point ? digitsAfter : digitsBefore) = true;
+        } else if (!point && isDecimalSeparator(QChar(c), language)) {
+            buffer[length++] = '.';
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digitsBefore || (point && !digitsAfter))
+        return std::nullopt;
+    double value = 0.0;
+    const auto result = std::from_chars(buffer, buffer + length, value);
+    if (result.ec != std::errc() || result.ptr != buffer + length || std::isinf(value))
+        return std::nullopt;
+    return value == 0.0 ? 0.0 : value;  // "-0" is 0, as the full reader gives it
+}
+
+} // namespace
+
 std::optional<double> tryCDbl(QStringView text, Language language) noexcept
 {
+    if (const std::optional<double> plain = plainDecimal(text, language))
+        return plain;
     const auto number = detail::readLocalized(text, language);
     if (!number)
         return std::nullopt;
@@ -106,6 +150,8 @@ std::optional<double> tryCDbl(QStringView text, Language language) noexcept
 
 double CDbl(QStringView text, Language language)
 {
+    if (const std::optional<double> plain = plainDecimal(text, language))
+        return *plain;
     const auto number = detail::readLocalized(text, language);
     if (!number)
         throw RuntimeError::typeMismatch();

@@ -2,6 +2,9 @@
 
 #include <QCollator>
 
+#include <algorithm>
+#include <numeric>
+
 #include <sqlite3.h>
 
 namespace db {
@@ -43,6 +46,21 @@ int compareNames(QStringView a, QStringView b)
 {
     const int order = nameCollator().compare(a, b);
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+std::vector<std::size_t> nameOrder(const std::vector<QString> &names, const std::vector<qint64> &ties)
+{
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(names.size());
+    for (const QString &name : names)
+        keys.push_back(nameCollator().sortKey(name));
+    std::vector<std::size_t> order(names.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int byName = keys[a].compare(keys[b]);
+        return byName != 0 ? byName < 0 : ties[a] < ties[b];
+    });
+    return order;
 }
 
 } // namespace db

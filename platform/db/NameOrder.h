@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QLocale>
+#include <QString>
 #include <QStringView>
+
+#include <cstddef>
+#include <vector>
 
 struct sqlite3;
 
@@ -22,5 +26,11 @@ void setNameOrderLocale(const QLocale &locale);
 /// -1, 0, 1 as `a` sorts before, equal to, after `b` under NAMES. Names that differ only in case
 /// ("eric" and "Eric") are equal here: the ORDER BY's next key (the record's key) decides.
 int compareNames(QStringView a, QStringView b);
+
+/// The positions of `names` in the order `ORDER BY name COLLATE NAMES, tie` gives, where `ties`
+/// (the same length) holds each name's tie-breaking key, smallest first. Each name's collation key
+/// is made once, instead of twice per comparison as the SQL sort does: the order of a list of
+/// tens of thousands of names in a fraction of the time.
+std::vector<std::size_t> nameOrder(const std::vector<QString> &names, const std::vector<qint64> &ties);
 
 } // namespace db

@@ -142,3 +142,56 @@ QVariant Statement::value(int column) const
 }
 
 } // namespace db
+
+namespace db {
+
+Statement::CellType Statement::cellType(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return CellType::Integer;
+    case SQLITE_FLOAT:
+        return CellType::Real;
+    case SQLITE_TEXT:
+        return CellType::Text;
+    case SQLITE_BLOB:
+        return CellType::Blob;
+    default:
+        return CellType::Null;
+    }
+}
+
+void Statement::bindTextOf(int index, const Statement &row, int column)
+{
+    int rc = SQLITE_OK;
+    switch (sqlite3_column_type(row.m_stmt, column)) {
+    case SQLITE_NULL:
+        rc = sqlite3_bind_text(m_stmt, index, "", 0, SQLITE_STATIC);
+        break;
+    case SQLITE_TEXT: {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(row.m_stmt, column));
+        rc = sqlite3_bind_text(m_stmt, index, data ? data : "", sqlite3_column_bytes(row.m_stmt, column),
+                               SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        bind(index, QVariant(row.value(column).toString()));
+        return;
+    }
+    detail::check(m_connection.handle(), rc, "bind");
+}
+
+qint64 Statement::integer(int column) const
+{
+    return static_cast<qint64>(sqlite3_column_int64(m_stmt, column));
+}
+
+QString Statement::text(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    if (!data)
+        return QString();
+    return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
+}
+
+} // namespace db

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <string_view>
 
 struct sqlite3_stmt;
@@ -25,6 +26,9 @@ public:
 
     /// Binds one value (see Value.h for the types); a type the engine cannot store throws DbError.
     void bind(int index, const QVariant &value);
+    /// Binds the text of `column` of `row`'s current row, as the cell's QVariant text would bind
+    /// (NULL binds the empty text), without making a QString of it: for copying cells.
+    void bindTextOf(int index, const Statement &row, int column);
     /// Binds `params` to the indexes 1..n; a count that does not match the SQL throws DbError.
     void bindAll(const Params &params);
 
@@ -40,6 +44,15 @@ public:
     int columnIndex(QStringView name) const;
     /// The current row's value of `column` (0-based); NULL gives an invalid QVariant.
     QVariant value(int column) const;
+
+    /// The storage type of the current row's cell, for readers that take a cell as what it is
+    /// without a QVariant (loops over tens of thousands of rows).
+    enum class CellType : std::uint8_t { Null = 0, Integer, Real, Text, Blob };
+    CellType cellType(int column) const;
+    /// The cell as a whole number (an INTEGER cell's value).
+    qint64 integer(int column) const;
+    /// The cell's text, read once from the engine's UTF-8; NULL gives the null QString.
+    QString text(int column) const;
 
 private:
     Connection &m_connection;

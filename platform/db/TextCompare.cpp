@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace db {
@@ -121,6 +122,14 @@ void upperFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
         resultText(context, textArg(argv[0]).toString().toUpper());
 }
 
+void searchKeyFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv))
+        sqlite3_result_null(context);
+    else
+        resultText(context, searchKey(textArg(argv[0])));
+}
+
 int foldCollation(void *, int bytesA, const void *a, int bytesB, const void *b)
 {
     const QStringView left(static_cast<const char16_t *>(a), bytesA / static_cast<int>(sizeof(char16_t)));
@@ -142,6 +151,7 @@ void registerTextComparison(sqlite3 *db)
     addFunction(db, "like", 3, likeFunction);
     addFunction(db, "lower", 1, lowerFunction);
     addFunction(db, "upper", 1, upperFunction);
+    addFunction(db, "search_key", 1, searchKeyFunction);
     registerNameOrder(db);
 }
 
@@ -165,6 +175,21 @@ bool likeMatch(QStringView pattern, QStringView text, QChar escape)
 int compareFolded(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive);
+}
+
+QString searchKey(QStringView text)
+{
+    // Most names are plain ASCII: nothing to decompose.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toString().toLower();
+    const QString decomposed = text.toString().normalized(QString::NormalizationForm_D);
+    QString key;
+    key.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            key += c;
+    }
+    return key.toCaseFolded();
 }
 
 } // namespace db

@@ -16,8 +16,14 @@ namespace db {
 ///   `COLLATE FOLD` compare so with `=`, `<>`, ORDER BY and their indexes);
 /// - `like(pattern, text [, escape])`: LIKE with `%` and `_`, ignoring case the same way;
 /// - `lower(text)` and `upper(text)` for all of Unicode, not only ASCII;
-/// - the collation NAMES for lists in a person's order (NameOrder.h).
+/// - the collation NAMES for lists in a person's order (NameOrder.h);
+/// - `search_key(text)`: searchKey below, for searches that ignore accents too.
 void registerTextComparison(sqlite3 *db);
+
+/// The text as the searches people type compare it: accents dropped (canonical decomposition
+/// without its combining marks: "Île" gives "ile", "Gagné" "gagne") and case folded. A search
+/// matches `search_key(column) LIKE ?` with `escapeLike(searchKey(typed)) + u'%'`.
+QString searchKey(QStringView text);
 
 /// The user's text made literal for `LIKE ? ESCAPE '\'`: every `\`, `%` and `_` gets a `\`
 /// before it. Add the wildcards after: `escapeLike(name) + u'%'` finds names starting so.

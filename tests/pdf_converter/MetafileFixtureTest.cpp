@@ -242,6 +242,60 @@ TEST_F(MetafileFixture, spacingArrayPlacesEachCharacter)
     }
 }
 
+/// The sizes of the page's font selections ("/TT0 9.75 Tf"), in order.
+std::vector<double> fontSizes(const std::string &stream)
+{
+    std::vector<double> sizes;
+    for (std::size_t at = stream.find(" Tf\n"); at != std::string::npos; at = stream.find(" Tf\n", at + 1)) {
+        const std::size_t start = stream.rfind(' ', at - 1);
+        sizes.push_back(std::stod(stream.substr(start + 1, at - start - 1)));
+    }
+    return sizes;
+}
+
+TEST_F(MetafileFixture, stockFontsAndTextBeforeAnyFontHaveTheirScreenSize)
+{
+    // A stock font's height counts screen pixels (13 of them: 9.75 points), not the page's
+    // logical units of 0.1 mm; text before any font record uses the device's own font, so the
+    // page selects a font before its first text.
+    const auto dark = [](const Rgb &p) { return p.dark(); };
+    for (const bool stock : {true, false}) {
+        SCOPED_TRACE(stock ? "DEFAULT_GUI_FONT" : "no font selected");
+        EmfBuilder b;
+        if (stock)
+            b.selectStock(gdi::DEFAULT_GUI_FONT);
+        b.record(SetTextAlign, {gdi::TA_BASELINE}).text(100, 500, u"HHHH");
+        const std::string stream = content(convert(b));
+        const std::vector<double> sizes = fontSizes(stream);
+        ASSERT_EQ(sizes.size(), 1u) << stream;
+        EXPECT_NEAR(sizes.front(), 9.75, 0.3) << stream;
+        EXPECT_LT(stream.find(" Tf\n"), stream.find(" Tj\n")) << stream;
+        // The capitals stand 0.72 em (2.5 mm) high above the baseline.
+        const Render r = render();
+        EXPECT_GT(r.count(100, 480, 300, 500, dark), 20);
+        EXPECT_EQ(r.count(100, 400, 400, 460, dark), 0);
+    }
+}
+
+TEST_F(MetafileFixture, clippedTextStopsAtItsRectangle)
+{
+    // Eight capitals 10 mm high run to about x = 850; ETO_CLIPPED with a box to x = 300 cuts them
+    // there. The same text unclipped below shows that there was text to cut.
+    const auto dark = [](const Rgb &p) { return p.dark(); };
+    EmfBuilder b;
+    b.font(1, {.height = -100}).select(1).record(SetTextAlign, {gdi::TA_BASELINE});
+    b.text(100, 300, u"HHHHHHHH", gdi::ETO_CLIPPED, {100, 200, 300, 320});
+    b.text(100, 700, u"HHHHHHHH");
+    const std::string stream = content(convert(b));
+    EXPECT_NE(stream.find("re\nW\nn\n"), std::string::npos) << stream;
+    EXPECT_EQ(occurrences(stream, "q\n"), 1u) << stream;
+    EXPECT_EQ(occurrences(stream, "Q\n"), 1u) << stream;
+    const Render r = render();
+    EXPECT_GT(r.count(100, 240, 300, 300, dark), 100) << "the text inside the box is drawn";
+    EXPECT_EQ(r.count(310, 200, 900, 320, dark), 0) << "nothing past the box";
+    EXPECT_GT(r.count(310, 640, 900, 700, dark), 100) << "the unclipped text runs on";
+}
+
 TEST_F(MetafileFixture, escapementTurnsTheText)
 {
     // A margin label turned a quarter left: it runs up the page from its reference point.

@@ -108,26 +108,27 @@ TEST(PdfExport, failuresReachTheHostAsErrorsAndLeaveNoFile)
     }
 }
 
-TEST(PdfExport, thePreviewsPdfButtonWritesTheChosenFileByItsFullPath)
+TEST(PdfExport, thePreviewsPdfButtonWritesTheChosenFileByItsFullPathAndSaysWhere)
 {
     REQUIRE_CONVERTER_AND_TOOLS();
-    RunFolder folder;
-    QDir(folder.path()).mkdir(QStringLiteral("Out"));
-    ScriptedDialogs dialogs;
-    dialogs.saveAnswer.count = 1;
-    dialogs.saveAnswer.names = QStringList{QString(), QStringLiteral("a.pdf")};
-    dialogs.saveAnswer.folder = folder.file(QStringLiteral("Out/"));
-    dialogs.saveAnswer.cancelled = false;
-    dialogs.whileModal = [](QDialog &window) { window.findChild<QPushButton *>(QStringLiteral("cmdPDF"))->click(); };
-    const QString before = QDir::currentPath();
-    Report report;
-    printThreePages(report, cOutputToScreen);
-    report.EndReport();
-    const QString pdf = folder.file(QStringLiteral("Out/a.pdf"));
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(report.OutputFilename(), pdf);
-    EXPECT_EQ(pdfPageCount(pdf), 3);
-    EXPECT_EQ(QDir::currentPath(), before); // the process's current folder is left alone
+    // A name typed without an extension gets ".pdf", as the program's own save dialogs do.
+    for (const char *typed : {"a.pdf", "a"}) {
+        SCOPED_TRACE(typed);
+        RunFolder folder;
+        QDir(folder.path()).mkdir(QStringLiteral("Out"));
+        ScriptedDialogs dialogs;
+        dialogs.chooseFile(folder.file(QStringLiteral("Out/")), QLatin1String(typed));
+        dialogs.whileModal = [](QDialog &window) { window.findChild<QPushButton *>(QStringLiteral("cmdPDF"))->click(); };
+        const QString before = QDir::currentPath();
+        Report report;
+        printThreePages(report, cOutputToScreen);
+        report.EndReport();
+        const QString pdf = folder.file(QStringLiteral("Out/a.pdf"));
+        EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("The report was written to ") + pdf});
+        EXPECT_EQ(report.OutputFilename(), pdf);
+        EXPECT_EQ(pdfPageCount(pdf), 3);
+        EXPECT_EQ(QDir::currentPath(), before); // the process's current folder is left alone
+    }
 }
 
 TEST(PdfExport, aRefusedExportFromThePreviewIsShownToTheUser)
@@ -136,10 +137,7 @@ TEST(PdfExport, aRefusedExportFromThePreviewIsShownToTheUser)
         GTEST_SKIP() << "the converter library is not built";
     RunFolder folder;
     ScriptedDialogs dialogs;
-    dialogs.saveAnswer.count = 1;
-    dialogs.saveAnswer.names = QStringList{QString(), QStringLiteral("a.pdf")};
-    dialogs.saveAnswer.folder = QStringLiteral("/nonexistent-dorvanta-folder/");
-    dialogs.saveAnswer.cancelled = false;
+    dialogs.chooseFile(QStringLiteral("/nonexistent-dorvanta-folder/"), QStringLiteral("a.pdf"));
     dialogs.whileModal = [](QDialog &window) { window.findChild<QPushButton *>(QStringLiteral("cmdPDF"))->click(); };
     Report report;
     printThreePages(report, cOutputToScreen);
@@ -188,15 +186,15 @@ TEST(PdfExport, aWordWrappedTextBreaksAtCrLfLfAndCr)
 }
 
 // The detail lines of the shipped reports as pdftotext lays them out, cut where two or more spaces
-// separate the texts: a column that runs into the next one shows as fewer pieces. Texts cut by
-// LimitSize must keep a readable start. Capitals are wider than the average character LimitSize
-// counts with: the purchase order's book, the column of the reported fault, is tried with them.
+// separate the texts: a column that runs into the next one shows as fewer pieces. Long texts wrap
+// at a space onto the lines below, so the first line must keep a readable start. Capitals are wider
+// than the average character the wrap counts with: the purchase order's book is tried with them.
 struct ShippedColumns {
     const char *file;
     QStringList headings;
     QStringList fields;
     std::vector<QStringList> rows;
-    std::vector<int> keptAtLeast; // per column: characters a cut text keeps at least
+    std::vector<int> keptAtLeast; // per column: characters the first line of a wrapped text keeps at least
 };
 
 TEST(PdfExport, theShippedReportsKeepTheirColumnsApart)
@@ -227,7 +225,7 @@ TEST(PdfExport, theShippedReportsKeepTheirColumnsApart)
            QStringLiteral("1 250"), capitals},
           {QStringLiteral("Maison"), QStringLiteral("7"), QStringLiteral("2025-05"), QStringLiteral("555"), QStringLiteral("3"),
            QStringLiteral("Nappe")}},
-         {15, 0, 0, 0, 0, 45}},
+         {9, 0, 0, 0, 0, 45}},
         {"dvreport3.pgd",
          {QStringLiteral("Customer"), QStringLiteral("Address"), QStringLiteral("Territory"), QStringLiteral("Telephone"),
           QStringLiteral("Amount")},
@@ -236,8 +234,10 @@ TEST(PdfExport, theShippedReportsKeepTheirColumnsApart)
          {{QStringLiteral("Marie-Élisabeth Bouchard-Tremblay"), QStringLiteral("1234, boulevard des Laurentides, app. 1205, Laval"),
            QStringLiteral("Laval-des-Rapides"), QStringLiteral("(450) 555-1234"), QStringLiteral("1 234,56 $")},
           {QStringLiteral("Jean-François Desrochers"), QStringLiteral("987, rue Saint-Charles Ouest, Longueuil (Québec)"),
-           QStringLiteral("Rive-Sud Est"), QStringLiteral("(514) 555-9876"), QStringLiteral("99.99")}},
-         {20, 30, 10, 0, 0}},
+           QStringLiteral("Rive-Sud Est"), QStringLiteral("(514) 555-9876"), QStringLiteral("99.99")},
+          {QStringLiteral("LÉVESQUE-GAGNÉ, ZOÉ AMÉLIE"), QStringLiteral("12345 BOULEVARD DE LA CÔTE-DES-NEIGES OUEST"),
+           QStringLiteral("CÔTE-NORD EST"), QStringLiteral("(418) 555-0000"), QStringLiteral("5.00")}},
+         {13, 20, 8, 0, 0}},
     };
     for (const ShippedColumns &r : reports) {
         SCOPED_TRACE(r.file);

@@ -148,6 +148,45 @@ TEST_F(PrintScheduler, thePreviewPrintsAPageRangeInTwoCopies)
     EXPECT_EQ(pageSize(files.first()), QStringLiteral("612 x 792 pts (letter)"));
 }
 
+// A printer run that asks first: the print dialog proposes the default printer, the user picks
+// another one and two copies, and that printer gets the job; a cancelled dialog prints nothing.
+TEST_F(PrintScheduler, aRunWithThePrintDialogPrintsOnTheChosenPrinter)
+{
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "chosen");
+        RunFolder folder;
+        ScriptedDialogs dialogs;
+        QString proposed;
+        dialogs.printAnswer = [&](QPrinter &printer) {
+            proposed = printer.printerName();
+            printer.setPrinterName(namedPrinter);
+            printer.setCopyCount(2);
+            return cancel ? 0 : 1;
+        };
+        bool cancelled = false;
+        {
+            Report report;
+            report.setShowPrintDialog(true);
+            printThreePages(report, cOutputToPrinter);
+            report.EndReport();
+            cancelled = report.PrintDialogCancelled();
+        }
+        EXPECT_EQ(dialogs.calls, QStringList{QStringLiteral("print 1-3")});
+        EXPECT_EQ(proposed, defaultPrinter);
+        EXPECT_EQ(cancelled, cancel);
+        EXPECT_TRUE(printedFiles(defaultPrinter).isEmpty());
+        const QStringList files = printedFiles(namedPrinter);
+        if (cancel) {
+            EXPECT_TRUE(files.isEmpty());
+        } else {
+            ASSERT_EQ(files.size(), 1);
+            EXPECT_EQ(pageTexts(files.first()), threePages + threePages);
+            QFile::remove(files.first());
+        }
+        EXPECT_TRUE(QDir(folder.path()).isEmpty()); // the run's page files are gone
+    }
+}
+
 // A queue that would keep the job without printing it is an error the user sees, not a success.
 TEST_F(PrintScheduler, aStoppedOrRejectingQueueIsAClearError)
 {

@@ -81,10 +81,7 @@ TEST(RenderAgreement, previewAndPdfPlaceTextsLinesAndBoxesWithinOnePoint)
         GTEST_SKIP() << "the converter library and pdftoppm are needed";
     RunFolder folder;
     ScriptedDialogs dialogs;
-    dialogs.saveAnswer.count = 1;
-    dialogs.saveAnswer.names = QStringList{QString(), QStringLiteral("invoice.pdf")};
-    dialogs.saveAnswer.folder = folder.path() + QLatin1Char('/');
-    dialogs.saveAnswer.cancelled = false;
+    dialogs.chooseFile(folder.path() + QLatin1Char('/'), QStringLiteral("invoice.pdf"));
     QImage preview;
     double dpi = 0;
     dialogs.whileModal = [&](QDialog &window) {
@@ -96,7 +93,8 @@ TEST(RenderAgreement, previewAndPdfPlaceTextsLinesAndBoxesWithinOnePoint)
     Report report;
     printInvoice(report);
     report.EndReport();
-    ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    ASSERT_TRUE(dialogs.messages.front().startsWith(QStringLiteral("The report was written to "))) << dialogs.messages.front().toStdString();
 
     const QString prefix = folder.file(QStringLiteral("page"));
     ASSERT_TRUE(runTool(QStringLiteral("pdftoppm"),

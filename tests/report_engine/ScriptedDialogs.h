@@ -40,6 +40,15 @@ public:
     }
     void showMessage(QWidget *, const QString &text) override { messages << text; }
 
+    /// The save-file dialog answers with `name` in `folder` (which ends with a separator).
+    void chooseFile(const QString &folder, const QString &name)
+    {
+        saveAnswer.count = 1;
+        saveAnswer.names = QStringList{QString(), name};
+        saveAnswer.folder = folder;
+        saveAnswer.cancelled = false;
+    }
+
     pelrep::SaveFileResult saveAnswer;             // cancelled unless a test sets a file
     std::function<int(QPrinter &)> printAnswer;    // null: the print dialog is cancelled
     std::function<void(QDialog &)> whileModal;

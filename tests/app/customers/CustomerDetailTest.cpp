@@ -280,6 +280,87 @@ TEST_F(CustomerDetailTest, birthdateAndAmountChecksInBothLanguages)
     }
 }
 
+TEST_F(CustomerDetailTest, theDiscountAndChargeAreStoredAsTypedOrRefusedWithTheirMessage)
+{
+    constexpr const char *typed[] = {"1e5", "-5", "1 234,5", "1,234.5", "12,50", "150", "100.001"};
+    struct Box {
+        const char *name;
+        const char *column;
+        const char *english[std::size(typed)];  // what is stored; "" where refused
+        const char *french[std::size(typed)];
+        const char *englishMessage;
+        const char *frenchMessage;
+    };
+    const Box boxes[] = {
+        {"txtDiscount", "customer_discount_amt", {"", "", "", "", "", "", ""}, {"", "", "", "", "12.5", "", ""},
+         "Please enter a valid discount amount. The value must be a number (Without the % symbol) indicating a "
+         "percentage discount.",
+         "S'il vous plaît entrer un taux de rabais valide. La valeur doit etre un numéro (sans le symbole %) "
+         "indiquant un pourcentage de rabais."},
+        {"txtProcessing", "customer_processing_charge", {"", "", "", "1234.5", "", "150", ""},
+         {"", "", "1234.5", "", "12.5", "150", ""},
+         "Please enter a valid processing charge. The value must be a valid currency amount.",
+         "S'il vous plaît entrer un taux traitement valide."},
+    };
+    for (const char *language : {"english", "french"}) {
+        setLanguage(language);
+        const bool english = language[0] == 'e';
+        for (const Box &b : boxes) {
+            const std::string column = b.column;
+            for (std::size_t i = 0; i < std::size(typed); ++i) {
+                SCOPED_TRACE(std::string(language) + " " + b.name + " '" + typed[i] + "'");
+                fx::exec("UPDATE customer SET customer_discount_amt = '3', customer_processing_charge = '2.5' "
+                         "WHERE customer_id = 2");
+                ui.clear();
+                const QString meant = QLatin1String(english ? b.english[i] : b.french[i]);
+                open(QStringLiteral("2"), [&](QDialog &s) {
+                    QLineEdit &field = box(s, b.name);
+                    field.clear();
+                    QTest::keyClicks(&field, QString::fromUtf8(typed[i]));
+                    leave(field);
+                    EXPECT_EQ(field.text(), QString::fromUtf8(typed[i]));  // never cut nor rewritten
+                    element(s, "cmdMenu", 0).click();
+                });
+                const QString stored = fx::text("SELECT " + column + " AS t FROM customer WHERE customer_id = 2");
+                if (meant.isEmpty()) {
+                    const QString message = QString::fromUtf8(english ? b.englishMessage : b.frenchMessage);
+                    EXPECT_EQ(messages(), (QStringList{message, message}));  // on leaving, and again at Save
+                    EXPECT_EQ(stored, column == "customer_discount_amt" ? u"3" : u"2.5");
+                } else {
+                    EXPECT_TRUE(messages().isEmpty());
+                    EXPECT_EQ(stored, meant);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(CustomerDetailTest, theProcessingChargeShowsTwoDecimalsAndIsNoChangeSoShown)
+{
+    fx::exec("UPDATE customer SET customer_processing_charge = '1234.5' WHERE customer_id = 2");
+    for (const char *language : {"english", "french"}) {
+        setLanguage(language);
+        open(QStringLiteral("2"), [&](QDialog &s) {
+            EXPECT_EQ(box(s, "txtProcessing").text(), language[0] == 'e' ? u"1,234.50" : u"1 234,50");
+            EXPECT_TRUE(detail(s).matchesRecords());  // nothing typed
+        });
+    }
+}
+
+TEST_F(CustomerDetailTest, aStoredTextLongerThanItsBoxIsShownWholeAndIsNoChange)
+{
+    const QString notes = QString(100, u'n');  // the box takes 85 when typed
+    fx::exec("UPDATE customer SET customer_notes = ? WHERE customer_id = 2", {notes});
+    open(QStringLiteral("2"), [&](QDialog &s) {
+        QLineEdit &shown = box(s, "txtNotes");
+        EXPECT_EQ(shown.text(), notes);
+        EXPECT_TRUE(detail(s).matchesRecords());
+        shown.end(false);
+        QTest::keyClicks(&shown, QStringLiteral("x"));
+        EXPECT_EQ(shown.text(), notes);  // typing cannot make it longer
+    });
+}
+
 TEST_F(CustomerDetailTest, leavingATabWithABadValueKeepsTheTab)
 {
     open(QStringLiteral("2"), [&](QDialog &s) {
@@ -404,7 +485,7 @@ TEST_F(CustomerDetailTest, deleteRemovesTheCustomerWithItsAddressesAndTelephones
         EXPECT_FALSE(s.isVisible());
     });
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->Id.trimmed(), u"2");  // the first customer of the list, loaded after the delete
+    EXPECT_EQ(result->Id, u"1");  // the deleted customer is no choice: the reserved customer, "nothing"
     EXPECT_EQ(fx::number("SELECT (SELECT count(*) FROM customer WHERE customer_id = 4) + (SELECT count(*) FROM "
                          "address WHERE customer_id = 4) + (SELECT count(*) FROM telephone_no WHERE customer_id = 4) "
                          "AS n"),

@@ -2,6 +2,8 @@
 
 #include "OrderTestBase.h"
 #include "app/data/BackOrder.h"
+#include "app/data/ProductObject.h"
+#include "app/data/ReportObject.h"
 
 using namespace OrderFixture;
 
@@ -101,7 +103,7 @@ TEST_F(BackOrder, missingOrderOfTheNextCampaignIsMadeFromTheRequestHeader)
     EXPECT_EQ(line(101), QStringLiteral("12.5|y|1|10|7|8.56|33|n"));
     // The open order keeps the line at price 0 with the screen's other values, and its notice.
     EXPECT_EQ(linesOf(100), QStringLiteral("50x2"));
-    EXPECT_EQ(line(100), QStringLiteral("0|n|1|10|7|8.56|33|n"));
+    EXPECT_EQ(line(100), QStringLiteral("0|m|1|10|7|8.56|33|n"));
     EXPECT_EQ(message(100), QStringLiteral("Old A Product# 001234 is on backorder."));
     EXPECT_EQ(header(100), QStringLiteral("2|2005-07|05/03/2005|10|5|7.5|n|2.50|desc|Y|Y"));
     EXPECT_EQ(errorBoxes(), 0);
@@ -121,7 +123,7 @@ TEST_F(BackOrder, existingOrderKeepsItsHeaderAndTakesTheLineOrItsQuantity)
     EXPECT_EQ(header(200), before);
     EXPECT_EQ(message(200), QStringLiteral("Hi ") + QLatin1String(Notice));
     EXPECT_EQ(linesOf(200), QStringLiteral("50x5"));  // one line, nothing lost
-    EXPECT_EQ(line(100), QStringLiteral("0|n|1|10|7|8.56|33|n"));
+    EXPECT_EQ(line(100), QStringLiteral("0|m|1|10|7|8.56|33|n"));
     EXPECT_EQ(number("SELECT count(*) AS n FROM orders"), 4);  // order 0 and the three above
 
     // A second product back-ordered to the same order: a line of its own, the notice only once.
@@ -210,4 +212,49 @@ TEST_F(BackOrder, failureAtAnyStepLeavesTheDatabaseAsItWas)
     }
     // Nothing was left half done: the same move now goes through.
     ASSERT_EQ(dal.dbBackOrderLine(request()).value.outcome, BackOrderOutcome::Created);
+}
+
+TEST_F(BackOrder, purchaseOrderListsAMovedLineOnceInTheReceivingCampaign)
+{
+    addLine({.order = 100, .product = 60, .quantity = 4});
+    const auto purchaseOrder = [](const char *campaign) {
+        ReportObject header;
+        header.Campaign_ID = QLatin1String(campaign);
+        EXPECT_EQ(DataAccessLayer().dbLoadPOReport(header), AccessStatus::Done);
+        return texts("SELECT order_no || '/' || product_id || 'x' || item_quantity AS t FROM invoice "
+                     "ORDER BY order_no, product_id");
+    };
+    EXPECT_EQ(purchaseOrder("2005-07"), QStringLiteral("100/000099x4 100/001234x2"));
+
+    ASSERT_EQ(dal.dbBackOrderLine(request()).value.outcome, BackOrderOutcome::Created);
+    // The line stays on the open order at 0 for its notice, but is ordered in the next campaign.
+    EXPECT_EQ(linesOf(100), QStringLiteral("50x2 60x4"));
+    EXPECT_EQ(purchaseOrder("2005-07"), QStringLiteral("100/000099x4"));
+    EXPECT_EQ(purchaseOrder("2005-08"), QStringLiteral("101/001234x2"));
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+TEST_F(BackOrder, creditLinesAndLinesMovedBeforeStayWhereTheyAre)
+{
+    ASSERT_EQ(dal.dbBackOrderLine(request()).value.outcome, BackOrderOutcome::Created);
+    const QString moved = snapshot();
+    EXPECT_EQ(dal.dbBackOrderLine(request()).value.outcome, BackOrderOutcome::AlreadyMoved);
+    EXPECT_EQ(snapshot(), moved);
+    // The short-product run does not take the line a back order left behind either.
+    ProductObject shortProduct;
+    shortProduct.Key = QStringLiteral("50");
+    shortProduct.Id = QStringLiteral("1234");
+    shortProduct.CampaignNumber = QStringLiteral("2005-07");
+    EXPECT_EQ(dal.dbMoveShortProduct(shortProduct, QString()).value.moved, 0);
+    EXPECT_EQ(snapshot(), moved);
+
+    // A credit, as stored or as requested, never becomes a charge on the next order.
+    addLine({.order = 100, .product = 60, .credit = QStringLiteral(" y ")});
+    const QString before = snapshot();
+    EXPECT_EQ(dal.dbBackOrderLine(request(60)).value.outcome, BackOrderOutcome::CreditLine);
+    BackOrderRequest credit = request(70);
+    credit.line.strCredit_flag = QStringLiteral("y");
+    EXPECT_EQ(dal.dbBackOrderLine(credit).value.outcome, BackOrderOutcome::CreditLine);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(errorBoxes(), 0);
 }

@@ -5,9 +5,12 @@
 #include "CustomerFixture.h"
 #include "DataFolder.h"
 #include "app/data/CustomerObject.h"
+#include "app/data/AccessFrame.h"
+#include "app/data/DataLocation.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/PreferenceObject.h"
 #include "platform/basic/ScriptedUiService.h"
+#include "platform/db/Connection.h"
 
 using basic::ErrorBoxAnswer;
 using basic::ScriptedUiService;
@@ -331,4 +334,44 @@ TEST_F(CustomerAccess, tenThousandCustomersListAndSearchWithoutCap)
     EXPECT_EQ(dal.dbFindCustomer(fx::customerSearch(QString(), QString())).value.size(), 10000u);
     // Every 26th last name starts with A.
     EXPECT_EQ(dal.dbFindCustomer(fx::customerSearch(QStringLiteral("last"), QStringLiteral("a"))).value.size(), 385u);
+}
+
+// The engine refuses to grow the file past its size, as on a full disk (it answers SQLITE_FULL
+// and rolls the whole transaction back).
+TEST_F(CustomerAccess, aFullDiskIsNamedWithItsNumberAndLeavesTheDatabaseAsItWas)
+{
+    struct Case {
+        const char *language;
+        const char *cause;
+        const char *rolledBack;
+    };
+    const Case cases[] = {
+        {"english", "The disk is full: free some space", "The database rolled back the change in progress."},
+        {"french", "Le disque est plein : libérez de l'espace", "La base de données a annulé la modification en cours."},
+    };
+    fx::addCustomer(41, QStringLiteral("Older"));
+    const qint64 before = fx::number("SELECT count(*) AS n FROM customer");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        gLanguage() = QLatin1String(c.language);
+        runDataAccess(u"limit", [](AccessFrame &f) { f.db().executeScript("PRAGMA max_page_count = 1;"); });
+        CustomerObject big = newCustomer(QStringLiteral("Roy"));
+        big.Notes = QString(200000, u'x');  // needs pages the file may not take
+        ui.queueErrorBoxAnswer(ErrorBoxAnswer::Cancel);
+        EXPECT_EQ(dal.dbSaveCustomer(big), AccessStatus::Cancelled);
+        ASSERT_EQ(ui.count(ScriptedUiService::Kind::ErrorBox), 1);
+        const basic::ErrorBoxRequest box = ui.calls().back().errorBox;
+        ui.clear();
+        EXPECT_EQ(box.number, 13) << box.description.toStdString();  // SQLITE_FULL
+        EXPECT_TRUE(box.description.startsWith(QString::fromUtf8(c.cause))) << box.description.toStdString();
+        // The failing statement's own error stays in the box.
+        EXPECT_TRUE(box.description.contains(u"database or disk is full")) << box.description.toStdString();
+        EXPECT_TRUE(box.description.endsWith(QString::fromUtf8(c.rolledBack))) << box.description.toStdString();
+
+        runDataAccess(u"unlimit", [](AccessFrame &f) { f.db().executeScript("PRAGMA max_page_count = 1073741823;"); });
+        EXPECT_EQ(fx::number("SELECT count(*) AS n FROM customer"), before);
+        db::Connection check(DataLocation::databasePath(), DataLocation::databasePassword());
+        EXPECT_EQ(check.query("PRAGMA integrity_check").text(QStringLiteral("integrity_check")), u"ok");
+    }
+    gLanguage().clear();
 }

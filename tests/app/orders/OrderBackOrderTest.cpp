@@ -1,6 +1,7 @@
 #include "OrderScreenTest.h"
 #include "app/data/OrderItemObject.h"
 #include "app/orders/OrderBackOrder.h"
+#include "app/orders/OrderItemDetail.h"
 #include "platform/basic/Dates.h"
 
 namespace {
@@ -54,6 +55,37 @@ protected:
                OrderFixture::texts("SELECT order_no || '/' || product_key || 'x' || item_quantity || '@' || "
                                    "item_price AS t FROM order_item ORDER BY order_no, product_key");
     }
+    /// The lines of the customer's orders of campaign 2005-02, "order:key x quantity @ price flag".
+    static QString receivingLines()
+    {
+        return OrderFixture::texts(
+            "SELECT orders.order_no || ':' || product_key || 'x' || item_quantity || '@' || item_price || "
+            "item_inventory_flag || item_credit_flag AS t FROM order_item JOIN orders "
+            "ON orders.order_no = order_item.order_no WHERE campaign_id = '2005-02' AND customer_id = 2 "
+            "ORDER BY orders.order_no, product_key");
+    }
+    static int count(const QString &text, const char *part) { return int(text.count(QLatin1String(part))); }
+    /// Order 10's line of product `number` opened on the item screen, moved with the short action
+    /// and OK; `before` receives the database as it stood when OK was pressed.
+    void moveThroughItemScreen(const char *number, QString &before)
+    {
+        orders::OrderDetail &screen = showOrder(10);
+        ui::FlexGrid &lines = grid(screen, "gridItems");
+        for (int row = 1; row < lines.rows(); ++row) {
+            if (lines.textMatrix(row, 3) == QLatin1String(number))
+                lines.setRow(row);
+        }
+        thenOnModal(
+            [&](QDialog &item) {
+                option(item, "optShort").setChecked(true);
+                before = snapshot();
+                button(item, "cmdOK").click();
+            },
+            QStringLiteral("OrderItemDetail"));
+        button(screen, "cmdEditProduct").click();
+        flush();
+    }
+
     static QPlainTextEdit &message(const QWidget &s)
     {
         return child<QPlainTextEdit>(s, QStringLiteral("txtInvoiceMessage"));
@@ -82,7 +114,7 @@ TEST_F(OrderBackOrderTest, newOrderOfTheNextCampaignTakesTheShownTaxesAndTheOpen
     EXPECT_EQ(stored("order_invoice_message", 12),
               QStringLiteral("Thanks.This order includes items that were previously on backorder."));
     EXPECT_EQ(lineOf(12), QStringLiteral("2x10y"));
-    EXPECT_EQ(lineOf(10), QStringLiteral("2x0n"));
+    EXPECT_EQ(lineOf(10), QStringLiteral("2x0m"));
     EXPECT_EQ(stored("order_invoice_message", 10), QStringLiteral("Hello Product# 000101 is on backorder."));
 
     // The open order is shown again as stored; the receiving order is remembered.
@@ -154,3 +186,95 @@ TEST_F(OrderBackOrderTest, refusedOrFailedBackOrderChangesNothing)
     EXPECT_EQ(snapshot(), before);
     ui.clear();
 }
+
+TEST_F(OrderBackOrderTest, aMovedLineChangedOnTheItemScreenStaysMarkedAsMoved)
+{
+    QString before;
+    moveThroughItemScreen("000101", before);
+    ASSERT_EQ(lineOf(10), QStringLiteral("2x0m"));
+    orders::OrderDetail &screen = showOrder(10);
+    grid(screen, "gridItems").setRow(1);
+    thenOnModal(
+        [&](QDialog &item) {
+            box(item, "txtPage").setText(QStringLiteral("9"));
+            button(item, "cmdOK").click();  // Update
+        },
+        QStringLiteral("OrderItemDetail"));
+    button(screen, "cmdEditProduct").click();
+    flush();
+    EXPECT_EQ(OrderFixture::text("SELECT item_page || '/' || item_inventory_flag AS t FROM order_item "
+                                 "WHERE order_no = 10 AND product_key = 101"),
+              QStringLiteral("9/m"));
+}
+
+namespace {
+
+/// One back order through the item screen: order 10's line opened, the short action, OK.
+struct ItemScreenMove {
+    const char *name;
+    const char *language;
+    void (*setup)();
+    const char *product;    // the line of order 10 that is opened
+    int moves;              // the same line moved once or twice
+    const char *told;       // the beginning of the last message
+    const char *openLine;   // order 10's line afterwards: quantity x price, inventory flag
+    const char *receiving;  // the customer's lines in 2005-02: order:key x quantity @ price, flags
+    int notices;            // back-order notices on each of the two orders
+    bool refused;           // the last OK wrote nothing
+};
+
+void PrintTo(const ItemScreenMove &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class OrderBackOrderItemScreenTest : public OrderBackOrderTest, public ::testing::WithParamInterface<ItemScreenMove> {
+};
+
+const ItemScreenMove ItemScreenMoves[] = {
+    {"billedLine", "english", nullptr, "000101", 1,
+     "New order was created for campaign: 2005-02. Order number is: 12.", "2x0m", "12:101x2@10yn", 1, false},
+    {"creditLine", "english", nullptr, "000102", 1, "A credit line cannot go to the next campaign", "1x20.00n", "",
+     0, true},
+    {"creditLineInFrench", "french", nullptr, "000102", 1, "Une ligne de crédit ne peut pas aller", "1x20.00n", "",
+     0, true},
+    {"sameLineTwice", "english", nullptr, "000101", 2,
+     "This product was already moved to the customer's order of the next campaign", "2x0m", "12:101x2@10yn", 1,
+     true},
+    {"creditHeldOnTheReceivingOrder", "english",
+     [] {
+         OrderFixture::addOrder({.number = 20, .customer = 2, .campaign = QStringLiteral("2005-02")});
+         OrderFixture::addLine({.order = 20, .product = 101, .quantity = 1, .credit = QStringLiteral("y")});
+     },
+     "000101", 1, "The customer's order 20 of campaign 2005-02 holds this product as a credit", "2x10.00n",
+     "20:101x1@12.50ny", 0, true},
+};
+
+} // namespace
+
+TEST_P(OrderBackOrderItemScreenTest, movesABilledLineOnceAndNeverACredit)
+{
+    const ItemScreenMove &c = GetParam();
+    setLanguage(c.language);
+    if (c.setup)
+        c.setup();
+    QString before;
+    for (int move = 0; move < c.moves; ++move) {
+        ui.clear();
+        moveThroughItemScreen(c.product, before);
+    }
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith(QString::fromUtf8(c.told))) << messages()[0].toStdString();
+    if (c.refused) {
+        EXPECT_EQ(snapshot(), before);
+    }
+    EXPECT_EQ(lineOf(10, QString::fromLatin1(c.product).toLongLong()), QLatin1String(c.openLine));
+    EXPECT_EQ(receivingLines(), QLatin1String(c.receiving));
+    EXPECT_EQ(count(stored("order_invoice_message", 10), "is on backorder."), c.notices);
+    EXPECT_EQ(count(OrderFixture::texts("SELECT order_invoice_message AS t FROM orders WHERE campaign_id = '2005-02'"),
+                    "previously on backorder."),
+              c.notices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OrderBackOrderItemScreenTest, ::testing::ValuesIn(ItemScreenMoves),
+                         [](const ::testing::TestParamInfo<ItemScreenMove> &info) { return info.param.name; });

@@ -298,14 +298,14 @@ TEST_F(OrderDetailTest, printInvoiceStoresTheShownOrderThenPrintsItsInvoice)
 
 TEST_F(OrderDetailTest, aStoredValueLongerThanABoxsTypingLimitIsShownWhole)
 {
-    OrderFixture::exec("UPDATE orders SET order_processing_charge = '1234.50' WHERE order_no = 10");
+    OrderFixture::exec("UPDATE orders SET order_processing_charge = '123456789012.50' WHERE order_no = 10");
     orders::OrderDetail &screen = showOrder(10);
     QLineEdit &charge = box(screen, "txtProcessingCharge");
-    EXPECT_EQ(charge.text(), u"1,234.50");
+    EXPECT_EQ(charge.text(), u"123,456,789,012.50");
     charge.clear();
     charge.setFocus();
-    QTest::keyClicks(&charge, QStringLiteral("12345678"));
-    EXPECT_EQ(charge.text(), u"123456");  // typing stops at six characters
+    QTest::keyClicks(&charge, QStringLiteral("1234567890123456"));
+    EXPECT_EQ(charge.text(), u"12345678901234");  // typing stops at the longest amount ("$99,999,999.99")
 }
 
 TEST_F(OrderDetailTest, menuItemsRunTheCommandsOfTheirButtons)

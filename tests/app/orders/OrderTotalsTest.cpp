@@ -73,9 +73,9 @@ TEST(OrderTotals, tableOfOrders)
          {"102.00", "102.00", "5.10", "8.03", "115.13", "115.13"}, 1},  // 7.875 + 0.1575
         {"compound off", "2.00", "5", "7.5", "y", "y", {{"100", "1", "3", "", "5", "7.5"}},
          {"102.00", "102.00", "5.10", "7.65", "114.75", "114.75"}, 1},
-        {"tax 1 off: the charge is not taxed, the lines' own tax 1 still counts",
+        {"tax 1 off: counted nowhere, neither on the charge nor on the lines' own rate",
          "10", "5", "7.5", "n", "y", {{"10", "1", "3", "", "5", "7.5"}},
-         {"20.00", "20.00", "0.50", "1.50", "22.00", "22.00"}, 1},
+         {"20.00", "20.00", "0.00", "1.50", "21.50", "21.50"}, 1},
         {"half a cent of charge tax rounds away from zero", "0.10", "5", "0", "y", "n", {},
          {"0.10", "0.10", "0.01", "0.00", "0.11", "0.11"}, 0},
         {"line taxes are summed before rounding: two 0.0025 make one cent",

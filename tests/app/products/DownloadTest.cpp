@@ -1,9 +1,18 @@
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ImportScreenTest.h"
 #include "ProductLines.h"
@@ -29,12 +38,21 @@ public:
 
     QByteArray base() const { return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort()); }
 
-    void answer(int status, const QByteArray &reason, const QByteArray &body)
+    void answer(int status, const QByteArray &reason, const QByteArray &body, const QByteArray &fields = {})
     {
-        m_response = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\nContent-Type: text/plain\r\n" +
+        m_response = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\nContent-Type: text/plain\r\n" + fields +
                      "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     }
-    void stayQuiet() { m_response.clear(); }
+    void stayQuiet() { m_response.clear(); m_stream = {}; }
+    /// Answers with `header` (status line and fields, without the blank line), then writes
+    /// `chunk` every `interval` ms (0: as fast as the connection takes it) until `chunks` were
+    /// sent or the client closed the connection: a body without end, or a slow one, bounded so
+    /// that a test never runs on.
+    void stream(const QByteArray &header, const QByteArray &chunk, int chunks, int interval)
+    {
+        m_response = header + "\r\nConnection: close\r\n\r\n";
+        m_stream = {chunk, chunks, interval};
+    }
 
     QStringList paths;
 
@@ -57,13 +75,48 @@ private:
         if (m_response.isEmpty())
             return;
         socket.write(m_response);
-        socket.disconnectFromHost();
+        if (m_stream.chunks == 0) {
+            socket.disconnectFromHost();
+            return;
+        }
+        auto *timer = new QTimer(&socket);
+        auto left = std::make_shared<int>(m_stream.chunks);
+        QObject::connect(timer, &QTimer::timeout, &socket, [&socket, timer, left, chunk = m_stream.chunk] {
+            if (socket.state() != QAbstractSocket::ConnectedState || *left == 0) {
+                timer->stop();
+                socket.disconnectFromHost();
+                return;
+            }
+            if (socket.bytesToWrite() > 4 * chunk.size())
+                return;  // the client reads slower than this writes
+            socket.write(chunk);
+            --*left;
+        });
+        timer->start(m_stream.interval);
     }
+
+    struct Stream {
+        QByteArray chunk;
+        int chunks = 0;
+        int interval = 0;
+    };
 
     QTcpServer m_server;
     QByteArray m_response;
+    Stream m_stream;
     QHash<QTcpSocket *, QByteArray> m_requests;
 };
+
+/// `bytes` compressed by the system's gzip.
+QByteArray gzip(const QByteArray &bytes)
+{
+    QProcess gzip;
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-c")});
+    gzip.write(bytes);
+    gzip.closeWriteChannel();
+    gzip.waitForFinished(20000);
+    return gzip.readAllStandardOutput();
+}
 
 class Download : public ImportScreenTest {
 protected:
@@ -72,10 +125,13 @@ protected:
         ImportScreenTest::SetUp();
         qputenv("DORVANTA_DOWNLOAD_URL", server.base());
         ProductDownload::setTimeout(10s);  // a fault fails the test instead of hanging it
+        ProductDownload::setMaximumSize(Limit);
     }
     void TearDown() override
     {
         ProductDownload::setTimeout(30s);
+        ProductDownload::setDeadline(10min);
+        ProductDownload::setMaximumSize(qint64{50} * 1024 * 1024);
         qunsetenv("DORVANTA_DOWNLOAD_URL");
         ImportScreenTest::TearDown();
     }
@@ -109,6 +165,8 @@ protected:
         return QStringLiteral("A connection to the Calvento website could not be established. Please verify that "
                               "your computer is connected to the internet.");
     }
+
+    static constexpr qint64 Limit = 1024 * 1024;  // the largest body taken in these tests
 
     LocalHttpServer server;
     QString bodyFile;
@@ -179,7 +237,7 @@ TEST_F(Download, eachAnswerOfTheServerIsToldAndOnlyAGoodFileImports)
 
         EXPECT_EQ(server.paths, QStringList{QStringLiteral("/downloads/2005-07.dvp")});
         EXPECT_EQ(productsOf("2005-07"), c.products);
-        ASSERT_EQ(messages(), QStringList{c.message});
+        ASSERT_EQ(messages(), QStringList{c.message}) << messages().join(u'|').toStdString();
         EXPECT_EQ(ui.calls().back().message.icon, c.icon);
         EXPECT_EQ(status(), QStringLiteral("Imported:"));
         EXPECT_FALSE(QFileInfo::exists(bodyFile));  // removed in every case
@@ -262,4 +320,88 @@ TEST_F(Download, nothingIsFetchedWithoutConsentOrFromAnUnusableSetting)
     QCoreApplication::processEvents();
     EXPECT_TRUE(server.paths.isEmpty());
     EXPECT_EQ(productsOf("2005-07"), 1);
+}
+
+TEST_F(Download, anOversizedAnEndlessASlowAndAnUnreadableBodyAreEachRefusedAndLeaveNoFile)
+{
+    const QByteArray firstLine = ProductLines::line(1) + "\r\n";
+    const QString tooLarge = QStringLiteral(
+        "The product data file for campaign: 2005-07 is larger than 1 MB, far more than a campaign's catalogue, and "
+        "was not downloaded. Please ensure that you selected the correct campaign.");
+    struct Case {
+        const char *name;
+        std::function<void()> serve;
+        QString message;
+    };
+    const Case cases[] = {
+        {"announced larger than the limit",
+         [&] { server.answer(200, "OK", firstLine + QByteArray(Limit, 'x')); }, tooLarge},
+        {"a body without length and without end",
+         [&] { server.stream("HTTP/1.1 200 OK\r\nContent-Type: text/plain", firstLine.repeated(500), 1000, 0); },
+         tooLarge},
+        {"a slow body past the deadline",
+         [&] {
+             ProductDownload::setDeadline(2s);
+             server.stream("HTTP/1.1 200 OK\r\nContent-Type: text/plain", firstLine, 100, 50);
+         },
+         QStringLiteral("The download of the product data file for campaign: 2005-07 did not finish within 2 seconds "
+                        "and was stopped. Please try again later.")},
+        {"a compressed body the network layer refuses to unpack",
+         [&] {
+             // Far more unpacked than packed: the network layer stops it before the size limit.
+             ProductDownload::setMaximumSize(qint64{50} * 1024 * 1024);
+             const QByteArray packed = gzip(firstLine.repeated(300000));
+             server.answer(200, "OK", packed, "Content-Encoding: gzip\r\n");
+         },
+         QStringLiteral("The product data file for campaign: 2005-07 could not be read.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        c.serve();
+        QElapsedTimer clock;
+        clock.start();
+        startDownload();
+        waitForDownload();
+        EXPECT_LT(clock.elapsed(), 8000);
+        ASSERT_EQ(messages(), QStringList{c.message}) << messages().join(u'|').toStdString();
+        EXPECT_EQ(ui.calls().back().message.icon, MessageIcon::Critical);
+        EXPECT_EQ(productsOf("2005-07"), 0);
+        EXPECT_FALSE(QFileInfo::exists(bodyFile));
+        EXPECT_TRUE(child<QPushButton>(*screen, "cmdWebImport").isEnabled());
+        ProductDownload::setDeadline(10min);
+        ProductDownload::setMaximumSize(Limit);
+    }
+
+    setLanguage(QStringLiteral("french"));
+    ui.clear();
+    server.answer(200, "OK", firstLine + QByteArray(Limit, 'x'));
+    startDownload();
+    waitForDownload();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral(
+                              "Le fichier de données sur le produit de la campagne: 2005-07 dépasse 1 Mo, bien plus "
+                              "qu'un catalogue de campagne, et n'a pas été téléchargé. Veuillez vous assurer de "
+                              "sélectionner la bonne campagne.")});
+}
+
+TEST_F(Download, theBodyOfAProgramNoLongerRunningIsSweptAndOthersStay)
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const QString folder = QDir::tempPath() + QStringLiteral("/dorvanta-download-");
+    const QString abandoned = folder + QString::number(gone) + QStringLiteral("-Ab12Cd.dvp");
+    const QString own = folder + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-Ab12Cd.dvp");
+    const QString running = folder + QString::number(::getppid()) + QStringLiteral("-Ab12Cd.dvp");
+    for (const QString &path : {abandoned, own, running})
+        ASSERT_TRUE(ProductLines::write(path, ProductLines::line(1)));
+
+    EXPECT_GE(ProductDownload::sweepAbandonedBodies(), 1);
+    EXPECT_FALSE(QFileInfo::exists(abandoned));
+    EXPECT_TRUE(QFileInfo::exists(own));
+    EXPECT_TRUE(QFileInfo::exists(running));
+    QFile::remove(own);
+    QFile::remove(running);
 }

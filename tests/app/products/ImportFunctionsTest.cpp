@@ -3,7 +3,9 @@
 #include <QTemporaryDir>
 
 #include "ProductLines.h"
+#include "app/data/AccessFrame.h"
 #include "app/data/ProductObject.h"
+#include "platform/db/Connection.h"
 #include "tests/app/shell/AdminScreenTest.h"
 
 using basic::ErrorBoxAnswer;
@@ -80,7 +82,12 @@ TEST_F(Import, aFaultyFileIsRefusedWholeWithTheLineNamedAndNothingStored)
     const Case cases[] = {
         {"short-line.dvp", "english", "is not a valid product file: line 4 has 10 fields where 14 are needed. No product was imported."},
         {"short-line.dvp", "french", "n'est pas un fichier de produits valide: la ligne 4 a 10 champs alors qu'il en faut 14. Aucun produit n'a été importé."},
-        {"bad-number.dvp", "english", "on line 2 the product number \"9O2\" is not a number."},
+        {"bad-number.dvp", "english", "on line 2 the product number \"9O2\" is not a whole number from 1 to 999999."},
+        {"bad-number.dvp", "french", "à la ligne 2 le numéro de produit \"9O2\" n'est pas un nombre entier de 1 à 999999."},
+        {"bad-campaign.dvp", "english", "on line 2 the campaign \"foo\" is not a campaign such as 2005-07."},
+        {"bad-campaign.dvp", "french", "à la ligne 2 la campagne \"foo\" n'est pas une campagne comme 2005-07."},
+        {"utf16.dvp", "english", "line 1 holds characters that are not text; save the file as text."},
+        {"utf16.dvp", "french", "la ligne 1 contient des caractères qui ne sont pas du texte; enregistrez le fichier en texte."},
         {"bad-price.dvp", "french", "à la ligne 3 le prix \"12..5\" n'est pas un montant."},
         {"blank-only.dvp", "english", "does not exist or is invalid."},
         {"no-such-file.dvp", "french", "n'est pas valide ou n'existe pas."},
@@ -122,6 +129,26 @@ TEST_F(Import, aCancelledInsertionKeepsNoProductOfTheFile)
 
     fx::exec("DROP TRIGGER refuse_602");  // the next import starts clean
     EXPECT_EQ(importFile(path).count, 3);
+}
+
+TEST_F(Import, aFullDiskIsNamedInTheErrorBoxAndKeepsNoProductOfTheFile)
+{
+    const QString path = dir.filePath(QStringLiteral("many.dvp"));
+    ASSERT_TRUE(ProductLines::write(path, ProductLines::lines(3000)));
+    // The engine may not grow the file: it answers as on a full disk.
+    runDataAccess(u"limit", [](AccessFrame &f) { f.db().executeScript("PRAGMA max_page_count = 1;"); });
+    ui.queueErrorBoxAnswer(ErrorBoxAnswer::Cancel);
+    const ImportResult result = importFile(path);
+    runDataAccess(u"unlimit", [](AccessFrame &f) { f.db().executeScript("PRAGMA max_page_count = 1073741823;"); });
+
+    EXPECT_EQ(result.outcome, ImportOutcome::Cancelled);
+    ASSERT_EQ(count(ScriptedUiService::Kind::ErrorBox), 1);
+    const basic::ErrorBoxRequest &box = ui.calls().front().errorBox;
+    EXPECT_EQ(box.number, 13) << box.description.toStdString();
+    EXPECT_TRUE(box.description.startsWith(u"The disk is full: free some space")) << box.description.toStdString();
+    EXPECT_TRUE(box.description.contains(u"database or disk is full")) << box.description.toStdString();
+    EXPECT_EQ(productsOf("2005-07"), 0);
+    EXPECT_EQ(importFile(path).count, 3000);  // space freed: the same file imports whole
 }
 
 TEST_F(Import, aSecondImportAddsEveryProductAgainUnderNewKeys)

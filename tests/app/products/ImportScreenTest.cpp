@@ -1,6 +1,13 @@
 #include "ImportScreenTest.h"
+#include "ProductLines.h"
 
 #include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "app/products/ProductScreens.h"
 #include "app/shell/DashboardLinks.h"
@@ -177,7 +184,57 @@ TEST_F(ImportScreen, theDefaultCopyBringsThePreviousCampaignIntoTheCurrentOne)
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Complète")});
     EXPECT_EQ(status(), QStringLiteral("Importé:  1"));
     EXPECT_TRUE(fileName().isEmpty());
-    EXPECT_TRUE(importEnabled());  // the copy leaves the button as it was
+    EXPECT_FALSE(importEnabled());  // the file shown before is gone: Import waits for a new choice
+}
+
+// A copy from a campaign without products is refused with a message, not reported complete.
+TEST_F(ImportScreen, aCopyWithNothingToCopyIsRefused)
+{
+    for (const char *language : {"english", "french"}) {
+        SCOPED_TRACE(language);
+        setLanguage(QLatin1String(language));
+        ui.clear();
+        list("cboSource").setCurrentText(QStringLiteral("2005-06"));
+        list("cboDestination").setCurrentText(QStringLiteral("2005-07"));
+        ui.queueConfirmAnswer(true);
+        click("cmdCopy");
+        const bool english = QLatin1String(language) == "english";
+        EXPECT_EQ(messages(), QStringList{english ? QStringLiteral("There are no products to copy in campaign: 2005-06. "
+                                                                   "Please choose the 'From' campaign whose products you "
+                                                                   "want to copy.")
+                                                  : QStringLiteral("Il n'y a aucun produit à copier dans la campagne: "
+                                                                   "2005-06. Veuillez choisir la campagne du 'de' dont vous "
+                                                                   "voulez copier les produits.")});
+        EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);
+        EXPECT_EQ(productsOf("2005-07"), 0);
+    }
+}
+
+// A copy into a campaign that already has products asks first, as the file import does: No copies
+// nothing, Yes adds the copy.
+TEST_F(ImportScreen, aCopyIntoACampaignWithProductsAsksFirst)
+{
+    fx::addProduct({.key = 20, .number = 7, .campaign = QStringLiteral("2005-06")});
+    fx::addProduct({.key = 21, .number = 8, .campaign = QStringLiteral("2005-07")});
+    struct Case {
+        bool yes;
+        qint64 products;
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 2}}) {
+        SCOPED_TRACE(c.yes);
+        ui.clear();
+        list("cboSource").setCurrentText(QStringLiteral("2005-06"));
+        list("cboDestination").setCurrentText(QStringLiteral("2005-07"));
+        ui.queueConfirmAnswer(true);
+        ui.queueConfirmAnswer(c.yes);
+        click("cmdCopy");
+        ASSERT_EQ(questions().size(), 2);
+        EXPECT_EQ(questions()[1], QStringLiteral("Dorvanta has detected that there are already some products in your "
+                                                 "database for campaign: 2005-07. Are you sure you want to copy the "
+                                                 "products of campaign: 2005-06 into it ?"));
+        EXPECT_EQ(productsOf("2005-07"), c.products);
+        EXPECT_EQ(messages(), c.yes ? QStringList{QStringLiteral("Import Complete")} : QStringList());
+    }
 }
 
 TEST_F(ImportScreen, helpOpensTheImportPageAndTheDashboardLinkOpensTheScreen)
@@ -189,4 +246,32 @@ TEST_F(ImportScreen, helpOpensTheImportPageAndTheDashboardLinkOpensTheScreen)
     shell::setScreenOpener(QStringLiteral("linkProductImport"), {});
     products::registerProductScreens();
     EXPECT_TRUE(shell::screenOpener(QStringLiteral("linkProductImport")));
+}
+
+TEST_F(ImportScreen, aLargeImportKeepsTheWindowAliveAndItsCloseBoxWaits)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.dvp"));
+    ASSERT_TRUE(ProductLines::write(path, ProductLines::lines(20000)));
+    chooseFile(path);
+    ui.queueConfirmAnswer(true);
+    // Each runs only once the window system gets its turn: the first while the file is read, the
+    // second while its products are stored.
+    std::vector<QString> statusMeanwhile;
+    std::vector<bool> closedMeanwhile;
+    std::function<void()> look = [&] {
+        statusMeanwhile.push_back(status());
+        closedMeanwhile.push_back(screen->close());
+        if (statusMeanwhile.size() < 2 || !statusMeanwhile.back().startsWith(u"Imported: "))
+            QTimer::singleShot(0, screen.get(), look);
+    };
+    QTimer::singleShot(0, screen.get(), look);
+    click("cmdImport");
+    ASSERT_GE(statusMeanwhile.size(), 2u);
+    EXPECT_FALSE(statusMeanwhile.front().startsWith(u"Imported: ")) << statusMeanwhile.front().toStdString();
+    EXPECT_TRUE(statusMeanwhile.back().startsWith(u"Imported: ")) << statusMeanwhile.back().toStdString();
+    EXPECT_NE(statusMeanwhile.back().trimmed(), QStringLiteral("Imported:  20000"));
+    EXPECT_EQ(std::count(closedMeanwhile.begin(), closedMeanwhile.end(), true), 0);
+    EXPECT_EQ(productsOf("2005-07"), 20000);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Product import is complete.  A total of 20000 products were imported.")});
 }

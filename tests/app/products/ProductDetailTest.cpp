@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QTest>
 
 #include "ProductScreenTest.h"
 #include "app/products/ProductDetail.h"
@@ -151,8 +152,14 @@ TEST_F(ProductDetailTest, saveRefusesABlankNumberOrDescriptionAndKeepsTheScreenO
          "S'il-vous-plait, indiquez un numèro de produit avant de sauvegarder.", 0},
         {"blank description, French", "french", "5", "", "1",
          "S'il-vous-plait,  indiquez la description de produit avant de sauvegarder.", 0},
-        // A price that is no number fails in the data access; its box is cancelled.
-        {"failed save cancelled", "english", "5", "Soap", "abc", "", 1},
+        // One product-number rule: a whole number from 1 to 999999, refused with the box's message.
+        {"decimal number", "english", "1.5", "Soap", "1", "Please enter a valid product number.", 0},
+        {"exponent", "english", "1e3", "Soap", "1", "Please enter a valid product number.", 0},
+        {"negative number", "english", "-3", "Soap", "1", "Please enter a valid product number.", 0},
+        {"zero", "french", "0", "Savon", "1", "S'il vous plaît entrer un numéro de produit valide.", 0},
+        {"sign", "english", "+7", "Soap", "1", "Please enter a valid product number.", 0},
+        // A price that is no number is refused by its check, before the data access.
+        {"price no amount", "english", "5", "Soap", "abc", "Please enter a valid price.", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,12 +210,16 @@ TEST_F(ProductDetailTest, deleteRefusesTheReservedProductAndProductsOnOrders)
         ui.clear();
         ui.queueConfirmAnswer(c.yes);
         bool closed = false;
-        open(QLatin1String(c.key), [&](QDialog &s) {
+        const std::optional<ProductObject> result = open(QLatin1String(c.key), [&](QDialog &s) {
             element(s, "cmdMenu", 7).click();
             closed = !s.isVisible();
         });
         flush();
         EXPECT_EQ(closed, c.closes);
+        if (c.closes) {  // the deleted product is handed back as no product at all
+            ASSERT_TRUE(result);
+            EXPECT_TRUE(result->Key.trimmed().isEmpty());
+        }
         EXPECT_EQ(questions().size(), c.asked ? 1 : 0);
         const QStringList expected = *c.message ? QStringList{QLatin1String(c.message)} : QStringList();
         EXPECT_EQ(messages(), expected);
@@ -319,6 +330,79 @@ TEST_F(ProductDetailTest, fieldChecksRefuseLettersAndFillBlankAmounts)
         const QStringList expected = *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList();
         EXPECT_EQ(messages(), expected);
     }
+}
+
+TEST_F(ProductDetailTest, thePriceIsStoredAsTypedOrRefusedWithItsMessage)
+{
+    struct Case {
+        const char *typed;
+        const char *english;  // the stored price; "" where it is refused
+        const char *french;
+    };
+    const Case cases[] = {
+        {"1e5", "", ""},
+        {"-5", "", ""},
+        {"1 234,5", "", "1234.5"},
+        {"1,234.5", "1234.5", ""},
+        {"12,50", "", "12.5"},
+        {"150", "150", "150"},
+        {"100.001", "", ""},
+    };
+    qint64 number = 100;
+    for (const char *language : {"english", "french"}) {
+        setLanguage(QLatin1String(language));
+        const bool english = language[0] == 'e';
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(language) + " '" + c.typed + "'");
+            ui.clear();
+            const QString meant = QLatin1String(english ? c.english : c.french);
+            const QString refusal = english ? QStringLiteral("Please enter a valid price.")
+                                            : QStringLiteral("S'il vous plaît entrer un prix valide.");
+            ++number;
+            open(QStringLiteral("New"), [&](QDialog &s) {
+                box(s, "txtProductNumber").setText(QString::number(number));
+                box(s, "txtProductDesc").setText(QStringLiteral("Soap"));
+                QLineEdit &price = box(s, "txtPrice");
+                price.clear();
+                QTest::keyClicks(&price, QString::fromUtf8(c.typed));
+                leave(price);
+                EXPECT_EQ(price.text(), QString::fromUtf8(c.typed));  // never cut nor rewritten
+                EXPECT_EQ(products::Product_Save(shell::gProduct()), meant.isEmpty() ? u"error" : u"");
+            });
+            flush();
+            const qint64 stored = fx::number("SELECT count(*) AS n FROM product WHERE product_id = ?", {number});
+            if (meant.isEmpty()) {
+                EXPECT_EQ(messages(), (QStringList{refusal, refusal}));  // on leaving, and again at Save
+                EXPECT_EQ(stored, 0);
+            } else {
+                EXPECT_TRUE(messages().isEmpty());
+                EXPECT_EQ(fx::text("SELECT product_price AS t FROM product WHERE product_id = ?", {number}), meant);
+            }
+        }
+    }
+}
+
+TEST_F(ProductDetailTest, aLoadedTextLongerThanItsBoxIsShownWholeAndIsNoChange)
+{
+    const QString description = QString(70, u'd');  // imported; the box takes 60 when typed
+    fx::exec("UPDATE product SET product_desc = ?, product_catalog_page = '114-115' WHERE product_key = 20",
+             {description});
+    open(QStringLiteral("20"), [&](QDialog &s) {
+        QLineEdit &shown = box(s, "txtProductDesc");
+        EXPECT_EQ(shown.text(), description);
+        EXPECT_EQ(box(s, "txtPage").text(), u"114-115");
+        shown.setFocus();
+        shown.end(false);
+        QTest::keyClicks(&shown, QStringLiteral("xy"));
+        EXPECT_EQ(shown.text(), description);  // typing cannot make it longer
+        QTest::keyClick(&shown, Qt::Key_Backspace);
+        EXPECT_EQ(shown.text().size(), 69);    // but it can be shortened
+        shown.setText(description);
+        element(s, "cmdMenu", 1).click();      // nothing changed: no save question
+    });
+    EXPECT_TRUE(questions().isEmpty());
+    EXPECT_EQ(stored("product_desc", 20), description);
+    EXPECT_EQ(stored("product_catalog_page", 20), u"114-115");
 }
 
 TEST_F(ProductDetailTest, escapeAndTheMenusWorkLikeTheirCommands)

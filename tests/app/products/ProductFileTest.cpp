@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/products/ProductFileText.h"
+#include "app/products/ProductNumber.h"
 
 using products::ProductFileContent;
 using products::ProductFileError;
@@ -207,4 +208,50 @@ TEST(ProductFile, theFirstProductAndCampaignComeFromTheFirstLineThatIsNotBlank)
     EXPECT_EQ(first->Id, u"601");
     EXPECT_FALSE(products::firstProductOf("<html><body>Not Found</body></html>\r\n"));
     EXPECT_FALSE(products::firstProductOf(QByteArray()));
+}
+
+// One product-number rule for the file as for the screens: a whole number from 1 to 999999.
+TEST(ProductFile, productNumbersFollowTheOneRule)
+{
+    struct Case {
+        const char *number;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"1", true},      {"999999", true}, {"000123", true}, {" 42 ", true},  {"0", false},
+        {"-5", false},    {"-3", false},    {"1000000", false}, {"12345678", false}, {"1.5", false},
+        {"1e3", false},   {"1,000", false}, {"+7", false},    {"", false},     {"12 3", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(products::isProductNumber(QString::fromLatin1(c.number)), c.accepted);
+        const QByteArray line = "2005-07\t" + QByteArray(c.number) +
+                                "\tLipstick\t12.99\t14\tBrochure\tSmall\tRed\tRouge\tRouge\tPetit\tBrochure F\t15\t2\r\n";
+        const ProductFileContent content = products::readProductFile("2005-07\t7\tFirst\t1\t1\t\t\t\t\t\t\t\t\t1\r\n" + line);
+        EXPECT_EQ(content.ok(), c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(content.error, ProductFileError::BadNumber);
+            EXPECT_EQ(content.line, 2);
+        }
+    }
+    EXPECT_EQ(products::productNumber(u"000123"), 123);
+}
+
+// A campaign field that is no campaign identifier, and a file that is no text (UTF-16), refuse the
+// file at their line.
+TEST(ProductFile, aBadCampaignOrAFileThatIsNoTextIsRefusedAtItsLine)
+{
+    const QByteArray good = "2005-07\t7\tFirst\t1\t1\t\t\t\t\t\t\t\t\t1\r\n";
+    const ProductFileContent campaign = products::readProductFile(good + good + "foo" + good.mid(7));
+    EXPECT_EQ(campaign.error, ProductFileError::BadCampaign);
+    EXPECT_EQ(campaign.line, 3);
+    EXPECT_EQ(campaign.value, u"foo");
+
+    QString text = QString::fromLatin1(good + good);
+    QByteArray utf16("\xff\xfe", 2);
+    utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    const ProductFileContent wide = products::readProductFile(utf16);
+    EXPECT_EQ(wide.error, ProductFileError::NotText);
+    EXPECT_EQ(wide.line, 1);
+    EXPECT_TRUE(wide.products.empty());
 }

@@ -1,11 +1,16 @@
 // The customer invoice screen: picking orders, the output choice and the print run to PDF.
 
 #include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QPrinter>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,6 +22,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "tests/app/reports/PdfText.h"
 #include "tests/app/services/ServiceFixture.h"
+#include "tests/report_engine/ScriptedDialogs.h"
 
 namespace {
 
@@ -38,7 +44,7 @@ protected:
                      .language = 1});
         for (qint64 order : {11, 12, 13})
             addOrder({.number = order, .customer = order + 10});
-        exec("update orders set order_processing_charge = '2.00'");
+        exec("update orders set order_processing_charge = '2.00', order_tax1 = '5', order_tax2 = '8'");
         exec("update orders set order_processing_charge = '0' where order_no = 11");
         const auto product = [](qint64 key, const QString &description) {
             addProduct({.key = key + 1000, .number = key + 1000, .description = description});
@@ -102,6 +108,7 @@ protected:
         control<QPushButton>(*screen, "cmdSelect").click();
         EXPECT_EQ(errorBoxes(), 0);
         EXPECT_EQ(screen->listedOrderCount(), 0) << "a printed run empties the list";
+        EXPECT_TRUE(ui.calls().back().message.text.endsWith(QDir::toNativeSeparators(pdf))) << "the user is told where it went";
         QString check;
         EXPECT_TRUE(PdfText::passesQpdfCheck(pdf, &check)) << check.toStdString();
         return PdfText::pages(pdf);
@@ -203,6 +210,87 @@ TEST_F(CustomerInvoice, anEngineErrorShowsItsNumber)
     const auto &request = ui.calls().front().errorBox;
     EXPECT_EQ(request.location, QStringLiteral("prjReport.frmReport.cmdSelect_Click"));
     EXPECT_LT(request.number, 0) << "vbObjectError-based numbers keep their sign";
+    // The box leads with the plain sentence; the module line with the number follows it.
+    const QString text = ui.calls().front().text;
+    EXPECT_TRUE(text.startsWith(request.description + QStringLiteral("\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Error:\t%1 - ").arg(request.number))) << text.toStdString();
+}
+
+TEST_F(CustomerInvoice, lettersOutsideTheCodePagePrintAsTheirBaseLetterInPreviewAndPdf)
+{
+    // A customer and a product from a UTF-8 catalogue, eight lines: one page in the preview and in
+    // the PDF, with "Nguyen" where the code page has no "ễ", and long texts kept whole.
+    addCustomer({.id = 24, .fileBy = QStringLiteral("Nguyễn, Thị Hương Łucja"), .last = QStringLiteral("Nguyễn")});
+    addOrder({.number = 14, .customer = 24});
+    for (qint64 key = 3001; key <= 3008; ++key) {
+        addProduct({.key = key, .number = key,
+                    .description = QStringLiteral("Bánh phở Nguyễn, coffret œuvre 5 € et crème de soin pour peaux sèches")});
+        addLine({.order = 14, .product = key, .price = QStringLiteral("1.00")});
+    }
+    const QString previewPdf = dir.filePath(QStringLiteral("from-preview"));
+    ScriptedDialogs dialogs;
+    dialogs.chooseFile(dir.path() + QLatin1Char('/'), QStringLiteral("from-preview"));
+    QString pageLabel;
+    dialogs.whileModal = [&](QDialog &window) {
+        pageLabel = window.findChild<QLabel *>(QStringLiteral("lblPage"))->text();
+        window.findChild<QPushButton *>(QStringLiteral("cmdPDF"))->click();
+    };
+    ASSERT_EQ(reports::InvoicePrintRun(reports::InvoiceOutput::Screen, QString()).print({QStringLiteral("14")}),
+              reports::InvoiceRunResult::Printed);
+    EXPECT_EQ(pageLabel, QStringLiteral("Page 1 of 1"));
+    ASSERT_EQ(reports::InvoicePrintRun(reports::InvoiceOutput::Pdf, pdf).print({QStringLiteral("14")}),
+              reports::InvoiceRunResult::Printed);
+    EXPECT_EQ(errorBoxes(), 0);
+    for (const QString &file : {previewPdf + QStringLiteral(".pdf"), pdf}) {
+        SCOPED_TRACE(file.toStdString());
+        const QStringList pages = PdfText::pages(file);
+        ASSERT_EQ(pages.size(), 1);
+        const QString all = pages.join(QLatin1Char('\n')).simplified();
+        EXPECT_TRUE(all.contains(QStringLiteral("Nguyen, Thi Huong Lucja"))) << all.toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral("coffret œuvre 5 €"))) << all.toStdString();
+        EXPECT_EQ(all.count(QStringLiteral("Bánh pho Nguyen")), 8) << all.toStdString();
+        EXPECT_EQ(all.count(QStringLiteral("sèches")), 8) << "the description wraps, nothing is cut\n" << all.toStdString();
+        EXPECT_FALSE(all.contains(QLatin1Char('?'))) << all.toStdString();
+    }
+}
+
+TEST_F(CustomerInvoice, toMyPrinterAsksThePrintDialogAndPrintsOnTheChosenPrinter)
+{
+    auto screen = openScreen({{QStringLiteral("13"), QStringLiteral("D'Arcy, Éloïse")}});
+    control<QPushButton>(*screen, "cmdFindOrder").click();
+    control<QRadioButton>(*screen, "optPrinter").click();
+    ScriptedDialogs dialogs;  // the dialog is cancelled first
+    control<QPushButton>(*screen, "cmdSelect").click();
+    EXPECT_EQ(dialogs.calls, QStringList{QStringLiteral("print 1-1")});
+    EXPECT_EQ(screen->listedOrderCount(), 1) << "a cancelled print dialog prints nothing and keeps the list";
+    EXPECT_EQ(errorBoxes(), 0);
+
+    // The chosen printer gets the job: through the private print scheduler only.
+    const QString printer = qEnvironmentVariable("DORVANTA_TEST_PRINTER");
+    const QString output = qEnvironmentVariable("DORVANTA_TEST_PRINT_OUTPUT");
+    if (qEnvironmentVariableIsSet("DORVANTA_TEST_PRINT_SKIP") || printer.isEmpty() || output.isEmpty())
+        GTEST_SKIP() << "no print scheduler: run the tests through scripts/print-scheduler.sh";
+    const QDir printed(output + QLatin1Char('/') + printer);
+    for (const QString &old : printed.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+        QFile::remove(printed.filePath(old));
+    dialogs.printAnswer = [&](QPrinter &chosen) {
+        chosen.setPrinterName(printer);
+        return 1;
+    };
+    control<QPushButton>(*screen, "cmdSelect").click();
+    EXPECT_EQ(errorBoxes(), 0);
+    EXPECT_EQ(screen->listedOrderCount(), 0);
+    for (int waited = 0; waited < 600; ++waited) {
+        if (PdfText::runTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), printer}).output.trimmed().isEmpty())
+            break;
+        QThread::msleep(100);
+    }
+    const QStringList files = printed.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QStringList pages = PdfText::pages(printed.filePath(files.first()));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages.first().contains(QStringLiteral("D'Arcy, Éloïse"))) << pages.first().toStdString();
+    QFile::remove(printed.filePath(files.first()));
 }
 
 TEST_F(CustomerInvoice, pickingAddsToTheListAndActivationKeepsIt)

@@ -27,11 +27,11 @@ const QString Campaign = QStringLiteral("2005-01");
 //   41 Adams (West), flags y/n:   10.00 x 3 less 10 % = 27.00, tax 1 of 5 % on 30.00 = 1.50, the
 //                                 charge 2.00 taxed 5 % only: 2.00 + 27.00 + 1.50 + 0.10 = 30.60
 //   42 Zeller (East), flags n/n:  2.00 + 27.00 = 29.00
-//   43 Moreau (Centre), no flags: lines untaxed, the charge at 5 % and 8 %: 29.26
-//   44 Adams (West), flags Y/Y:   20.00 at 13 % / 5 % and a credit of 5.00 written at 15 %; the
-//                                 first line's rates count: 2.00 + 15.00 + (2.60 - 0.65 + 0.26)
-//                                 + (1.00 - 0.25 + 0.10) = 20.06
-// Campaign total 108.92. Order 0 and an order of another campaign stay out.
+//   43 Moreau (Centre), no flags: no tax is charged, as on the order screen: 29.00
+//   44 Adams (West), flags Y/Y:   20.00 at 13 % / 5 % and a credit of 5.00 written at 15 %; each
+//                                 line at its own rates, the charge at the order's 5 % and 7.5 %:
+//                                 2.00 + 15.00 + (2.60 - 0.75 + 0.10) + (1.00 - 0.25 + 0.15) = 19.85
+// Campaign total 108.45. Order 0 and an order of another campaign stay out.
 class DeliveryReport : public ServiceDatabaseTest {
 protected:
     DeliveryReport()
@@ -119,10 +119,10 @@ TEST_F(DeliveryReport, eachOrderIsTaxedByItsOwnFlags)
     const QStringList report = pages();
     ASSERT_EQ(report.size(), 1);
     const QString page = report.first();
-    EXPECT_EQ(detailLines(page), (QStringList{QStringLiteral("Adams, Ann = $30.60"), QStringLiteral("Adams, Ann = $20.06"),
-                                              QStringLiteral("Moreau, Marc = $29.26"), QStringLiteral("Zeller, Zoe = $29.00")}))
+    EXPECT_EQ(detailLines(page), (QStringList{QStringLiteral("Adams, Ann = $30.60"), QStringLiteral("Adams, Ann = $19.85"),
+                                              QStringLiteral("Moreau, Marc = $29.00"), QStringLiteral("Zeller, Zoe = $29.00")}))
         << page.toStdString();
-    EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral(R"(Campaign total:\s+\$108\.92)")))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral(R"(Campaign total:\s+\$108\.45)")))) << page.toStdString();
     // The header: the representative, the date printed; a line: address, territory, telephone.
     for (const char *text : {"DELIVERY TRACKING", "Monday, Jan 5 2004", "Rita Rep", "5 Main St Laval", "H7A 1A1",
                              "555-0100", "rep@example.org", "1 Elm St Dorval", "H9S 1A1", "West", "() 555-0032"})
@@ -141,10 +141,10 @@ TEST_F(DeliveryReport, sortsByNameOrTerritoryInBothLanguages)
         const char *total;
         std::vector<const char *> labels;
     };
-    const QStringList byName{QStringLiteral("Adams, Ann = $30.60"), QStringLiteral("Adams, Ann = $20.06"),
-                             QStringLiteral("Moreau, Marc = $29.26"), QStringLiteral("Zeller, Zoe = $29.00")};
-    const QStringList byTerritory{QStringLiteral("Moreau, Marc = $29.26"), QStringLiteral("Zeller, Zoe = $29.00"),
-                                  QStringLiteral("Adams, Ann = $30.60"), QStringLiteral("Adams, Ann = $20.06")};
+    const QStringList byName{QStringLiteral("Adams, Ann = $30.60"), QStringLiteral("Adams, Ann = $19.85"),
+                             QStringLiteral("Moreau, Marc = $29.00"), QStringLiteral("Zeller, Zoe = $29.00")};
+    const QStringList byTerritory{QStringLiteral("Moreau, Marc = $29.00"), QStringLiteral("Zeller, Zoe = $29.00"),
+                                  QStringLiteral("Adams, Ann = $30.60"), QStringLiteral("Adams, Ann = $19.85")};
     const auto french = [](QStringList lines) {
         for (QString &line : lines)
             line.replace(QLatin1Char('.'), QLatin1Char(','));
@@ -155,10 +155,10 @@ TEST_F(DeliveryReport, sortsByNameOrTerritoryInBothLanguages)
     const std::vector<const char *> frenchLabels{"SUIVI DES LIVRAISONS", "Client", "Adresse", "Territoire",
                                                  "Téléphone", "Montant", "Total de la campagne :", "Page"};
     const Case cases[] = {
-        {"english", true, byName, "$108.92", english},
-        {"english", false, byTerritory, "$108.92", english},
-        {"french", true, french(byName), "$108,92", frenchLabels},
-        {"french", false, french(byTerritory), "$108,92", frenchLabels},
+        {"english", true, byName, "$108.45", english},
+        {"english", false, byTerritory, "$108.45", english},
+        {"french", true, french(byName), "$108,45", frenchLabels},
+        {"french", false, french(byTerritory), "$108,45", frenchLabels},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.language) + (c.byFileAs ? " by name" : " by territory"));
@@ -193,7 +193,7 @@ TEST_F(DeliveryReport, aLongReportHasItsHeadingsAndPageNumberOnEveryPage)
         details += int(detailLines(report[i]).size());
     }
     EXPECT_EQ(details, 119) << "every order, no cap";
-    EXPECT_TRUE(report[2].contains(QRegularExpression(QStringLiteral(R"(Campaign total:\s+\$223\.92)"))));
+    EXPECT_TRUE(report[2].contains(QRegularExpression(QStringLiteral(R"(Campaign total:\s+\$223\.45)"))));
     EXPECT_FALSE(report[1].contains(QStringLiteral("Rita Rep"))) << "the report header on the first page only";
 }
 
@@ -207,7 +207,41 @@ TEST_F(DeliveryReport, anOrderShowsOnlyItsOwnCustomersTexts)
     const qsizetype at = page.indexOf(QStringLiteral("Moreau, Marc"));
     ASSERT_GE(at, 0) << page.toStdString();
     const QString line = page.mid(at, page.indexOf(QLatin1Char('\n'), at) - at);
-    EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral(R"(^Moreau, Marc\s+\$29\.26$)")))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral(R"(^Moreau, Marc\s+\$29\.00$)")))) << line.toStdString();
+}
+
+TEST_F(DeliveryReport, longNamesAddressesAndTerritoriesKeepEveryCharacter)
+{
+    // Sixty characters each: the columns wrap them onto further lines of the order instead of
+    // cutting them, and the postal code after a long address still prints.
+    const QString name = QStringLiteral("Lévesque-Gagné, Zoé Amélie Marguerite-Élisabeth de Sainte-Foy");
+    const QString street = QStringLiteral("12345 boulevard de la Côte-des-Neiges, appartement 1208 ouest");
+    const QString city = QStringLiteral("Saint-Augustin-de-Desmaures-sur-le-Saint-Laurent-Québec-Nord");
+    const QString territory = QStringLiteral("Côte-de-Beaupré-et-Charlevoix-Est-Haute-Rive-du-Saint-Laurent");
+    addCustomer({.id = 34, .fileBy = name, .last = QStringLiteral("Lévesque-Gagné")});
+    exec("update customer set customer_territory = ? where customer_id = 34", {territory});
+    exec("insert into address (customer_id, address_type_id, address_street, address_city, address_postal_zip, "
+         "address_mailing_address) values (34, 0, ?, ?, 'G1R 4P5', 'y')",
+         {street, city});
+    for (qint64 order = 50; order < 53; ++order) {
+        addOrder({.number = order, .customer = 34});
+        addLine({.order = order, .product = 1001, .price = QStringLiteral("1.00")});
+    }
+    ASSERT_EQ(print(), InvoiceRunResult::Printed);
+    ASSERT_EQ(pages().size(), 1);
+    // In drawing order each field's lines follow one another.
+    const QString drawn = PdfText::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")})
+                              .output.remove(QRegularExpression(QStringLiteral("\\s")));
+    const QString spaceless = QStringLiteral("\\s");
+    for (const QString &text : {name, street + city + QStringLiteral("G1R4P5"), territory})
+        EXPECT_EQ(drawn.count(QString(text).remove(QRegularExpression(spaceless))), 3) << text.toStdString() << "\n"
+                                                                                         << drawn.toStdString();
+    // Each order's line starts below the wrapped one before it, with its own amount.
+    const QString page = pages().first();
+    EXPECT_EQ(page.count(QRegularExpression(QStringLiteral(R"(^Lévesque-Gagné, Zoé\s+12345 boulevard de la\s+Côte-\S+\s+\$\d+\.\d\d$)"),
+                                            QRegularExpression::MultilineOption)),
+              3)
+        << page.toStdString();
 }
 
 TEST_F(DeliveryReport, toTheScreenShowsThePreviewMaximized)

@@ -173,6 +173,23 @@ TEST_F(Reporting, thePurchaseOrderSumsEachProductPageAndSourceInBothLanguages)
     }
 }
 
+TEST_F(Reporting, aLongDescriptionOnThePurchaseOrderKeepsEveryCharacter)
+{
+    const QString description =
+        QStringLiteral("Coffret découverte Nguyễn : crème hydratante, sérum éclat et baume à lèvres, édition limitée");
+    addProduct({.key = 3001, .number = 3001, .description = description});
+    addLine({.order = 11, .product = 3001, .quantity = 2});
+    reports::PurchaseOrderPrintRun run({InvoiceOutput::Pdf, pdf, {}, {}});
+    ASSERT_EQ(run.print(QStringLiteral("2005-01")), InvoiceRunResult::Printed);
+    EXPECT_EQ(checkedPdfPages(pdf).size(), 2);
+    // In drawing order the description's lines follow one another; "ễ" prints as "e".
+    static const QRegularExpression space(QStringLiteral("\\s"));
+    const QString drawn =
+        PdfText::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")}).output.remove(space);
+    EXPECT_TRUE(drawn.contains(QString(description).replace(QStringLiteral("ễ"), QStringLiteral("e")).remove(space)))
+        << drawn.toStdString();
+}
+
 TEST_F(Reporting, cancellingBetweenLinesOrAFailedBuildPrintsNothing)
 {
     int lines = 0;
@@ -230,6 +247,50 @@ TEST_F(Reporting, eMailHandsAPrivatePdfToTheMailClientOrTellsWhereItIs)
     EXPECT_NE(path.captured(1), mailed) << "each e-mail gets its own folder";
     EXPECT_TRUE(QFile::exists(path.captured(1)));
     QDir(QFileInfo(path.captured(1)).path()).removeRecursively();  // kept for the user: tidy up here
+    screen.reset();
+    EXPECT_TRUE(QFile::exists(mailed)) << "the mail client may read the attachment after the screen is gone";
+    QDir(QFileInfo(mailed).path()).removeRecursively();
+}
+
+TEST_F(Reporting, aMailProgramThatFailsOrNeverStartsTellsWhereThePdfWasSaved)
+{
+    // xdg-email on a desktop without a mail client starts, says "no method available" and ends
+    // with an error; a program that cannot be run never starts at all.
+    const QString failing = dir.filePath(QStringLiteral("xdg-email"));
+    {
+        QFile script(failing);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho 'xdg-email: no method available for opening' >&2\nexit 3\n");
+    }
+    QFile::setPermissions(failing, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString unrunnable = dir.filePath(QStringLiteral("not-a-program"));
+    {
+        QFile file(unrunnable);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char *language;
+        QString program;
+        const char *said;
+    };
+    for (const Case &c : {Case{"english", failing, "No e-mail program could take the report"},
+                          Case{"french", unrunnable, "Aucun logiciel de courriel n'a pu prendre le rapport"}}) {
+        SCOPED_TRACE(c.language);
+        setLanguage(QLatin1String(c.language));
+        ui.clear();
+        reports::ReportMail::setProgramFinder([program = c.program](const QString &) { return program; });
+        auto screen = openScreen();
+        control<QRadioButton>(*screen, "optEMail").click();
+        control<QPushButton>(*screen, "cmdSelect").click();
+        ASSERT_TRUE(reports::ReportMail::waitForMailPrograms(30000));
+        ASSERT_EQ(ui.count(Kind::Message), 1);
+        const QString told = ui.calls().back().message.text;
+        EXPECT_TRUE(told.startsWith(QString::fromUtf8(c.said))) << told.toStdString();
+        const QRegularExpressionMatch path = QRegularExpression(QStringLiteral("(/\\S+\\.pdf)")).match(told);
+        ASSERT_TRUE(path.hasMatch()) << told.toStdString();
+        EXPECT_EQ(checkedPdfPages(path.captured(1)).size(), 2) << "the PDF is where the message says";
+        QDir(QFileInfo(path.captured(1)).path()).removeRecursively();  // kept for the user: tidy up here
+    }
 }
 
 TEST_F(Reporting, anEmptyCampaignIsAskedForInsteadOfPrinted)
@@ -319,9 +380,10 @@ TEST_F(Reporting, anEMailedDeliveryReportListsTheCampaignsOrders)
     EXPECT_TRUE(launched.front().last().endsWith(QStringLiteral("delivery-tracking-2005-01.pdf")));
     const QString all = checkedPdfPages(launched.front().last()).join(QLatin1Char('\n'));
     // Order 11: 670.00 of lines and 2.50 of charge; order 12: 35.50 less the 4.50 credit, 2.50.
-    EXPECT_TRUE(hasLine(all, QStringLiteral("Adams, Ann.*\\$672\\.50"))) << all.toStdString();
-    EXPECT_TRUE(hasLine(all, QStringLiteral("Baker, Bob.*\\$38\\.00"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("$710.50")));
+    // The untaxed lines add no tax; each charge is taxed at its order's 5 % and 7.5 %: 0.13 + 0.19.
+    EXPECT_TRUE(hasLine(all, QStringLiteral("Adams, Ann.*\\$672\\.82"))) << all.toStdString();
+    EXPECT_TRUE(hasLine(all, QStringLiteral("Baker, Bob.*\\$38\\.32"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("$711.14")));
 }
 
 TEST_F(Reporting, theScreenShowsTheOptionsOfTheChosenReportInTheWorkingLanguage)

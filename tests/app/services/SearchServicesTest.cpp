@@ -66,7 +66,7 @@ protected:
 
 } // namespace
 
-TEST_F(Search, customerTextsMatchLiterallyIgnoringCase)
+TEST_F(Search, customerTextsMatchLiterallyIgnoringCaseAndAccents)
 {
     struct Case {
         const char *name;
@@ -80,8 +80,11 @@ TEST_F(Search, customerTextsMatchLiterallyIgnoringCase)
         {"underscore is no wildcard", "first", "a_", {QStringLiteral("a_b")}},
         {"double quote", "file", "say \"", {QStringLiteral("Say \"x\"")}},
         {"backslash", "file", "back\\", {QStringLiteral("back\\slash")}},
-        {"accented letters ignore case", "last", "ÉMIL", {QStringLiteral("Émile"), QStringLiteral("émilie")}},
-        {"accents are kept apart", "last", "emil", {QStringLiteral("Emile")}},
+        {"accented capitals find every accent and case", "last", "ÉMIL",
+         {QStringLiteral("Émile"), QStringLiteral("émilie"), QStringLiteral("Emile")}},
+        {"plain letters find accented names", "file", "emil",
+         {QStringLiteral("Émile"), QStringLiteral("émilie"), QStringLiteral("Emile")}},
+        {"first names too", "first", "EMILI", {QStringLiteral("émilie")}},
         {"phone is exact", "phone", "555-2", {QStringLiteral("O'Neil")}},
         {"phone prefix finds nothing", "phone", "555", {}},
         {"id", "id", " 3 ", {QStringLiteral("100% Wool")}},
@@ -115,10 +118,10 @@ TEST_F(Search, productDescriptionFollowsTheWorkingLanguage)
         {"percent literal", "desc", "100%", "", "english", {QStringLiteral("100% Wool@2005-01")}},
         {"underscore literal", "desc", "a_", "", "english", {QStringLiteral("a_b@2005-01")}},
         {"double quote", "desc", "say \"", "", "english", {QStringLiteral("Say \"x\"@2005-01")}},
-        {"accented letters ignore case", "desc", "ÉMIL", "", "english",
-         {QStringLiteral("Émile@2005-01"), QStringLiteral("émilie@2005-01")}},
-        {"French accents ignore case", "desc", "FR éMIL", "", "french",
-         {QStringLiteral("Émile@2005-01"), QStringLiteral("émilie@2005-01")}},
+        {"accents and case aside", "desc", "ÉMIL", "", "english",
+         {QStringLiteral("Emile@2005-01"), QStringLiteral("Émile@2005-01"), QStringLiteral("émilie@2005-01")}},
+        {"French description, accents and case aside", "desc", "FR emil", "", "french",
+         {QStringLiteral("Emile@2005-01"), QStringLiteral("Émile@2005-01"), QStringLiteral("émilie@2005-01")}},
         {"campaign underscore literal", "all", "", "2005_", "english", {QStringLiteral("Odd campaign@2005_01")}},
         {"id", "id", "2", "2006", "english", {QStringLiteral("O'Neil@2006-01")}},
         {"id that is no number: empty, no box", "id", "2x", "", "english", {}},

@@ -6,18 +6,29 @@
 
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/PreferenceObject.h"
+#include "app/data/AddressObject.h"
+#include "app/data/CustomerObject.h"
+#include "app/data/OrderItemObject.h"
+#include "app/data/OrderObject.h"
+#include "app/data/PhoneObject.h"
+#include "app/data/ProductObject.h"
 #include "app/shell/GlobalFunctions.h"
+#include "app/shell/GlobalObjects.h"
 #include "app/shell/ScreenTranslator.h"
+#include "app/shell/StandardDialogLanguage.h"
 #include "platform/basic/ScriptedUiService.h"
 #include "tests/app/data/DataFolder.h"
 #include "tests/app/data/OrderFixture.h"
 
 /// A fresh database in a temporary data folder, the working language read from it as the program
 /// does, and a scripted UI service that answers no and Cancel unless a test queues something else.
+/// The program's shared state (current records, Qt's French translations) is cleared before and
+/// after each test, so no test sees what another one left.
 class AdminScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        resetSharedState();
         prepareDatabase();
         shell::ScreenTranslator::setLanguageSource([] {
             shell::GetSystemInfo(gPreference());
@@ -31,6 +42,22 @@ protected:
         shell::ScreenTranslator::setLanguageSource({});
         gPreference() = PreferenceObject();
         gLanguage().clear();
+        resetSharedState();
+    }
+
+    /// The current records as the program starts with them, and Qt's own texts in English (a
+    /// French test leaves Qt's translations installed, which turns the file system's messages
+    /// French in the next test).
+    static void resetSharedState()
+    {
+        shell::gProduct() = ProductObject();
+        shell::gCustomer() = CustomerObject();
+        shell::gAddress() = AddressObject();
+        shell::gPhone() = PhoneObject();
+        shell::gOrder() = OrderObject();
+        shell::gOrderItem() = OrderItemObject();
+        shell::gRecordStatus().clear();
+        shell::useStandardDialogLanguage(QStringLiteral("english"));
     }
 
     /// Stores the working language and reads the settings into gPreference().

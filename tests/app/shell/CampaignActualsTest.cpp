@@ -50,7 +50,7 @@ TEST(CampaignActuals, lineNetAmountByDiscountType)
         {"no discount type at all", line(1, "9.99", 3, QVariant(), "2"), "29.97"},
         {"blank amount is no discount", line(1, "9.99", 3, 0, ""), "29.97"},
         {"credit line", line(1, "-12.5", 2), "-25"},
-        {"gross rounds half to even", line(1, "0.125", 1), "0.12"},
+        {"gross rounds as the order screen does, half away from zero", line(1, "0.125", 1), "0.13"},
         {"quantity stored as text", {1, QStringLiteral("2"), QStringLiteral("3"), 3, QString()}, "6"},
     };
     for (const Case &c : cases) {

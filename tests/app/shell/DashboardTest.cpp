@@ -167,6 +167,21 @@ TEST_F(Startup, showsTheCampaignFiguresInEnglishAndFrench)
     }
 }
 
+TEST_F(Startup, theActualFiguresFollowTheOrdersWhenTheDashboardIsShownAgain)
+{
+    writeCampaign();
+    shell::Dashboard &screen = startToDashboard();
+    flushDeletes();  // the first showing's activation
+    EXPECT_EQ(text(screen, "lblActualSales"), QStringLiteral("$100.00"));
+    // An order taken on a screen shown over the dashboard, which then closes.
+    OrderFixture::addOrder({.number = 9, .customer = 2, .campaign = QStringLiteral("2005-07")});
+    OrderFixture::addLine({.order = 9, .product = 10, .quantity = 1, .price = QStringLiteral("20.00")});
+    screen.formActivate();
+    EXPECT_EQ(text(screen, "lblActualCustomers"), QStringLiteral("4"));
+    EXPECT_EQ(text(screen, "lblActualSales"), QStringLiteral("$120.00"));
+    EXPECT_EQ(count(Kind::ErrorBox), 0);
+}
+
 TEST_F(Startup, theProgramEndsWhenTheDashboardCloses)
 {
     shell::Dashboard &screen = startToDashboard();
@@ -175,6 +190,28 @@ TEST_F(Startup, theProgramEndsWhenTheDashboardCloses)
     EXPECT_EQ(QCoreApplication::exec(), 0);
     flushDeletes();
     EXPECT_EQ(shell::dashboard(), nullptr);
+}
+
+TEST_F(Startup, theTimedStartEndsTheSplashByItselfAndEndsTheProgramOnceTheDashboardIsPainted)
+{
+    writeCampaign();
+    qputenv("DORVANTA_QUIT_AT_DASHBOARD", "1");
+    ASSERT_EQ(shell::Main(), shell::StartResult::Started);
+    // No key on the splash: the event loop must end by itself, with the dashboard up and filled.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    giveUp.start(10000);
+    const int code = QCoreApplication::exec();
+    qunsetenv("DORVANTA_QUIT_AT_DASHBOARD");
+    EXPECT_EQ(code, 0);
+    flushDeletes();
+    EXPECT_EQ(shell::splashScreen(), nullptr);
+    shell::Dashboard *screen = shell::dashboard();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(text(*screen, "lblActualSales"), QStringLiteral("$100.00"));
+    EXPECT_EQ(count(Kind::ErrorBox), 0);
 }
 
 TEST_F(Startup, aDatabaseThatCannotBeOpenedIsReportedOnceInBothLanguages)
@@ -238,6 +275,57 @@ TEST_F(Startup, theLockOfACopyThatCrashedIsTakenOver)
     QFile file(lockPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
+}
+
+TEST_F(Startup, aLockFromAnotherComputerNamesItAndOpensOnlyOnYes)
+{
+    prepareDatabase();
+    const QString lockPath = folder.path() + QStringLiteral("/dorvanta.lock");
+    {
+        // A running process on this computer: only the host name says the lock is not ours.
+        QFile file(lockPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(::getppid()) + '\n' + QCoreApplication::applicationName().toUtf8() +
+                   "\nlaptop-of-ann\n");
+    }
+    ui.queueConfirmAnswer(false);
+    EXPECT_EQ(shell::Main(), shell::StartResult::AlreadyRunning);
+    ASSERT_EQ(count(Kind::Confirm), 1);
+    const QString question = ui.calls().front().text;
+    EXPECT_TRUE(question.contains(u"\"laptop-of-ann\"")) << question.toStdString();
+    EXPECT_TRUE(question.contains(u"« laptop-of-ann »")) << question.toStdString();
+    EXPECT_TRUE(question.contains(folder.path()));
+    EXPECT_EQ(count(Kind::Message), 0);
+    EXPECT_EQ(shell::splashScreen(), nullptr);
+    QFile kept(lockPath);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll().contains("laptop-of-ann"));  // No leaves the lock alone
+    kept.close();
+
+    ui.clear();
+    ui.queueConfirmAnswer(true);
+    startToDashboard();
+    EXPECT_EQ(count(Kind::Confirm), 1);
+    EXPECT_EQ(count(Kind::Message), 0);
+    QFile taken(lockPath);
+    ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+    EXPECT_EQ(taken.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
+}
+
+TEST_F(Startup, partialCopiesLeftInTheDataFolderAreRemovedAtStart)
+{
+    prepareDatabase();
+    const QString partial = folder.path() + QStringLiteral("/dorvanta.mdb.partial-Ab12Cd");
+    const QString other = folder.path() + QStringLiteral("/notes.partial-Ab12Cd");
+    for (const QString &path : {partial, other}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half a database");
+    }
+    startToDashboard();
+    EXPECT_FALSE(QFile::exists(partial));
+    EXPECT_TRUE(QFile::exists(other));  // not this program's
+    EXPECT_EQ(count(Kind::Message), 0);
 }
 
 TEST_F(Startup, aReadOnlyDatabaseIsReportedOnceInBothLanguages)

@@ -99,6 +99,20 @@ TEST_F(DatabaseBackupTest, backupWritesACopyThatOpensAndReplacesAnEarlierOne)
     setRepName(QStringLiteral("third"));
 }
 
+TEST_F(DatabaseBackupTest, theNextBackupRemovesWhatAKilledBackupLeftInItsFolder)
+{
+    const QString left = target.path() + QStringLiteral("/dorvanta.mdb.partial-Ab12Cd");
+    QFile file(left);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("half a database");
+    file.close();
+    ASSERT_EQ(leftovers(target.path()).size(), 1);
+
+    ASSERT_TRUE(backup.backupTo(target.path()).ok());
+    EXPECT_TRUE(leftovers(target.path()).isEmpty());
+    EXPECT_EQ(repName(target.path() + QStringLiteral("/dorvanta.mdb")), QStringLiteral("Zoé L'Heureux"));
+}
+
 TEST_F(DatabaseBackupTest, recognisesTheLiveFolderByItsCanonicalPath)
 {
     const QString live = folder.path();

@@ -50,6 +50,29 @@ TEST(NumberRules, oneRulePerKindOfField)
     }
 }
 
+TEST(NumberRules, aTypingLimitNeverStopsAValueTheRuleAccepts)
+{
+    struct Case {
+        const char *longest;
+        NumberKind kind;
+        Language language;
+    };
+    const Case cases[] = {
+        {"$99,999,999.99", NumberKind::Money, Language::English},
+        {"$99 999 999,99", NumberKind::Money, Language::French},
+        {"100.000", NumberKind::Rate, Language::English},
+        {"100,000", NumberKind::Rate, Language::French},
+        {"1,000,000", NumberKind::Count, Language::English},
+        {"1 000 000", NumberKind::Count, Language::French},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.longest);
+        const QString text = QString::fromUtf8(c.longest);
+        EXPECT_TRUE(shell::isFieldNumber(text, c.kind, c.language));
+        EXPECT_LE(text.size(), shell::fieldNumberTypingLimit(c.kind));
+    }
+}
+
 TEST(NumberRules, storedValuesReadInEitherForm)
 {
     struct Case {

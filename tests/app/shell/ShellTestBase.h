@@ -9,6 +9,7 @@
 #include "app/data/PreferenceObject.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/ScreenTranslator.h"
+#include "app/shell/StandardDialogLanguage.h"
 #include "platform/basic/Dates.h"
 #include "platform/basic/ScriptedUiService.h"
 #include "tests/app/data/DataFolder.h"
@@ -32,6 +33,8 @@ protected:
         flushDeletes();
         basic::setDateClock({});
         shell::ScreenTranslator::setLanguageSource({});
+        shell::useStandardDialogLanguage(QStringLiteral("english"));  // a French start installed Qt's French texts
+        gPreference() = PreferenceObject();
     }
 
     /// Runs what the screens posted (activations, deleteLater).

@@ -1,4 +1,5 @@
 #include "platform/basic/Format.h"
+#include "platform/basic/Numbers.h"
 #include "platform/basic/RuntimeError.h"
 
 #include <gtest/gtest.h>
@@ -105,4 +106,33 @@ TEST(Format, strPadsForTheSignAndProductNumbersKeepSixDigits)
         EXPECT_EQ(basic::sixDigitProductNumber(QString::fromLatin1(c.number)), QString::fromLatin1(c.shown));
     }
     EXPECT_EQ(basic::sixDigitProductNumber(qint64(7)), u"000007");
+}
+
+// The cents of a double or a text, computed without the texts, are those of the "#,##0.00" text
+// read back as currency: halves away from zero after 15 significant digits, in both languages.
+TEST(Format, centsAsFormattedAreTheFormattedTextReadBack)
+{
+    const double values[] = {0.0, -0.0, 2.675, 1.005, 0.125, 0.115, -0.005, 0.004999, 1e-3, 5e-16, 9.99 * 3,
+                             19.98 - 1.998, 123456789.125, 0.1 + 0.2, -1234.565, 33.333 * 0.5, 1e13 + 0.005,
+                             9.2e14, 1e15, 1e16, 1e300, -1e300, 4.9e-324, 99999999.995, 1.0 / 3.0, -2.5e-3};
+    for (const Language language : {Language::English, Language::French}) {
+        for (const double value : values) {
+            SCOPED_TRACE(value);
+            std::optional<Money> expected;
+            try {
+                expected = basic::CCur(basic::Format(value, u"#,##0.00", language), language);
+            } catch (const basic::RuntimeError &) {
+            }
+            EXPECT_EQ(basic::tryCentsAsFormatted(value), expected);
+            const QString text = basic::generalNumber(value, language);
+            std::optional<Money> fromText;
+            try {
+                fromText = basic::CCur(basic::Format(text, u"#,##0.00", language), language);
+            } catch (const basic::RuntimeError &) {
+            }
+            EXPECT_EQ(basic::tryCentsAsFormatted(text, language), fromText) << text.toStdString();
+        }
+        EXPECT_EQ(basic::tryCentsAsFormatted(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
+        EXPECT_EQ(basic::tryCentsAsFormatted(u"abc", language), std::nullopt);
+    }
 }

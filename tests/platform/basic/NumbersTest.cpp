@@ -1,7 +1,10 @@
 #include "platform/basic/Numbers.h"
+#include "platform/basic/DecimalNumber.h"
 #include "platform/basic/RuntimeError.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using basic::Language;
 
@@ -107,4 +110,29 @@ TEST(Numbers, cintRoundsHalvesToEvenAndChecksItsRange)
     EXPECT_THROW(basic::CInt(32767.5), basic::RuntimeError);
     EXPECT_THROW(basic::CInt(-32769), basic::RuntimeError);
     EXPECT_EQ(basic::CLng(-2147483648.0), -2147483647 - 1);
+}
+
+// Plain decimals are read by a shortcut; every text reads as the full reader reads it.
+TEST(Numbers, plainDecimalsReadAsTheFullReaderReadsThem)
+{
+    const char16_t *texts[] = {u"9.99", u"-12.5", u"0", u"-0", u"-0.0", u"007", u"12,5", u"1,234.5", u"1 234,5",
+                               u"0.1", u"2.675", u"123456789012345678901234567890", u"0.000000000000000000001",
+                               u"12.", u".5", u"-", u"1e3", u" 4", u"4 ", u"$5", u"1.2.3", u"12,50", u"-,5",
+                               u"179769313486231570000000000000000000000000000000000000000000000000000000000"};
+    for (const Language language : {Language::English, Language::French}) {
+        for (const char16_t *text : texts) {
+            const QStringView view(text);
+            SCOPED_TRACE(view.toString().toStdString());
+            const auto full = basic::detail::readLocalized(view, language);
+            std::optional<double> expected;
+            if (full && !std::isinf(basic::detail::toDouble(*full)))
+                expected = basic::detail::toDouble(*full);
+            const std::optional<double> read = basic::tryCDbl(view, language);
+            ASSERT_EQ(read.has_value(), expected.has_value());
+            if (read) {
+                EXPECT_EQ(*read, *expected);
+                EXPECT_EQ(std::signbit(*read), std::signbit(*expected));
+            }
+        }
+    }
 }

@@ -63,3 +63,34 @@ TEST_F(NameOrder, orderByUsesItOnEveryConnection)
     EXPECT_EQ(names, (QStringList{QStringLiteral("adam"), QStringLiteral("Élise"), QStringLiteral("Émile"),
                                   QStringLiteral("Eric"), QStringLiteral("Zoe")}));
 }
+
+TEST_F(NameOrder, theOrderOfAListIsTheOrderByOfTheDatabaseInBothLanguages)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    db::Connection c(dir.filePath(QStringLiteral("names.db")), "k", db::Connection::OpenMode::CreateNew);
+    c.executeScript("CREATE TABLE t (id INTEGER, name TEXT)");
+    const std::vector<const char16_t *> given = {u"Zoe",  u"eric",  u"Émile", u"adam", u"ERIC", u"Œuvre", u"Orléans",
+                                                 u"Çà",   u"Ceci",  u"Élise", u"Eric", u"éric", u"",      u"Bob",
+                                                 u"Eric", u"o'Neil", u"O Neil", u"Côté", u"Cote", u"coté"};
+    std::vector<QString> names;
+    std::vector<qint64> ties;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        const qint64 id = qint64(given.size() - i) * 7 % 23;  // keys out of insertion order
+        names.push_back(QString::fromUtf16(given[i]));
+        ties.push_back(id);
+        c.execute("INSERT INTO t VALUES (?, ?)", {id, names.back()});
+    }
+    for (const QLocale &locale : {English, French}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        db::setNameOrderLocale(locale);
+        db::ResultSet rs = c.query("SELECT id FROM t ORDER BY name COLLATE NAMES, id");
+        std::vector<qint64> byDatabase;
+        for (; !rs.eof(); rs.moveNext())
+            byDatabase.push_back(rs.value(QStringLiteral("id")).toLongLong());
+        std::vector<qint64> byList;
+        for (std::size_t position : db::nameOrder(names, ties))
+            byList.push_back(ties[position]);
+        EXPECT_EQ(byList, byDatabase);
+    }
+}

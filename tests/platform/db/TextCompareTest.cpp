@@ -63,3 +63,33 @@ TEST(TextCompare, sqlComparisonsIgnoreCaseWithAccents)
     EXPECT_EQ(c.query("SELECT upper(?) AS u", {QStringLiteral("zoé")}).text("u"), QStringLiteral("ZOÉ"));
     EXPECT_EQ(c.query("SELECT lower(?) AS l", {QStringLiteral("ÉLODIE")}).text("l"), QStringLiteral("élodie"));
 }
+
+TEST(TextCompare, searchKeysIgnoreAccentsAndCase)
+{
+    struct Case {
+        const char16_t *text;
+        const char16_t *key;
+    };
+    const Case cases[] = {
+        {u"Île", u"ile"}, {u"Gagné", u"gagne"}, {u"ÉLISE", u"elise"}, {u"Ça va", u"ca va"},
+        {u"Noël", u"noel"}, {u"O'Neil_%", u"o'neil_%"}, {u"", u""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(db::searchKey(QStringView(c.text)), QString::fromUtf16(c.key));
+
+    QTemporaryDir dir;
+    db::Connection conn(dir.filePath(QStringLiteral("x.mdb")), "k", db::Connection::OpenMode::CreateNew);
+    conn.executeScript("CREATE TABLE t (name TEXT);");
+    for (const char16_t *name : {u"Île d'Orléans", u"Gagné", u"ilet", u"Émile"})
+        conn.execute("INSERT INTO t (name) VALUES (?)", {QString::fromUtf16(name)});
+    const auto found = [&](const char16_t *typed) {
+        const QString pattern = escapeLike(db::searchKey(QStringView(typed))) + u'%';
+        return conn.query("SELECT count(*) AS n FROM t WHERE search_key(name) LIKE ? ESCAPE '\\'", {pattern})
+            .value("n")
+            .toLongLong();
+    };
+    EXPECT_EQ(found(u"Ile"), 2);
+    EXPECT_EQ(found(u"île d"), 1);
+    EXPECT_EQ(found(u"gagne"), 1);
+    EXPECT_EQ(found(u"E"), 1);
+}

@@ -1,10 +1,10 @@
-#include "app/orders/TypingLimit.h"
+#include "platform/ui/TypingLimit.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 
-namespace orders {
+namespace ui {
 
 void limitTyping(QLineEdit &box, int limit)
 {
@@ -51,9 +51,10 @@ void LimitedTextEdit::insertFromMimeData(const QMimeData *source)
 {
     if (!source || !source->hasText())
         return;
-    const QString text = source->text().left(std::max(room(), 0));
-    if (!text.isEmpty())
+    // A text that does not fit is refused whole: a cut paste would look as if it were complete.
+    const QString text = source->text();
+    if (!text.isEmpty() && int(text.size()) <= room())
         textCursor().insertText(text);
 }
 
-} // namespace orders
+} // namespace ui

@@ -4,10 +4,11 @@
 
 class QLineEdit;
 
-// Limits on what the user types into a box that never cut a value the program puts there: a
-// stored charge or message longer than the box's limit is shown whole, and the user can still
-// shorten it, but typing or pasting cannot make the text longer than the limit.
-namespace orders {
+// Limits on what the user types into a box that never cut a value: a stored text longer than the
+// box's limit is shown whole (and the user can still shorten it), and an edit that would make
+// the text longer than the limit (a key, a paste, a drop) is refused whole, never shortened.
+// One piece for every screen, in place of QLineEdit::setMaxLength, which cuts what code sets.
+namespace ui {
 
 /// Refuses an edit of the user that leaves `box` longer than `limit` characters and longer than
 /// before it. Texts set by code are not checked.
@@ -30,4 +31,4 @@ private:
     int m_limit;
 };
 
-} // namespace orders
+} // namespace ui

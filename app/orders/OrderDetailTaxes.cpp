@@ -1,0 +1,72 @@
+// The order's tax settings and the lines already entered.
+
+#include "app/orders/OrderDetail.h"
+
+#include <QCheckBox>
+
+#include "app/data/OrderObject.h"
+#include "app/orders/OrderDetailSteps.h"
+#include "app/orders/OrderFunctions.h"
+#include "app/orders/OrderTotals.h"
+#include "app/orders/WorkingLanguage.h"
+#include "app/services/BusinessServicesLayer.h"
+#include "app/shell/GlobalObjects.h"
+#include "platform/ui/FlexGrid.h"
+
+namespace orders {
+
+using shell::gOrder;
+
+namespace {
+
+/// True when `after` charges other taxes than `before`: a rate, the compounding or a flag.
+bool taxesDiffer(const OrderObject &before, const OrderObject &after, basic::Language language)
+{
+    return !sameRate(before.Tax1, after.Tax1, language) || !sameRate(before.Tax2, after.Tax2, language)
+           || readsYes(before.Tax_Compound) != readsYes(after.Tax_Compound)
+           || readsYes(before.Tax1Enabled) != readsYes(after.Tax1Enabled)
+           || readsYes(before.Tax2Enabled) != readsYes(after.Tax2Enabled);
+}
+
+} // namespace
+
+bool OrderDetail::hasLines() const
+{
+    return !gOrderItems().empty() && m_grid->rows() > 1;
+}
+
+void OrderDetail::takeTaxSettings()
+{
+    const OrderObject before = gOrder();
+    Order_ScreenToObject();
+    if (!hasLines() || !taxesDiffer(before, gOrder(), workingLanguage()))
+        return;
+    // The lines keep the rates they were entered with unless the user applies the new ones.
+    if (askLineQuestion("The taxes of this order have changed. Would you like to apply them to the items "
+                        "already entered?",
+                        "Les taxes de cette commande ont changé. Voulez-vous les appliquer aux articles déjà "
+                        "entrés?"))
+        applyTaxesToLines();
+}
+
+void OrderDetail::chkCompound_Click()
+{
+    runOrderDetailStep("chkCompound_Click", [this] {
+        takeTaxSettings();
+        CalculateAll();
+    });
+}
+
+void OrderDetail::applyTaxesToLines()
+{
+    runOrderDetailStep("applyTaxesToLines", [this] {
+        if (!saveHeaderFirst())
+            return;  // the save said why; the lines keep their rates
+        if (gBusiness().busOrderItems_SetRates(gOrder()) == AccessStatus::Cancelled)
+            return;
+        mOrder_Load(gOrder());
+        cmdSort_Click();
+    });
+}
+
+} // namespace orders

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/data/OrderRows.h"
+#include "platform/basic/Language.h"
+#include "platform/basic/Money.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class OrderObject;
+
+/// The amounts of one order: its line amounts and its totals, computed one way for the order
+/// screen, the invoice, the delivery-tracking report and the dashboard, so every paper shows the
+/// screen's figures to the cent. Plain functions over plain rows, without widgets or database.
+///
+/// The arithmetic: each line at its own stored rates, as OrderLineAmounts prices it (gross to
+/// cents, discount and net to cents, each tax on the gross kept with four decimals, ties to
+/// even); the processing charge taxed at the order's rates; each tax total rounded to cents once,
+/// after summing (halves away from zero). A tax the order does not charge (its flag does not read
+/// "y") counts nowhere: neither the charge's nor the lines' amounts of it enter a total.
+/// Texts are read in the regional conventions of the language given; a text that is no number
+/// throws basic::RuntimeError 13.
+namespace OrderAmounts {
+
+/// What the amounts need of an order's header, as the order stores it.
+struct Header {
+    QString processingCharge;  // empty counts as 0
+    QString tax1Rate;          // in percent; blank counts as 0
+    QString tax2Rate;          // in percent, compounded already when the order compounds
+    QString tax1Enabled;       // the order charges tax 1 when it reads "y" (any case, blanks ignored)
+    QString tax2Enabled;
+};
+
+/// The header fields of a loaded order.
+Header headerOf(const OrderObject &order);
+
+/// True when a tax flag reads "y": the order charges that tax.
+bool charges(const QString &flag);
+
+/// The amounts of one line.
+struct LineAmounts {
+    basic::Money gross;     // price x quantity to cents; negative on a credit line
+    basic::Money discount;  // the discount in money (0 without one)
+    basic::Money net;       // gross less the discount
+    basic::Money tax1;      // the line's tax 1 with four decimals (0 where it counts nowhere)
+    basic::Money tax2;
+    basic::Money total;     // net + both taxes
+    std::int32_t quantity = 0;  // the leading number of the quantity
+};
+
+/// The totals of one order (the order screen's totals panel).
+struct Totals {
+    basic::Money charge;      // the processing charge
+    basic::Money totalPrice;  // charge + every line's gross
+    basic::Money adjPrice;    // charge + every line's net: the sub total after discounts
+    basic::Money tax1Total;   // to cents: the charge's tax 1 + the lines' tax 1; 0 when not charged
+    basic::Money tax2Total;
+    basic::Money grandTotal;  // totalPrice + both taxes
+    basic::Money grandAdj;    // adjPrice + both taxes: what the customer pays
+    std::int32_t quantity = 0;  // every line's quantity, credit lines counted positive
+};
+
+/// An order's line amounts, in the order of its lines, and its totals.
+struct Amounts {
+    std::vector<LineAmounts> lines;
+    Totals totals;
+};
+
+/// The amounts of a line as stored: the cells dbLoadOrderItems delivers (price negated on a
+/// credit line, quantity, discount type and amount, the two rates). Taxes as the line holds them.
+LineAmounts lineAmounts(const OrderItemRow &stored, basic::Language language);
+
+/// lineAmounts(stored, language).net without the line's taxes, for sums of many lines that leave
+/// the taxes out (the dashboard's figures); the taxes' cells are not read.
+basic::Money lineNet(const OrderItemRow &stored, basic::Language language);
+
+/// The amounts of a line that the order load has priced already (its gross, net and tax cells
+/// filled by OrderLineAmounts).
+LineAmounts pricedLineAmounts(const OrderItemRow &priced, basic::Language language);
+
+/// The totals of an order from the amounts of its lines.
+Totals orderTotals(const Header &header, const std::vector<LineAmounts> &lines, basic::Language language);
+
+/// The amounts of an order from its stored header and lines. A tax the order does not charge is
+/// 0 in every line as well as in the totals.
+Amounts computeOrderAmounts(const Header &header, const OrderItemList &stored, basic::Language language);
+
+} // namespace OrderAmounts

@@ -1,0 +1,205 @@
+#include "OrderScreenTest.h"
+
+#include "app/data/OrderItemObject.h"
+#include "app/data/ProductObject.h"
+#include "app/orders/OrderItemDetail.h"
+#include "platform/basic/Numbers.h"
+
+using orders::cOrder_Load;
+
+namespace {
+
+/// What the user types into the amount boxes of the order screens, in both languages: each text
+/// is taken as the amount it says, or refused with the box's message; never cut, never read as
+/// another amount.
+class TypedAmountTest : public OrderScreenTest {
+protected:
+    static constexpr const char *Typed[] = {"1e5", "-5", "1 234,5", "1,234.5", "12,50", "150", "100.001"};
+    /// Per typed text above, the amount it means in canonical form; "" where it is refused.
+    struct Expected {
+        const char *english[std::size(Typed)];
+        const char *french[std::size(Typed)];
+    };
+
+    /// Types `text` into `box` key by key, as the user does.
+    static void type(QLineEdit &box, const char *text)
+    {
+        box.clear();
+        QTest::keyClicks(&box, QString::fromUtf8(text));
+        ASSERT_EQ(box.text(), QString::fromUtf8(text));  // a typing limit never stops an amount short
+    }
+
+    /// The item screen on a line of order 11 at 2,000.00 x 1 without discount, the discount type chosen.
+    static orders::OrderItemDetail &itemScreen(int discountType)
+    {
+        showOrder(11);
+        shell::gOrderItem().Clear();
+        shell::gProduct().Clear();
+        shell::gProduct().Key = QStringLiteral("101");
+        orders::OrderItemDetail &item = orders::orderItemDetail();
+        box(item, "txtProductId").setText(QStringLiteral("000101"));
+        box(item, "txtPrice").setText(QStringLiteral("2000"));
+        box(item, "txtQty").setText(QStringLiteral("1"));
+        box(item, "txtGST").setText(QStringLiteral("5"));
+        box(item, "txtPST").setText(QStringLiteral("7"));
+        box(item, "txtDiscount").setText(QStringLiteral("0"));
+        list(item, "cboDiscountType").setCurrentIndex(discountType);
+        return item;
+    }
+
+    static QString canonical(const QString &shown, basic::Language language)
+    {
+        const std::optional<basic::Money> value = basic::tryCCur(shown, language);
+        return value ? value->toString() : QStringLiteral("unreadable: ") + shown;
+    }
+};
+
+constexpr basic::Language languageOf(const char *name)
+{
+    return name[0] == 'e' ? basic::Language::English : basic::Language::French;
+}
+
+} // namespace
+
+TEST_F(TypedAmountTest, theProcessingChargeIsStoredAsTypedOrRefusedWithItsMessage)
+{
+    const Expected money = {{"", "", "", "1234.5", "", "150", ""}, {"", "", "1234.5", "", "12.5", "150", ""}};
+    for (const char *language : {"english", "french"}) {
+        setLanguage(language);
+        const bool english = language[0] == 'e';
+        for (std::size_t i = 0; i < std::size(Typed); ++i) {
+            SCOPED_TRACE(std::string(language) + ": " + Typed[i]);
+            ui.clear();
+            OrderFixture::exec("UPDATE orders SET order_processing_charge = '2.5' WHERE order_no = 11");
+            orders::OrderDetail &screen = showOrder(11);
+            QLineEdit &charge = box(screen, "txtProcessingCharge");
+            type(charge, Typed[i]);
+            const QString meant = QLatin1String(english ? money.english[i] : money.french[i]);
+            EXPECT_EQ(screen.txtProcessingCharge_LostFocus(), !meant.isEmpty());
+            EXPECT_EQ(charge.text(), QString::fromUtf8(Typed[i]));  // left as typed either way
+            const QString saved = orders::mOrder_Save();
+            if (meant.isEmpty()) {
+                EXPECT_EQ(saved, u"error");
+                EXPECT_EQ(messages(), (english ? QStringList{QStringLiteral("Please enter a valid processing charge."),
+                                                             QStringLiteral("Invalid Processing Charge")}
+                                               : QStringList{QStringLiteral("S'il vous plaît entrer un frais de "
+                                                                            "traitement valide."),
+                                                             QStringLiteral("Le frais de traitement entrer n'est "
+                                                                            "pas valide")}));
+                EXPECT_EQ(stored("order_processing_charge", 11), u"2.5");
+            } else {
+                EXPECT_EQ(saved, u"");
+                EXPECT_TRUE(messages().isEmpty());
+                EXPECT_EQ(stored("order_processing_charge", 11), meant);
+            }
+            orders::orderDetail().unloadAfterDelete();
+            flush();
+        }
+    }
+}
+
+TEST_F(TypedAmountTest, theLinesQuantityAndDiscountsAreTakenAsTypedOrRefusedWithTheirMessage)
+{
+    using Check = bool (orders::OrderItemDetail::*)();
+    struct Box {
+        const char *name;
+        const char *box;
+        int discountType;  // 0 amount, 1 percentage
+        Check check;
+        Expected meant;
+        const char *english;
+        const char *french;
+    };
+    const Box boxes[] = {
+        {"quantity", "txtQty", 0, &orders::OrderItemDetail::txtQty_LostFocus,
+         {{"", "", "", "", "", "150", ""}, {"", "", "", "", "", "150", ""}}, "Please enter a valid quantity.",
+         "Veuillez entrer une quantité valide."},
+        {"percentage discount", "txtDiscount", 1, &orders::OrderItemDetail::txtDiscount_LostFocus,
+         {{"", "", "", "", "", "", ""}, {"", "", "", "", "12.5", "", ""}},
+         "Please enter a discount percentage from 0 to 100.",
+         "S'il vous plaît entrer un pourcentage de rabais de 0 à 100."},
+        {"amount discount", "txtDiscount", 0, &orders::OrderItemDetail::txtDiscount_LostFocus,
+         {{"", "", "", "1234.5", "", "150", ""}, {"", "", "1234.5", "", "12.5", "150", ""}},
+         "Please enter a valid discount amount.", "S'il vous plaît entrer un rabais valide."},
+    };
+    for (const char *language : {"english", "french"}) {
+        setLanguage(language);
+        const bool english = language[0] == 'e';
+        for (const Box &b : boxes) {
+            for (std::size_t i = 0; i < std::size(Typed); ++i) {
+                SCOPED_TRACE(std::string(language) + ": " + b.name + " " + Typed[i]);
+                ui.clear();
+                orders::OrderItemDetail &item = itemScreen(b.discountType);
+                QLineEdit &field = box(item, b.box);
+                type(field, Typed[i]);
+                const QString meant = QLatin1String(english ? b.meant.english[i] : b.meant.french[i]);
+                EXPECT_EQ((item.*b.check)(), !meant.isEmpty());
+                EXPECT_EQ(field.text(), QString::fromUtf8(Typed[i]));
+                if (meant.isEmpty()) {
+                    EXPECT_EQ(messages(), QStringList{QString::fromUtf8(english ? b.english : b.french)});
+                } else {
+                    EXPECT_TRUE(messages().isEmpty());
+                    ASSERT_TRUE(item.Product_To_Item(QStringLiteral("11")));
+                    const OrderItemObject &line = shell::gOrderItem();
+                    if (field.objectName() == u"txtQty")
+                        EXPECT_EQ(QString::number(line.Qty), meant);
+                    else
+                        EXPECT_EQ(canonical(line.Discount_Amt, languageOf(language)), meant);
+                }
+                orders::orderDetail().unloadAfterDelete();
+                flush();
+            }
+        }
+    }
+}
+
+TEST_F(TypedAmountTest, anAmountDiscountTakesAtMostTheLinesGross)
+{
+    struct Case {
+        int type;  // 0 amount, 2 amount per item
+        const char *discount;
+        const char *qty;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {0, "2000", "1", true},       // the whole line
+        {0, "2000.01", "1", false},
+        {0, "3000", "2", true},       // 2 x 2,000.00
+        {2, "2000", "3", true},       // per item: at most each item's price
+        {2, "2001", "3", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.discount) + " x " + c.qty);
+        ui.clear();
+        orders::OrderItemDetail &item = itemScreen(c.type);
+        box(item, "txtQty").setText(QLatin1String(c.qty));
+        box(item, "txtDiscount").setText(QLatin1String(c.discount));
+        EXPECT_EQ(item.txtDiscount_LostFocus(), c.accepted);
+        EXPECT_EQ(messages(), c.accepted ? QStringList()
+                                         : QStringList{QStringLiteral(
+                                               "The discount cannot be larger than the amount of the line.")});
+        orders::orderDetail().unloadAfterDelete();
+        flush();
+    }
+}
+
+TEST_F(TypedAmountTest, theOrdersRatesAreFrom0To100AndTheSettingsChargeShowsTwoDecimals)
+{
+    CustomerFixture::exec("UPDATE system_information SET processing_charge = '2.5'");
+    for (const char *language : {"english", "french"}) {
+        setLanguage(language);
+        thenOnModal([&](QDialog &s) {
+            EXPECT_EQ(box(s, "txtProcessingCharge").text(), language[0] == 'e' ? u"2.50" : u"2,50");
+            for (const char *rate : {"1e5", "-5", "100.001", "150", "9.975", "0"}) {
+                SCOPED_TRACE(std::string(language) + " '" + rate + "'");
+                const bool accepted = rate[0] == '9' || rate[0] == '0';
+                box(s, "txtTax1").setText(QLatin1String(rate));
+                EXPECT_EQ(detail(s).txtTax1_LostFocus(), accepted);
+                EXPECT_EQ(box(s, "txtTax1").text(), QLatin1String(rate));
+            }
+            detail(s).unloadAfterDelete();
+        });
+        cOrder_Load(QStringLiteral("New"));
+        flush();
+    }
+}

@@ -1,0 +1,248 @@
+// One amount per order: the invoice, the delivery-tracking report and the order screen show the
+// same figures for orders of every shape, and every printed invoice adds up.
+
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/data/OrderObject.h"
+#include "app/data/PreferenceObject.h"
+#include "app/data/ReportObject.h"
+#include "app/orders/OrderDetail.h"
+#include "app/orders/OrderFunctions.h"
+#include "app/orders/OrderScreens.h"
+#include "app/reports/InvoicePrintRun.h"
+#include "app/reports/ReportingFunctions.h"
+#include "app/shell/GlobalFunctions.h"
+#include "app/shell/GlobalObjects.h"
+#include "app/shell/ScreenTranslator.h"
+#include "platform/basic/Money.h"
+#include "tests/app/reports/PdfText.h"
+#include "tests/app/services/ServiceFixture.h"
+
+namespace basic {
+// Amounts in failure messages as their canonical text.
+static void PrintTo(const Money &amount, std::ostream *out)
+{
+    *out << amount.toString().toStdString();
+}
+} // namespace basic
+
+namespace {
+
+using namespace ServiceFixture;
+using basic::Money;
+using reports::InvoiceOutput;
+using reports::InvoiceRunResult;
+
+struct StoredLine {
+    qint64 product;
+    qint64 quantity;
+    const char *price;  // as stored: positive, a credit line says so by its flag
+    const char *discountType;
+    const char *discount;
+    const char *tax1;
+    const char *tax2;
+    const char *credit = "n";
+};
+
+struct Shape {
+    qint64 order;
+    const char *name;
+    const char *charge;
+    const char *tax1;
+    const char *tax2;  // as the order stores it, compounded where it says so
+    const char *flags[2];
+    const char *compound;
+    std::vector<StoredLine> lines;
+    const char *total;  // worked out by hand
+};
+
+// Every order is its own customer's ("Shape<n>, Ann"), so each has its own line on the report.
+const Shape Shapes[] = {
+    {51, "lines at different stored rates", "2.00", "5", "9.975", {"y", "y"}, "n",
+     {{1001, 1, "10.00", "3", "", "5", "7.5"}, {1002, 1, "20.00", "3", "", "5", "9.975"}},
+     "36.54"},  // 32.00 + (0.50 + 1.00 + 0.10) + (0.75 + 1.995 + 0.1995)
+    {52, "three 1.10 at 7 %", "0", "7", "0", {"y", "n"}, "n",
+     {{1001, 1, "1.10", "3", "", "7", "0"}, {1002, 1, "1.10", "3", "", "7", "0"}, {1003, 1, "1.10", "3", "", "7", "0"}},
+     "3.53"},  // 3.30 + 0.231
+    {53, "compound 5 and 7.5 on 1,000.00", "0", "5", "7.875", {"y", "y"}, "y",
+     {{1001, 1, "1000.00", "3", "", "5", "7.875"}}, "1128.75"},
+    {54, "9.975 % on a line and on the charge", "2.00", "5", "9.975", {"y", "y"}, "n",
+     {{1001, 1, "237.50", "3", "", "5", "9.975"}}, "275.37"},  // 239.50 + 11.975 + 23.890125
+    {55, "a charge and no lines", "3.00", "5", "9.975", {"y", "y"}, "n", {}, "3.45"},
+    {56, "credits with each discount kind", "0", "5", "0", {"y", "y"}, "n",
+     {{1001, 1, "30.00", "3", "", "5", "0"},
+      {1002, 2, "10.00", "0", "-1", "5", "0", "y"},
+      {1003, 2, "10.00", "1", "10", "5", "0", "y"},
+      {1004, 2, "10.00", "2", "-0.5", "5", "0", "y"}},
+     "-27.50"},  // 30.00 - 19.00 - 18.00 - 19.00, tax 1.50 - 3.00
+    {57, "half-cent ties", "0", "7", "0", {"y", "n"}, "n",
+     {{1001, 1, "0.50", "3", "", "7", "0"}, {1002, 1, "0.25", "1", "10", "0", "0"}},
+     "0.76"},  // 0.50 + 0.22 + 0.035
+    {58, "a tax the order does not charge", "2.00", "5", "7.5", {"y", "n"}, "n",
+     {{1001, 1, "10.00", "3", "", "5", "7.5"}}, "12.60"},
+};
+
+/// An amount as printed or shown ("$1,128.75", "-$27.50", "$1 128,75") read back.
+std::optional<Money> printedAmount(QString text, bool french)
+{
+    text.remove(QLatin1Char('$'));
+    text.remove(QRegularExpression(QStringLiteral("[\\s\\x{00a0}\\x{202f}]")));
+    if (french)
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    else
+        text.remove(QLatin1Char(','));
+    return Money::parse(text);
+}
+
+const QRegularExpression &moneyPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("-?\\$[-\\d\\x{00a0}\\x{202f} ,.]*\\d"));
+    return pattern;
+}
+
+/// The amount printed after `label` on the page, if any.
+std::optional<Money> amountAfter(const QString &page, const QString &label, bool french)
+{
+    const QRegularExpression pattern(QRegularExpression::escape(label) + QStringLiteral("\\s+(-?\\$[-\\d\\x{00a0}\\x{202f} ,.]*\\d)"));
+    const QRegularExpressionMatch m = pattern.match(page);
+    return m.hasMatch() ? printedAmount(m.captured(1), french) : std::nullopt;
+}
+
+/// The last amount on the report line that names `customer`.
+std::optional<Money> reportAmount(const QString &report, const QString &customer, bool french)
+{
+    for (const QString &line : report.split(QLatin1Char('\n'))) {
+        if (!line.contains(customer))
+            continue;
+        QString last;
+        for (const QRegularExpressionMatch &m : moneyPattern().globalMatch(line))
+            last = m.captured(0);
+        return printedAmount(last, french);
+    }
+    return std::nullopt;
+}
+
+class OneAmountPerOrder : public ServiceDatabaseTest {
+protected:
+    OneAmountPerOrder()
+    {
+        exec("update system_information set tax1_name = 'GST', tax2_name = 'PST', campaign_id = '2005-01'");
+        shell::ScreenTranslator::setLanguageSource([] {
+            shell::GetSystemInfo(gPreference());
+            return gPreference().Language;
+        });
+        for (qint64 key = 1001; key <= 1004; ++key)
+            addProduct({.key = key, .number = key, .description = QStringLiteral("Product %1").arg(key)});
+        for (const Shape &s : Shapes) {
+            addCustomer({.id = s.order, .fileBy = customer(s), .last = QStringLiteral("Shape%1").arg(s.order)});
+            addOrder({.number = s.order, .customer = s.order});
+            exec("update orders set order_processing_charge = ?, order_tax1 = ?, order_tax2 = ?, "
+                 "order_tax1_enabled = ?, order_tax2_enabled = ?, order_tax_compound = ? where order_no = ?",
+                 {QLatin1String(s.charge), QLatin1String(s.tax1), QLatin1String(s.tax2), QLatin1String(s.flags[0]),
+                  QLatin1String(s.flags[1]), QLatin1String(s.compound), s.order});
+            for (const StoredLine &l : s.lines)
+                addLine({.order = s.order, .product = l.product, .quantity = l.quantity, .price = QLatin1String(l.price),
+                         .discountType = QLatin1String(l.discountType), .discountAmount = QLatin1String(l.discount),
+                         .tax1 = QLatin1String(l.tax1), .tax2 = QLatin1String(l.tax2), .credit = QLatin1String(l.credit)});
+        }
+    }
+
+    // An order without lines or charge.
+    void SetUp() override
+    {
+        addCustomer({.id = 59, .fileBy = QStringLiteral("Nothing, Ned"), .last = QStringLiteral("Nothing")});
+        addOrder({.number = 59, .customer = 59});
+        exec("update orders set order_processing_charge = '0.00' where order_no = 59");
+    }
+
+    ~OneAmountPerOrder() override
+    {
+        if (orders::isOrderDetailLoaded())
+            orders::orderDetail().unloadAfterDelete();
+        shell::ScreenTranslator::setLanguageSource({});
+        gPreference() = PreferenceObject();
+        shell::gOrder() = OrderObject();
+    }
+
+    static QString customer(const Shape &s) { return QStringLiteral("Shape%1, Ann").arg(s.order); }
+
+    /// The order's invoice printed alone to a PDF, as pdftotext reads it.
+    QString invoice(qint64 order)
+    {
+        const QString file = dir.filePath(QStringLiteral("invoice-%1.pdf").arg(order));
+        EXPECT_EQ(reports::InvoicePrintRun(InvoiceOutput::Pdf, file).print({QString::number(order)}),
+                  InvoiceRunResult::Printed);
+        return PdfText::pages(file).join(QLatin1Char('\n'));
+    }
+
+    QString deliveryReport()
+    {
+        const QString file = dir.filePath(QStringLiteral("delivery.pdf"));
+        ReportObject &header = reports::gTrackReportHeader();
+        header = ReportObject();
+        header.Campaign_ID = QStringLiteral("2005-01");
+        EXPECT_EQ(reports::PrintDeliveryReport(header, {.output = InvoiceOutput::Pdf, .pdfFile = file}),
+                  InvoiceRunResult::Printed);
+        return PdfText::pages(file).join(QLatin1Char('\n'));
+    }
+
+    /// The order screen's totals box `name` with the order loaded.
+    static std::optional<Money> screenTotal(qint64 order, const char *name, bool french)
+    {
+        shell::gOrder() = OrderObject();
+        shell::gOrder().Id = QString::number(order);
+        orders::mOrder_Load(shell::gOrder());
+        const auto *box = orders::orderDetail().findChild<QLineEdit *>(QLatin1String(name));
+        return box ? printedAmount(box->text(), french) : std::nullopt;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(OneAmountPerOrder, invoiceReportAndScreenAgreeAndEveryInvoiceAddsUp)
+{
+    for (const bool french : {false, true}) {
+        setLanguage(french ? QStringLiteral("french") : QStringLiteral("english"));
+        const QString report = deliveryReport();
+        std::optional<Money> campaignTotal = Money();
+        for (const Shape &s : Shapes) {
+            SCOPED_TRACE(std::string(s.name) + (french ? " (French)" : ""));
+            const QString page = invoice(s.order);
+            const auto label = [french](const char *english, const char *frenchLabel) {
+                return QString::fromUtf8(french ? frenchLabel : english);
+            };
+            const std::optional<Money> charge = amountAfter(page, label("Processing charge:", "Frais de traitement :"), french);
+            const std::optional<Money> subTotal = amountAfter(page, label("Sub total:", "Sous-total :"), french);
+            const std::optional<Money> tax1 = amountAfter(page, QStringLiteral("GST"), french);
+            const std::optional<Money> tax2 = amountAfter(page, QStringLiteral("PST"), french);
+            const std::optional<Money> total = amountAfter(page, label("Total:", "Total :"), french);
+            ASSERT_TRUE(charge && subTotal && total) << page.toStdString();
+            EXPECT_EQ(*charge, *Money::parse(QString::fromLatin1(s.charge)));
+            EXPECT_EQ(*total, *Money::parse(QString::fromLatin1(s.total))) << page.toStdString();
+            // The printed invoice adds up; a tax the order does not charge is not printed.
+            EXPECT_EQ(tax2.has_value(), QLatin1String(s.flags[1]) == u"y") << page.toStdString();
+            EXPECT_EQ(*subTotal + tax1.value_or(Money()) + tax2.value_or(Money()), *total) << page.toStdString();
+            // The delivery report's amount and the order screen's totals are the invoice's.
+            EXPECT_EQ(reportAmount(report, customer(s), french), total) << report.toStdString();
+            EXPECT_EQ(screenTotal(s.order, "txtGrandAdj", french), total);
+            EXPECT_EQ(screenTotal(s.order, "txtAdjPrice", french), subTotal);
+            EXPECT_EQ(screenTotal(s.order, "txtTax1Total", french), tax1.value_or(Money()));
+            EXPECT_EQ(screenTotal(s.order, "txtTax2Total", french), tax2.value_or(Money()));
+            *campaignTotal += *total;
+        }
+        EXPECT_FALSE(report.contains(QStringLiteral("Nothing, Ned"))) << "an order of nothing is not delivered";
+        EXPECT_EQ(amountAfter(report, french ? QStringLiteral("Total de la campagne :") : QStringLiteral("Campaign total:"),
+                              french),
+                  campaignTotal)
+            << report.toStdString();
+    }
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+} // namespace

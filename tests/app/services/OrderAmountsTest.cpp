@@ -1,0 +1,202 @@
+#include "app/services/OrderAmounts.h"
+
+#include <gtest/gtest.h>
+
+#include "app/services/OrderLineAmounts.h"
+#include "platform/basic/Format.h"
+#include "platform/basic/RuntimeError.h"
+
+#include <iterator>
+#include <optional>
+
+using basic::Language;
+
+namespace {
+
+struct Line {
+    const char *price;  // negated on a credit line, as the order load delivers it
+    const char *quantity;
+    const char *discountType;
+    const char *discount;
+    const char *tax1Rate;
+    const char *tax2Rate;
+};
+
+OrderItemRow storedLine(const Line &l)
+{
+    OrderItemRow row;
+    row.price = QString::fromUtf8(l.price);
+    row.quantity = QString::fromUtf8(l.quantity);
+    row.discountType = QString::fromUtf8(l.discountType);
+    row.discountAmount = QString::fromUtf8(l.discount);
+    row.tax1Rate = QString::fromUtf8(l.tax1Rate);
+    row.tax2Rate = QString::fromUtf8(l.tax2Rate);
+    return row;
+}
+
+QString money(const basic::Money &m)
+{
+    return basic::Format(m, u"0.00", Language::English);
+}
+
+} // namespace
+
+TEST(OrderAmounts, ordersOfEveryShape)
+{
+    struct Case {
+        const char *name;
+        Language language;
+        OrderAmounts::Header header;
+        std::vector<Line> lines;
+        const char *expected[6];  // totalPrice, adjPrice, tax1, tax2, grandTotal, grandAdj
+    };
+    const auto header = [](const char *charge, const char *tax1, const char *tax2, const char *flag1 = "y",
+                           const char *flag2 = "y") {
+        return OrderAmounts::Header{QString::fromUtf8(charge), QString::fromUtf8(tax1), QString::fromUtf8(tax2),
+                                    QString::fromUtf8(flag1), QString::fromUtf8(flag2)};
+    };
+    const Case cases[] = {
+        {"lines at different stored rates, each taxed at its own", Language::English, header("0", "5", "9.975"),
+         {{"10.00", "1", "3", "", "5", "7.5"}, {"20.00", "1", "3", "", "5", "9.975"}},
+         {"30.00", "30.00", "1.50", "2.75", "34.25", "34.25"}},  // 0.75 + 1.995 rounded once
+        {"three 1.10 at 7 %: the taxes summed before rounding", Language::English, header("0", "7", "0"),
+         {{"1.10", "1", "3", "", "7", "0"}, {"1.10", "1", "3", "", "7", "0"}, {"1.10", "1", "3", "", "7", "0"}},
+         {"3.30", "3.30", "0.23", "0.00", "3.53", "3.53"}},
+        {"compound 5 and 7.5 on 1,000.00", Language::English, header("0", "5", "7.875"),
+         {{"1000.00", "1", "3", "", "5", "7.875"}}, {"1000.00", "1000.00", "50.00", "78.75", "1128.75", "1128.75"}},
+        {"9.975 % with every decimal, on the lines and on the charge", Language::English, header("2.00", "5", "9.975"),
+         {{"100.00", "1", "3", "", "5", "9.975"}}, {"102.00", "102.00", "5.10", "10.17", "117.27", "117.27"}},
+        {"no lines: the charge, its taxes and its total", Language::English, header("3.00", "5", "9.975"), {},
+         {"3.00", "3.00", "0.15", "0.30", "3.45", "3.45"}},
+        {"credit lines with each discount kind", Language::English, header("0", "5", "0"),
+         {{"-10.00", "2", "0", "-1", "5", "0"}, {"-10.00", "2", "1", "10", "5", "0"},
+          {"-10.00", "2", "2", "-0.5", "5", "0"}},
+         {"-60.00", "-56.00", "-3.00", "0.00", "-63.00", "-59.00"}},
+        {"a half-cent tax tie rounds away from zero", Language::English, header("0", "7", "0"),
+         {{"0.50", "1", "3", "", "7", "0"}}, {"0.50", "0.50", "0.04", "0.00", "0.54", "0.54"}},
+        {"a half-cent discount tie rounds away from zero", Language::English, header("0", "0", "0"),
+         {{"0.25", "1", "1", "10", "0", "0"}}, {"0.25", "0.22", "0.00", "0.00", "0.25", "0.22"}},
+        {"French decimal commas", Language::French, header("2,00", "5", "7,875"),
+         {{"10,5", "2", "3", "", "5", "7,875"}}, {"23.00", "23.00", "1.15", "1.81", "25.96", "25.96"}},
+        {"a blank order rate counts as 0", Language::English, header("2.00", " ", "7.5"), {},
+         {"2.00", "2.00", "0.00", "0.15", "2.15", "2.15"}},
+        {"a tax the order does not charge counts nowhere", Language::English, header("2.00", "5", "7.5", "y", "n"),
+         {{"10.00", "1", "3", "", "5", "7.5"}}, {"12.00", "12.00", "0.60", "0.00", "12.60", "12.60"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderItemList lines;
+        for (const Line &l : c.lines)
+            lines.push_back(storedLine(l));
+        const OrderAmounts::Amounts a = OrderAmounts::computeOrderAmounts(c.header, lines, c.language);
+        const OrderAmounts::Totals &t = a.totals;
+        EXPECT_EQ(money(t.totalPrice), QString::fromUtf8(c.expected[0]));
+        EXPECT_EQ(money(t.adjPrice), QString::fromUtf8(c.expected[1]));
+        EXPECT_EQ(money(t.tax1Total), QString::fromUtf8(c.expected[2]));
+        EXPECT_EQ(money(t.tax2Total), QString::fromUtf8(c.expected[3]));
+        EXPECT_EQ(money(t.grandTotal), QString::fromUtf8(c.expected[4]));
+        EXPECT_EQ(money(t.grandAdj), QString::fromUtf8(c.expected[5]));
+        ASSERT_EQ(a.lines.size(), lines.size());
+        basic::Money nets;
+        for (const OrderAmounts::LineAmounts &line : a.lines) {
+            EXPECT_EQ(line.total, line.net + line.tax1 + line.tax2);
+            nets += line.net;
+        }
+        EXPECT_EQ(t.adjPrice, t.charge + nets);
+    }
+}
+
+TEST(OrderAmounts, lineFiguresAndTheUnchargedTaxOfALine)
+{
+    const OrderAmounts::Header header{QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("7.5"),
+                                      QStringLiteral("Y"), QStringLiteral("n")};
+    const OrderAmounts::Amounts a =
+        OrderAmounts::computeOrderAmounts(header, {storedLine({"19.99", "3", "1", "10", "7", "7.5"})}, Language::English);
+    ASSERT_EQ(a.lines.size(), 1u);
+    const OrderAmounts::LineAmounts &line = a.lines[0];
+    EXPECT_EQ(money(line.gross), u"59.97");
+    EXPECT_EQ(money(line.discount), u"6.00");  // 5.997 to cents
+    EXPECT_EQ(money(line.net), u"53.97");
+    EXPECT_EQ(line.tax1.toString(), u"4.1979");  // 7 % of the gross, four decimals
+    EXPECT_TRUE(line.tax2.isZero()) << "tax 2 is not charged by the order";
+    EXPECT_EQ(line.total.toString(), u"58.1679");
+    EXPECT_EQ(line.quantity, 3);
+    EXPECT_EQ(a.totals.quantity, 3);
+}
+
+// The line amounts are computed in numbers; the passes of OrderLineAmounts, which write each step
+// as text and read it back, are the reference. Every kind of cell, in both languages: prices with
+// up to four decimals and credits, fractional quantities, each discount type with amounts that
+// round on a half cent, percentages with many decimals, blanks, text that is no number, rates of
+// five decimals.
+TEST(OrderAmounts, numericLinePricingGivesThePassesFiguresToTheCent)
+{
+    const char *prices[] = {"9.99", "-12.5", "0.005", "2.675", "1234.5678", "-0.015", "0", "33.333", "1e3", "abc",
+                            "99999999.99"};
+    const char *quantities[] = {"1", "3", "0.5", "7", "2.25", "0", "12"};
+    const char *types[] = {"0", "1", "2", "3", " 1 ", ""};
+    const char *discounts[] = {"", "10", "0.125", "33.3333", "1.005", "-2", "15,5", "x", "100"};
+    const char *rates[] = {"5", "9.975", "7.875", "0", "14.97501", "", "y"};
+    const auto reference = [](OrderItemRow row, Language language) {
+        OrderLineAmounts::grossPass(row, language);
+        OrderLineAmounts::discountPass(row, language);
+        OrderLineAmounts::tax1Pass(row, language);
+        OrderLineAmounts::tax2Pass(row, language);
+        return OrderAmounts::pricedLineAmounts(row, language);
+    };
+    int compared = 0;
+    for (const Language language : {Language::English, Language::French}) {
+        // The cells in the working language's decimal symbol, as the loads deliver them.
+        const auto local = [language](const char *text) {
+            QString cell = QString::fromUtf8(text);
+            return language == Language::French ? cell.replace(u'.', u',') : cell;
+        };
+        std::size_t n = 0;
+        for (const char *price : prices) {
+            for (const char *quantity : quantities) {
+                for (const char *type : types) {
+                    // A sample of the discounts and rates for each line, different from line to line.
+                    const char *discount = discounts[n % std::size(discounts)];
+                    const char *rate1 = rates[n % std::size(rates)];
+                    const char *rate2 = rates[(n / 3) % std::size(rates)];
+                    ++n;
+                    OrderItemRow row;
+                    row.price = local(price);
+                    row.quantity = local(quantity);
+                    row.discountType = QString::fromUtf8(type);
+                    row.discountAmount = local(discount);
+                    row.tax1Rate = local(rate1);
+                    row.tax2Rate = local(rate2);
+                    SCOPED_TRACE(QStringLiteral("%1 x %2, discount %3 '%4', rates %5 %6")
+                                     .arg(row.price, row.quantity, row.discountType, row.discountAmount,
+                                          row.tax1Rate, row.tax2Rate)
+                                     .toStdString());
+                    std::optional<OrderAmounts::LineAmounts> expected;
+                    int expectedError = 0;
+                    try {
+                        expected = reference(row, language);
+                    } catch (const basic::RuntimeError &e) {
+                        expectedError = e.number();
+                    }
+                    try {
+                        const OrderAmounts::LineAmounts line = OrderAmounts::lineAmounts(row, language);
+                        ASSERT_TRUE(expected) << "the passes failed with error " << expectedError;
+                        EXPECT_EQ(money(line.gross), money(expected->gross));
+                        EXPECT_EQ(line.gross, expected->gross);
+                        EXPECT_EQ(line.discount, expected->discount);
+                        EXPECT_EQ(line.net, expected->net);
+                        EXPECT_EQ(line.tax1, expected->tax1);
+                        EXPECT_EQ(line.tax2, expected->tax2);
+                        EXPECT_EQ(line.total, expected->total);
+                        EXPECT_EQ(line.quantity, expected->quantity);
+                        EXPECT_EQ(OrderAmounts::lineNet(row, language), expected->net);
+                        ++compared;
+                    } catch (const basic::RuntimeError &e) {
+                        EXPECT_EQ(e.number(), expectedError);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 300);
+}
