@@ -20,6 +20,7 @@
 #include "app/orders/WorkingLanguage.h"
 #include "app/services/BusinessServicesLayer.h"
 #include "app/shell/CloseRule.h"
+#include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/MenuWidgets.h"
@@ -58,7 +59,7 @@ constexpr const char *SortFrench[] = {"#", "Campagne", "Page", "# de produit", "
 QLineEdit *amountBox(QWidget *parent, const char *name)
 {
     QLineEdit *box = admin::textBox(parent, name);
-    box->setReadOnly(true);
+    shell::setReadOnlyLook(*box, true);
     box->setAlignment(Qt::AlignRight);
     box->setFixedWidth(110);
     return box;
