@@ -281,6 +281,10 @@ bool AdminCampaignManagementDetail::eventFilter(QObject *watched, QEvent *event)
                 txtCustomersServed_LostFocus();
             else if (watched == m_endDate)
                 txtEndDate_LostFocus();
+        } else if (toButton && (watched == m_avgOrder || watched == m_customersServed)) {
+            // Tab onto Save: no warning, but a valid goal still shows its total at once.
+            if (isGoal(m_customersServed->text(), NumberKind::Count) && isGoal(m_avgOrder->text(), NumberKind::Money))
+                showSalesGoal();
         }
     }
     return QDialog::eventFilter(watched, event);

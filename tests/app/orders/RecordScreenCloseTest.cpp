@@ -88,6 +88,15 @@ protected:
              "cmdClose", "txtProductDesc", "Bath gel",
              [] { return OrderFixture::text("SELECT product_desc AS t FROM product WHERE product_key = 101"); },
              "txtPrice", "abc"},
+            {"new product",  // nothing stored yet: still nothing typed
+             []() -> QWidget & {
+                 shell::gProduct() = ProductObject();
+                 shell::gProduct().Create();
+                 products::productDetail().Product_ObjectToScreen();
+                 host().show(products::productDetail());
+                 return products::productDetail();
+             },
+             "cmdClose", nullptr, nullptr, {}, nullptr, nullptr},
             {"order",
              []() -> QWidget & {
                  orders::OrderDetail &screen = showOrder(10);

@@ -262,6 +262,15 @@ TEST_F(CampaignManagement, totalSalesFollowsEitherDecimalMarkInFrenchAndEverySav
         EXPECT_TRUE(screen.txtAvgOrder_LostFocus());
         EXPECT_EQ(box("txtTotalSales").text(), QLatin1String(c.total));
     }
+    // Tab from the box onto Save, as the user leaves the last box.
+    host.show(screen);
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    box("txtAvgOrder").setFocus(Qt::TabFocusReason);
+    box("txtAvgOrder").setText(QStringLiteral("12.50"));
+    child<QPushButton>(screen, "cmdSave").setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(box("txtTotalSales").text(), QStringLiteral("$50,00"));
+
     // Saved straight from the box, without leaving it: the total follows the stored goals.
     box("txtAvgOrder").setText(QStringLiteral("10"));
     ASSERT_TRUE(screen.cmdSave_Click());
