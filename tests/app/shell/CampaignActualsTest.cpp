@@ -243,6 +243,11 @@ TEST_F(CampaignActualsFromTheDatabase, countTheLinesTheDeliveryReportListsInBoth
         EXPECT_EQ(actuals.total, built.total);
         EXPECT_EQ(actuals.record.CampaignAvgOrder, built.record.CampaignAvgOrder);
         EXPECT_EQ(actuals.record.CampaignCustomersServed, built.record.CampaignCustomersServed);
+        // The one pass over the statement gives what the lines read first and then totalled give.
+        const shell::CampaignActuals listed =
+            shell::actualsFromLines(shell::readActualsLines(QStringLiteral("2005-07"), language), language);
+        EXPECT_EQ(actuals.total, listed.total);
+        EXPECT_EQ(actuals.record.CampaignAvgOrder, listed.record.CampaignAvgOrder);
     }
     EXPECT_EQ(count(basic::ScriptedUiService::Kind::ErrorBox), 0);
 }
