@@ -73,6 +73,9 @@ public:
     bool txtProcessingCharge_LostFocus();
     bool txtTax1_LostFocus();
     bool txtTax2_LostFocus();
+    /// The rate boxes of the taxes the order charges, checked again before a save with the same
+    /// rule and message as at leaving them; false (the box refused as at leaving it) when one fails.
+    bool ratesPassForSave();
 
     // ---- Customer choice (OrderDetailCustomer.cpp) --------------------------------------------
     void cboCustomer_LostFocus();
@@ -140,6 +143,9 @@ private:
     void showTaxControls();
     void showCustomer();
     bool refuseField(QWidget &field, const QString &message, bool critical);
+    /// A blank box becomes "0"; true, after refusing the box with its message, when the text is
+    /// no rate.
+    bool rateRefused(QLineEdit &box, const char *english, const char *french);
     bool checkRate(QLineEdit &box, const char *english, const char *french);
     bool acceptAndRecompute(QWidget &field);
 

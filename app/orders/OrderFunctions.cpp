@@ -190,6 +190,9 @@ void mOrder_Find()
 QString mOrder_Save()
 {
     OrderDetail &screen = orderDetail();
+    // The rates first: the order's compounded rate is worked out from what their boxes hold.
+    if (!screen.ratesPassForSave())
+        return QString::fromLatin1(SaveRefused);  // the box said why
     screen.Order_ScreenToObject();
     ui::setBusyPointer();
     const bool customerChosen = isChosenCustomer(screen.customerIdText());
