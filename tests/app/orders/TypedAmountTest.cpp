@@ -210,10 +210,11 @@ TEST_F(TypedAmountTest, aRateTypedButNeverLeftIsCheckedAgainByEveryCommandThatSa
     orders::setInvoicePrinter([&](const QString &orderNo) { printed << orderNo; });
     struct Command {
         const char *name;
-        const char *button;  // a button of the screen, or the menu item printing the invoice
+        const char *button;  // a button of the screen, or a menu item ("mnu...")
         bool asks;           // asks its question (answered yes) before saving
     };
     const Command commands[] = {{"Save", "cmdMenu(8)", false},
+                                {"Save and New", "mnuFileSaveNew", false},
                                 {"Add item", "cmdAddProduct", false},
                                 {"Modify item", "cmdEditProduct", false},
                                 {"Delete item", "cmdDeleteProduct", true},
@@ -257,7 +258,7 @@ TEST_F(TypedAmountTest, aRateTypedButNeverLeftIsCheckedAgainByEveryCommandThatSa
                 QTest::keyClicks(&field, QLatin1String(t.text));
                 if (command.asks)
                     ui.queueConfirmAnswer(true);
-                if (command.button == std::string_view("mnuFilePrintInvoice"))
+                if (std::string_view(command.button).starts_with("mnu"))
                     menuItem(screen, command.button).trigger();
                 else
                     child<QPushButton>(screen, QLatin1String(command.button)).click();
@@ -270,6 +271,7 @@ TEST_F(TypedAmountTest, aRateTypedButNeverLeftIsCheckedAgainByEveryCommandThatSa
                     EXPECT_TRUE(shell::isMarkedInvalid(field));
                     EXPECT_EQ(field.text(), QLatin1String(t.text));
                     EXPECT_EQ(OrderFixture::number("SELECT count(*) AS n FROM order_item WHERE order_no = 10"), 2);
+                    EXPECT_EQ(orderCount(), 2) << "no new order follows a refused save";
                     EXPECT_TRUE(printed.isEmpty());
                     EXPECT_FALSE(opened) << "no item screen follows a refused save";
                 }
