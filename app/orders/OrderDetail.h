@@ -76,6 +76,9 @@ public:
     /// The rate boxes of the taxes the order charges, checked again before a save with the same
     /// rule and message as at leaving them; false (the box refused as at leaving it) when one fails.
     bool ratesPassForSave();
+    /// After gOrder() was stored: when it charges other taxes than `before` and has lines, asks
+    /// whether to apply them to those lines (Yes gives every stored line the order's rates).
+    void offerTaxesToLines(const OrderObject &before);
 
     // ---- Customer choice (OrderDetailCustomer.cpp) --------------------------------------------
     void cboCustomer_LostFocus();
@@ -160,6 +163,9 @@ private:
     /// Order_ScreenToObject; when that changed the order's tax settings (a rate, Compound Tax, a
     /// tax flag) and the order has lines, asks whether to apply them to those lines.
     void takeTaxSettings();
+    /// True when gOrder() charges other taxes than `before`, the order has lines and the user
+    /// chose to apply the new taxes to them.
+    bool linesTakeNewTaxes(const OrderObject &before);
     void chkCompound_Click();
     bool hasLines() const;
     /// Stores the order and gives every line its rates, then shows the order again.
