@@ -179,6 +179,8 @@ private:
     void loadChosenCustomer(const QString &id);
     void offerExemptions(const QString &message);
     void offerReturnedCustomersDefaults();
+    /// After a customer choice: takeTaxSettings, then the totals again.
+    void takeCustomersTaxes();
 
     bool m_justLoaded = false;
     bool m_refocusing = false;   // a refused check is putting the focus back

@@ -111,22 +111,31 @@ void OrderDetail::cboCustomer_LostFocus()
                 m_tax2->setText(settings.Tax2_Amount);
         }
         const basic::Language language = workingLanguage();
-        if (basic::tryCDbl(m_charge->text(), language).value_or(basic::Val(m_charge->text())) == 0)
-            return;
-        const QString own = customer.Processing_Charge;
-        if (!own.trimmed().isEmpty() && own != settings.Processing_Charge && own.trimmed() != u"0") {
-            const QString question =
-                english ? QStringLiteral("This customer has a unique processing charge. Would you like to use it ?")
+        // No charge on the order: the customer's own charge is not offered, nor the default written.
+        if (basic::tryCDbl(m_charge->text(), language).value_or(basic::Val(m_charge->text())) != 0) {
+            const QString own = customer.Processing_Charge;
+            if (!own.trimmed().isEmpty() && own != settings.Processing_Charge && own.trimmed() != u"0") {
+                const QString question =
+                    english
+                        ? QStringLiteral("This customer has a unique processing charge. Would you like to use it ?")
                         : QStringLiteral("Ce client à un de frais de traitement unique. Est-ce que vous voulez "
                                          "l'utiliser ?");
-            if (ask(question))
-                m_charge->setText(shownCharge(own));
-        } else {
-            m_charge->setText(shownCharge(settings.Processing_Charge));
+                if (ask(question))
+                    m_charge->setText(shownCharge(own));
+            } else {
+                m_charge->setText(shownCharge(settings.Processing_Charge));
+            }
         }
-        takeTaxSettings();
-        CalculateAll();  // an accepted exemption or another charge shows in the totals at once
+        takeCustomersTaxes();
     });
+}
+
+void OrderDetail::takeCustomersTaxes()
+{
+    // The rates another customer brought (an accepted exemption, the default rates back) reach the
+    // order and, when the user applies them, its lines; the totals show them at once.
+    takeTaxSettings();
+    CalculateAll();
 }
 
 void OrderDetail::offerReturnedCustomersDefaults()
@@ -142,6 +151,7 @@ void OrderDetail::offerReturnedCustomersDefaults()
     if (!own.trimmed().isEmpty() &&
         ask(QStringLiteral("This customer has a default processing charge. Would you like to use it ?")))
         m_charge->setText(shownCharge(own));
+    takeCustomersTaxes();
 }
 
 void OrderDetail::cmdCustomer_Click()

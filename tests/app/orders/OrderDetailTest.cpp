@@ -379,6 +379,70 @@ TEST_F(OrderDetailTest, anExemptionAcceptedOnLeavingTheCustomerBoxShowsTheNewTax
     cOrder_Load(QStringLiteral("New"));
 }
 
+TEST_F(OrderDetailTest, anExemptionAcceptedForAFoundOrNewCustomerShowsTheNewTaxesAtOnce)
+{
+    struct Path {
+        const char *name;
+        const char *button;
+        std::function<void(QDialog &)> choose;  // on the customer screen the button opens
+    };
+    const Path paths[] = {
+        {"Find customer", "cmdFindCustomer",
+         [](QDialog &search) {
+             box(search, "txtLast").setText(QString());
+             list(search, "cboCustomer").setEditText(QStringLiteral("Baker, Bob"));
+             element(search, "cmdmenu", 0).click();
+             button(search, "cmdSelect").click();
+         }},
+        {"New customer", "cmdCustomer",
+         [](QDialog &customer) {
+             box(customer, "txtFileAs").setText(QStringLiteral("Dion, Lea"));
+             child<QCheckBox>(customer, QStringLiteral("chkGST")).setChecked(true);
+             child<QCheckBox>(customer, QStringLiteral("chkPST")).setChecked(true);
+             element(customer, "cmdMenu", 0).click();
+             button(customer, "cmdSelect").click();
+         }},
+    };
+    for (const Path &path : paths) {
+        SCOPED_TRACE(path.name);
+        ui.clear();
+        thenOnModal([&](QDialog &s) {
+            EXPECT_EQ(box(s, "txtTax1Total").text(), u"$0.13");  // the charge of 2.50 taxed at 5 %
+            ui.queueConfirmAnswer(true);   // exempt from both: rates to 0
+            ui.queueConfirmAnswer(false);  // keep the default charge
+            thenOnModal(path.choose);
+            button(s, path.button).click();
+            EXPECT_EQ(box(s, "txtTax1").text(), u"0");
+            EXPECT_EQ(box(s, "txtProcessingCharge").text(), u"2.50");
+            EXPECT_EQ(box(s, "txtTax1Total").text(), u"$0.00");
+            EXPECT_EQ(box(s, "txtTax2Total").text(), u"$0.00");
+            EXPECT_EQ(box(s, "txtGrandTotal").text(), u"$2.50");
+            detail(s).unloadAfterDelete();
+        });
+        cOrder_Load(QStringLiteral("New"));
+        flush();
+        EXPECT_TRUE(questions().contains(QStringLiteral(
+            "This customer is exempt from taxes. Would you like to change the default tax amount to 0% ?")));
+    }
+}
+
+TEST_F(OrderDetailTest, anExemptionAcceptedOnAnOrderWithoutChargeReachesItsLinesAndTotals)
+{
+    // No processing charge: the customer's charge is not offered, but the rates still count.
+    OrderFixture::addLine({11, 101, 3, QStringLiteral("10.00")});
+    OrderFixture::exec("UPDATE orders SET order_processing_charge = '0' WHERE order_no = 11");
+    orders::OrderDetail &screen = showOrder(11);
+    EXPECT_EQ(box(screen, "txtTax1Total").text(), u"$1.50");
+    ui.queueConfirmAnswer(true);  // exempt from both: rates to 0
+    ui.queueConfirmAnswer(true);  // the lines take the new rates
+    chooseCustomer(screen, "bak");
+    EXPECT_EQ(box(screen, "txtTax1Total").text(), u"$0.00");
+    EXPECT_EQ(box(screen, "txtTax2Total").text(), u"$0.00");
+    EXPECT_EQ(box(screen, "txtGrandTotal").text(), u"$30.00");
+    EXPECT_EQ(OrderFixture::text("SELECT tax1_rate AS t FROM order_item WHERE order_no = 11"), u"0");
+    EXPECT_EQ(questions().size(), 2);  // the exemption, then the lines' rates; no charge question
+}
+
 TEST_F(OrderDetailTest, aNewOrderLeftThroughFindAfterARefusedSaveIsErased)
 {
     const qint64 before = orderCount();
