@@ -154,6 +154,26 @@ void OrderDetail::offerReturnedCustomersDefaults()
     takeCustomersTaxes();
 }
 
+void OrderDetail::showOrdersCustomerAgain()
+{
+    const QString id = m_customerId->text().trimmed();
+    int row = -1;
+    for (int i = 0; basic::Val(id) > 1 && i < m_customerList->count(); ++i) {
+        if (QString::number(m_customerList->item(i)->data(Qt::UserRole).toInt()) == id) {
+            row = i;
+            break;
+        }
+    }
+    m_customerList->setCurrentRow(row);
+    if (row < 0) {
+        if (!id.isEmpty())
+            m_customerId->setText(QStringLiteral("1"));  // no longer listed: no customer to keep
+        return;
+    }
+    m_customer->setCurrentIndex(row);
+    m_customer->setEditText(m_customerList->item(row)->text());
+}
+
 void OrderDetail::cmdCustomer_Click()
 {
     runOrderDetailStep("cmdCustomer_Click", [this] {
@@ -165,10 +185,13 @@ void OrderDetail::cmdCustomer_Click()
         shell::LoadCustomerList(*m_customerList, *m_customer);
         m_customer->setCurrentIndex(-1);
         const CustomerObject returned = gCustomer();
-        if (returned.Id.trimmed() == u"1" || returned.FileBy.trimmed().isEmpty())
+        // Customer 1 (closed without a choice, or the customer deleted) or one never saved: the
+        // order keeps the customer it had, shown again in the refilled box.
+        if (returned.Id.trimmed() == u"1" || returned.FileBy.trimmed().isEmpty() || returned.Id.isEmpty()
+            || returned.Id.toLower() == u"new") {
+            showOrdersCustomerAgain();
             return;
-        if (returned.Id.isEmpty() || returned.Id.toLower() == u"new")
-            return;  // never saved: there is no customer to put on the order
+        }
         m_customerId->setText(returned.Id.trimmed());
         m_customer->setCurrentIndex(lookupCustomer(returned.FileBy));
         m_customer->setEditText(returned.FileBy);

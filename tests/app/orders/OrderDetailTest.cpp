@@ -426,6 +426,42 @@ TEST_F(OrderDetailTest, anExemptionAcceptedForAFoundOrNewCustomerShowsTheNewTaxe
     }
 }
 
+TEST_F(OrderDetailTest, aNewCustomerDeletedBeforeReturningPutsNoCustomerOnTheOrder)
+{
+    // The customer screen hands back the reserved customer 1 after Delete: the order keeps the
+    // customer it had (none, or Brown), never the first customer of the list.
+    for (const char *typed : {"", "bro"}) {
+        SCOPED_TRACE(*typed ? "Brown chosen first" : "no customer yet");
+        ui.clear();
+        QString number;
+        thenOnModal([&](QDialog &s) {
+            number = box(s, "txtOrderCode").text();
+            if (*typed)
+                chooseCustomer(s, typed);
+            thenOnModal([&](QDialog &customer) {
+                box(customer, "txtFileAs").setText(QStringLiteral("Dion, Lea"));
+                element(customer, "cmdMenu", 0).click();
+                ui.queueConfirmAnswer(true);  // delete it
+                element(customer, "cmdMenu", 7).click();
+            });
+            button(s, "cmdCustomer").click();
+            EXPECT_EQ(shell::gCustomer().Id.trimmed(), u"1");
+            EXPECT_EQ(list(s, "cboCustomer").currentText(), *typed ? u"Brown, Bea" : u"");
+            EXPECT_EQ(box(s, "txtCustomerID").text().trimmed(), *typed ? u"4" : u"1");
+            element(s, "cmdMenu", 8).click();
+            detail(s).unloadAfterDelete();
+        });
+        cOrder_Load(QStringLiteral("New"));
+        flush();
+        EXPECT_EQ(CustomerFixture::number("SELECT count(*) AS n FROM customer WHERE customer_id = 6"), 0);
+        EXPECT_EQ(messages(), *typed ? QStringList() : QStringList{QStringLiteral(
+                                                          "Please select a valid customer from the list")});
+        if (*typed) {
+            EXPECT_EQ(stored("customer_id", number.toLongLong()), u"4");
+        }
+    }
+}
+
 TEST_F(OrderDetailTest, anExemptionAcceptedOnAnOrderWithoutChargeReachesItsLinesAndTotals)
 {
     // No processing charge: the customer's charge is not offered, but the rates still count.
