@@ -88,7 +88,9 @@ AccessResult<BackOrderResult> DataAccessLayer::dbBackOrderLine(const BackOrderRe
         result.value.campaign = campaign;
         if (found && ReceivingOrder::holdsOtherKind(f, found->number, product,
                                                     ReceivingOrder::isCreditLine(request.line.strCredit_flag))) {
-            result.value.outcome = BackOrderOutcome::OtherKindHeld;
+            result.value.outcome = ReceivingOrder::holdsMovedLine(f, found->number, product)
+                                       ? BackOrderOutcome::MovedOnHeld
+                                       : BackOrderOutcome::OtherKindHeld;
             result.value.orderNo = QString::number(found->number);
             return;
         }

@@ -442,10 +442,7 @@ void OrderDetail::cmdMenu_Click(int index)
     runOrderDetailStep("cmdMenu_Click", [this, index] {
         switch (index) {
         case 0:
-            if (gOrderSearchMode() == u"preserve")
-                done(QDialog::Rejected);  // back to the order search that opened this screen, no question
-            else
-                mOrder_Find();
+            findAnotherOrder();
             break;
         case 1:
             if (dropsUnchosenOrder())
@@ -465,6 +462,23 @@ void OrderDetail::cmdMenu_Click(int index)
             break;
         }
     });
+}
+
+void OrderDetail::findAnotherOrder()
+{
+    // A new order whose customer was never chosen (its Save refused) is erased when the user
+    // goes to another order, as New and Close do; it stays while the search leaves it shown.
+    const QString shown = gOrder().Id;
+    const bool dropShown = dropsUnchosenOrder();
+    if (gOrderSearchMode() == u"preserve") {
+        if (dropShown)
+            gBusiness().busOrder_Delete(shown);
+        done(QDialog::Rejected);  // back to the order search that opened this screen, no question
+        return;
+    }
+    mOrder_Find();
+    if (dropShown && gOrder().Id.trimmed() != shown.trimmed())
+        gBusiness().busOrder_Delete(shown);
 }
 
 void OrderDetail::cmdHelp_Click()

@@ -125,6 +125,7 @@ void OrderDetail::cboCustomer_LostFocus()
             m_charge->setText(shownCharge(settings.Processing_Charge));
         }
         takeTaxSettings();
+        CalculateAll();  // an accepted exemption or another charge shows in the totals at once
     });
 }
 

@@ -186,6 +186,12 @@ qint64 Statement::integer(int column) const
     return static_cast<qint64>(sqlite3_column_int64(m_stmt, column));
 }
 
+QByteArrayView Statement::textBytes(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return data ? QByteArrayView(data, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
+}
+
 QString Statement::text(int column) const
 {
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));

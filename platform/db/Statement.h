@@ -2,6 +2,7 @@
 
 #include "platform/db/Value.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -53,6 +54,8 @@ public:
     qint64 integer(int column) const;
     /// The cell's text, read once from the engine's UTF-8; NULL gives the null QString.
     QString text(int column) const;
+    /// The cell's text as the engine holds it (UTF-8), valid until the next step or reset.
+    QByteArrayView textBytes(int column) const;
 
 private:
     Connection &m_connection;

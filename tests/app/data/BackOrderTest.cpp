@@ -147,6 +147,16 @@ TEST_F(BackOrder, billedQuantityNeverMergesIntoACreditLine)
     EXPECT_EQ(run.value.outcome, BackOrderOutcome::OtherKindHeld);
     EXPECT_EQ(run.value.orderNo, QStringLiteral("200"));
     EXPECT_EQ(snapshot(), before);  // not even the open order's notice
+
+    // Nor into a line the receiving order moved on itself: the quantity would be billed at 0 and
+    // never ordered.
+    exec("UPDATE order_item SET item_credit_flag = 'n', item_price = '0', item_inventory_flag = 'm' "
+         "WHERE order_no = 200");
+    const QString movedOn = snapshot();
+    const AccessResult<BackOrderResult> again = dal.dbBackOrderLine(request());
+    EXPECT_EQ(again.value.outcome, BackOrderOutcome::MovedOnHeld);
+    EXPECT_EQ(again.value.orderNo, QStringLiteral("200"));
+    EXPECT_EQ(snapshot(), movedOn);
     EXPECT_EQ(errorBoxes(), 0);
 }
 

@@ -362,3 +362,71 @@ TEST_F(OrderDetailTest, anOrderWithoutAChosenProvinceIsStoredWithTheSettingsProv
     });
     cOrder_Load(QStringLiteral("New"));
 }
+
+TEST_F(OrderDetailTest, anExemptionAcceptedOnLeavingTheCustomerBoxShowsTheNewTaxesAtOnce)
+{
+    thenOnModal([&](QDialog &s) {
+        EXPECT_EQ(box(s, "txtTax1Total").text(), u"$0.13");  // the charge of 2.50 taxed at 5 %
+        ui.queueConfirmAnswer(true);   // exempt from both: rates to 0
+        ui.queueConfirmAnswer(false);  // keep the default charge
+        chooseCustomer(s, "bak");
+        EXPECT_EQ(box(s, "txtProcessingCharge").text(), u"2.50");
+        EXPECT_EQ(box(s, "txtTax1Total").text(), u"$0.00");
+        EXPECT_EQ(box(s, "txtTax2Total").text(), u"$0.00");
+        EXPECT_EQ(box(s, "txtGrandTotal").text(), u"$2.50");
+        detail(s).unloadAfterDelete();
+    });
+    cOrder_Load(QStringLiteral("New"));
+}
+
+TEST_F(OrderDetailTest, aNewOrderLeftThroughFindAfterARefusedSaveIsErased)
+{
+    const qint64 before = orderCount();
+    // Opened for a new order: Find searches for another one. Closing the search keeps the new
+    // order on the screen; choosing another order erases it.
+    for (const bool choose : {false, true}) {
+        SCOPED_TRACE(choose ? "another order chosen" : "search closed");
+        ui.clear();
+        QString number;
+        thenOnModal([&](QDialog &s) {
+            number = box(s, "txtOrderCode").text();
+            element(s, "cmdMenu", 8).click();  // refused: no customer; Find is offered now
+            thenOnModal(
+                [&](QDialog &search) {
+                    box(search, "txtOrderCode").setText(QStringLiteral("10"));
+                    element(search, "cmdMenu", 0).click();
+                    button(search, choose ? "cmdView" : "cmdClose").click();
+                },
+                QStringLiteral("OrderSearch"));
+            element(s, "cmdMenu", 0).click();
+            EXPECT_EQ(box(s, "txtOrderCode").text(), choose ? QStringLiteral("10") : number);
+            EXPECT_EQ(orderCount(), choose ? before : before + 1);
+            button(s, "cmdClose").click();
+        });
+        cOrder_Load(QStringLiteral("New"));
+        flush();
+        EXPECT_EQ(orderCount(), before);
+        EXPECT_EQ(messages().value(0), u"Please select a valid customer from the list");
+    }
+
+    // Opened from the order search: Find goes back to it, and the new order does not stay.
+    ui.clear();
+    thenOnModal([&](QDialog &search) {
+        box(search, "txtOrderCode").setText(QStringLiteral("10"));
+        element(search, "cmdMenu", 0).click();
+        thenOnModal(
+            [&](QDialog &s) {
+                element(s, "cmdMenu", 1).click();  // New
+                EXPECT_EQ(orderCount(), before + 1);
+                element(s, "cmdMenu", 8).click();  // refused
+                element(s, "cmdMenu", 0).click();  // Find
+                EXPECT_FALSE(s.isVisible());
+            },
+            QStringLiteral("OrderDetail"));
+        button(search, "cmdView").click();
+        EXPECT_EQ(orderCount(), before);
+        button(search, "cmdClose").click();
+    });
+    cOrder_Load(QStringLiteral("Find"));
+    EXPECT_EQ(orderCount(), before);
+}
