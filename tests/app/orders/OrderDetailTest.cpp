@@ -530,3 +530,60 @@ TEST_F(OrderDetailTest, aNewOrderLeftThroughFindAfterARefusedSaveIsErased)
     cOrder_Load(QStringLiteral("Find"));
     EXPECT_EQ(orderCount(), before);
 }
+
+namespace {
+
+/// New customer on the order screen: a customer is typed, saved and deleted on the customer
+/// screen, which then hands back the reserved customer "1".
+class OrderNewCustomerTest : public OrderScreenTest {
+protected:
+    /// Runs New customer on `s`, saving then deleting "Dion, Lea"; no customer is left stored.
+    void addThenDelete(QDialog &s)
+    {
+        const qint64 customers = customerCount();
+        thenOnModal(
+            [&](QDialog &customer) {
+                box(customer, "txtFileAs").setText(QStringLiteral("Dion, Lea"));
+                box(customer, "txtLast").setText(QStringLiteral("Dion"));
+                element(customer, "cmdMenu", 0).click();
+                EXPECT_EQ(customerCount(), customers + 1);
+                ui.queueConfirmAnswer(true);
+                element(customer, "cmdMenu", 7).click();
+                EXPECT_FALSE(customer.isVisible()) << "deleted: the customer screen closes";
+            },
+            QStringLiteral("CustomerDetail"));
+        button(s, "cmdCustomer").click();
+        EXPECT_EQ(customerCount(), customers);
+    }
+
+    static qint64 customerCount() { return OrderFixture::number("SELECT count(*) AS n FROM customer"); }
+};
+
+} // namespace
+
+TEST_F(OrderNewCustomerTest, aCustomerSavedThenDeletedPutsNoCustomerOnANewOrder)
+{
+    thenOnModal([&](QDialog &s) {
+        addThenDelete(s);
+        EXPECT_EQ(box(s, "txtCustomerID").text().trimmed(), u"1");  // the placeholder, shown as no name
+        EXPECT_EQ(list(s, "cboCustomer").currentText(), QString());
+        EXPECT_EQ(shell::gOrder().Customer_ID.trimmed(), u"1");  // the placeholder, as before
+        EXPECT_EQ(orders::mOrder_Save(), u"error");             // still no customer to save it for
+        detail(s).unloadAfterDelete();
+    });
+    cOrder_Load(QStringLiteral("New"));
+    flush();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Please select a valid customer from the list")});
+}
+
+TEST_F(OrderNewCustomerTest, anOrdersCustomerStaysAfterACustomerIsSavedThenDeleted)
+{
+    orders::OrderDetail &brown = showOrder(11);
+    addThenDelete(brown);
+    EXPECT_EQ(box(brown, "txtCustomerID").text().trimmed(), u"4");
+    EXPECT_EQ(list(brown, "cboCustomer").currentText(), u"Brown, Bea");
+    EXPECT_EQ(shell::gOrder().Customer_ID.trimmed(), u"4");
+    brown.cboCustomer_LostFocus();  // the user tabs through the customer box
+    EXPECT_EQ(orders::mOrder_Save(), u"");
+    EXPECT_EQ(stored("customer_id", 11), u"4");
+}
