@@ -17,13 +17,13 @@
 #include "app/orders/OrderScreens.h"
 #include "app/orders/OrderTotals.h"
 #include "app/orders/WorkingLanguage.h"
-#include "app/orders/ScreenBackground.h"
 #include "app/shell/AdminWidgets.h"
 #include "app/shell/CloseRule.h"
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/NumberRules.h"
+#include "app/shell/ScreenBackground.h"
 #include "app/shell/ScreenTranslator.h"
 #include "platform/basic/Numbers.h"
 
@@ -62,7 +62,7 @@ OrderItemDetail::OrderItemDetail(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("OrderItemDetail"));
     setWindowTitle(QStringLiteral("Dorvanta 2006"));
-    paintScreenBackground(*this);
+    shell::paintScreenBackground(*this);
     buildLayout();
     connectControls();
 }

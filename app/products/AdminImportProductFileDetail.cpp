@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -188,7 +189,17 @@ void AdminImportProductFileDetail::formLoad()
     }
     selectCampaigns();
     m_status->showMessage(importedStatus());
+    fitHeightToTexts();
     ui::setDefaultPointer();
+}
+
+void AdminImportProductFileDetail::fitHeightToTexts()
+{
+    // A window does not follow the height its wrapped labels need for its width by itself: the
+    // narrowest width sets the least height, and the present width the height now.
+    layout()->activate();
+    setMinimumHeight(heightForWidth(minimumWidth()));
+    resize(width(), std::max(height(), heightForWidth(width())));
 }
 
 void AdminImportProductFileDetail::selectCampaigns()

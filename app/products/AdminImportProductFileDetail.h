@@ -64,6 +64,9 @@ public:
 
 private:
     void buildLayout();
+    /// Makes the window tall enough for every line of its wrapped descriptions, whose length
+    /// depends on the working language, at any width it may take.
+    void fitHeightToTexts();
     void selectCampaigns();
     bool ask(const QString &question) const;
     /// The checks of a copy once confirmed: a source with products, and the question when the

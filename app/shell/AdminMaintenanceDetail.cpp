@@ -165,6 +165,12 @@ void AdminMaintenanceDetail::formLoad()
 void AdminMaintenanceDetail::showTitle()
 {
     setWindowTitle(isEnglish() ? QStringLiteral("Dorvanta 2006") : QStringLiteral("Gestion de base de données"));
+    // The wrapped descriptions take more lines in French: the window grows to show them whole.
+    layout()->activate();
+    const QSize shown = isVisible() ? size() : sizeHint();
+    const int needed = layout()->totalHeightForWidth(shown.width());
+    if (needed > shown.height())
+        resize(shown.width(), needed);
 }
 
 bool AdminMaintenanceDetail::isEnglish() const

@@ -59,14 +59,15 @@ protected:
     void focusInEvent(QFocusEvent *event) override
     {
         m_dashboard.HighlightControl(*this);
+        underline(true);  // the colour alone is hard to tell from the others
         QLabel::focusInEvent(event);
     }
     void focusOutEvent(QFocusEvent *event) override
     {
         m_dashboard.UnHighlightControl();
+        underline(false);
         QLabel::focusOutEvent(event);
     }
-
     void mouseMoveEvent(QMouseEvent *event) override
     {
         m_dashboard.HighlightControl(*this);
@@ -79,6 +80,13 @@ protected:
     }
 
 private:
+    void underline(bool on)
+    {
+        QFont shown = font();
+        shown.setUnderline(on);
+        setFont(shown);
+    }
+
     Dashboard &m_dashboard;
     std::function<void()> m_action;
 };

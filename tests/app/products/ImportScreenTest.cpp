@@ -1,6 +1,7 @@
 #include "ImportScreenTest.h"
 #include "ProductLines.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -274,4 +275,24 @@ TEST_F(ImportScreen, aLargeImportKeepsTheWindowAliveAndItsCloseBoxWaits)
     EXPECT_EQ(std::count(closedMeanwhile.begin(), closedMeanwhile.end(), true), 0);
     EXPECT_EQ(productsOf("2005-07"), 20000);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Product import is complete.  A total of 20000 products were imported.")});
+}
+
+TEST_F(ImportScreen, everyDescriptionShowsWholeInBothLanguages)
+{
+    // The three descriptions wrap; the window is tall enough for all their lines, in English and
+    // in French, whose texts run a line or two longer.
+    for (const char *language : {"english", "french"}) {
+        SCOPED_TRACE(language);
+        setLanguage(QString::fromLatin1(language));
+        load();
+        screen->show();
+        QCoreApplication::processEvents();
+        for (const char *name : {"Label3", "Label4", "Label8"}) {
+            const QLabel &description = child<QLabel>(*screen, name);
+            EXPECT_GE(description.height(), description.heightForWidth(description.width())) << name;
+            const QRect inWindow(description.mapTo(screen.get(), QPoint()), description.size());
+            EXPECT_TRUE(screen->rect().contains(inWindow)) << name;
+        }
+        screen->hide();
+    }
 }

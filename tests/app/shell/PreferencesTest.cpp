@@ -365,3 +365,25 @@ TEST_F(Preferences, helpPageDescribesTheTabsAsBuilt)
         screen.cmdCancel_Click();
     }
 }
+
+TEST_F(Preferences, theDashboardsExitAsksBeforeItDropsATypedStreet)
+{
+    shell::Dashboard dashboard;
+    host().attach(dashboard, dashboard, ui::ScreenHost::Ownership::Keep);
+    host().show(dashboard);
+    AdminUserPreferenceDetail &screen = open();
+    QLineEdit &street = box("txtStreet");
+    street.setFocus();
+    QTest::keyClicks(&street, QStringLiteral("9 Elm St"));
+
+    ui.queueQuestionAnswer(basic::QuestionAnswer::Cancel);
+    EXPECT_FALSE(dashboard.close());  // the program stays, with the typing
+    EXPECT_TRUE(screen.isVisible());
+    EXPECT_EQ(street.text(), QStringLiteral("9 Elm St"));
+
+    ui.queueQuestionAnswer(basic::QuestionAnswer::Yes);
+    EXPECT_TRUE(dashboard.close());
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(column("rep_street"), QStringLiteral("9 Elm St"));
+    EXPECT_EQ(count(ScriptedUiService::Kind::Confirm), 2);
+}
