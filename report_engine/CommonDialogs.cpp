@@ -55,6 +55,12 @@ public:
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Dorvanta"), text, QMessageBox::Ok, owner);
         box.exec();
     }
+
+    void showInformation(QWidget *owner, const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Dorvanta"), text, QMessageBox::Ok, owner);
+        box.exec();
+    }
 };
 
 QtCommonDialogs s_qtDialogs;
@@ -63,6 +69,11 @@ CommonDialogs *s_dialogs = nullptr;
 } // namespace
 
 CommonDialogs::~CommonDialogs() = default;
+
+void CommonDialogs::showInformation(QWidget *owner, const QString &text)
+{
+    showMessage(owner, text);
+}
 
 CommonDialogs &commonDialogs()
 {

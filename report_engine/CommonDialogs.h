@@ -42,6 +42,9 @@ public:
     virtual void runModal(QDialog &window) = 0;
     /// A message to the user, in the program's words, with the single button OK.
     virtual void showMessage(QWidget *owner, const QString &text) = 0;
+    /// A notice that something went well (a file written), with the single button OK. The
+    /// default shows it as a message.
+    virtual void showInformation(QWidget *owner, const QString &text);
 };
 
 /// The instance in use (the Qt dialogs until another one is installed).

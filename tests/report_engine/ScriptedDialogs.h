@@ -39,6 +39,7 @@ public:
         window.close();
     }
     void showMessage(QWidget *, const QString &text) override { messages << text; }
+    void showInformation(QWidget *, const QString &text) override { notices << text; }
 
     /// The save-file dialog answers with `name` in `folder` (which ends with a separator).
     void chooseFile(const QString &folder, const QString &name)
@@ -53,5 +54,6 @@ public:
     std::function<int(QPrinter &)> printAnswer;    // null: the print dialog is cancelled
     std::function<void(QDialog &)> whileModal;
     QStringList calls;
-    QStringList messages;
+    QStringList messages; // warnings and errors
+    QStringList notices;  // information: what went well
 };
