@@ -50,15 +50,17 @@ public:
 
     void runModal(QDialog &window) override { window.exec(); }
 
-    void showMessage(QWidget *owner, const QString &text) override
-    {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Dorvanta"), text, QMessageBox::Ok, owner);
-        box.exec();
-    }
+    void showMessage(QWidget *owner, const QString &text) override { show(QMessageBox::Warning, owner, text); }
 
     void showInformation(QWidget *owner, const QString &text) override
     {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Dorvanta"), text, QMessageBox::Ok, owner);
+        show(QMessageBox::Information, owner, text);
+    }
+
+private:
+    static void show(QMessageBox::Icon icon, QWidget *owner, const QString &text)
+    {
+        QMessageBox box(icon, QStringLiteral("Dorvanta"), text, QMessageBox::Ok, owner);
         box.exec();
     }
 };

@@ -148,8 +148,8 @@ TEST(PdfExport, thePreviewsPdfButtonWritesTheChosenFileByItsFullPathAndSaysWhere
         printThreePages(report, cOutputToScreen);
         report.EndReport();
         const QString pdf = folder.file(QStringLiteral("Out/a.pdf"));
-        EXPECT_EQ(dialogs.notices, QStringList{c.written + pdf});
-        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(dialogs.messages, QStringList{c.written + pdf}) << "told once";
+        EXPECT_EQ(dialogs.information, dialogs.messages) << "a success, not a warning";
         EXPECT_EQ(page, c.page);
         EXPECT_EQ(close, c.close);
         EXPECT_EQ(report.OutputFilename(), pdf);

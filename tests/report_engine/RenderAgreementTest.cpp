@@ -93,9 +93,8 @@ TEST(RenderAgreement, previewAndPdfPlaceTextsLinesAndBoxesWithinOnePoint)
     Report report;
     printInvoice(report);
     report.EndReport();
-    ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(dialogs.notices.size(), 1);
-    ASSERT_TRUE(dialogs.notices.front().startsWith(QStringLiteral("The report was written to "))) << dialogs.notices.front().toStdString();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    ASSERT_TRUE(dialogs.messages.front().startsWith(QStringLiteral("The report was written to "))) << dialogs.messages.front().toStdString();
 
     const QString prefix = folder.file(QStringLiteral("page"));
     ASSERT_TRUE(runTool(QStringLiteral("pdftoppm"),
