@@ -456,7 +456,8 @@ TEST_F(CustomerInvoice, thePreviewCountsThePagesThePdfHas)
         };
         control<QPushButton>(*screen, "cmdSelect").click();
         const QStringList pages = PdfText::pages(dir.filePath(fromPreview + QStringLiteral(".pdf")));
-        EXPECT_EQ(pageLabel, QStringLiteral("Page 1 of %1").arg(pages.size()));
+        const bool french = QLatin1String(c.language) == u"french";
+        EXPECT_EQ(pageLabel, (french ? QStringLiteral("Page 1 de %1") : QStringLiteral("Page 1 of %1")).arg(pages.size()));
         ASSERT_EQ(reports::InvoicePrintRun(reports::InvoiceOutput::Pdf, pdf).print({QString::number(order)}),
                   reports::InvoiceRunResult::Printed);
         EXPECT_EQ(PdfText::pages(pdf).size(), pages.size());
