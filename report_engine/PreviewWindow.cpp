@@ -54,22 +54,22 @@ PreviewWindow::PreviewWindow(QWidget *parent)
     , m_previous(button(this, "cmdPrevPage", QStringLiteral("<")))
     , m_next(button(this, "cmdNextPage", QStringLiteral(">")))
     , m_last(button(this, "cmdLastPage", QStringLiteral(">|")))
-    , m_label(new QLabel(QStringLiteral("Page 0 of 0"), this))
+    , m_label(new QLabel(this))
     , m_print(button(this, "cmdPrint", QString()))
     , m_pdf(button(this, "cmdPDF", QStringLiteral("PDF")))
     , m_zoomBox(new QComboBox(this))
     , m_viewer(new QScrollArea(this))
     , m_picture(new QLabel(m_viewer))
-    , m_close(button(this, "cmdClose", QStringLiteral("Close")))
+    , m_close(button(this, "cmdClose", QString()))
 {
     setObjectName(QStringLiteral("frmPrintPreview"));
     setWindowTitle(QStringLiteral("Report Display"));
     m_label->setObjectName(QStringLiteral("lblPage"));
     m_print->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileIcon)));
-    m_print->setToolTip(QStringLiteral("Print"));
     m_zoomBox->setObjectName(QStringLiteral("comboZoom"));
     m_zoomBox->addItems({QStringLiteral("100%"), QStringLiteral("75%"), QStringLiteral("50%"), QStringLiteral("200%"),
-                         QStringLiteral("Page Width")});
+                         QString()});
+    showTexts();
     m_viewer->setObjectName(QStringLiteral("ViewCntl1"));
     m_viewer->setBackgroundRole(QPalette::Dark);
     m_picture->setObjectName(QStringLiteral("picView"));
@@ -147,6 +147,26 @@ void PreviewWindow::setPreviewerZoom(std::int32_t zoom)
         m_zoomBox->setCurrentIndex(zoom);
 }
 
+void PreviewWindow::setPreviewerLanguage(std::int32_t language)
+{
+    m_language = language;
+    showTexts();
+}
+
+bool PreviewWindow::french() const
+{
+    return m_language == cLanguageFrench;
+}
+
+void PreviewWindow::showTexts()
+{
+    m_print->setToolTip(french() ? QStringLiteral("Imprimer") : QStringLiteral("Print"));
+    m_pdf->setToolTip(french() ? QStringLiteral("Enregistrer en PDF") : QStringLiteral("Save as PDF"));
+    m_zoomBox->setItemText(cPage_Width, french() ? QStringLiteral("Pleine largeur") : QStringLiteral("Page Width"));
+    m_close->setText(french() ? QStringLiteral("Fermer") : QStringLiteral("Close"));
+    updateLabel();
+}
+
 int PreviewWindow::pageCount() const
 {
     // The store's own count: a host may have overwritten PageCount, but only stored pages exist.
@@ -155,7 +175,9 @@ int PreviewWindow::pageCount() const
 
 void PreviewWindow::updateLabel()
 {
-    m_label->setText(QStringLiteral("Page %1 of %2").arg(m_currentPage).arg(pageCount()));
+    m_label->setText((french() ? QStringLiteral("Page %1 de %2") : QStringLiteral("Page %1 of %2"))
+                         .arg(m_currentPage)
+                         .arg(pageCount()));
 }
 
 void PreviewWindow::tryCommand(const std::function<void()> &command)
@@ -262,8 +284,11 @@ void PreviewWindow::printPages()
     case PrinterOutput::Choice::Cancelled:
         return;
     case PrinterOutput::Choice::NoPrinter:
-        commonDialogs().showMessage(this, QStringLiteral("No printer is installed, so the report cannot be printed. "
-                                                         "Choose printing to a file, or install a printer."));
+        commonDialogs().showMessage(
+            this, french() ? QStringLiteral("Aucune imprimante n'est installée : le rapport ne peut pas être imprimé. "
+                                            "Choisissez l'impression dans un fichier ou installez une imprimante.")
+                           : QStringLiteral("No printer is installed, so the report cannot be printed. "
+                                            "Choose printing to a file, or install a printer."));
         return;
     case PrinterOutput::Choice::Chosen:
         break;
@@ -292,7 +317,9 @@ void PreviewWindow::exportPdf()
         written = true;
     });
     if (written)
-        commonDialogs().showInformation(this, QStringLiteral("The report was written to %1").arg(QDir::toNativeSeparators(path)));
+        commonDialogs().showInformation(this, (french() ? QStringLiteral("Le rapport a été enregistré dans %1")
+                                                        : QStringLiteral("The report was written to %1"))
+                                                  .arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace pelrep

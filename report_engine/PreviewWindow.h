@@ -42,6 +42,9 @@ public:
     std::int32_t PreviewerZoom() const { return m_zoom; }
     /// Selects that zoom (ZoomTypes) and shows the current page at it.
     void setPreviewerZoom(std::int32_t zoom);
+    std::int32_t PreviewerLanguage() const { return m_language; }
+    /// Puts the buttons, the page counter and the messages in that language (PreviewerLanguages).
+    void setPreviewerLanguage(std::int32_t language);
 
     int currentPage() const { return m_currentPage; }
     /// The picture of the current page as the viewer shows it.
@@ -63,12 +66,15 @@ private:
     void ShowPreviewPage(int n);
     double zoomFactor(double pageWidthPixels) const;
     void tryCommand(const std::function<void()> &command);
+    bool french() const;
+    void showTexts();
 
     Report *m_report = nullptr;
     int m_currentPage = 0;
     bool m_loading = true;
     std::int32_t m_backColor = static_cast<std::int32_t>(0x8000000F);
     std::int32_t m_zoom = 0;
+    std::int32_t m_language = 0;
     QImage m_pageImage;
     QPushButton *m_first;
     QPushButton *m_previous;

@@ -137,6 +137,10 @@ public:
     void setPreviewerZoom(std::int32_t v) { m_previewerZoom = v; }
     bool PreviewerDisplayPDFButton() const { return m_previewerDisplayPdfButton; }
     void setPreviewerDisplayPDFButton(bool v) { m_previewerDisplayPdfButton = v; }
+    /// The language of the preview window's buttons, page counter and messages (PreviewerLanguages);
+    /// the caption is the host's (PreviewerCaption).
+    std::int32_t PreviewerLanguage() const { return m_previewerLanguage; }
+    void setPreviewerLanguage(std::int32_t v) { m_previewerLanguage = v; }
 
     // --- file utilities -------------------------------------------------------------------
     QString GetTmpPath() const;
@@ -216,6 +220,7 @@ private:
     float m_previewerHeight = 6045;
     std::int32_t m_previewerZoom = c100_Percent;
     bool m_previewerDisplayPdfButton = true;
+    std::int32_t m_previewerLanguage = cLanguageEnglish;
     bool m_showPrintDialog = false;
     bool m_printDialogCancelled = false;
 

@@ -392,6 +392,7 @@ void Report::deliverPages()
 void Report::showPreview()
 {
     PreviewWindow window;
+    window.setPreviewerLanguage(m_previewerLanguage);
     window.setDisplayPDFButton(m_previewerDisplayPdfButton);
     window.PreviewReportByFile(*this);
     window.setPreviewerBackColor(m_previewerBackColor);

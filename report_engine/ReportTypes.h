@@ -57,4 +57,7 @@ enum ZoomTypes : std::int32_t {
     cPage_Width = 4,
 };
 
+/// The language of the preview window's own words (buttons, page counter, messages).
+enum PreviewerLanguages : std::int32_t { cLanguageEnglish = 0, cLanguageFrench = 1 };
+
 } // namespace pelrep

@@ -26,6 +26,21 @@ QString requiredCell(const QVariant &value)
     return value.toString();
 }
 
+QString printedPhone(const QString &stored)
+{
+    QString number = stored.trimmed();
+    QString area;
+    if (number.startsWith(u'(')) {
+        if (const qsizetype close = number.indexOf(u')'); close > 0) {
+            area = number.mid(1, close - 1).trimmed();
+            number = number.mid(close + 1).trimmed();
+        }
+    }
+    if (number.isEmpty())
+        return {};
+    return area.isEmpty() ? number : u'(' + area + QStringLiteral(") ") + number;
+}
+
 basic::Language printLanguage()
 {
     shell::GetSystemInfo(gPreference());
@@ -37,6 +52,10 @@ void setReportOutput(pelrep::Report &report, InvoiceOutput output, const QString
     report.setOutputTo(static_cast<std::int32_t>(output));
     if (output == InvoiceOutput::Screen) {
         report.setWindowState(pelrep::cMaximized);
+        // The preview speaks the working language: its caption and its own buttons and messages.
+        const bool french = printLanguage() == basic::Language::French;
+        report.setPreviewerLanguage(french ? pelrep::cLanguageFrench : pelrep::cLanguageEnglish);
+        report.setPreviewerCaption(french ? QStringLiteral("Aperçu du rapport") : QStringLiteral("Report Display"));
     } else if (output == InvoiceOutput::Printer) {
         report.setPrinterName(QString());
         report.setShowPrintDialog(true);

@@ -28,6 +28,10 @@ QString cellText(const QVariant &value);
 /// error of a Null in a number).
 QString requiredCell(const QVariant &value);
 
+/// A customer's telephone as printed, from its work-table form "(area) number": nothing without
+/// a number, only the number without an area code.
+QString printedPhone(const QString &stored);
+
 /// Where the error box of a failed print run says the error happened.
 inline constexpr char PrintErrorLocation[] = "prjReport.frmReport.cmdSelect_Click";
 

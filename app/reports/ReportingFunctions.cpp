@@ -239,7 +239,7 @@ void DeliveryDocument::printOrder(const OrderTexts &texts, const Money &amount)
     field("Detail", "Name", texts.name);
     field("Detail", "Address", texts.address());
     field("Detail", "Territory", texts.territory);
-    field("Detail", "Phone", texts.phone);
+    field("Detail", "Phone", printedPhone(texts.phone));
     field("Detail", "Total", money(amount));
     m_report.PrintSection(QStringLiteral("Detail"));
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -108,24 +109,49 @@ TEST(PdfExport, failuresReachTheHostAsErrorsAndLeaveNoFile)
     }
 }
 
-TEST(PdfExport, thePreviewsPdfButtonWritesTheChosenFileByItsFullPathAndSaysWhere)
+TEST(PdfExport, thePreviewsPdfButtonWritesTheChosenFileByItsFullPathAndSaysWhereInItsLanguage)
 {
     REQUIRE_CONVERTER_AND_TOOLS();
-    // A name typed without an extension gets ".pdf", as the program's own save dialogs do.
-    for (const char *typed : {"a.pdf", "a"}) {
-        SCOPED_TRACE(typed);
+    // A name typed without an extension gets ".pdf", as the program's own save dialogs do. The
+    // window's words and the notice (information, not a warning) follow the previewer's language.
+    struct Case {
+        const char *typed;
+        std::int32_t language;
+        QString written;
+        QString page;
+        QString close;
+    };
+    const Case cases[] = {
+        {"a.pdf", cLanguageEnglish, QStringLiteral("The report was written to "), QStringLiteral("Page 1 of 3"),
+         QStringLiteral("Close")},
+        {"a", cLanguageEnglish, QStringLiteral("The report was written to "), QStringLiteral("Page 1 of 3"),
+         QStringLiteral("Close")},
+        {"a", cLanguageFrench, QStringLiteral("Le rapport a été enregistré dans "), QStringLiteral("Page 1 de 3"),
+         QStringLiteral("Fermer")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.language == cLanguageFrench ? " fr" : " en"));
         RunFolder folder;
         QDir(folder.path()).mkdir(QStringLiteral("Out"));
         ScriptedDialogs dialogs;
-        dialogs.chooseFile(folder.file(QStringLiteral("Out/")), QLatin1String(typed));
-        dialogs.whileModal = [](QDialog &window) { window.findChild<QPushButton *>(QStringLiteral("cmdPDF"))->click(); };
+        dialogs.chooseFile(folder.file(QStringLiteral("Out/")), QLatin1String(c.typed));
+        QString page;
+        QString close;
+        dialogs.whileModal = [&](QDialog &window) {
+            page = window.findChild<QLabel *>(QStringLiteral("lblPage"))->text();
+            close = window.findChild<QPushButton *>(QStringLiteral("cmdClose"))->text();
+            window.findChild<QPushButton *>(QStringLiteral("cmdPDF"))->click();
+        };
         const QString before = QDir::currentPath();
         Report report;
+        report.setPreviewerLanguage(c.language);
         printThreePages(report, cOutputToScreen);
         report.EndReport();
         const QString pdf = folder.file(QStringLiteral("Out/a.pdf"));
-        EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("The report was written to ") + pdf});
+        EXPECT_EQ(dialogs.messages, QStringList{c.written + pdf}) << "told once";
         EXPECT_EQ(dialogs.information, dialogs.messages) << "a success, not a warning";
+        EXPECT_EQ(page, c.page);
+        EXPECT_EQ(close, c.close);
         EXPECT_EQ(report.OutputFilename(), pdf);
         EXPECT_EQ(pdfPageCount(pdf), 3);
         EXPECT_EQ(QDir::currentPath(), before); // the process's current folder is left alone

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "app/reports/CustomerInvoiceDetail.h"
 #include "app/reports/InvoicePrintRun.h"
@@ -109,6 +112,11 @@ protected:
         EXPECT_EQ(errorBoxes(), 0);
         EXPECT_EQ(screen->listedOrderCount(), 0) << "a printed run empties the list";
         EXPECT_TRUE(ui.calls().back().message.text.endsWith(QDir::toNativeSeparators(pdf))) << "the user is told where it went";
+        EXPECT_EQ(std::count_if(ui.calls().begin(), ui.calls().end(),
+                                [&](const auto &call) { return call.text.contains(QDir::toNativeSeparators(pdf)); }),
+                  1)
+            << "once";
+        EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Information) << "a success is no warning";
         QString check;
         EXPECT_TRUE(PdfText::passesQpdfCheck(pdf, &check)) << check.toStdString();
         return PdfText::pages(pdf);
@@ -158,6 +166,20 @@ TEST_F(CustomerInvoice, threeInvoicesEachOnTheirOwnPagesNumberedFromOne)
         EXPECT_TRUE(pages[3].contains(QRegularExpression(QLatin1String(total)))) << total << "\n" << pages[3].toStdString();
 }
 
+TEST_F(CustomerInvoice, theCustomersTelephonePrintsOnlyWhatThereIs)
+{
+    // Adams has an area code, Baker none, D'Arcy no telephone at all: never an empty "()".
+    addPhone(1, 21, 0, QStringLiteral("555-0021"));
+    addPhone(2, 22, 0, QStringLiteral("555-0022"));
+    exec("update telephone_no set phone_area_code = '514' where customer_id = 21");
+    const QStringList pages = printThreeInvoices();
+    ASSERT_EQ(pages.size(), 4);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("(514) 555-0021"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral(R"((^|\s)555-0022(\s|$))")))) << pages[1].toStdString();
+    for (const QString &page : pages)
+        EXPECT_FALSE(page.contains(QStringLiteral("()"))) << page.toStdString();
+}
+
 TEST_F(CustomerInvoice, aFrenchRunPrintsTheFrenchLabels)
 {
     setLanguage(QStringLiteral("french"));
@@ -168,6 +190,50 @@ TEST_F(CustomerInvoice, aFrenchRunPrintsTheFrenchLabels)
         EXPECT_TRUE(pages[3].contains(QString::fromUtf8(label))) << label << "\n" << pages[3].toStdString();
     EXPECT_FALSE(pages[3].contains(QStringLiteral("INVOICE")));
     EXPECT_TRUE(pages[3].contains(QStringLiteral("13,56"))) << pages[3].toStdString();
+    EXPECT_TRUE(ui.calls().back().message.text.startsWith(QStringLiteral("Les factures ont été enregistrées dans :")))
+        << ui.calls().back().message.text.toStdString();
+}
+
+TEST_F(CustomerInvoice, thePreviewSpeaksTheWorkingLanguageAndItsPdfButtonSaysWhereOnce)
+{
+    struct Case {
+        const char *language;
+        QString caption;
+        QString page;
+        QString close;
+        QString written;
+    };
+    const Case cases[] = {
+        {"english", QStringLiteral("Report Display"), QStringLiteral("Page 1 of 1"), QStringLiteral("Close"),
+         QStringLiteral("The report was written to ")},
+        {"french", QStringLiteral("Aperçu du rapport"), QStringLiteral("Page 1 de 1"), QStringLiteral("Fermer"),
+         QStringLiteral("Le rapport a été enregistré dans ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(QLatin1String(c.language));
+        ui.clear();
+        const QString file = dir.filePath(QStringLiteral("preview-%1.pdf").arg(QLatin1String(c.language)));
+        ScriptedDialogs dialogs;
+        dialogs.chooseFile(dir.path() + QLatin1Char('/'), QFileInfo(file).fileName());
+        QString caption, page, close;
+        dialogs.whileModal = [&](QDialog &window) {
+            caption = window.windowTitle();
+            page = window.findChild<QLabel *>(QStringLiteral("lblPage"))->text();
+            close = window.findChild<QPushButton *>(QStringLiteral("cmdClose"))->text();
+            window.findChild<QPushButton *>(QStringLiteral("cmdPDF"))->click();
+        };
+        ASSERT_EQ(reports::InvoicePrintRun(reports::InvoiceOutput::Screen, QString()).print({QStringLiteral("13")}),
+                  reports::InvoiceRunResult::Printed);
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(page, c.page);
+        EXPECT_EQ(close, c.close);
+        EXPECT_EQ(dialogs.messages, QStringList{c.written + QDir::toNativeSeparators(file)}) << "told once";
+        EXPECT_EQ(dialogs.information, dialogs.messages) << "a success, not a warning";
+        EXPECT_EQ(ui.count(Kind::Message), 0) << "told once, by the preview";
+        EXPECT_EQ(errorBoxes(), 0);
+        EXPECT_TRUE(QFile::exists(file));
+    }
 }
 
 TEST_F(CustomerInvoice, anEmptyListOnlyAsksForAnOrder)
@@ -390,7 +456,8 @@ TEST_F(CustomerInvoice, thePreviewCountsThePagesThePdfHas)
         };
         control<QPushButton>(*screen, "cmdSelect").click();
         const QStringList pages = PdfText::pages(dir.filePath(fromPreview + QStringLiteral(".pdf")));
-        EXPECT_EQ(pageLabel, QStringLiteral("Page 1 of %1").arg(pages.size()));
+        const bool french = QLatin1String(c.language) == u"french";
+        EXPECT_EQ(pageLabel, (french ? QStringLiteral("Page 1 de %1") : QStringLiteral("Page 1 of %1")).arg(pages.size()));
         ASSERT_EQ(reports::InvoicePrintRun(reports::InvoiceOutput::Pdf, pdf).print({QString::number(order)}),
                   reports::InvoiceRunResult::Printed);
         EXPECT_EQ(PdfText::pages(pdf).size(), pages.size());

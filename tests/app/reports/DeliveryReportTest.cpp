@@ -113,6 +113,19 @@ QStringList detailLines(const QString &page)
     return lines;
 }
 
+TEST_F(DeliveryReport, theTelephoneColumnPrintsOnlyWhatThereIs)
+{
+    // Moreau has an area code, Adams none, Zeller no telephone at all.
+    exec("update telephone_no set phone_area_code = '514' where customer_id = 33");
+    exec("delete from telephone_no where customer_id = 31");
+    ASSERT_EQ(print(), InvoiceRunResult::Printed);
+    const QString page = pages().join(QLatin1Char('\n'));
+    EXPECT_TRUE(page.contains(QStringLiteral("(514) 555-0033"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral(R"((^|\s)555-0032(\s|$))")))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("555-0031"))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("()"))) << page.toStdString();
+}
+
 TEST_F(DeliveryReport, eachOrderIsTaxedByItsOwnFlags)
 {
     ASSERT_EQ(print(), InvoiceRunResult::Printed);
@@ -125,8 +138,9 @@ TEST_F(DeliveryReport, eachOrderIsTaxedByItsOwnFlags)
     EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral(R"(Campaign total:\s+\$108\.45)")))) << page.toStdString();
     // The header: the representative, the date printed; a line: address, territory, telephone.
     for (const char *text : {"DELIVERY TRACKING", "Monday, Jan 5 2004", "Rita Rep", "5 Main St Laval", "H7A 1A1",
-                             "555-0100", "rep@example.org", "1 Elm St Dorval", "H9S 1A1", "West", "() 555-0032"})
+                             "555-0100", "rep@example.org", "1 Elm St Dorval", "H9S 1A1", "West", "555-0032"})
         EXPECT_TRUE(page.contains(QLatin1String(text))) << text << "\n" << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("()"))) << "no empty area code\n" << page.toStdString();
     EXPECT_FALSE(page.contains(QStringLiteral("900"))) << "order 0 is left out";
     EXPECT_FALSE(page.contains(QStringLiteral("700"))) << "another campaign's order is left out";
     EXPECT_EQ(errorBoxes(), 0);

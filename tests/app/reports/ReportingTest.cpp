@@ -286,6 +286,7 @@ TEST_F(Reporting, aMailProgramThatFailsOrNeverStartsTellsWhereThePdfWasSaved)
         ASSERT_EQ(ui.count(Kind::Message), 1);
         const QString told = ui.calls().back().message.text;
         EXPECT_TRUE(told.startsWith(QString::fromUtf8(c.said))) << told.toStdString();
+        EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Information) << "no warning: the report is safe";
         const QRegularExpressionMatch path = QRegularExpression(QStringLiteral("(/\\S+\\.pdf)")).match(told);
         ASSERT_TRUE(path.hasMatch()) << told.toStdString();
         EXPECT_EQ(checkedPdfPages(path.captured(1)).size(), 2) << "the PDF is where the message says";
