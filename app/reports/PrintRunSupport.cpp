@@ -26,6 +26,11 @@ QString requiredCell(const QVariant &value)
     return value.toString();
 }
 
+QString unbrokenPostalCode(const QString &postalCode)
+{
+    return QString(postalCode).replace(QLatin1Char(' '), QChar(0x00A0));
+}
+
 basic::Language printLanguage()
 {
     shell::GetSystemInfo(gPreference());
