@@ -1,21 +1,34 @@
 #!/usr/bin/env bash
-# Installs every Debian package Dorvanta needs to build, run and test.
-# Does nothing when all of them are already present.
+# Installs the Debian packages Dorvanta needs. Does nothing when all of them are already present.
+#   scripts/install-deps.sh          everything: building, running and testing (CI, scripts/test.sh)
+#   scripts/install-deps.sh --run    only what building and running the program need (scripts/run.sh)
 set -euo pipefail
 
-packages=(
-    build-essential cmake ninja-build pkg-config git
+# Building and running the program.
+run_packages=(
+    build-essential cmake ninja-build pkg-config lld
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-    libsqlcipher-dev sqlcipher
-    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    libsqlcipher-dev
     libfontconfig-dev libfreetype-dev
     fonts-liberation fonts-liberation2 fonts-dejavu-core
-    locales
-    clang libclang-rt-14-dev llvm-14 lld
-    qpdf poppler-utils
-    cups cups-client printer-driver-cups-pdf
     xdg-utils
 )
+# The tests and benchmarks on top: GoogleTest and Google Benchmark, the sanitizer and fuzz builds
+# (clang), the PDF checks, the private print server with its PDF printer, locales.
+test_packages=(
+    git sqlcipher
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    locales
+    clang libclang-rt-14-dev llvm-14
+    qpdf poppler-utils
+    cups cups-client printer-driver-cups-pdf
+)
+
+case "${1:-}" in
+    --run) packages=("${run_packages[@]}") ;;
+    "") packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: $0 [--run]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -13,12 +13,12 @@
 #include <QVBoxLayout>
 
 #include "app/customers/CustomerFunctions.h"
-#include "app/shell/AboutDorvanta.h"
 #include "app/shell/AdminWidgets.h"
 #include "app/shell/CloseRule.h"
 #include "app/shell/MenuWidgets.h"
 #include "app/shell/NumberRules.h"
 #include "app/shell/OnLineHelpFunctions.h"
+#include "app/shell/ScreenMenus.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/DialogBars.h"
 #include "platform/ui/EditCommands.h"
@@ -296,17 +296,10 @@ void CustomerDetail::buildMenus(QMenuBar &bar)
     m_fileClose = admin::menuItem(*file, "Close", QStringLiteral("&Close"));
 
     QMenu *edit = admin::menu(bar, "mnuEdit", QStringLiteral("Edit"), 3);
-    const auto editItem = [&](const char *name, const char *caption, int id, QKeySequence key, ui::EditCommand c) {
-        connect(admin::menuItem(*edit, name, QLatin1String(caption), id, key), &QAction::triggered, this,
-                [c] { ui::runEditCommand(c); });
-    };
-    editItem("mnuEditUndo", "Undo", 160, QKeySequence(Qt::CTRL | Qt::Key_Z), ui::EditCommand::Undo);
-    admin::menuSeparator(*edit, "mnuEditSep1");
-    editItem("mnuEditCut", "Cut", 158, QKeySequence(Qt::CTRL | Qt::Key_X), ui::EditCommand::Cut);
-    editItem("mnuEditCopy", "Copy", 157, QKeySequence(Qt::CTRL | Qt::Key_C), ui::EditCommand::Copy);
-    editItem("mnuEditPaste", "Paste", 159, QKeySequence(Qt::CTRL | Qt::Key_V), ui::EditCommand::Paste);
+    shell::addClipboardItems(*edit);
     admin::menuSeparator(*edit, "mnuEditSep2");
-    editItem("mnuEditClear", "C&lear", 17, QKeySequence(Qt::Key_Delete), ui::EditCommand::Clear);
+    shell::addEditItem(*edit, "mnuEditClear", QStringLiteral("C&lear"), 17, QKeySequence(Qt::Key_Delete),
+                       ui::EditCommand::Clear);
 
     QMenu *view = admin::menu(bar, "mnuView", QStringLiteral("View"), 4);
     QMenu *previous = admin::menu(*view, "mnuViewPrevious", QStringLiteral("Previous"), 164);
@@ -320,11 +313,7 @@ void CustomerDetail::buildMenus(QMenuBar &bar)
     connect(admin::menuItem(*next, "mnuViewLastCustomer", QStringLiteral("Last Customer"), 168), &QAction::triggered,
             this, [] { Customer_Last(); });
 
-    QMenu *help = admin::menu(bar, "mnuHelp", QStringLiteral("&Help"), 5);
-    connect(admin::menuItem(*help, "mnuHelpContents", QStringLiteral("Contents"), 162), &QAction::triggered, this,
-            [] { shell::showHelpContents(); });
-    connect(admin::menuItem(*help, "mnuHelpQZV", QStringLiteral("About Dorvanta"), 161), &QAction::triggered, this,
-            [] { shell::showAboutBox(); });
+    shell::addHelpMenu(bar, "mnuHelpQZV", QStringLiteral("About Dorvanta"));
 }
 
 void CustomerDetail::connectControls()

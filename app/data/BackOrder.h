@@ -48,10 +48,11 @@ enum class BackOrderOutcome : std::uint8_t {
     OtherKindHeld,  // refused, nothing written: that order holds the product on a line of the other kind
     CreditLine,     // refused, nothing written: the line is a credit, which is never billed elsewhere
     AlreadyMoved,   // refused, nothing written: the open order's line was moved before
+    MovedOnHeld,    // refused, nothing written: that order moved the product on to a later campaign
 };
 
 struct BackOrderResult {
     BackOrderOutcome outcome = BackOrderOutcome::None;
-    QString orderNo;   // the receiving order ("12"); also for OtherKindHeld; empty when refused otherwise
+    QString orderNo;   // the receiving order ("12"); also for OtherKindHeld and MovedOnHeld
     QString campaign;  // the next campaign ("2006-01")
 };

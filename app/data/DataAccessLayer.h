@@ -227,7 +227,8 @@ public:
     /// from the request at price 0 with inventory flag movedLineFlag(). Refused with nothing
     /// written: a credit line, in the request or as the open order stores it (CreditLine); a line
     /// the open order holds as moved already (AlreadyMoved); a receiving order that holds the
-    /// product as a credit, since a billed line never merges into one (OtherKindHeld).
+    /// product as a credit, since a billed line never merges into one (OtherKindHeld), or on a
+    /// line it moved on to a later campaign itself (MovedOnHeld).
     /// A campaign that is no campaign shows the error box (error 5); Cancel in any box leaves
     /// the database as it was and the outcome None.
     AccessResult<BackOrderResult> dbBackOrderLine(const BackOrderRequest &request);

@@ -2,8 +2,6 @@
 
 #include "app/data/DataAccessLayer.h"
 
-#include <vector>
-
 #include "app/data/AccessFrame.h"
 #include "app/data/BackOrder.h"
 #include "app/data/InvoiceWorkTable.h"
@@ -79,35 +77,45 @@ bool isCredited(const db::Statement &q)
     return basic::Val(asStored(q.value(ItemPrice))) > 0;
 }
 
-/// The 22 cells of one purchase-order line, in insert order.
-db::Params poLine(const db::Statement &q, const QString &language)
+/// Inserts one purchase-order line through `insert` (InsertPOLine), its 22 cells bound straight
+/// from the line `q` stands on; cells kept as stored are copied without a QString.
+void insertPOLine(db::Statement &insert, const db::Statement &q, const QString &language)
 {
     using namespace InvoiceWorkTable;
     const auto v = [&q](Line column) { return q.value(column); };
-    return {
-        bareNumber(v(ItemQuantity)),
-        ReportHeaders::numberText(v(ItemDiscountAmt)),
-        bareNumber(v(DiscountTypeId)),
-        rateIn(v(Tax1Rate), language),
-        rateIn(v(Tax2Rate), language),
-        bareNumber(v(OrderNo)),
-        sixDigitNumber(v(ProductId)),
-        asStored(v(ProductCampaign)),
-        asStored(v(ProductDesc)),
-        asStored(v(ProductDescFrench)),
-        page(v(ItemPage)),
-        asStored(v(ProductSize)),
-        asStored(v(ProductSizeFrench)),
-        asStored(v(ProductColour)),
-        asStored(v(ProductColourFrench)),
-        v(ItemPrice).isValid() ? linePrice(v(ItemPrice), v(ItemCreditFlag), language) : QStringLiteral("0.00"),
-        asStored(v(ProcessingCharge)),
-        orderRate(v(OrderTax1)),
-        orderRate(v(OrderTax2)),
-        asStored(v(CatalogSource)),
-        asStored(v(CatalogSourceFrench)),
-        page(v(ItemPage)),
+    const auto number = [&](int index, Line column) {
+        if (q.cellType(column) == db::Statement::CellType::Integer)
+            insert.bind(index, QVariant(q.integer(column)));
+        else
+            insert.bind(index, bareNumber(v(column)));
     };
+    const auto stored = [&](int index, Line column) { insert.bindTextOf(index, q, column); };
+    const auto text = [&](int index, const QString &cell) { insert.bind(index, QVariant(cell)); };
+    insert.reset();
+    number(1, ItemQuantity);
+    insert.bind(2, ReportHeaders::numberText(v(ItemDiscountAmt)));
+    number(3, DiscountTypeId);
+    text(4, rateIn(v(Tax1Rate), language));
+    text(5, rateIn(v(Tax2Rate), language));
+    number(6, OrderNo);
+    text(7, sixDigitNumber(v(ProductId)));
+    stored(8, ProductCampaign);
+    stored(9, ProductDesc);
+    stored(10, ProductDescFrench);
+    const QString linePage = page(v(ItemPage));
+    text(11, linePage);
+    stored(12, ProductSize);
+    stored(13, ProductSizeFrench);
+    stored(14, ProductColour);
+    stored(15, ProductColourFrench);
+    text(16, v(ItemPrice).isValid() ? linePrice(v(ItemPrice), v(ItemCreditFlag), language) : QStringLiteral("0.00"));
+    stored(17, ProcessingCharge);
+    text(18, orderRate(v(OrderTax1)));
+    text(19, orderRate(v(OrderTax2)));
+    stored(20, CatalogSource);
+    stored(21, CatalogSourceFrench);
+    text(22, linePage);
+    insert.step();
 }
 
 } // namespace
@@ -119,26 +127,18 @@ AccessStatus DataAccessLayer::dbLoadPOReport(ReportObject &objInvoice)
     const QString language = settings.Language;
     return runDataAccess(u"dbLoadPOReport", [&](AccessFrame &f) {
         ReportHeaders::readRepresentative(f, objInvoice);
-        f.execute(DeleteInvoice);
-        std::vector<db::Params> rows;
+        // Each line goes into the work table as it is read (the work table is not among the tables
+        // read), so the campaign is never held in memory; Retry starts the table again.
         f.step([&] {
-            rows.clear();
+            f.db().execute(DeleteInvoice);
+            db::Statement insert(f.db(), InsertPOLine);
             db::Statement lines(f.db(), SelectCampaignLines);
             lines.bind(1, objInvoice.Campaign_ID.trimmed());
             lines.bind(2, movedLineFlag());
             while (lines.step()) {
                 if (!isCredited(lines))
-                    rows.push_back(poLine(lines, language));
+                    insertPOLine(insert, lines, language);
             }
         });
-        db::Statement insert(f.db(), InsertPOLine);
-        for (const db::Params &row : rows) {
-            f.step([&] {
-                insert.reset();
-                for (int i = 0; i < row.size(); ++i)
-                    insert.bind(i + 1, row[i]);
-                insert.step();
-            });
-        }
     });
 }

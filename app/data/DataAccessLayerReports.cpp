@@ -3,12 +3,13 @@
 
 #include "app/data/DataAccessLayer.h"
 
-#include <vector>
+#include <algorithm>
 
 #include "app/data/AccessFrame.h"
 #include "app/data/InvoiceWorkTable.h"
 #include "app/data/PreferenceObject.h"
 #include "app/data/ReportObject.h"
+#include "platform/basic/Language.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
 #include "platform/db/Connection.h"
@@ -30,27 +31,32 @@ constexpr char DeleteInvoice[] = "delete from invoice";
 // Every line of every order of the campaign (order 0 included), with what the delivery report
 // shows of its order and customer. The customer's first telephone (by kind) and mailing address
 // come in the same pass instead of four look-ups per line; a customer without either gets empty
-// cells. Sorted so that a build is repeatable.
+// cells. They are looked up once per order, in the orders' subquery (its LIMIT keeps the engine
+// from folding it into the join, which looked them up again for every line). Sorted so that a
+// build is repeatable.
 constexpr char SelectCampaignLines[] =
     "select order_item.item_quantity, order_item.item_discount_amt, order_item.discount_type_id, "
     "order_item.tax1_rate, order_item.tax2_rate, order_item.item_price, order_item.item_credit_flag, "
-    "orders.order_no, orders.campaign_id, orders.customer_id, orders.order_processing_charge, "
-    "orders.order_tax1, orders.order_tax2, orders.order_tax1_enabled, orders.order_tax2_enabled, "
+    "o.order_no, o.campaign_id, o.customer_id, o.order_processing_charge, "
+    "o.order_tax1, o.order_tax2, o.order_tax1_enabled, o.order_tax2_enabled, "
     "product.product_id, product.product_desc, product.product_desc_french, product.product_catalog_page, "
     "product.product_size, product.product_size_french, product.product_colour, product.product_colour_french, "
     "product.product_catalog_source, customer.customer_file_by, customer.customer_territory, "
     "address.address_street, address.address_city, address.address_postal_zip, "
     "telephone_no.customer_id as phone_customer, telephone_no.phone_area_code, telephone_no.phone_number "
-    "from order_item "
+    "from (select orders.order_no, orders.campaign_id, orders.customer_id, orders.order_processing_charge, "
+    "orders.order_tax1, orders.order_tax2, orders.order_tax1_enabled, orders.order_tax2_enabled, "
+    "(select a.rowid from address a where a.customer_id = orders.customer_id "
+    "and a.address_mailing_address = 'Y' order by a.rowid limit 1) as address_row, "
+    "(select t.rowid from telephone_no t where t.customer_id = orders.customer_id "
+    "order by t.phone_type_id, t.rowid limit 1) as phone_row "
+    "from orders where orders.campaign_id = ? limit -1) as o "
+    "join order_item on order_item.order_no = o.order_no "
     "join product on product.product_key = order_item.product_key "
-    "join orders on orders.order_no = order_item.order_no "
-    "left join customer on customer.customer_id = orders.customer_id "
-    "left join address on address.rowid = (select a.rowid from address a where a.customer_id = orders.customer_id "
-    "and a.address_mailing_address = 'Y' order by a.rowid limit 1) "
-    "left join telephone_no on telephone_no.rowid = (select t.rowid from telephone_no t "
-    "where t.customer_id = orders.customer_id order by t.phone_type_id, t.rowid limit 1) "
-    "where orders.campaign_id = ? "
-    "order by orders.order_no, order_item.rowid";
+    "left join customer on customer.customer_id = o.customer_id "
+    "left join address on address.rowid = o.address_row "
+    "left join telephone_no on telephone_no.rowid = o.phone_row "
+    "order by o.order_no, order_item.rowid";
 
 // The orders of the campaign that have no line the report lists but a processing charge to
 // collect, with the same order and customer columns as SelectCampaignLines (no line columns).
@@ -116,48 +122,76 @@ QString firstPhone(const db::Statement &q)
            + asStored(q.value(PhoneNumber)).trimmed();
 }
 
-/// An order's tax flag as stored; an order without one gets the empty text (neither "y" nor "n").
-QString orderFlag(const QVariant &value)
-{
-    return value.isValid() ? value.toString() : QString();
-}
-
-/// The 29 cells of one delivery line in insert order, ending with its own order's two tax flags.
-db::Params trackLine(const db::Statement &q, const QString &language)
+/// Inserts one delivery line through `insert` (InsertTrackLine), its 29 cells bound straight from
+/// the line `q` stands on, ending with its own order's two tax flags. Cells kept as stored are
+/// copied without a QString; the others take the forms the work table holds.
+void insertTrackLine(db::Statement &insert, const db::Statement &q, const QString &language)
 {
     using namespace InvoiceWorkTable;
-    const auto v = [&q](Line column) { return q.value(column); };
-    return {
-        bareNumber(v(ItemQuantity)),
-        localized(v(ItemDiscountAmt), language),
-        bareNumber(v(DiscountTypeId)),
-        rate(v(Tax1Rate)),
-        rate(v(Tax2Rate)),
-        bareNumber(v(OrderNo)),
-        sixDigitNumber(v(ProductId)),
-        asStored(v(CampaignId)),
-        asStored(v(ProductDesc)),
-        asStored(v(ProductDescFrench)),
-        asStored(v(ProductCatalogPage)),
-        asStored(v(ProductSize)),
-        asStored(v(ProductSizeFrench)),
-        asStored(v(ProductColour)),
-        asStored(v(ProductColourFrench)),
-        linePrice(v(ItemPrice), v(ItemCreditFlag), language),
-        asStored(v(ProcessingCharge)),
-        rate(v(OrderTax1)),
-        rate(v(OrderTax2)),
-        asStored(v(ProductCatalogSource)),
-        bareNumber(v(CustomerId)),
-        asStored(v(CustomerFileBy)),
-        asStored(v(AddressStreet)),
-        asStored(v(AddressCity)),
-        asStored(v(AddressPostalZip)),
-        firstPhone(q),
-        asStored(v(CustomerTerritory)),
-        orderFlag(v(OrderTax1Enabled)),
-        orderFlag(v(OrderTax2Enabled)),
+    const auto number = [&](int index, Line column) {
+        if (q.cellType(column) == db::Statement::CellType::Integer)
+            insert.bind(index, QVariant(q.integer(column)));
+        else
+            insert.bind(index, bareNumber(q.value(column)));
     };
+    const auto stored = [&](int index, Line column) { insert.bindTextOf(index, q, column); };
+    const auto text = [&](int index, const QString &cell) { insert.bind(index, QVariant(cell)); };
+    // A text cell that the form below would give back unchanged is copied as stored. Only plain
+    // ASCII is looked at here (its blanks are the same in bytes as in a QString).
+    const auto unchangedText = [&](Line column, char changed) {
+        if (q.cellType(column) != db::Statement::CellType::Text)
+            return false;
+        const QByteArrayView bytes = q.textBytes(column);
+        return !bytes.contains(changed) && std::all_of(bytes.begin(), bytes.end(), [](char c) { return c > 0; });
+    };
+    const char otherDecimal = basic::languageFromText(language) == basic::Language::English ? ',' : '.';
+    const auto localizedCell = [&](int index, Line column) {
+        if (unchangedText(column, otherDecimal))
+            stored(index, column);
+        else
+            text(index, localized(q.value(column), language));
+    };
+    const auto rateCell = [&](int index, Line column) {
+        if (unchangedText(column, ',') && !q.textBytes(column).trimmed().isEmpty())
+            stored(index, column);
+        else
+            text(index, rate(q.value(column)));
+    };
+    insert.reset();
+    number(1, ItemQuantity);
+    localizedCell(2, ItemDiscountAmt);
+    number(3, DiscountTypeId);
+    rateCell(4, Tax1Rate);
+    rateCell(5, Tax2Rate);
+    number(6, OrderNo);
+    text(7, sixDigitNumber(q.value(ProductId)));
+    stored(8, CampaignId);
+    stored(9, ProductDesc);
+    stored(10, ProductDescFrench);
+    stored(11, ProductCatalogPage);
+    stored(12, ProductSize);
+    stored(13, ProductSizeFrench);
+    stored(14, ProductColour);
+    stored(15, ProductColourFrench);
+    if (q.cellType(ItemPrice) == db::Statement::CellType::Text && unchangedText(ItemCreditFlag, '\0')
+        && q.textBytes(ItemCreditFlag).trimmed() != "y")
+        localizedCell(16, ItemPrice);  // not a credit line: the price as stored, localized
+    else
+        text(16, linePrice(q.value(ItemPrice), q.value(ItemCreditFlag), language));
+    stored(17, ProcessingCharge);
+    rateCell(18, OrderTax1);
+    rateCell(19, OrderTax2);
+    stored(20, ProductCatalogSource);
+    number(21, CustomerId);
+    stored(22, CustomerFileBy);
+    stored(23, AddressStreet);
+    stored(24, AddressCity);
+    stored(25, AddressPostalZip);
+    text(26, firstPhone(q));
+    stored(27, CustomerTerritory);
+    stored(28, OrderTax1Enabled);  // an order without a flag gets the empty text (neither "y" nor "n")
+    stored(29, OrderTax2Enabled);
+    insert.step();
 }
 
 /// True when a stored processing charge holds an amount other than 0.
@@ -198,8 +232,8 @@ db::Params chargeOnlyOrder(const db::Statement &q)
         asStored(v("address_postal_zip")),
         phone,
         asStored(v("customer_territory")),
-        orderFlag(v("order_tax1_enabled")),
-        orderFlag(v("order_tax2_enabled")),
+        asStored(v("order_tax1_enabled")),  // an order without a flag gets the empty text
+        asStored(v("order_tax2_enabled")),
     };
 }
 
@@ -218,31 +252,26 @@ AccessStatus DataAccessLayer::dbLoadTrackReport(ReportObject &objInvoice)
             throw AccessCancelled();
         }
         readRepresentative(rep, objInvoice);
-        f.execute(DeleteInvoice);
         // Each row carries its own order's tax flags; the header's flags are left to the caller,
-        // since one pair cannot stand for every order of the campaign.
-        std::vector<db::Params> rows;
+        // since one pair cannot stand for every order of the campaign. Each line goes into the
+        // work table as it is read (the work table is not among the tables read), so the campaign
+        // is never held in memory; Retry starts the table again.
         f.step([&] {
-            rows.clear();
+            f.db().execute(DeleteInvoice);
+            db::Statement insert(f.db(), InsertTrackLine);
             db::Statement lines(f.db(), SelectCampaignLines);
             lines.bind(1, objInvoice.Campaign_ID.trimmed());
             while (lines.step())
-                rows.push_back(trackLine(lines, language));
+                insertTrackLine(insert, lines, language);
             db::Statement orders(f.db(), SelectChargeOnlyOrders);
             orders.bind(1, objInvoice.Campaign_ID.trimmed());
             while (orders.step()) {
-                if (hasCharge(orders.value(orders.columnIndex(u"order_processing_charge"))))
-                    rows.push_back(chargeOnlyOrder(orders));
+                if (hasCharge(orders.value(orders.columnIndex(u"order_processing_charge")))) {
+                    insert.reset();
+                    insert.bindAll(chargeOnlyOrder(orders));
+                    insert.step();
+                }
             }
         });
-        db::Statement insert(f.db(), InsertTrackLine);
-        for (const db::Params &row : rows) {
-            f.step([&] {
-                insert.reset();
-                for (int i = 0; i < row.size(); ++i)
-                    insert.bind(i + 1, row[i]);
-                insert.step();
-            });
-        }
     });
 }

@@ -1,5 +1,6 @@
 #include "app/data/ReceivingOrder.h"
 
+#include "app/data/BackOrder.h"
 #include "app/data/OrderWrites.h"
 
 namespace ReceivingOrder {
@@ -10,7 +11,7 @@ constexpr char SelectNextOrder[] =
     "SELECT order_no, order_invoice_message FROM orders WHERE campaign_id = ? AND customer_id = ? "
     "AND order_no <> 0 ORDER BY order_no LIMIT 1";
 constexpr char SelectHeldLine[] =
-    "SELECT item_credit_flag FROM order_item WHERE order_no = ? AND product_key = ?";
+    "SELECT item_credit_flag, item_inventory_flag FROM order_item WHERE order_no = ? AND product_key = ?";
 constexpr char AddQuantity[] =
     "UPDATE order_item SET item_quantity = item_quantity + ? WHERE order_no = ? AND product_key = ?";
 
@@ -34,7 +35,18 @@ bool holdsOtherKind(AccessFrame &f, qint64 order, qint64 product, bool movedIsCr
 {
     db::ResultSet held = f.query(SelectHeldLine, {order, product});
     for (; !held.eof(); held.moveNext()) {
-        if (isCreditLine(held.text(QStringLiteral("item_credit_flag"))) != movedIsCredit)
+        if (isCreditLine(held.text(QStringLiteral("item_credit_flag"))) != movedIsCredit ||
+            isMovedLineFlag(held.text(QStringLiteral("item_inventory_flag"))))
+            return true;
+    }
+    return false;
+}
+
+bool holdsMovedLine(AccessFrame &f, qint64 order, qint64 product)
+{
+    db::ResultSet held = f.query(SelectHeldLine, {order, product});
+    for (; !held.eof(); held.moveNext()) {
+        if (isMovedLineFlag(held.text(QStringLiteral("item_inventory_flag"))))
             return true;
     }
     return false;

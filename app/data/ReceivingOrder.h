@@ -23,9 +23,12 @@ std::optional<Found> find(AccessFrame &f, const QVariant &customer, const QStrin
 bool isCreditLine(const QString &flag);
 
 /// True when `order` holds `product` on a line of the other kind than the moved one (a credit
-/// where the moved line is billed, or the reverse). The two are never merged: a billed quantity
-/// added to a credit line would turn a sale into a refund.
+/// where the moved line is billed, or the reverse), or on a line it moved on to a later campaign
+/// itself. Neither takes the moved quantity: added to a credit line it would turn a sale into a
+/// refund; added to a line moved on it would be neither billed nor ordered.
 bool holdsOtherKind(AccessFrame &f, qint64 order, qint64 product, bool movedIsCredit);
+/// True when `order` holds `product` on a line it moved on to a later campaign (movedLineFlag()).
+bool holdsMovedLine(AccessFrame &f, qint64 order, qint64 product);
 
 /// Puts the moved line into `order`: a line of the product there takes its quantity
 /// (values[OrderWrites::LineQuantity]); otherwise the line is inserted with `values`, in

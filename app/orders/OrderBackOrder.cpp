@@ -98,6 +98,18 @@ QString creditHeldMessage(const BackOrderResult &refused)
         .arg(refused.orderNo, refused.campaign);
 }
 
+QString movedOnMessage(const BackOrderResult &refused)
+{
+    if (englishMessages()) {
+        return QStringLiteral("The customer's order %1 of campaign %2 moved this product on to the next campaign "
+                              "already, so the product was not moved. Change that order's line first.")
+            .arg(refused.orderNo, refused.campaign);
+    }
+    return QStringLiteral("La commande %1 du client dans la campagne %2 a déjà déplacé ce produit vers la campagne "
+                          "suivante ; le produit n'a pas été déplacé. Modifiez d'abord la ligne de cette commande.")
+        .arg(refused.orderNo, refused.campaign);
+}
+
 QString refusedLineMessage(BackOrderOutcome refusal)
 {
     if (refusal == BackOrderOutcome::CreditLine) {
@@ -109,7 +121,7 @@ QString refusedLineMessage(BackOrderOutcome refusal)
     return englishMessages() ? QStringLiteral("This product was already moved to the customer's order of the next "
                                               "campaign. It is not moved again; nothing was changed.")
                              : QStringLiteral("Ce produit a déjà été déplacé vers la commande du client de la "
-                                              "campagne suivante. Il n'est pas déplacé de nouveau; rien n'a été "
+                                              "campagne suivante. Il n'est pas déplacé de nouveau ; rien n'a été "
                                               "modifié.");
 }
 
@@ -136,6 +148,10 @@ void mShortProduct(OrderItemObject line)
         case BackOrderOutcome::OtherKindHeld:
             ui::setDefaultPointer();
             basic::uiService().message(creditHeldMessage(moved.value));
+            return;
+        case BackOrderOutcome::MovedOnHeld:
+            ui::setDefaultPointer();
+            basic::uiService().message(movedOnMessage(moved.value));
             return;
         case BackOrderOutcome::CreditLine:
         case BackOrderOutcome::AlreadyMoved:

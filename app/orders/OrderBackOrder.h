@@ -25,7 +25,7 @@ namespace orders {
 /// Changes nothing in the database and says why, in the working language, when the line is a
 /// credit (a credit is never billed on the next order), when the open order's line was moved
 /// before (it would be billed twice), or when the receiving order holds the product as a credit
-/// line (a billed quantity never merges into a credit). A failure (a tax rate that is not
+/// line (a billed quantity never merges into a credit) or moved it on to a later campaign itself. A failure (a tax rate that is not
 /// a number while compounding, a campaign that does not roll over, a database error) is shown in
 /// the standard error box and, after Cancel, leaves the database unchanged. Needs the order
 /// screen loaded with the open order. User-interface thread only.

@@ -18,21 +18,21 @@
 #include "app/orders/OrderDetailSteps.h"
 #include "app/orders/OrderFunctions.h"
 #include "app/orders/WorkingLanguage.h"
-#include "app/orders/ScreenBackground.h"
 #include "app/services/BusinessServicesLayer.h"
-#include "app/shell/AboutDorvanta.h"
 #include "app/shell/CloseRule.h"
+#include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/MenuWidgets.h"
 #include "app/shell/NumberRules.h"
 #include "app/shell/OnLineHelpFunctions.h"
+#include "app/shell/ScreenBackground.h"
+#include "app/shell/ScreenMenus.h"
 #include "app/shell/ScreenTranslator.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/ConfirmAnswer.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/DialogBars.h"
-#include "platform/ui/EditCommands.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/TypeAheadComboBox.h"
 #include "platform/ui/TypingLimit.h"
@@ -59,7 +59,7 @@ constexpr const char *SortFrench[] = {"#", "Campagne", "Page", "# de produit", "
 QLineEdit *amountBox(QWidget *parent, const char *name)
 {
     QLineEdit *box = admin::textBox(parent, name);
-    box->setReadOnly(true);
+    shell::setReadOnlyLook(*box, true);
     box->setAlignment(Qt::AlignRight);
     box->setFixedWidth(110);
     return box;
@@ -71,7 +71,7 @@ OrderDetail::OrderDetail(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("OrderDetail"));
     setWindowTitle(QStringLiteral("Dorvanta 2006"));
-    paintScreenBackground(*this);
+    shell::paintScreenBackground(*this);
     buildLayout();
     connectControls();
 }
@@ -298,15 +298,7 @@ void OrderDetail::buildMenus(QMenuBar &bar)
     runs(admin::menuItem(*file, "mnuFileClose", QStringLiteral("&Close"), 14), "cmdClose");
 
     QMenu *edit = admin::menu(bar, "mnuEdit", QStringLiteral("Edit"), 3);
-    const auto editItem = [&](const char *name, const char *caption, int id, QKeySequence key, ui::EditCommand c) {
-        connect(admin::menuItem(*edit, name, QLatin1String(caption), id, key), &QAction::triggered, this,
-                [c] { ui::runEditCommand(c); });
-    };
-    editItem("mnuEditUndo", "Undo", 160, QKeySequence(Qt::CTRL | Qt::Key_Z), ui::EditCommand::Undo);
-    admin::menuSeparator(*edit, "mnuEditSep1");
-    editItem("mnuEditCut", "Cut", 158, QKeySequence(Qt::CTRL | Qt::Key_X), ui::EditCommand::Cut);
-    editItem("mnuEditCopy", "Copy", 157, QKeySequence(Qt::CTRL | Qt::Key_C), ui::EditCommand::Copy);
-    editItem("mnuEditPaste", "Paste", 159, QKeySequence(Qt::CTRL | Qt::Key_V), ui::EditCommand::Paste);
+    shell::addClipboardItems(*edit);
     admin::menuSeparator(*edit, "mnuEditSep2");
     runs(admin::menuItem(*edit, "mnuEditFind", QStringLiteral("&Find"), 8), "cmdMenu(0)");
     admin::menuItem(*edit, "mnuEditFindNext", QStringLiteral("Find Next"), 171);
@@ -320,11 +312,7 @@ void OrderDetail::buildMenus(QMenuBar &bar)
     admin::menuItem(*next, "mnuViewNextOrder", QStringLiteral("Order Management"), 26);
     admin::menuItem(*next, "mnuViewLastOrder", QStringLiteral("Last Order"), 175);
 
-    QMenu *help = admin::menu(bar, "mnuHelp", QStringLiteral("&Help"), 5);
-    connect(admin::menuItem(*help, "mnuHelpContents", QStringLiteral("Contents"), 162), &QAction::triggered, this,
-            &shell::showHelpContents);
-    connect(admin::menuItem(*help, "mnuHelpQZV", QStringLiteral("About Dorvanta"), 161), &QAction::triggered, this,
-            [] { shell::showAboutBox(); });
+    shell::addHelpMenu(bar, "mnuHelpQZV", QStringLiteral("About Dorvanta"));
 }
 
 void OrderDetail::connectControls()
@@ -454,10 +442,7 @@ void OrderDetail::cmdMenu_Click(int index)
     runOrderDetailStep("cmdMenu_Click", [this, index] {
         switch (index) {
         case 0:
-            if (gOrderSearchMode() == u"preserve")
-                done(QDialog::Rejected);  // back to the order search that opened this screen, no question
-            else
-                mOrder_Find();
+            findAnotherOrder();
             break;
         case 1:
             if (dropsUnchosenOrder())
@@ -477,6 +462,23 @@ void OrderDetail::cmdMenu_Click(int index)
             break;
         }
     });
+}
+
+void OrderDetail::findAnotherOrder()
+{
+    // A new order whose customer was never chosen (its Save refused) is erased when the user
+    // goes to another order, as New and Close do; it stays while the search leaves it shown.
+    const QString shown = gOrder().Id;
+    const bool dropShown = dropsUnchosenOrder();
+    if (gOrderSearchMode() == u"preserve") {
+        if (dropShown)
+            gBusiness().busOrder_Delete(shown);
+        done(QDialog::Rejected);  // back to the order search that opened this screen, no question
+        return;
+    }
+    mOrder_Find();
+    if (dropShown && gOrder().Id.trimmed() != shown.trimmed())
+        gBusiness().busOrder_Delete(shown);
 }
 
 void OrderDetail::cmdHelp_Click()

@@ -73,6 +73,12 @@ public:
     bool txtProcessingCharge_LostFocus();
     bool txtTax1_LostFocus();
     bool txtTax2_LostFocus();
+    /// The rate boxes of the taxes the order charges, checked again before a save with the same
+    /// rule and message as at leaving them; false (the box refused as at leaving it) when one fails.
+    bool ratesPassForSave();
+    /// After gOrder() was stored: when it charges other taxes than `before` and has lines, asks
+    /// whether to apply them to those lines (Yes gives every stored line the order's rates).
+    void offerTaxesToLines(const OrderObject &before);
 
     // ---- Customer choice (OrderDetailCustomer.cpp) --------------------------------------------
     void cboCustomer_LostFocus();
@@ -134,12 +140,18 @@ private:
     void setOrderCommandsEnabled(bool enabled);
     /// An order stored for the placeholder customer and still without lines is erased.
     bool dropsUnchosenOrder() const;
+    /// The Find command: back to the order search that opened the screen, or the search for
+    /// another order; an unchosen new order left behind is erased.
+    void findAnotherOrder();
 
     // Transfer (OrderDetailTransfer.cpp)
     void selectCampaign(const QString &campaign);
     void showTaxControls();
     void showCustomer();
     bool refuseField(QWidget &field, const QString &message, bool critical);
+    /// A blank box becomes "0"; true, after refusing the box with its message, when the text is
+    /// no rate.
+    bool rateRefused(QLineEdit &box, const char *english, const char *french);
     bool checkRate(QLineEdit &box, const char *english, const char *french);
     bool acceptAndRecompute(QWidget &field);
 
@@ -154,6 +166,9 @@ private:
     /// Order_ScreenToObject; when that changed the order's tax settings (a rate, Compound Tax, a
     /// tax flag) and the order has lines, asks whether to apply them to those lines.
     void takeTaxSettings();
+    /// True when gOrder() charges other taxes than `before`, the order has lines and the user
+    /// chose to apply the new taxes to them.
+    bool linesTakeNewTaxes(const OrderObject &before);
     void chkCompound_Click();
     bool hasLines() const;
     /// Stores the order and gives every line its rates, then shows the order again.
@@ -164,6 +179,11 @@ private:
     void loadChosenCustomer(const QString &id);
     void offerExemptions(const QString &message);
     void offerReturnedCustomersDefaults();
+    /// The customer of txtCustomerID selected again in the refilled lists; txtCustomerID "1" when
+    /// that customer is no longer listed.
+    void showOrdersCustomerAgain();
+    /// After a customer choice: takeTaxSettings, then the totals again.
+    void takeCustomersTaxes();
 
     bool m_justLoaded = false;
     bool m_refocusing = false;   // a refused check is putting the focus back

@@ -63,7 +63,9 @@ void OrderDetail::cmdAddProduct_Click()
         OrderItemObject &line = gOrderItem();
         line.Clear();
         shell::gProduct().Clear();
-        line.CampaignNumber = gPreference().Campaign_ID;
+        // The order's own campaign: a late order of the previous campaign takes that catalogue.
+        const QString campaign = gOrder().Campaign.trimmed();
+        line.CampaignNumber = campaign.isEmpty() ? gPreference().Campaign_ID : campaign;
         line.Unit_Tax1 = gOrder().Tax1;
         line.Unit_Tax2 = gOrder().Tax2;
         line.Unit_Tax_compound = m_compound->isChecked() ? QStringLiteral("y") : QStringLiteral("n");

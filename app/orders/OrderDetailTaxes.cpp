@@ -35,18 +35,32 @@ bool OrderDetail::hasLines() const
     return !gOrderItems().empty() && m_grid->rows() > 1;
 }
 
+bool OrderDetail::linesTakeNewTaxes(const OrderObject &before)
+{
+    if (!hasLines() || !taxesDiffer(before, gOrder(), workingLanguage()))
+        return false;
+    // The lines keep the rates they were entered with unless the user applies the new ones.
+    return askLineQuestion("The taxes of this order have changed. Would you like to apply them to the items "
+                           "already entered?",
+                           "Les taxes de cette commande ont changé. Voulez-vous les appliquer aux articles déjà "
+                           "entrés?");
+}
+
 void OrderDetail::takeTaxSettings()
 {
     const OrderObject before = gOrder();
     Order_ScreenToObject();
-    if (!hasLines() || !taxesDiffer(before, gOrder(), workingLanguage()))
-        return;
-    // The lines keep the rates they were entered with unless the user applies the new ones.
-    if (askLineQuestion("The taxes of this order have changed. Would you like to apply them to the items "
-                        "already entered?",
-                        "Les taxes de cette commande ont changé. Voulez-vous les appliquer aux articles déjà "
-                        "entrés?"))
+    if (linesTakeNewTaxes(before))
         applyTaxesToLines();
+}
+
+void OrderDetail::offerTaxesToLines(const OrderObject &before)
+{
+    // A rate typed and saved without leaving its box was never asked about.
+    runOrderDetailStep("offerTaxesToLines", [this, &before] {
+        if (linesTakeNewTaxes(before))
+            gBusiness().busOrderItems_SetRates(gOrder());
+    });
 }
 
 void OrderDetail::chkCompound_Click()

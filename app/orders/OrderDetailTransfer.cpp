@@ -36,6 +36,12 @@ QString dollars(const basic::Money &amount)
     return basic::Format(amount, u"$#,##0.00", workingLanguage());
 }
 
+// The rate boxes' messages, at leaving a box and at saving alike.
+constexpr char Tax1English[] = "Please enter a valid GST/HST amount";
+constexpr char Tax1French[] = "S'il vous plaît entrer un montant valide de TPS/TVH.";
+constexpr char Tax2English[] = "Please enter a valid PST amount";
+constexpr char Tax2French[] = "S'il vous plaît entrer un montant valide de TVQ.";
+
 } // namespace
 
 void OrderDetail::Order_ScreenToObject()
@@ -225,24 +231,39 @@ bool OrderDetail::txtProcessingCharge_LostFocus()
     return acceptAndRecompute(*m_charge);
 }
 
-bool OrderDetail::checkRate(QLineEdit &box, const char *english, const char *french)
+bool OrderDetail::rateRefused(QLineEdit &box, const char *english, const char *french)
 {
+    // Left blank, a rate box means no tax.
     if (box.text().trimmed().isEmpty())
         box.setText(QStringLiteral("0"));
-    if (!shell::isFieldNumber(box.text(), shell::NumberKind::Rate, workingLanguage()))
-        return refuseField(box, QString::fromUtf8(isFrench() ? french : english), true);
-    return acceptAndRecompute(box);
+    if (shell::isFieldNumber(box.text(), shell::NumberKind::Rate, workingLanguage()))
+        return false;
+    refuseField(box, QString::fromUtf8(isFrench() ? french : english), true);
+    return true;
+}
+
+bool OrderDetail::checkRate(QLineEdit &box, const char *english, const char *french)
+{
+    return !rateRefused(box, english, french) && acceptAndRecompute(box);
 }
 
 bool OrderDetail::txtTax1_LostFocus()
 {
-    return checkRate(*m_tax1, "Please enter a valid GST/HST amount",
-                     "S'il vous plaît entrer un montant valide de TPS/TVH.");
+    return checkRate(*m_tax1, Tax1English, Tax1French);
 }
 
 bool OrderDetail::txtTax2_LostFocus()
 {
-    return checkRate(*m_tax2, "Please enter a valid PST amount", "S'il vous plaît entrer un montant valide de TVQ.");
+    return checkRate(*m_tax2, Tax2English, Tax2French);
+}
+
+bool OrderDetail::ratesPassForSave()
+{
+    // Only the boxes of the taxes the order charges are shown, so only they can be mended; a
+    // box never left since it was typed in is checked here all the same.
+    if (!readsNo(gOrder().Tax1Enabled) && rateRefused(*m_tax1, Tax1English, Tax1French))
+        return false;
+    return readsNo(gOrder().Tax2Enabled) || !rateRefused(*m_tax2, Tax2English, Tax2French);
 }
 
 } // namespace orders

@@ -190,6 +190,10 @@ void mOrder_Find()
 QString mOrder_Save()
 {
     OrderDetail &screen = orderDetail();
+    // The rates first: the order's compounded rate is worked out from what their boxes hold.
+    if (!screen.ratesPassForSave())
+        return QString::fromLatin1(SaveRefused);  // the box said why
+    const OrderObject before = gOrder();
     screen.Order_ScreenToObject();
     ui::setBusyPointer();
     const bool customerChosen = isChosenCustomer(screen.customerIdText());
@@ -205,6 +209,8 @@ QString mOrder_Save()
         ui::setDefaultPointer();
         return QString::fromLatin1(SaveRefused);  // the error box told the user; nothing was stored
     }
+    ui::setDefaultPointer();  // a question may follow
+    screen.offerTaxesToLines(before);
     mOrder_Load(gOrder());
     ui::setDefaultPointer();
     return QString();

@@ -17,12 +17,13 @@
 #include "app/orders/OrderScreens.h"
 #include "app/orders/OrderTotals.h"
 #include "app/orders/WorkingLanguage.h"
-#include "app/orders/ScreenBackground.h"
 #include "app/shell/AdminWidgets.h"
 #include "app/shell/CloseRule.h"
+#include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/NumberRules.h"
+#include "app/shell/ScreenBackground.h"
 #include "app/shell/ScreenTranslator.h"
 #include "platform/basic/Numbers.h"
 
@@ -40,7 +41,7 @@ constexpr const char *DiscountTypesFrench[] = {"Montant", "Pourcentage", "Montan
 QLineEdit *readOnlyBox(QWidget *parent, const char *name)
 {
     QLineEdit *box = admin::textBox(parent, name);
-    box->setReadOnly(true);
+    shell::setReadOnlyLook(*box, true);
     return box;
 }
 
@@ -61,7 +62,7 @@ OrderItemDetail::OrderItemDetail(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("OrderItemDetail"));
     setWindowTitle(QStringLiteral("Dorvanta 2006"));
-    paintScreenBackground(*this);
+    shell::paintScreenBackground(*this);
     buildLayout();
     connectControls();
 }
@@ -245,8 +246,8 @@ void OrderItemDetail::applyMode()
     offerShortForShortedProduct();
     m_retrieve->setEnabled(!update);
     m_newProduct->setEnabled(!update);
-    m_productId->setReadOnly(update);
-    m_desc->setReadOnly(update);
+    shell::setReadOnlyLook(*m_productId, update);
+    shell::setReadOnlyLook(*m_desc, update);
     m_campaign->setEnabled(!update);
     if (!update) {
         setLineStepsEnabled(false);

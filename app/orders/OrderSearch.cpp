@@ -290,6 +290,8 @@ void OrderSearch::Order_Search()
         const basic::Language language = workingLanguage();
         QString type;
         QString text;
+        if (!m_customer->currentText().trimmed().isEmpty() && m_customerNumber->text().isEmpty())
+            cboCustomer_LostFocus();  // typed, but the box was not left yet
         const QString customer = m_customerNumber->text();
         if (!customer.isEmpty() && customer != u"0") {
             type = QStringLiteral("customer");
@@ -303,6 +305,20 @@ void OrderSearch::Order_Search()
             type = QStringLiteral("order");
             text = basic::IsNumeric(m_orderCode->text(), language) ? m_orderCode->text() : QStringLiteral("0");
         }
+        if (type.isEmpty() && unknownCustomerTyped()) {
+            OrdersGrid_Populate({});
+            const QString typed = m_customer->currentText().trimmed();
+            basic::uiService().message(
+                englishMessages()
+                    ? QStringLiteral("No customer matches \"%1\", so no order was found. Choose a customer "
+                                     "from the list.")
+                          .arg(typed)
+                    : QStringLiteral("Aucun client ne correspond à « %1 » ; aucune commande n'a été trouvée. "
+                                     "Choisissez un client dans la liste.")
+                          .arg(typed),
+                basic::MessageIcon::Information);
+            return;
+        }
         if (text.trimmed().isEmpty() && m_campaign->currentIndex() == 0) {
             basic::uiService().message(
                 englishMessages() ? QStringLiteral("Please enter valid search criteria to execute an order search")
@@ -311,8 +327,35 @@ void OrderSearch::Order_Search()
                 basic::MessageIcon::Critical);
             return;
         }
-        OrdersGrid_Populate(gBusiness().busOrder_Search(type, text, campaignLimit()));
+        const QString campaign = campaignLimit();
+        const OrderList found = gBusiness().busOrder_Search(type, text, campaign);
+        OrdersGrid_Populate(found);
+        if (found.empty() && type == u"order")
+            tellOrderNotFound(m_orderCode->text().trimmed(), campaign);
     });
+}
+
+bool OrderSearch::unknownCustomerTyped() const
+{
+    return !m_customer->currentText().trimmed().isEmpty() && m_customerNumber->text() == u"0";
+}
+
+void OrderSearch::tellOrderNotFound(const QString &number, const QString &campaign) const
+{
+    QString text;
+    if (campaign.isEmpty()) {
+        text = englishMessages() ? QStringLiteral("Order number %1 was not found.").arg(number)
+                                 : QStringLiteral("La commande numéro %1 est introuvable.").arg(number);
+    } else {
+        // The first entry of the campaign list is "All" in the working language.
+        text = englishMessages()
+                   ? QStringLiteral("Order number %1 was not found in campaign %2. Choose \"%3\" as the "
+                                    "campaign to search every campaign.")
+                   : QStringLiteral("La commande numéro %1 est introuvable dans la campagne %2. Choisissez "
+                                    "« %3 » comme campagne pour chercher dans toutes les campagnes.");
+        text = text.arg(number, campaign, m_campaign->itemText(0));
+    }
+    basic::uiService().message(text, basic::MessageIcon::Information);
 }
 
 void OrderSearch::OrdersGrid_Populate(const OrderList &orders)

@@ -43,7 +43,9 @@ public:
     /// The heading row and one empty data row, English headings.
     void OrderGrid_Initialize();
     /// Searches by the criterion of highest priority (order number, product, customer) within the
-    /// campaign limit; with no criterion and the first "All" shows the criteria message.
+    /// campaign limit; with no criterion and the first "All" shows the criteria message. A typed
+    /// customer name that matches no customer finds no order and says so; an order number not
+    /// found is told, with the campaign searched.
     void Order_Search();
     void OrdersGrid_Clear();
     void OrdersGrid_Populate(const OrderList &orders);
@@ -75,6 +77,10 @@ private:
     std::vector<int> selectedRows() const;
     /// The campaign limit: empty for both "All" entries and for no selection.
     QString campaignLimit() const;
+    /// A customer name is typed that matches no customer.
+    bool unknownCustomerTyped() const;
+    /// Says that order `number` was not found, naming the campaign searched when there was one.
+    void tellOrderNotFound(const QString &number, const QString &campaign) const;
 
     bool m_refocusing = false;
     QLineEdit *m_orderCode = nullptr;

@@ -15,6 +15,8 @@
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/MenuWidgets.h"
 #include "app/shell/NumberRules.h"
+#include "app/shell/ScreenBackground.h"
+#include "app/shell/ScreenMenus.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/DialogBars.h"
 #include "platform/ui/StatusPanels.h"
@@ -32,8 +34,6 @@ struct MenuButton {
     const char *caption;
 };
 constexpr MenuButton MenuButtons[] = {{8, 6, "Sa&ve"}, {1, 7, "&New"}, {0, 8, "&Find"}, {7, 13, "&Delete"}};
-
-const QColor Background(255, 230, 187);
 
 QLineEdit *sizedBox(QWidget *parent, const char *name, int maxLength, int width = 0)
 {
@@ -55,10 +55,7 @@ ProductDetail::ProductDetail(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ProductDetail"));
     setWindowTitle(QStringLiteral("Dorvanta 2006"));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Background);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    shell::paintScreenBackground(*this);
     buildLayout();
     connectControls();
 }
@@ -183,11 +180,7 @@ void ProductDetail::buildMenus(QMenuBar &bar)
     m_file = admin::menu(bar, "mnuFile", QStringLiteral("File"), 2);
     m_edit = admin::menu(bar, "mnuEdit", QStringLiteral("Edit"), 3);
     m_view = admin::menu(bar, "mnuView", QStringLiteral("View"), 4);
-    m_helpMenu = admin::menu(bar, "mnuHelp", QStringLiteral("&Help"), 5);
-    connect(admin::menuItem(*m_helpMenu, "mnuHelpContents", QStringLiteral("Contents"), 162), &QAction::triggered,
-            this, &ProductDetail::mnuHelpContents_Click);
-    connect(admin::menuItem(*m_helpMenu, "mnuHelpAbout", QStringLiteral("About Dorvanta"), 161), &QAction::triggered,
-            this, &ProductDetail::mnuHelpAbout_Click);
+    m_helpMenu = shell::addHelpMenu(bar, "mnuHelpAbout", QStringLiteral("About Dorvanta"));
 }
 
 void ProductDetail::connectControls()

@@ -8,6 +8,7 @@
 #include "app/data/PreferenceObject.h"
 #include "app/data/ProductObject.h"
 #include "app/products/ProductNumber.h"
+#include "app/shell/CloseRule.h"
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
@@ -123,6 +124,8 @@ void ProductDetail::Product_ObjectToScreen()
         }
     }
     showTextSet(languageIndex() == 1);
+    if (m_closeRule)
+        m_closeRule->clear();  // the product as loaded or saved
 }
 
 void ProductDetail::Product_ScreenToObject()

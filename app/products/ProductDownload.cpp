@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <limits>
 #include <sys/types.h>
 
 #include "app/products/Logging.h"
@@ -58,6 +59,8 @@ bool writeAll(QFileDevice &file, const QByteArray &data)
 /// True unless the process `pid` is known to be gone (one of another user still runs).
 bool processRuns(qint64 pid)
 {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;  // no process has that number
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
@@ -121,7 +124,7 @@ int ProductDownload::sweepAbandonedBodies()
         const QRegularExpressionMatch match = owned.match(name);
         bool number = false;
         const qint64 pid = match.hasMatch() ? match.captured(1).toLongLong(&number) : 0;
-        if (!number || pid <= 0 || pid == QCoreApplication::applicationPid() || processRuns(pid))
+        if (!number || pid == QCoreApplication::applicationPid() || processRuns(pid))
             continue;
         if (folder.remove(name))
             ++removed;

@@ -184,17 +184,52 @@ void CustomerInvoiceDetail::cmdFindOrder_Click()
 {
     const std::vector<Pick> picks = pickOrders();
     basic::uiService().message(isFrench() ? QStringLiteral("Commande(s) ajouté.") : QStringLiteral("Order(s) added."));
+    QStringList alreadyListed;
     for (const Pick &pick : picks) {
-        if (pick.first.trimmed().isEmpty())
+        const QString order = pick.first.trimmed();
+        if (order.isEmpty())
             break;
+        // An order listed twice would be printed twice.
+        if (isListed(order)) {
+            alreadyListed << order;
+            continue;
+        }
         const int row = m_grid->rows();
         m_grid->setRows(row + 1);
         m_grid->setRow(row);
-        m_grid->setTextMatrix(row, 0, pick.first.trimmed());
+        m_grid->setTextMatrix(row, 0, order);
         m_grid->setTextMatrix(row, 1, pick.second);
     }
     ui::setDefaultPointer();
     m_listedOrderCount = m_grid->rows() - 1;
+    if (!alreadyListed.isEmpty())
+        tellAlreadyListed(alreadyListed);
+}
+
+bool CustomerInvoiceDetail::isListed(const QString &order) const
+{
+    for (int row = 1; row < m_grid->rows(); ++row) {
+        if (m_grid->textMatrix(row, 0).trimmed() == order)
+            return true;
+    }
+    return false;
+}
+
+void CustomerInvoiceDetail::tellAlreadyListed(const QStringList &orders)
+{
+    const QString numbers = orders.join(QStringLiteral(", "));
+    const bool one = orders.size() == 1;
+    QString text;
+    if (isFrench()) {
+        text = one ? QStringLiteral("La commande %1 est déjà dans la liste ; elle n'a pas été ajoutée de "
+                                    "nouveau.")
+                   : QStringLiteral("Les commandes %1 sont déjà dans la liste ; elles n'ont pas été "
+                                    "ajoutées de nouveau.");
+    } else {
+        text = one ? QStringLiteral("Order %1 is already listed; it was not added again.")
+                   : QStringLiteral("Orders %1 are already listed; they were not added again.");
+    }
+    basic::uiService().message(text.arg(numbers), basic::MessageIcon::Information);
 }
 
 void CustomerInvoiceDetail::cmdRemoveOrder_Click()

@@ -44,6 +44,8 @@ public:
     void formActivate() override;
 
     void OrderGrid_Initialize();
+    /// Adds the orders picked in the order search; an order already listed is not added again,
+    /// and the user is told which.
     void cmdFindOrder_Click();
     void cmdRemoveOrder_Click();
     void cmdRemoveAllOrders_Click();
@@ -60,6 +62,9 @@ private:
     void buildMenus();
     bool isFrench() const;
     void fitOrderColumn();
+    /// The grid lists order `order` (trimmed number) already.
+    bool isListed(const QString &order) const;
+    void tellAlreadyListed(const QStringList &orders);
 
     ui::FlexGrid *m_grid = nullptr;
     QRadioButton *m_screen = nullptr;

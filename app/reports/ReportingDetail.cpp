@@ -22,6 +22,7 @@
 #include "app/shell/AdminWidgets.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/OnLineHelpFunctions.h"
+#include "app/shell/SettingsChange.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/BusyPointer.h"
 #include "platform/ui/FlexGrid.h"
@@ -108,6 +109,10 @@ ReportingDetail::ReportingDetail(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("ReportingDetail"));
     setWindowTitle(QStringLiteral("Dorvanta 2006"));
     buildLayout();
+    // A language switch in the preferences retitles the open screen (its captions follow there).
+    connect(&shell::SettingsChange::instance(), &shell::SettingsChange::changed, this, [this] {
+        setWindowTitle(isFrench() ? QStringLiteral("Rapports") : QStringLiteral("Dorvanta 2006"));
+    });
     addReportMenus(*this, *static_cast<QBoxLayout *>(layout()), [this] { cmdSelect_Click(); },
                    [this] { cmdClose_Click(); });
     connect(m_reports->selectionModel(), &QItemSelectionModel::currentChanged, this,

@@ -82,15 +82,32 @@ struct OrderTexts {
 
     void addLine(const db::Statement &q)
     {
+        int i = 0;
         for (auto [column, into] : {std::pair{FileBy, &name}, {Street, &street}, {City, &city},
                                     {Province, &province}, {PostalCode, &postalCode}, {Territory, &territory},
                                     {Phone, &phone}}) {
-            if (const QVariant value = q.value(column); value.isValid())
-                *into = value.toString();
+            QByteArray &seen = m_seen[i++];
+            switch (q.cellType(column)) {
+            case db::Statement::CellType::Null:
+                break;
+            case db::Statement::CellType::Text:
+                // Every line of an order holds the same customer: the text is made once.
+                if (const QByteArrayView bytes = q.textBytes(column); seen.isNull() || bytes != seen) {
+                    seen = bytes.toByteArray();
+                    *into = QString::fromUtf8(seen);
+                }
+                break;
+            default:
+                seen = QByteArray();
+                *into = q.value(column).toString();
+            }
         }
     }
 
     QString address() const { return QStringList{street, city, province, unbrokenPostalCode(postalCode)}.join(u' '); }
+
+private:
+    QByteArray m_seen[7];  // the text last read into each field, as stored
 };
 
 /// One order's rows of the work table, gathered for the order amounts: the order's own cells

@@ -20,10 +20,10 @@ Money amount(const QString &text, Language language)
     return text.trimmed().isEmpty() ? Money() : basic::CCur(text, language);
 }
 
-/// The charge's rate as a fraction of 1; 0 for a tax the order does not charge.
+/// The charge's rate as a fraction of 1; 0 for a tax the order does not charge or a blank rate.
 double chargeRate(const QString &rate, const QString &flag, Language language)
 {
-    return charges(flag) ? basic::CDbl(rate, language) / 100 : 0.0;
+    return charges(flag) && !rate.trimmed().isEmpty() ? basic::CDbl(rate, language) / 100 : 0.0;
 }
 
 /// A tax total: the charge's tax in double (the rate may have more decimals than money keeps)

@@ -27,7 +27,7 @@ namespace OrderAmounts {
 /// What the amounts need of an order's header, as the order stores it.
 struct Header {
     QString processingCharge;  // empty counts as 0
-    QString tax1Rate;          // in percent
+    QString tax1Rate;          // in percent; blank counts as 0
     QString tax2Rate;          // in percent, compounded already when the order compounds
     QString tax1Enabled;       // the order charges tax 1 when it reads "y" (any case, blanks ignored)
     QString tax2Enabled;

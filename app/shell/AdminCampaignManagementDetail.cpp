@@ -22,6 +22,7 @@
 #include "app/shell/OnLineHelpFunctions.h"
 #include "app/shell/SettingsChange.h"
 #include "platform/basic/Dates.h"
+#include "platform/basic/Format.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/BusyPointer.h"
 
@@ -47,12 +48,15 @@ QString storedGoal(const QString &text, NumberKind kind)
     return text.trimmed().isEmpty() ? QString() : canonicalFieldNumber(text, kind, numberLanguage());
 }
 
-// A stored goal as the working language shows it; older rows may hold it as typed in either
-// language.
-QString shownGoal(const QString &stored)
+// A stored goal as the working language shows it, an amount with its two decimals; older rows
+// may hold it as typed in either language.
+QString shownGoal(const QString &stored, NumberKind kind)
 {
     const std::optional<basic::Money> value = readStoredNumber(stored);
-    return value ? value->toText(numberLanguage()) : stored;
+    if (!value)
+        return stored;
+    return kind == NumberKind::Money ? basic::Format(*value, u"#,##0.00", numberLanguage())
+                                     : value->toText(numberLanguage());
 }
 
 } // namespace
@@ -87,7 +91,7 @@ void AdminCampaignManagementDetail::buildLayout()
     m_customersServed = admin::textBox(this, "txtCustomersServed");
     m_avgOrder = admin::textBox(this, "txtAvgOrder");
     m_totalSales = admin::textBox(this, "txtTotalSales");
-    m_totalSales->setReadOnly(true);
+    setReadOnlyLook(*m_totalSales, true);
     m_totalSales->setFocusPolicy(Qt::NoFocus);
 
     auto *grid = new QGridLayout;
@@ -130,8 +134,8 @@ void AdminCampaignManagementDetail::formLoad()
     selectCampaign(goals.Campaign_ID);
     if (!goals.CampaignEndDate.trimmed().isEmpty())
         m_endDate->setText(goals.CampaignEndDate);
-    m_customersServed->setText(shownGoal(goals.CampaignCustomersServed));
-    m_avgOrder->setText(shownGoal(goals.CampaignAvgOrder));
+    m_customersServed->setText(shownGoal(goals.CampaignCustomersServed, NumberKind::Count));
+    m_avgOrder->setText(shownGoal(goals.CampaignAvgOrder, NumberKind::Money));
     m_saved = false;
     showSalesGoal();
     m_closeRule->clear();
@@ -281,6 +285,10 @@ bool AdminCampaignManagementDetail::eventFilter(QObject *watched, QEvent *event)
                 txtCustomersServed_LostFocus();
             else if (watched == m_endDate)
                 txtEndDate_LostFocus();
+        } else if (toButton && (watched == m_avgOrder || watched == m_customersServed)) {
+            // Tab onto Save: no warning, but a valid goal still shows its total at once.
+            if (isGoal(m_customersServed->text(), NumberKind::Count) && isGoal(m_avgOrder->text(), NumberKind::Money))
+                showSalesGoal();
         }
     }
     return QDialog::eventFilter(watched, event);

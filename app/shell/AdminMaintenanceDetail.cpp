@@ -18,6 +18,7 @@
 #include "app/services/BusinessServicesLayer.h"
 #include "app/shell/AdminWidgets.h"
 #include "app/shell/DatabaseBackup.h"
+#include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/OnLineHelpFunctions.h"
@@ -76,6 +77,8 @@ AdminMaintenanceDetail::AdminMaintenanceDetail(QWidget *parent) : QDialog(parent
     setObjectName(QStringLiteral("AdminMaintenanceDetail"));
     setWindowTitle(QStringLiteral("Dorvanta 2006"));
     buildLayout();
+    // A language switch in the preferences retitles the open screen (its captions follow there).
+    connect(&SettingsChange::instance(), &SettingsChange::changed, this, [this] { showTitle(); });
     connect(m_chooseFolder, &QPushButton::clicked, this, [this] { cmdChooseFolder_Click(); });
     connect(m_backup, &QPushButton::clicked, this, [this] { cmdBackup_Click(); });
     connect(m_find, &QPushButton::clicked, this, [this] { cdmFind_Click(); });
@@ -91,7 +94,7 @@ void AdminMaintenanceDetail::buildLayout()
 {
     QGroupBox *backup = section(this, "picBreak", "lblCurrentCampaign", QStringLiteral("Backup Dorvanta Database"));
     m_folder = admin::textBox(backup, "DirBackup");
-    m_folder->setReadOnly(true);
+    setReadOnlyLook(*m_folder, true);
     m_folder->setMinimumWidth(240);  // room for a folder's name; the tooltip holds the whole path
     m_chooseFolder = admin::button(backup, "cmdChooseFolder", QStringLiteral("..."));
     m_backup = admin::button(backup, "cmdBackup", QStringLiteral("&Backup"), 226);
@@ -152,12 +155,22 @@ void AdminMaintenanceDetail::formLoad()
     m_campaign->addItem(QStringLiteral(" "));
     LoadCampaignList(*m_campaign);
     GetSystemInfo(gPreference());
-    if (basic::languageFromText(gPreference().Language) == basic::Language::French)
-        setWindowTitle(QStringLiteral("Gestion de base de données"));
+    showTitle();
     m_campaign->setCurrentIndex(0);
     showFolder(QDir::homePath());
     m_partial->setChecked(true);
     ui::setDefaultPointer();
+}
+
+void AdminMaintenanceDetail::showTitle()
+{
+    setWindowTitle(isEnglish() ? QStringLiteral("Dorvanta 2006") : QStringLiteral("Gestion de base de données"));
+    // The wrapped descriptions take more lines in French: the window grows to show them whole.
+    layout()->activate();
+    const QSize shown = isVisible() ? size() : sizeHint();
+    const int needed = layout()->totalHeightForWidth(shown.width());
+    if (needed > shown.height())
+        resize(shown.width(), needed);
 }
 
 bool AdminMaintenanceDetail::isEnglish() const

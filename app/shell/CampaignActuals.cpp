@@ -1,5 +1,6 @@
 #include "app/shell/CampaignActuals.h"
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -95,22 +96,43 @@ QString storedText(const db::Statement &q, int column)
     }
 }
 
+// Each cell goes into the reused row's text, whose buffer then serves line after line.
+
 /// A number cell as bareNumber then numberText give it.
-QString numberCell(const db::Statement &q, int column, basic::Language language)
+void numberCell(QString &into, const db::Statement &q, int column, basic::Language language)
 {
     if (q.cellType(column) == db::Statement::CellType::Integer)
-        return QString::number(q.integer(column));
-    return numberText(InvoiceWorkTable::bareNumber(q.value(column)), language);
+        into.setNum(q.integer(column));
+    else
+        into = numberText(InvoiceWorkTable::bareNumber(q.value(column)), language);
+}
+
+/// A text cell localized as LocalizeDecimalSeparator gives it. Plain ASCII without the other
+/// decimal symbol comes back unchanged from it, so it is copied into the row's buffer as it is.
+void localizedCell(QString &into, const db::Statement &q, int column, const QString &languageText,
+                   basic::Language language)
+{
+    if (q.cellType(column) == db::Statement::CellType::Text) {
+        const QByteArrayView bytes = q.textBytes(column);
+        const char otherDecimal = language == basic::Language::English ? ',' : '.';
+        if (!bytes.contains(otherDecimal) && std::all_of(bytes.begin(), bytes.end(), [](char c) { return c > 0; })) {
+            into.resize(bytes.size());
+            std::copy(bytes.begin(), bytes.end(), into.begin());
+            return;
+        }
+    }
+    into = LocalizeDecimalSeparator(storedText(q, column), languageText);
 }
 
 /// The line's price as linePrice gives it: negative on a credit line.
-QString priceCell(const db::Statement &q, const QString &languageText)
+void priceCell(QString &into, const db::Statement &q, const QString &languageText, basic::Language language)
 {
     if (q.cellType(ItemPrice) == db::Statement::CellType::Null)
-        return QStringLiteral("0");
-    if (storedText(q, ItemCreditFlag).trimmed() == u"y")
-        return InvoiceWorkTable::linePrice(q.value(ItemPrice), q.value(ItemCreditFlag), languageText);
-    return LocalizeDecimalSeparator(storedText(q, ItemPrice), languageText);
+        into = QStringLiteral("0");
+    else if (storedText(q, ItemCreditFlag).trimmed() == u"y")
+        into = InvoiceWorkTable::linePrice(q.value(ItemPrice), q.value(ItemCreditFlag), languageText);
+    else
+        localizedCell(into, q, ItemPrice, languageText, language);
 }
 
 } // namespace
@@ -166,12 +188,13 @@ CampaignActuals CalculateCampaignActuals(const QString &campaign, basic::Languag
     while (q.step()) {
         const qint64 order = q.cellType(OrderNo) == db::Statement::CellType::Integer ? q.integer(OrderNo)
                                                                                       : q.value(OrderNo).toLongLong();
-        row.price = priceCell(q, text);
-        row.quantity = numberCell(q, ItemQuantity, language);
-        row.discountType = q.cellType(DiscountTypeId) == db::Statement::CellType::Null
-                               ? QString()
-                               : numberCell(q, DiscountTypeId, language);
-        row.discountAmount = LocalizeDecimalSeparator(storedText(q, ItemDiscountAmt), text);
+        priceCell(row.price, q, text, language);
+        numberCell(row.quantity, q, ItemQuantity, language);
+        if (q.cellType(DiscountTypeId) == db::Statement::CellType::Null)
+            row.discountType.clear();
+        else
+            numberCell(row.discountType, q, DiscountTypeId, language);
+        localizedCell(row.discountAmount, q, ItemDiscountAmt, text, language);
         const Money net = OrderAmounts::lineNet(row, language);
         if (order != 0)
             orderSums[order] += net;

@@ -76,7 +76,7 @@ void CloseRule::makeCloseButton(QAbstractButton &button)
 
 bool CloseRule::hasChanges() const
 {
-    return m_differs ? m_differs() : m_typed;
+    return m_typed && (!m_differs || m_differs());
 }
 
 void CloseRule::clear()

@@ -22,8 +22,8 @@ namespace shell {
 /// The screen makes one with its Save, calls allowsClose() first in its formQueryUnload, and
 /// clear() after each load and each save. What counts as typed: text typed or pasted into a box
 /// (not text set by code), a list entry chosen, a check or option box clicked. A screen that can
-/// compare its boxes with its record gives that comparison instead (setDiffers), so typing a
-/// value back to what it was asks nothing.
+/// compare its boxes with its record adds that comparison (setDiffers): typing a value back to
+/// what it was then asks nothing either.
 ///
 /// Made for a screen, it also lets Tab leave every multi-line box under it (a tab typed into an
 /// invoice message would print), and makeCloseButton() lets a click on Close or Cancel pass
@@ -39,7 +39,7 @@ public:
 
     /// Watches the boxes under `root` (the whole screen is watched from construction).
     void watch(QWidget &root);
-    /// Replaces "something was typed" with the screen's own comparison with its record.
+    /// Something typed counts only while the screen's own comparison with its record says so.
     void setDiffers(std::function<bool()> differs);
     /// Replaces the question asked (a screen that names what it edits).
     void setQuestion(std::function<basic::ConfirmRequest()> question);

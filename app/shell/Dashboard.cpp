@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -57,14 +59,15 @@ protected:
     void focusInEvent(QFocusEvent *event) override
     {
         m_dashboard.HighlightControl(*this);
+        underline(true);  // the colour alone is hard to tell from the others
         QLabel::focusInEvent(event);
     }
     void focusOutEvent(QFocusEvent *event) override
     {
         m_dashboard.UnHighlightControl();
+        underline(false);
         QLabel::focusOutEvent(event);
     }
-
     void mouseMoveEvent(QMouseEvent *event) override
     {
         m_dashboard.HighlightControl(*this);
@@ -77,6 +80,13 @@ protected:
     }
 
 private:
+    void underline(bool on)
+    {
+        QFont shown = font();
+        shown.setUnderline(on);
+        setFont(shown);
+    }
+
     Dashboard &m_dashboard;
     std::function<void()> m_action;
 };
@@ -149,7 +159,8 @@ Dashboard::Dashboard(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Dorvanta 2006"));
     setMouseTracking(true);
     buildScreen();
-    resize(1024, 770);  // 15360 x 11550 twips
+    fitOnScreen();
+    ui::ScreenHost::instance().setMainWindow(this);  // the modeless screens stay above it
     connect(&SettingsChange::instance(), &SettingsChange::changed, this, [this] {
         if (m_loaded)
             refresh();
@@ -157,6 +168,19 @@ Dashboard::Dashboard(QWidget *parent) : QWidget(parent)
 }
 
 Dashboard::~Dashboard() = default;
+
+void Dashboard::fitOnScreen()
+{
+    // 15360 x 11550 twips as designed, within the room the screen leaves once the title bar is
+    // counted: a 1024 x 768 screen shows the whole window.
+    QSize size(1024, 770);
+    if (const QScreen *shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
+        size = size.boundedTo(QSize(room.width(), room.height() - titleBar));
+    }
+    resize(size.expandedTo(minimumSizeHint()));
+}
 
 QLabel *Dashboard::addLabel(const char *name, const QString &caption, int id)
 {

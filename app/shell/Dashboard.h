@@ -60,6 +60,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    /// The designed size, or less where the screen is smaller.
+    void fitOnScreen();
     void buildScreen();
     QLabel *addLabel(const char *name, const QString &caption, int id = 0);
     QLabel *addLink(const char *name, const QString &caption, int id = 0);

@@ -38,7 +38,9 @@ void setGoalFigures(DashboardFigures &figures, const CampaignObjectives &goals, 
                     basic::Language language)
 {
     figures.goalCustomers = goalText(goals.CampaignCustomersServed, language);
-    figures.goalAvgOrder = goalText(goals.CampaignAvgOrder, language);
+    // The average is money, shown as the actual average beside it is.
+    const std::optional<Money> average = readStoredNumber(goals.CampaignAvgOrder);
+    figures.goalAvgOrder = average ? dashboardAmount(*average, language) : goals.CampaignAvgOrder;
     const double sales = goalNumber(goals.CampaignAvgOrder) * goalNumber(goals.CampaignCustomersServed);
     const std::optional<Money> goal = Money::tryFromDouble(sales);
     figures.goalSales = goal ? dashboardAmount(*goal, language) : QString();

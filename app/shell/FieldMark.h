@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QApplication>
 #include <QColor>
+#include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
 
@@ -19,6 +21,17 @@ inline void markField(QWidget &field, bool valid)
 inline bool isMarkedInvalid(const QWidget &field)
 {
     return field.palette().color(QPalette::Base) == QColor(255, 0, 0);
+}
+
+/// Makes `box` read-only or editable again, and look it: a read-only box takes the window's
+/// colour instead of the white of a box that takes typing.
+inline void setReadOnlyLook(QLineEdit &box, bool readOnly)
+{
+    box.setReadOnly(readOnly);
+    QPalette palette = box.palette();
+    const QPalette standard = QApplication::palette(&box);
+    palette.setColor(QPalette::Base, readOnly ? standard.color(QPalette::Window) : standard.color(QPalette::Base));
+    box.setPalette(palette);
 }
 
 } // namespace shell

@@ -161,9 +161,35 @@ Statement::CellType Statement::cellType(int column) const
     }
 }
 
+void Statement::bindTextOf(int index, const Statement &row, int column)
+{
+    int rc = SQLITE_OK;
+    switch (sqlite3_column_type(row.m_stmt, column)) {
+    case SQLITE_NULL:
+        rc = sqlite3_bind_text(m_stmt, index, "", 0, SQLITE_STATIC);
+        break;
+    case SQLITE_TEXT: {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(row.m_stmt, column));
+        rc = sqlite3_bind_text(m_stmt, index, data ? data : "", sqlite3_column_bytes(row.m_stmt, column),
+                               SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        bind(index, QVariant(row.value(column).toString()));
+        return;
+    }
+    detail::check(m_connection.handle(), rc, "bind");
+}
+
 qint64 Statement::integer(int column) const
 {
     return static_cast<qint64>(sqlite3_column_int64(m_stmt, column));
+}
+
+QByteArrayView Statement::textBytes(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return data ? QByteArrayView(data, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
 }
 
 QString Statement::text(int column) const

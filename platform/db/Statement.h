@@ -2,6 +2,7 @@
 
 #include "platform/db/Value.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -26,6 +27,9 @@ public:
 
     /// Binds one value (see Value.h for the types); a type the engine cannot store throws DbError.
     void bind(int index, const QVariant &value);
+    /// Binds the text of `column` of `row`'s current row, as the cell's QVariant text would bind
+    /// (NULL binds the empty text), without making a QString of it: for copying cells.
+    void bindTextOf(int index, const Statement &row, int column);
     /// Binds `params` to the indexes 1..n; a count that does not match the SQL throws DbError.
     void bindAll(const Params &params);
 
@@ -50,6 +54,8 @@ public:
     qint64 integer(int column) const;
     /// The cell's text, read once from the engine's UTF-8; NULL gives the null QString.
     QString text(int column) const;
+    /// The cell's text as the engine holds it (UTF-8), valid until the next step or reset.
+    QByteArrayView textBytes(int column) const;
 
 private:
     Connection &m_connection;

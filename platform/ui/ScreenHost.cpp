@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/ui/ScreenEvents.h"
 
@@ -69,15 +70,34 @@ bool ScreenHost::isLoaded(const QWidget &screen) const
     return entry && entry->loaded;
 }
 
+void ScreenHost::setMainWindow(QWidget *main)
+{
+    m_main = main;
+}
+
+void ScreenHost::keepAboveMainWindow(QWidget &screen)
+{
+    if (!m_main || &screen == m_main.data() || screen.parentWidget() || !screen.isWindow())
+        return;
+    // A window that is transient for the main window stays above it and comes up with it.
+    screen.winId();
+    m_main->winId();
+    if (QWindow *window = screen.windowHandle())
+        window->setTransientParent(m_main->windowHandle());
+}
+
 void ScreenHost::show(QWidget &screen)
 {
     load(screen);
     if (!screen.isVisible()) {
+        keepAboveMainWindow(screen);
         screen.show();
         return;
     }
     m_stack.removeAll(&screen);
     m_stack.append(&screen);
+    if (screen.isMinimized())
+        screen.setWindowState(screen.windowState() & ~Qt::WindowMinimized);
     screen.raise();
     screen.activateWindow();
     postActivate(screen);

@@ -49,8 +49,11 @@ public:
     bool isLoaded(const QWidget &screen) const;
 
     /// Loads the screen if needed and shows it modelessly; a screen already shown comes to the top
-    /// and is activated again.
+    /// (restored when minimised) and is activated again. A screen without a parent window stays
+    /// above the main window, so the main window never hides it.
     void show(QWidget &screen);
+    /// The program's main window (the dashboard), or null; the host does not own it.
+    void setMainWindow(QWidget *main);
     /// Loads the dialog if needed and runs it modally; returns its result once it has closed. Run
     /// owned dialogs through here rather than exec(): the host then deletes them only after the
     /// caller has had the result, so their controls can still be read right after the call.
@@ -85,11 +88,13 @@ private:
     bool onCloseRequested(QWidget &screen);
     void finishUnload(QWidget &screen);
     void postActivate(QWidget &screen);
+    void keepAboveMainWindow(QWidget &screen);
     void deliverActivate(QPointer<QWidget> screen);
     void forget(QObject *screen);
 
     QHash<const QObject *, Entry> m_entries;
     QList<QPointer<QWidget>> m_stack;
+    QPointer<QWidget> m_main;
 };
 
 } // namespace ui

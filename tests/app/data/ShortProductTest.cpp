@@ -147,6 +147,23 @@ TEST_F(ShortProduct, billedQuantityNeverMergesIntoACreditLine)
     EXPECT_EQ(linesOf(200), QStringLiteral("50x1"));
 }
 
+TEST_F(ShortProduct, aLineMovedOnByTheNextOrderTakesNoQuantity)
+{
+    // Customer 2's next order moved the product on to 2005-09 itself (kept there at 0): order
+    // 100's two units stay, since added there they would be neither billed nor ordered.
+    addOrder({.number = 200, .customer = 2, .campaign = QStringLiteral("2005-08")});
+    addLine({.order = 200, .product = 50, .quantity = 1, .price = QStringLiteral("0")});
+    exec("UPDATE order_item SET item_inventory_flag = 'm' WHERE order_no = 200");
+    const AccessResult<ShortProductRun> run = dal.dbMoveShortProduct(product(), QStringLiteral("unused"));
+    ASSERT_EQ(run.status, AccessStatus::Done);
+    EXPECT_EQ(run.value.moved, 1);
+    ASSERT_EQ(run.value.kept.size(), 1u);
+    EXPECT_EQ(run.value.kept[0].orderNo, QStringLiteral("100"));
+    EXPECT_EQ(linesOf(100), QStringLiteral("60x1 50x2"));
+    EXPECT_EQ(linesOf(200), QStringLiteral("50x1"));
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
 TEST_F(ShortProduct, twoOrdersOfOneCustomerShareOneNextOrder)
 {
     addOrder({.number = 105, .customer = 2, .campaign = QStringLiteral("2005-07")});

@@ -248,6 +248,14 @@ const ItemScreenMove ItemScreenMoves[] = {
      },
      "000101", 1, "The customer's order 20 of campaign 2005-02 holds this product as a credit", "2x10.00n",
      "20:101x1@12.50ny", 0, true},
+    {"movedOnByTheReceivingOrder", "english",
+     [] {
+         OrderFixture::addOrder({.number = 20, .customer = 2, .campaign = QStringLiteral("2005-02")});
+         OrderFixture::addLine({.order = 20, .product = 101, .quantity = 1, .price = QStringLiteral("0")});
+         OrderFixture::exec("UPDATE order_item SET item_inventory_flag = 'm' WHERE order_no = 20");
+     },
+     "000101", 1, "The customer's order 20 of campaign 2005-02 moved this product on to the next campaign already",
+     "2x10.00n", "20:101x1@0mn", 0, true},
 };
 
 } // namespace

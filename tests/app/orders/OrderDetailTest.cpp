@@ -363,6 +363,174 @@ TEST_F(OrderDetailTest, anOrderWithoutAChosenProvinceIsStoredWithTheSettingsProv
     cOrder_Load(QStringLiteral("New"));
 }
 
+TEST_F(OrderDetailTest, anExemptionAcceptedOnLeavingTheCustomerBoxShowsTheNewTaxesAtOnce)
+{
+    thenOnModal([&](QDialog &s) {
+        EXPECT_EQ(box(s, "txtTax1Total").text(), u"$0.13");  // the charge of 2.50 taxed at 5 %
+        ui.queueConfirmAnswer(true);   // exempt from both: rates to 0
+        ui.queueConfirmAnswer(false);  // keep the default charge
+        chooseCustomer(s, "bak");
+        EXPECT_EQ(box(s, "txtProcessingCharge").text(), u"2.50");
+        EXPECT_EQ(box(s, "txtTax1Total").text(), u"$0.00");
+        EXPECT_EQ(box(s, "txtTax2Total").text(), u"$0.00");
+        EXPECT_EQ(box(s, "txtGrandTotal").text(), u"$2.50");
+        detail(s).unloadAfterDelete();
+    });
+    cOrder_Load(QStringLiteral("New"));
+}
+
+TEST_F(OrderDetailTest, anExemptionAcceptedForAFoundOrNewCustomerShowsTheNewTaxesAtOnce)
+{
+    struct Path {
+        const char *name;
+        const char *button;
+        std::function<void(QDialog &)> choose;  // on the customer screen the button opens
+    };
+    const Path paths[] = {
+        {"Find customer", "cmdFindCustomer",
+         [](QDialog &search) {
+             box(search, "txtLast").setText(QString());
+             list(search, "cboCustomer").setEditText(QStringLiteral("Baker, Bob"));
+             element(search, "cmdmenu", 0).click();
+             button(search, "cmdSelect").click();
+         }},
+        {"New customer", "cmdCustomer",
+         [](QDialog &customer) {
+             box(customer, "txtFileAs").setText(QStringLiteral("Dion, Lea"));
+             child<QCheckBox>(customer, QStringLiteral("chkGST")).setChecked(true);
+             child<QCheckBox>(customer, QStringLiteral("chkPST")).setChecked(true);
+             element(customer, "cmdMenu", 0).click();
+             button(customer, "cmdSelect").click();
+         }},
+    };
+    for (const Path &path : paths) {
+        SCOPED_TRACE(path.name);
+        ui.clear();
+        thenOnModal([&](QDialog &s) {
+            EXPECT_EQ(box(s, "txtTax1Total").text(), u"$0.13");  // the charge of 2.50 taxed at 5 %
+            ui.queueConfirmAnswer(true);   // exempt from both: rates to 0
+            ui.queueConfirmAnswer(false);  // keep the default charge
+            thenOnModal(path.choose);
+            button(s, path.button).click();
+            EXPECT_EQ(box(s, "txtTax1").text(), u"0");
+            EXPECT_EQ(box(s, "txtProcessingCharge").text(), u"2.50");
+            EXPECT_EQ(box(s, "txtTax1Total").text(), u"$0.00");
+            EXPECT_EQ(box(s, "txtTax2Total").text(), u"$0.00");
+            EXPECT_EQ(box(s, "txtGrandTotal").text(), u"$2.50");
+            detail(s).unloadAfterDelete();
+        });
+        cOrder_Load(QStringLiteral("New"));
+        flush();
+        EXPECT_TRUE(questions().contains(QStringLiteral(
+            "This customer is exempt from taxes. Would you like to change the default tax amount to 0% ?")));
+    }
+}
+
+TEST_F(OrderDetailTest, aNewCustomerDeletedBeforeReturningPutsNoCustomerOnTheOrder)
+{
+    // The customer screen hands back the reserved customer 1 after Delete: the order keeps the
+    // customer it had (none, or Brown), never the first customer of the list.
+    for (const char *typed : {"", "bro"}) {
+        SCOPED_TRACE(*typed ? "Brown chosen first" : "no customer yet");
+        ui.clear();
+        QString number;
+        thenOnModal([&](QDialog &s) {
+            number = box(s, "txtOrderCode").text();
+            if (*typed)
+                chooseCustomer(s, typed);
+            thenOnModal([&](QDialog &customer) {
+                box(customer, "txtFileAs").setText(QStringLiteral("Dion, Lea"));
+                element(customer, "cmdMenu", 0).click();
+                ui.queueConfirmAnswer(true);  // delete it
+                element(customer, "cmdMenu", 7).click();
+            });
+            button(s, "cmdCustomer").click();
+            EXPECT_EQ(shell::gCustomer().Id.trimmed(), u"1");
+            EXPECT_EQ(list(s, "cboCustomer").currentText(), *typed ? u"Brown, Bea" : u"");
+            EXPECT_EQ(box(s, "txtCustomerID").text().trimmed(), *typed ? u"4" : u"1");
+            element(s, "cmdMenu", 8).click();
+            detail(s).unloadAfterDelete();
+        });
+        cOrder_Load(QStringLiteral("New"));
+        flush();
+        EXPECT_EQ(CustomerFixture::number("SELECT count(*) AS n FROM customer WHERE customer_id = 6"), 0);
+        EXPECT_EQ(messages(), *typed ? QStringList() : QStringList{QStringLiteral(
+                                                          "Please select a valid customer from the list")});
+        if (*typed) {
+            EXPECT_EQ(stored("customer_id", number.toLongLong()), u"4");
+        }
+    }
+}
+
+TEST_F(OrderDetailTest, anExemptionAcceptedOnAnOrderWithoutChargeReachesItsLinesAndTotals)
+{
+    // No processing charge: the customer's charge is not offered, but the rates still count.
+    OrderFixture::addLine({11, 101, 3, QStringLiteral("10.00")});
+    OrderFixture::exec("UPDATE orders SET order_processing_charge = '0' WHERE order_no = 11");
+    orders::OrderDetail &screen = showOrder(11);
+    EXPECT_EQ(box(screen, "txtTax1Total").text(), u"$1.50");
+    ui.queueConfirmAnswer(true);  // exempt from both: rates to 0
+    ui.queueConfirmAnswer(true);  // the lines take the new rates
+    chooseCustomer(screen, "bak");
+    EXPECT_EQ(box(screen, "txtTax1Total").text(), u"$0.00");
+    EXPECT_EQ(box(screen, "txtTax2Total").text(), u"$0.00");
+    EXPECT_EQ(box(screen, "txtGrandTotal").text(), u"$30.00");
+    EXPECT_EQ(OrderFixture::text("SELECT tax1_rate AS t FROM order_item WHERE order_no = 11"), u"0");
+    EXPECT_EQ(questions().size(), 2);  // the exemption, then the lines' rates; no charge question
+}
+
+TEST_F(OrderDetailTest, aNewOrderLeftThroughFindAfterARefusedSaveIsErased)
+{
+    const qint64 before = orderCount();
+    // Opened for a new order: Find searches for another one. Closing the search keeps the new
+    // order on the screen; choosing another order erases it.
+    for (const bool choose : {false, true}) {
+        SCOPED_TRACE(choose ? "another order chosen" : "search closed");
+        ui.clear();
+        QString number;
+        thenOnModal([&](QDialog &s) {
+            number = box(s, "txtOrderCode").text();
+            element(s, "cmdMenu", 8).click();  // refused: no customer; Find is offered now
+            thenOnModal(
+                [&](QDialog &search) {
+                    box(search, "txtOrderCode").setText(QStringLiteral("10"));
+                    element(search, "cmdMenu", 0).click();
+                    button(search, choose ? "cmdView" : "cmdClose").click();
+                },
+                QStringLiteral("OrderSearch"));
+            element(s, "cmdMenu", 0).click();
+            EXPECT_EQ(box(s, "txtOrderCode").text(), choose ? QStringLiteral("10") : number);
+            EXPECT_EQ(orderCount(), choose ? before : before + 1);
+            button(s, "cmdClose").click();
+        });
+        cOrder_Load(QStringLiteral("New"));
+        flush();
+        EXPECT_EQ(orderCount(), before);
+        EXPECT_EQ(messages().value(0), u"Please select a valid customer from the list");
+    }
+
+    // Opened from the order search: Find goes back to it, and the new order does not stay.
+    ui.clear();
+    thenOnModal([&](QDialog &search) {
+        box(search, "txtOrderCode").setText(QStringLiteral("10"));
+        element(search, "cmdMenu", 0).click();
+        thenOnModal(
+            [&](QDialog &s) {
+                element(s, "cmdMenu", 1).click();  // New
+                EXPECT_EQ(orderCount(), before + 1);
+                element(s, "cmdMenu", 8).click();  // refused
+                element(s, "cmdMenu", 0).click();  // Find
+                EXPECT_FALSE(s.isVisible());
+            },
+            QStringLiteral("OrderDetail"));
+        button(search, "cmdView").click();
+        EXPECT_EQ(orderCount(), before);
+        button(search, "cmdClose").click();
+    });
+    cOrder_Load(QStringLiteral("Find"));
+    EXPECT_EQ(orderCount(), before);
+}
+
 namespace {
 
 /// New customer on the order screen: a customer is typed, saved and deleted on the customer
@@ -408,12 +576,7 @@ TEST_F(OrderNewCustomerTest, aCustomerSavedThenDeletedPutsNoCustomerOnANewOrder)
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Please select a valid customer from the list")});
 }
 
-// Fails today: New customer empties the customer box before it knows whether a customer came
-// back, so after a delete (or a cancel) the order of Brown shows no customer, and once the user
-// leaves the empty box the order can no longer be saved ("Please select a valid customer from the
-// list") until a customer is chosen again. Enable once the order screen keeps its
-// customer shown when none is handed back.
-TEST_F(OrderNewCustomerTest, DISABLED_anOrdersCustomerStaysAfterACustomerIsSavedThenDeleted)
+TEST_F(OrderNewCustomerTest, anOrdersCustomerStaysAfterACustomerIsSavedThenDeleted)
 {
     orders::OrderDetail &brown = showOrder(11);
     addThenDelete(brown);

@@ -3,6 +3,7 @@
 #include "app/data/OrderItemObject.h"
 #include "app/data/ProductObject.h"
 #include "app/orders/OrderItemDetail.h"
+#include "platform/ui/ScreenHost.h"
 
 namespace {
 
@@ -447,4 +448,25 @@ TEST_F(OrderItemDetailTest, theShortActionMovesTheEditedLineToTheNextCampaignsOr
     EXPECT_EQ(messages(), QStringList{QStringLiteral("New order was created for campaign: 2005-02. Order number is: %1.")
                                           .arg(receiving)});
     EXPECT_EQ(grid(screen, "gridItems").textMatrix(1, 6), u"0.00");  // the open order shown again
+}
+
+TEST_F(OrderItemDetailTest, theLockedBoxesOfUpdateModeLookLocked)
+{
+    for (const bool update : {false, true}) {
+        SCOPED_TRACE(update ? "update mode" : "new line");
+        orders::OrderDetail &order = showOrder(10);
+        order.GridToItem(1);
+        orders::OrderItemDetail &item = orders::orderItemDetail();
+        update ? item.prepareUpdate() : item.prepareNewLine();
+        ui::ScreenHost::instance().show(item);
+        activate();
+        for (const char *name : {"txtProductId", "txtDesc"}) {
+            const QLineEdit &shown = box(item, name);
+            EXPECT_EQ(shown.isReadOnly(), update) << name;
+            const QColor locked = QApplication::palette(&shown).color(QPalette::Window);
+            EXPECT_EQ(shown.palette().color(QPalette::Base) == locked, update) << name;
+        }
+        item.close();
+        flush();
+    }
 }

@@ -336,3 +336,24 @@ TEST_F(OrderLinesTest, sortIsNumericForNumbersAndTextIgnoringCaseForWords)
         EXPECT_EQ(productColumn(screen).join(u' '), QLatin1String(c.order));
     }
 }
+
+TEST_F(OrderLinesTest, aNewLineLooksProductsUpInTheOrdersOwnCampaign)
+{
+    // A late order of the campaign before the current one (the settings say 2005-02).
+    CustomerFixture::exec("UPDATE system_information SET campaign_id = '2005-02'");
+    shell::GetSystemInfo(gPreference());
+    orders::OrderDetail &screen = showOrder(11);
+    ASSERT_EQ(list(screen, "cboCampaign").currentText(), u"2005-01");
+    thenOnModal(
+        [&](QDialog &item) {
+            // Another campaign would open the product search over this screen: stop here.
+            ASSERT_EQ(list(item, "cboCampaignNumber").currentText(), u"2005-01");
+            retrieve(item, "101");
+            EXPECT_EQ(box(item, "txtProduct").text(), u"Soap");  // found in the order's catalogue
+            button(item, "cmdOK").click();
+        },
+        QStringLiteral("OrderItemDetail"));
+    button(screen, "cmdAddProduct").click();
+    flush();
+    EXPECT_EQ(linesOf(11), u"101x1");
+}

@@ -166,3 +166,54 @@ TEST_F(OrderSearchTest, frenchCaptionsAndHeadings)
     });
     cOrder_Load(QStringLiteral("Find"));
 }
+
+TEST_F(OrderSearchTest, anUnknownCustomerFindsNothingAndAMissingOrderNamesTheCampaignSearched)
+{
+    OrderFixture::addOrder({9, 5, QStringLiteral("2005-02")});
+    struct Case {
+        const char *name;
+        const char *language;
+        const char *customer;  // typed
+        const char *order;
+        bool all;              // the last "All" instead of the current campaign
+        const char *found;     // the number column
+        const char *told;
+    };
+    const Case cases[] = {
+        {"unknown customer", "english", "zz", "", false, "", "No customer matches \"zz\", so no order was found. "
+                                                             "Choose a customer from the list."},
+        {"unknown customer in every campaign", "english", "zz", "", true, "",
+         "No customer matches \"zz\", so no order was found. Choose a customer from the list."},
+        {"known customer", "english", "car", "", true, "9", nullptr},
+        {"order of another campaign", "english", "", "9", false, "",
+         "Order number 9 was not found in campaign 2005-01. Choose \"All\" as the campaign to search every "
+         "campaign."},
+        {"missing order in every campaign", "english", "", "77", true, "", "Order number 77 was not found."},
+        {"order found with All", "english", "", "9", true, "9", nullptr},
+        {"french: unknown customer", "french", "zz", "", false, "",
+         "Aucun client ne correspond à « zz » ; aucune commande n'a été trouvée. Choisissez un client dans la liste."},
+        {"french: order of another campaign", "french", "", "9", false, "",
+         "La commande numéro 9 est introuvable dans la campagne 2005-01. Choisissez « Tous » comme campagne pour "
+         "chercher dans toutes les campagnes."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setLanguage(c.language);
+        ui.clear();
+        thenOnModal([&](QDialog &search) {
+            if (c.all)
+                chooseCampaign(search, lastCampaign(search));
+            box(search, "txtOrderCode").setText(QLatin1String(c.order));
+            QComboBox &customer = list(search, "cboCustomer");
+            customer.setFocus();
+            QTest::keyClicks(&customer, QLatin1String(c.customer));
+            find(search);
+            EXPECT_EQ(column(search, 0), QStringList{QLatin1String(c.found)});
+            EXPECT_EQ(child<QLabel>(search, QStringLiteral("lblRows")).text(), *c.found ? u"1" : u"0");
+        });
+        cOrder_Load(QStringLiteral("Find"));
+        flush();
+        const QStringList told = c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList();
+        EXPECT_EQ(messages(), told);
+    }
+}

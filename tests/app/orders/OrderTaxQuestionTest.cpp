@@ -79,4 +79,26 @@ TEST_F(OrderTaxQuestionTest, aChangedRateAsksAndAnUnchangedOneDoesNot)
     EXPECT_EQ(taxQuestions(), 1);
 }
 
+TEST_F(OrderTaxQuestionTest, aRateTypedAndSavedWithoutLeavingItsBoxAsksToo)
+{
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        OrderFixture::exec("UPDATE orders SET order_tax1 = '5' WHERE order_no = 10");
+        OrderFixture::exec("UPDATE order_item SET tax1_rate = '5' WHERE order_no = 10");
+        const qsizetype asked = taxQuestions();
+        orders::OrderDetail &screen = showOrder(10);
+        child<QLineEdit>(screen, QStringLiteral("txtTax1")).setText(QStringLiteral("6"));
+        ui.queueConfirmAnswer(yes);
+        element(screen, "cmdMenu", 8).click();
+        EXPECT_EQ(taxQuestions(), asked + 1);
+        EXPECT_EQ(stored("order_tax1", 10), u"6");
+        EXPECT_EQ(lineRate("tax1_rate", 101), yes ? u"6" : u"5");
+        EXPECT_EQ(lineRate("tax1_rate", 102), yes ? u"6" : u"5");
+        element(screen, "cmdMenu", 8).click();
+        EXPECT_EQ(taxQuestions(), asked + 1) << "saving again asks nothing more";
+        orders::orderDetail().unloadAfterDelete();
+        flush();
+    }
+}
+
 } // namespace

@@ -88,6 +88,15 @@ protected:
              "cmdClose", "txtProductDesc", "Bath gel",
              [] { return OrderFixture::text("SELECT product_desc AS t FROM product WHERE product_key = 101"); },
              "txtPrice", "abc"},
+            {"new product",  // nothing stored yet: still nothing typed
+             []() -> QWidget & {
+                 shell::gProduct() = ProductObject();
+                 shell::gProduct().Create();
+                 products::productDetail().Product_ObjectToScreen();
+                 host().show(products::productDetail());
+                 return products::productDetail();
+             },
+             "cmdClose", nullptr, nullptr, {}, nullptr, nullptr},
             {"order",
              []() -> QWidget & {
                  orders::OrderDetail &screen = showOrder(10);
@@ -232,6 +241,12 @@ TEST_F(RecordScreenClose, aRefusedValueNeverBlocksClosing)
             ASSERT_TRUE(screen && screen->isVisible());
             EXPECT_EQ(confirms(), 1);
             EXPECT_EQ(messageCount(), 0);  // the question, not the field's message
+
+            // Yes runs Save, which refuses with the field's message and keeps the screen.
+            ui.queueQuestionAnswer(QuestionAnswer::Yes);
+            close(*screen, record, CloseWay::CloseBox);
+            ASSERT_TRUE(screen && screen->isVisible());
+            EXPECT_EQ(messageCount(), 1);
 
             ui.queueQuestionAnswer(QuestionAnswer::No);
             close(*screen, record, CloseWay::CloseBox);

@@ -203,3 +203,83 @@ TEST_F(TypedAmountTest, theOrdersRatesAreFrom0To100AndTheSettingsChargeShowsTwoD
         flush();
     }
 }
+
+TEST_F(TypedAmountTest, aRateTypedButNeverLeftIsCheckedAgainByEveryCommandThatSavesTheOrder)
+{
+    QStringList printed;
+    orders::setInvoicePrinter([&](const QString &orderNo) { printed << orderNo; });
+    struct Command {
+        const char *name;
+        const char *button;  // a button of the screen, or a menu item ("mnu...")
+        bool asks;           // asks its question (answered yes) before saving
+    };
+    const Command commands[] = {{"Save", "cmdMenu(8)", false},
+                                {"Save and New", "mnuFileSaveNew", false},
+                                {"Add item", "cmdAddProduct", false},
+                                {"Modify item", "cmdEditProduct", false},
+                                {"Delete item", "cmdDeleteProduct", true},
+                                {"Print invoice", "mnuFilePrintInvoice", false}};
+    struct Rate {
+        const char *box;
+        const char *english;
+        const char *french;
+    };
+    const Rate rates[] = {
+        {"txtTax1", "Please enter a valid GST/HST amount", "S'il vous plaît entrer un montant valide de TPS/TVH."},
+        {"txtTax2", "Please enter a valid PST amount", "S'il vous plaît entrer un montant valide de TVQ."}};
+    struct Typed {
+        const char *language;
+        const char *text;
+        const char *stored;  // "" where the rate is refused
+    };
+    const Typed typed[] = {{"english", "1e5", ""},   {"english", "-5", ""},     {"english", "150", ""},
+                           {"english", "100.001", ""}, {"english", "9.975", "9.975"}, {"french", "1e5", ""},
+                           {"french", "-5", ""},     {"french", "150", ""},     {"french", "100.001", ""},
+                           {"french", "9,975", "9.975"}};
+    for (const Typed &t : typed) {
+        setLanguage(t.language);
+        const bool english = t.language[0] == 'e';
+        for (const Rate &rate : rates) {
+            const char *column = rate.box == std::string_view("txtTax1") ? "order_tax1" : "order_tax2";
+            for (const Command &command : commands) {
+                // A rate it accepts is stored by Save; the other commands then open their own screens.
+                if (*t.stored && command.button != std::string_view("cmdMenu(8)"))
+                    continue;
+                SCOPED_TRACE(std::string(t.language) + " " + rate.box + " '" + t.text + "' " + command.name);
+                ui.clear();
+                printed.clear();
+                bool opened = false;
+                thenOnModal([&](QDialog &) { opened = true; });
+                orders::OrderDetail &screen = showOrder(10);
+                const QString before = stored(column, 10);
+                grid(screen, "gridItems").setRow(1);
+                QLineEdit &field = box(screen, rate.box);
+                field.clear();
+                QTest::keyClicks(&field, QLatin1String(t.text));
+                if (command.asks)
+                    ui.queueConfirmAnswer(true);
+                if (std::string_view(command.button).starts_with("mnu"))
+                    menuItem(screen, command.button).trigger();
+                else
+                    child<QPushButton>(screen, QLatin1String(command.button)).click();
+                if (*t.stored) {
+                    EXPECT_TRUE(messages().isEmpty());
+                    EXPECT_EQ(stored(column, 10), QLatin1String(t.stored));
+                } else {
+                    EXPECT_EQ(messages(), QStringList{QString::fromUtf8(english ? rate.english : rate.french)});
+                    EXPECT_EQ(stored(column, 10), before);
+                    EXPECT_TRUE(shell::isMarkedInvalid(field));
+                    EXPECT_EQ(field.text(), QLatin1String(t.text));
+                    EXPECT_EQ(OrderFixture::number("SELECT count(*) AS n FROM order_item WHERE order_no = 10"), 2);
+                    EXPECT_EQ(orderCount(), 2) << "no new order follows a refused save";
+                    EXPECT_TRUE(printed.isEmpty());
+                    EXPECT_FALSE(opened) << "no item screen follows a refused save";
+                }
+                orders::orderDetail().unloadAfterDelete();
+                flush();
+                m_answers = std::make_unique<QObject>();  // the guard above ends with its case
+            }
+        }
+    }
+    orders::setInvoicePrinter({});
+}

@@ -8,9 +8,14 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,6 +121,31 @@ QByteArray gzip(const QByteArray &bytes)
     gzip.closeWriteChannel();
     gzip.waitForFinished(20000);
     return gzip.readAllStandardOutput();
+}
+
+/// Turns the open file `path` into one on a full disk: its descriptor in this process is pointed
+/// at /dev/full, so every later write to it fails with ENOSPC while the file itself stays where
+/// it is (its owner still removes it). False when /dev/full cannot be opened or `path` is not
+/// open here.
+bool fillDiskUnder(const QString &path)
+{
+    struct stat file {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return false;
+    std::error_code error;
+    for (const std::filesystem::directory_entry &entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const int descriptor = std::stoi(entry.path().filename().string());
+        struct stat held {};
+        if (::fstat(descriptor, &held) != 0 || held.st_dev != file.st_dev || held.st_ino != file.st_ino)
+            continue;
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        if (full < 0)
+            return false;
+        const bool redirected = ::dup2(full, descriptor) == descriptor;
+        ::close(full);
+        return redirected;
+    }
+    return false;
 }
 
 class Download : public ImportScreenTest {
@@ -382,6 +412,52 @@ TEST_F(Download, anOversizedAnEndlessASlowAndAnUnreadableBodyAreEachRefusedAndLe
                               "Le fichier de données sur le produit de la campagne: 2005-07 dépasse 1 Mo, bien plus "
                               "qu'un catalogue de campagne, et n'a pas été téléchargé. Veuillez vous assurer de "
                               "sélectionner la bonne campagne.")});
+}
+
+TEST_F(Download, aFullDiskIsNamedWithItsCauseAndRetryFetchesAgain)
+{
+    const QString folder = QDir::toNativeSeparators(QDir::tempPath());
+    const QString cause = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    struct Case {
+        const char *language;
+        basic::ErrorBoxAnswer answer;
+        QString description;
+        qint64 products;
+    };
+    const Case cases[] = {
+        {"english", basic::ErrorBoxAnswer::Retry,
+         QStringLiteral("The disk is full: the downloaded file could not be stored in the temporary folder %1. Free "
+                        "some space on that disk, then choose Retry. (%2)")
+             .arg(folder, cause),
+         3},
+        {"french", basic::ErrorBoxAnswer::Cancel,
+         QStringLiteral("Le disque est plein : le fichier téléchargé n'a pas pu être enregistré dans le dossier "
+                        "temporaire %1. Libérez de l'espace sur ce disque, puis choisissez Réessayer. (%2)")
+             .arg(folder, cause),
+         0},
+    };
+    server.answer(200, "OK", ProductLines::lines(3));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(QString::fromLatin1(c.language));
+        ui.clear();
+        ui.queueErrorBoxAnswer(c.answer);
+        startDownload();
+        ASSERT_TRUE(fillDiskUnder(bodyFile));  // the retry writes to a new file, on a disk with room again
+        waitForDownload();
+
+        ASSERT_EQ(count(basic::ScriptedUiService::Kind::ErrorBox), 1);
+        const basic::ErrorBoxRequest &box = ui.calls().at(1).errorBox;  // after the question
+        EXPECT_EQ(box.number, 75);
+        EXPECT_EQ(box.location, QStringLiteral("CLVMenu.frmImport.cmdWebImport_Click"));
+        EXPECT_EQ(box.description, c.description);
+        EXPECT_EQ(productsOf("2005-07"), c.products);
+        EXPECT_EQ(messages().size(), c.products > 0 ? 1 : 0);  // the import's completion
+        EXPECT_FALSE(QFileInfo::exists(bodyFile));
+        EXPECT_TRUE(child<QPushButton>(*screen, "cmdWebImport").isEnabled());
+        fx::exec("DELETE FROM product WHERE product_key <> 1");
+    }
+    EXPECT_EQ(server.paths.size(), 3);  // the retry asked again
 }
 
 TEST_F(Download, theBodyOfAProgramNoLongerRunningIsSweptAndOthersStay)

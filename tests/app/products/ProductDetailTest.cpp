@@ -412,7 +412,8 @@ TEST_F(ProductDetailTest, escapeAndTheMenusWorkLikeTheirCommands)
     open(QStringLiteral("21"), [&](QDialog &s) {
         child<QAction>(s, "mnuHelpAbout").trigger();
         button(s, "cmdHelp").click();
-        box(s, "txtProductDesc").setText(QStringLiteral("changed"));
+        box(s, "txtProductDesc").selectAll();
+        QTest::keyClicks(&box(s, "txtProductDesc"), QStringLiteral("changed"));
         ui.queueQuestionAnswer(basic::QuestionAnswer::No);  // the save question: drop the typing
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(&s, &escape);

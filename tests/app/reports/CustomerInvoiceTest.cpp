@@ -295,20 +295,47 @@ TEST_F(CustomerInvoice, toMyPrinterAsksThePrintDialogAndPrintsOnTheChosenPrinter
 
 TEST_F(CustomerInvoice, pickingAddsToTheListAndActivationKeepsIt)
 {
-    auto screen = openScreen({{QStringLiteral("12"), QStringLiteral("Baker, Bob")}});
+    auto screen = openScreen({{QStringLiteral("12"), QStringLiteral("Baker, Bob")},
+                              {QStringLiteral("13"), QStringLiteral("D'Arcy, Éloïse")}});
     auto &grid = control<ui::FlexGrid>(*screen, "GridOrder");
     control<QPushButton>(*screen, "cmdFindOrder").click();
-    control<QPushButton>(*screen, "cmdFindOrder").click();
+    control<QPushButton>(*screen, "cmdFindOrder").click();  // the same orders again: not listed twice
     screen->formActivate();
     EXPECT_EQ(grid.rows(), 3);
-    EXPECT_EQ(ui.count(Kind::Message), 2);
-    EXPECT_EQ(grid.textMatrix(2, 1), QStringLiteral("Baker, Bob"));
+    EXPECT_EQ(screen->listedOrderCount(), 2);
+    EXPECT_EQ(ui.count(Kind::Message), 3);
+    EXPECT_EQ(ui.calls().back().text, QStringLiteral("Orders 12, 13 are already listed; they were not added again."));
+    EXPECT_EQ(grid.textMatrix(2, 1), QStringLiteral("D'Arcy, Éloïse"));
     control<QPushButton>(*screen, "cmdRemoveOrder").click();
     EXPECT_EQ(screen->listedOrderCount(), 1);
     control<QPushButton>(*screen, "cmdRemoveAllOrders").click();
     EXPECT_EQ(grid.rows(), 1);
     control<QRadioButton>(*screen, "optScreen").click();
     EXPECT_FALSE(control<QPushButton>(*screen, "cmdFind").isEnabled());
+}
+
+TEST_F(CustomerInvoice, anOrderAlreadyListedIsNotAddedAgainInEitherLanguage)
+{
+    for (const char *language : {"english", "french"}) {
+        SCOPED_TRACE(language);
+        setLanguage(QLatin1String(language));
+        ui.clear();
+        auto screen = openScreen({{QStringLiteral("12"), QStringLiteral("Baker, Bob")}});
+        control<QPushButton>(*screen, "cmdFindOrder").click();
+        reports::CustomerInvoiceDetail::setOrderPicker([] {
+            return std::vector<reports::CustomerInvoiceDetail::Pick>{{QStringLiteral(" 12"), QStringLiteral("Baker")},
+                                                                     {QStringLiteral("11"), QStringLiteral("Adams")}};
+        });
+        control<QPushButton>(*screen, "cmdFindOrder").click();
+        auto &grid = control<ui::FlexGrid>(*screen, "GridOrder");
+        ASSERT_EQ(grid.rows(), 3);
+        EXPECT_EQ(grid.textMatrix(1, 0), QStringLiteral("12"));
+        EXPECT_EQ(grid.textMatrix(2, 0), QStringLiteral("11"));
+        EXPECT_EQ(ui.calls().back().text,
+                  QLatin1String(language) == u"english"
+                      ? QStringLiteral("Order 12 is already listed; it was not added again.")
+                      : QStringLiteral("La commande 12 est déjà dans la liste ; elle n'a pas été ajoutée de nouveau."));
+    }
 }
 
 } // namespace

@@ -84,6 +84,9 @@ const Shape Shapes[] = {
     {57, "half-cent ties", "0", "7", "0", {"y", "n"}, "n",
      {{1001, 1, "0.50", "3", "", "7", "0"}, {1002, 1, "0.25", "1", "10", "0", "0"}},
      "0.76"},  // 0.50 + 0.22 + 0.035
+    {60, "a credit's half-cent ties", "0", "7", "0", {"y", "n"}, "n",
+     {{1001, 1, "0.50", "3", "", "7", "0", "y"}, {1002, 1, "0.25", "1", "10", "0", "0", "y"}},
+     "-0.76"},  // -0.50 - 0.22 - 0.035
     {58, "a tax the order does not charge", "2.00", "5", "7.5", {"y", "n"}, "n",
      {{1001, 1, "10.00", "3", "", "5", "7.5"}}, "12.60"},
 };
@@ -151,6 +154,14 @@ protected:
                          .discountType = QLatin1String(l.discountType), .discountAmount = QLatin1String(l.discount),
                          .tax1 = QLatin1String(l.tax1), .tax2 = QLatin1String(l.tax2), .credit = QLatin1String(l.credit)});
         }
+    }
+
+    // An order without lines or charge.
+    void SetUp() override
+    {
+        addCustomer({.id = 59, .fileBy = QStringLiteral("Nothing, Ned"), .last = QStringLiteral("Nothing")});
+        addOrder({.number = 59, .customer = 59});
+        exec("update orders set order_processing_charge = '0.00' where order_no = 59");
     }
 
     ~OneAmountPerOrder() override
@@ -228,6 +239,7 @@ TEST_F(OneAmountPerOrder, invoiceReportAndScreenAgreeAndEveryInvoiceAddsUp)
             EXPECT_EQ(screenTotal(s.order, "txtTax2Total", french), tax2.value_or(Money()));
             *campaignTotal += *total;
         }
+        EXPECT_FALSE(report.contains(QStringLiteral("Nothing, Ned"))) << "an order of nothing is not delivered";
         EXPECT_EQ(amountAfter(report, french ? QStringLiteral("Total de la campagne :") : QStringLiteral("Campaign total:"),
                               french),
                   campaignTotal)

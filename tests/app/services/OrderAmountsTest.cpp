@@ -76,8 +76,13 @@ TEST(OrderAmounts, ordersOfEveryShape)
          {{"0.50", "1", "3", "", "7", "0"}}, {"0.50", "0.50", "0.04", "0.00", "0.54", "0.54"}},
         {"a half-cent discount tie rounds away from zero", Language::English, header("0", "0", "0"),
          {{"0.25", "1", "1", "10", "0", "0"}}, {"0.25", "0.22", "0.00", "0.00", "0.25", "0.22"}},
+        {"a credit's half-cent ties round away from zero too", Language::English, header("0", "7", "0"),
+         {{"-0.50", "1", "3", "", "7", "0"}, {"-0.25", "1", "1", "10", "0", "0"}},
+         {"-0.75", "-0.72", "-0.04", "0.00", "-0.79", "-0.76"}},
         {"French decimal commas", Language::French, header("2,00", "5", "7,875"),
          {{"10,5", "2", "3", "", "5", "7,875"}}, {"23.00", "23.00", "1.15", "1.81", "25.96", "25.96"}},
+        {"a blank order rate counts as 0", Language::English, header("2.00", " ", "7.5"), {},
+         {"2.00", "2.00", "0.00", "0.15", "2.15", "2.15"}},
         {"a tax the order does not charge counts nowhere", Language::English, header("2.00", "5", "7.5", "y", "n"),
          {{"10.00", "1", "3", "", "5", "7.5"}}, {"12.00", "12.00", "0.60", "0.00", "12.60", "12.60"}},
     };

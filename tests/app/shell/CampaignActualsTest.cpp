@@ -143,14 +143,16 @@ TEST(DashboardFigures, goalsAndDaysLeftNeverFail)
         Language language;
         const char *sales;
         const char *days;
+        const char *average;  // an amount with two decimals; as stored when it is none
     };
     const Case cases[] = {
-        {"500 customers at 30", {"2005-07", "15/04/2005", "500", "30"}, Language::English, "$15,000.00", "10"},
-        {"French average 7,5", {"2005-07", "05/04/2005", "10", "7,5"}, Language::French, "$75,00", "0"},
-        {"end date yesterday", {"2005-07", "04/04/2005", "1", "1"}, Language::English, "$1.00", "-1"},
-        {"goals never set", {"", "", "", ""}, Language::English, "$0.00", ""},
-        {"goals that are not numbers", {"", "31/02/2005", "many", "lots"}, Language::English, "$0.00", ""},
-        {"end date that is no date", {"", "soon", "2", "x"}, Language::English, "$0.00", ""},
+        {"500 customers at 30", {"2005-07", "15/04/2005", "500", "30"}, Language::English, "$15,000.00", "10",
+         "$30.00"},
+        {"French average 7,5", {"2005-07", "05/04/2005", "10", "7,5"}, Language::French, "$75,00", "0", "$7,50"},
+        {"end date yesterday", {"2005-07", "04/04/2005", "1", "1"}, Language::English, "$1.00", "-1", "$1.00"},
+        {"goals never set", {"", "", "", ""}, Language::English, "$0.00", "", ""},
+        {"goals that are not numbers", {"", "31/02/2005", "many", "lots"}, Language::English, "$0.00", "", "lots"},
+        {"end date that is no date", {"", "soon", "2", "x"}, Language::English, "$0.00", "", "x"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,7 +161,7 @@ TEST(DashboardFigures, goalsAndDaysLeftNeverFail)
         EXPECT_EQ(figures.goalSales, QLatin1String(c.sales));
         EXPECT_EQ(figures.daysLeft, QLatin1String(c.days));
         EXPECT_EQ(figures.goalCustomers, c.goals.CampaignCustomersServed);  // as stored
-        EXPECT_EQ(figures.goalAvgOrder, c.goals.CampaignAvgOrder);
+        EXPECT_EQ(figures.goalAvgOrder, QString::fromUtf8(c.average));
     }
 }
 
@@ -243,6 +245,11 @@ TEST_F(CampaignActualsFromTheDatabase, countTheLinesTheDeliveryReportListsInBoth
         EXPECT_EQ(actuals.total, built.total);
         EXPECT_EQ(actuals.record.CampaignAvgOrder, built.record.CampaignAvgOrder);
         EXPECT_EQ(actuals.record.CampaignCustomersServed, built.record.CampaignCustomersServed);
+        // The one pass over the statement gives what the lines read first and then totalled give.
+        const shell::CampaignActuals listed =
+            shell::actualsFromLines(shell::readActualsLines(QStringLiteral("2005-07"), language), language);
+        EXPECT_EQ(actuals.total, listed.total);
+        EXPECT_EQ(actuals.record.CampaignAvgOrder, listed.record.CampaignAvgOrder);
     }
     EXPECT_EQ(count(basic::ScriptedUiService::Kind::ErrorBox), 0);
 }

@@ -69,7 +69,7 @@ TEST_F(CampaignManagement, showsTheStoredGoalsAndSavesNewOnesForTheDashboard)
     host.load(dashboard);
     EXPECT_EQ(child<QLabel>(dashboard, "lblCampaignNumber").text(), QStringLiteral("2005-02"));
     EXPECT_EQ(child<QLabel>(dashboard, "lblGoalCustomers").text(), QStringLiteral("3"));
-    EXPECT_EQ(child<QLabel>(dashboard, "lblGoalAvgOrder").text(), QStringLiteral("20.15"));
+    EXPECT_EQ(child<QLabel>(dashboard, "lblGoalAvgOrder").text(), QStringLiteral("$20.15"));
 }
 
 TEST_F(CampaignManagement, refusesInvalidGoalsAtSaveAndLeavesTheRowAlone)
@@ -169,13 +169,13 @@ TEST_F(CampaignManagement, goalsAreStoredCanonicalAndReadInEitherLanguage)
 
     setLanguage(QStringLiteral("english"));
     screen.formLoad();
-    EXPECT_EQ(box("txtAvgOrder").text(), QStringLiteral("37.5"));
+    EXPECT_EQ(box("txtAvgOrder").text(), QStringLiteral("37.50"));
     EXPECT_EQ(box("txtTotalSales").text(), QStringLiteral("$37,500.00"));
 
     // A row an older version stored as typed in French.
     fx::exec("UPDATE system_information SET campaignAvgOrder = '37,50', campaignCustomersServed = '1 000'");
     screen.formLoad();
-    EXPECT_EQ(box("txtAvgOrder").text(), QStringLiteral("37.5"));
+    EXPECT_EQ(box("txtAvgOrder").text(), QStringLiteral("37.50"));
     EXPECT_EQ(box("txtCustomersServed").text(), QStringLiteral("1000"));
     EXPECT_EQ(box("txtTotalSales").text(), QStringLiteral("$37,500.00"));
     ui.clear();
@@ -187,7 +187,7 @@ TEST_F(CampaignManagement, goalsAreStoredCanonicalAndReadInEitherLanguage)
     shell::Dashboard dashboard;
     host.attach(dashboard, dashboard, ui::ScreenHost::Ownership::Keep);
     host.load(dashboard);
-    EXPECT_EQ(child<QLabel>(dashboard, "lblGoalAvgOrder").text(), QStringLiteral("37.5"));
+    EXPECT_EQ(child<QLabel>(dashboard, "lblGoalAvgOrder").text(), QStringLiteral("$37.50"));
     EXPECT_EQ(child<QLabel>(dashboard, "lblGoalSales").text(), QStringLiteral("$37,500.00"));
 }
 
@@ -203,7 +203,7 @@ TEST_F(CampaignManagement, closingAfterASaveShowsTheNewGoalsOnTheDashboard)
     ASSERT_TRUE(screen.cmdSave_Click());
     child<QPushButton>(screen, "cmdCancel").click();
     EXPECT_EQ(child<QLabel>(dashboard, "lblCampaignNumber").text(), QStringLiteral("2005-02"));
-    EXPECT_EQ(child<QLabel>(dashboard, "lblGoalAvgOrder").text(), QStringLiteral("40"));
+    EXPECT_EQ(child<QLabel>(dashboard, "lblGoalAvgOrder").text(), QStringLiteral("$40.00"));
     EXPECT_EQ(child<QLabel>(dashboard, "lblGoalSales").text(), QStringLiteral("$20,000.00"));
 
     // Closing without a save changes nothing on the dashboard.
@@ -247,4 +247,33 @@ TEST_F(CampaignManagement, buttonsWorkWhileAFieldIsInvalid)
         if (screen.isVisible())
             screen.cmdCancel_Click();
     }
+}
+
+TEST_F(CampaignManagement, totalSalesFollowsEitherDecimalMarkInFrenchAndEverySave)
+{
+    setLanguage(QStringLiteral("french"));
+    host.load(screen);  // the values shown in the working language
+    struct Case { const char *average; const char *total; };
+    const Case cases[] = {{"12.50", "$50,00"}, {"12,50", "$50,00"}, {"7", "$28,00"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.average);
+        box("txtCustomersServed").setText(QStringLiteral("4"));
+        box("txtAvgOrder").setText(QLatin1String(c.average));
+        EXPECT_TRUE(screen.txtAvgOrder_LostFocus());
+        EXPECT_EQ(box("txtTotalSales").text(), QLatin1String(c.total));
+    }
+    // Tab from the box onto Save, as the user leaves the last box.
+    host.show(screen);
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    box("txtAvgOrder").setFocus(Qt::TabFocusReason);
+    box("txtAvgOrder").setText(QStringLiteral("12.50"));
+    child<QPushButton>(screen, "cmdSave").setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(box("txtTotalSales").text(), QStringLiteral("$50,00"));
+
+    // Saved straight from the box, without leaving it: the total follows the stored goals.
+    box("txtAvgOrder").setText(QStringLiteral("10"));
+    ASSERT_TRUE(screen.cmdSave_Click());
+    EXPECT_EQ(box("txtTotalSales").text(), QStringLiteral("$40,00"));
+    EXPECT_TRUE(messages().isEmpty());
 }

@@ -131,15 +131,16 @@ TEST_F(Startup, showsTheCampaignFiguresInEnglishAndFrench)
         const char *title;
         const char *date;
         const char *goalSales;
+        const char *goalAverage;
         const char *average;
         const char *sales;
         const char *addOrder;     // id 28 / 528
         const char *administration;  // id 287 / 787
     };
     const Case cases[] = {
-        {"english", "Dorvanta 2006", "   Tuesday April 05 2005", "$15,000.00", "$33.33", "$100.00", "Add a New Order",
+        {"english", "Dorvanta 2006", "   Tuesday April 05 2005", "$15,000.00", "$30.00", "$33.33", "$100.00", "Add a New Order",
          "Dorvanta Administration"},
-        {"french", "Dorvanta", "   mardi avril 05 2005", "$15 000,00", "$33,33", "$100,00",
+        {"french", "Dorvanta", "   mardi avril 05 2005", "$15 000,00", "$30,00", "$33,33", "$100,00",
          "Ajouter une nouvelle commande", "Administration de Dorvanta"},
     };
     writeCampaign();
@@ -152,7 +153,7 @@ TEST_F(Startup, showsTheCampaignFiguresInEnglishAndFrench)
         EXPECT_EQ(text(screen, "lblMonthYear"), QString::fromUtf8(c.date));
         EXPECT_EQ(text(screen, "lblDaysLeftNumber"), QStringLiteral("10"));
         EXPECT_EQ(text(screen, "lblGoalCustomers"), QStringLiteral("500"));
-        EXPECT_EQ(text(screen, "lblGoalAvgOrder"), QStringLiteral("30"));
+        EXPECT_EQ(text(screen, "lblGoalAvgOrder"), QString::fromUtf8(c.goalAverage));
         EXPECT_EQ(text(screen, "lblGoalSales"), QString::fromUtf8(c.goalSales));
         EXPECT_EQ(text(screen, "lblActualCustomers"), QStringLiteral("3"));
         EXPECT_EQ(text(screen, "lblActualAvgOrder"), QString::fromUtf8(c.average));

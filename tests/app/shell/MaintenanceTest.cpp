@@ -1,5 +1,6 @@
 #include "app/shell/AdminMaintenanceDetail.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -81,6 +82,9 @@ protected:
 TEST_F(Maintenance, backupWritesACopyAndStoresItsDate)
 {
     EXPECT_EQ(child<QLineEdit>(screen, "DirBackup").text(), QDir::toNativeSeparators(QDir::homePath()));
+    const QLineEdit &folder = child<QLineEdit>(screen, "DirBackup");
+    EXPECT_TRUE(folder.isReadOnly());  // chosen through cmdChooseFolder, and it looks it
+    EXPECT_EQ(folder.palette().color(QPalette::Base), QApplication::palette(&folder).color(QPalette::Window));
     chooseFolder(target.path());
     ui.queueConfirmAnswer(true);
     ASSERT_TRUE(screen.cmdBackup_Click());

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QWindow>
 
 #include <memory>
 
@@ -148,6 +149,13 @@ TEST_F(Preferences, switchingTheLanguageTranslatesTheDashboard)
     host().show(dashboard);
     QLabel &link = child<QLabel>(dashboard, "linkCustomerNew");
     ASSERT_EQ(link.text(), shell::StringTable::program().text(22).value_or(QString()));
+    // A modeless screen left open stays above the dashboard and follows the switch too.
+    shell::AdminMaintenanceDetail maintenance;
+    host().attach(maintenance, maintenance, ui::ScreenHost::Ownership::Keep);
+    host().show(maintenance);
+    ASSERT_TRUE(maintenance.windowHandle());
+    EXPECT_EQ(maintenance.windowHandle()->transientParent(), dashboard.windowHandle());
+    EXPECT_EQ(maintenance.windowTitle(), QStringLiteral("Dorvanta 2006"));
 
     AdminUserPreferenceDetail &screen = open();
     child<QRadioButton>(screen, "optLanguageF").click();
@@ -160,6 +168,7 @@ TEST_F(Preferences, switchingTheLanguageTranslatesTheDashboard)
     EXPECT_EQ(gPreference().Language, QStringLiteral("french"));
     EXPECT_EQ(link.text(), shell::StringTable::program().text(522).value_or(QStringLiteral("?")));
     EXPECT_EQ(dashboard.windowTitle(), QStringLiteral("Dorvanta"));
+    EXPECT_EQ(maintenance.windowTitle(), QStringLiteral("Gestion de base de données"));
     EXPECT_TRUE(shell::standardDialogsInFrench());
 
     // And back: the dashboard's caption and Qt's own texts return to English.
@@ -167,8 +176,10 @@ TEST_F(Preferences, switchingTheLanguageTranslatesTheDashboard)
     child<QRadioButton>(back, "optLanguageE").click();
     ASSERT_TRUE(back.cmdSave_Click());
     EXPECT_EQ(dashboard.windowTitle(), QStringLiteral("Dorvanta 2006"));
+    EXPECT_EQ(maintenance.windowTitle(), QStringLiteral("Dorvanta 2006"));
     EXPECT_EQ(link.text(), shell::StringTable::program().text(22).value_or(QStringLiteral("?")));
     EXPECT_FALSE(shell::standardDialogsInFrench());
+    host().unload(maintenance);
     host().unload(dashboard);
 }
 
@@ -353,4 +364,26 @@ TEST_F(Preferences, helpPageDescribesTheTabsAsBuilt)
         EXPECT_FALSE(html.contains(u"<b>Taxes</b>"));
         screen.cmdCancel_Click();
     }
+}
+
+TEST_F(Preferences, theDashboardsExitAsksBeforeItDropsATypedStreet)
+{
+    shell::Dashboard dashboard;
+    host().attach(dashboard, dashboard, ui::ScreenHost::Ownership::Keep);
+    host().show(dashboard);
+    AdminUserPreferenceDetail &screen = open();
+    QLineEdit &street = box("txtStreet");
+    street.setFocus();
+    QTest::keyClicks(&street, QStringLiteral("9 Elm St"));
+
+    ui.queueQuestionAnswer(basic::QuestionAnswer::Cancel);
+    EXPECT_FALSE(dashboard.close());  // the program stays, with the typing
+    EXPECT_TRUE(screen.isVisible());
+    EXPECT_EQ(street.text(), QStringLiteral("9 Elm St"));
+
+    ui.queueQuestionAnswer(basic::QuestionAnswer::Yes);
+    EXPECT_TRUE(dashboard.close());
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(column("rep_street"), QStringLiteral("9 Elm St"));
+    EXPECT_EQ(count(ScriptedUiService::Kind::Confirm), 2);
 }

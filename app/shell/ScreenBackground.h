@@ -4,9 +4,9 @@
 #include <QPalette>
 #include <QWidget>
 
-namespace orders {
+namespace shell {
 
-/// The order screens' window colour, a light orange, as the product screens have it.
+/// The window colour of the product and order screens, a light orange.
 inline void paintScreenBackground(QWidget &screen)
 {
     QPalette background = screen.palette();
@@ -15,4 +15,4 @@ inline void paintScreenBackground(QWidget &screen)
     screen.setAutoFillBackground(true);
 }
 
-} // namespace orders
+} // namespace shell

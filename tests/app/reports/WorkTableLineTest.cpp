@@ -1,0 +1,38 @@
+#include "app/reports/WorkTableLine.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/basic/Rate.h"
+#include "platform/basic/RuntimeError.h"
+
+using basic::Language;
+
+// A "." number of the work table in the working language: what reading it as a rate and writing
+// it back gives, whatever the form it was stored in; no number is an error.
+TEST(WorkTableLine, dotNumbersReadAndWrittenBackInBothLanguages)
+{
+    const char *texts[] = {"5",   "7.5",  "7.50", "0.125", "-2",    "-0",   "0",     "05",    "9.975",
+                           "1e3", "12.",  ".5",   " 4 ",   "-0.5",  "100",  "0.0",   "123456789012345.5",
+                           "1,5", "abc",  "00.1", "10.47375"};
+    for (const Language language : {Language::English, Language::French}) {
+        for (const char *text : texts) {
+            SCOPED_TRACE(text);
+            const QVariant cell(QString::fromLatin1(text));
+            QString expected;
+            int expectedError = 0;
+            try {
+                expected = basic::Rate::read(QString::fromLatin1(text).trimmed(), Language::English).toText(language);
+            } catch (const basic::RuntimeError &e) {
+                expectedError = e.number();
+            }
+            try {
+                EXPECT_EQ(reports::dotNumber(cell, language), expected);
+                EXPECT_EQ(expectedError, 0);
+            } catch (const basic::RuntimeError &e) {
+                EXPECT_EQ(e.number(), expectedError);
+            }
+        }
+        EXPECT_EQ(reports::dotNumber(QVariant(qint64(3)), language), QStringLiteral("3"));
+        EXPECT_EQ(reports::dotNumber(QVariant(), language), QString());
+    }
+}
