@@ -76,8 +76,22 @@ qsizetype firstBreak(const QString &s)
     return -1;
 }
 
+// Where a full window may end its line: after its last space, else after its last hyphen that
+// joins two parts of a word ("Côte-de-|Beaupré"; never a leading minus), else nowhere (-1).
+qsizetype lastBreakOpportunity(const QString &window)
+{
+    const qsizetype space = window.lastIndexOf(QLatin1Char(' '));
+    if (space >= 0)
+        return space;
+    for (qsizetype i = window.size() - 1; i > 0; --i) {
+        if (window.at(i) == QLatin1Char('-') && window.at(i - 1).isLetterOrNumber())
+            return i;
+    }
+    return -1;
+}
+
 // Cuts the value into lines of at most n characters: at a line break, else after the last space
-// of a full window, else hard at the window's end. CR LF, a lone LF (what the program's own text
+// of a full window, else after a hyphen inside a word, else hard at the window's end. CR LF, a lone LF (what the program's own text
 // boxes give) and a lone CR each end a line and are not written.
 void wrapText(TextCursor &cur, const QString &value, std::int32_t n)
 {
@@ -98,9 +112,9 @@ void wrapText(TextCursor &cur, const QString &value, std::int32_t n)
                 && value.at(at + 1) == QLatin1Char('\n');
             advance = static_cast<std::int32_t>(lineBreak) + (crlf ? 2 : 1);
         } else if (window == n && n != len) {
-            const auto space = s.lastIndexOf(QLatin1Char(' '));
-            line = space >= 0 ? s.left(space + 1) : s;
-            advance = space >= 0 ? static_cast<std::int32_t>(space) + 1 : window;
+            const qsizetype cut = lastBreakOpportunity(s);
+            line = cut >= 0 ? s.left(cut + 1) : s;
+            advance = cut >= 0 ? static_cast<std::int32_t>(cut) + 1 : window;
         } else {
             line = s;
         }

@@ -20,6 +20,7 @@
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/StatusPanels.h"
+#include "platform/ui/TypingLimit.h"
 #include "platform/ui/TypeAheadComboBox.h"
 #include "platform/basic/Language.h"
 
@@ -93,6 +94,7 @@ void CustomerDetail::Customer_ObjectToScreen()
     m_territory->setText(customer.strTerritory);
     m_gst->setChecked(customer.GST_Exempt == u"y");
     m_pst->setChecked(customer.PST_Exempt == u"y");
+    ui::showTextsFromStart(*this);
 }
 
 void CustomerDetail::Customer_ScreenToObject()

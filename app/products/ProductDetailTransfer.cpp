@@ -17,6 +17,7 @@
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
 #include "platform/basic/Language.h"
+#include "platform/ui/TypingLimit.h"
 
 namespace products {
 
@@ -78,6 +79,7 @@ void ProductDetail::showTextSet(bool french)
     m_colour->setText(french ? p.Colour_F : p.Colour);
     m_source->setText(french ? p.Source_French : p.Source);
     m_page->setText(french ? p.Page_French : p.Page);
+    ui::showTextsFromStart(*this);
 }
 
 void ProductDetail::storeTextSet(bool french)

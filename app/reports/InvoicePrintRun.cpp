@@ -152,11 +152,12 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
     field("ReportHeader", "Campaign", header.Campaign_ID);
     field("ReportHeader", "CustomerName", header.Customer_File_By);
     field("ReportHeader", "CustomerAddress",
-          joined({header.Customer_Street, header.Customer_City, header.Customer_Province, header.Customer_Postal_Code}));
+          joined({header.Customer_Street, header.Customer_City, header.Customer_Province,
+                  unbrokenPostalCode(header.Customer_Postal_Code)}));
     field("ReportHeader", "CustomerPhone", printedPhone(header.Customer_Phone));
     field("ReportHeader", "DealerName", header.Rep_Name);
     field("ReportHeader", "DealerAddress",
-          joined({header.Rep_Street, header.Rep_City, header.Rep_Province, header.Rep_Postal_Code}));
+          joined({header.Rep_Street, header.Rep_City, header.Rep_Province, unbrokenPostalCode(header.Rep_Postal_Code)}));
     field("ReportHeader", "DealerPhone", header.Rep_Telephone);
     field("ReportHeader", "DealerEmail", header.repEmail);
     m_report.PrintSection(QStringLiteral("ReportHeader"));

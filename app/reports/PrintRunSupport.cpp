@@ -41,6 +41,11 @@ QString printedPhone(const QString &stored)
     return area.isEmpty() ? number : u'(' + area + QStringLiteral(") ") + number;
 }
 
+QString unbrokenPostalCode(const QString &postalCode)
+{
+    return QString(postalCode).replace(QLatin1Char(' '), QChar(0x00A0));
+}
+
 basic::Language printLanguage()
 {
     shell::GetSystemInfo(gPreference());

@@ -32,6 +32,10 @@ QString requiredCell(const QVariant &value);
 /// a number, only the number without an area code.
 QString printedPhone(const QString &stored);
 
+/// A postal code as an address prints it: its blanks are no-break spaces, so an address that
+/// wraps at its blanks never leaves "G1R" at the end of a line and "4P5" on the next.
+QString unbrokenPostalCode(const QString &postalCode);
+
 /// Where the error box of a failed print run says the error happened.
 inline constexpr char PrintErrorLocation[] = "prjReport.frmReport.cmdSelect_Click";
 

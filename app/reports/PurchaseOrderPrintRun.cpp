@@ -77,7 +77,8 @@ void printHeader(pelrep::Report &report, const ReportObject &header, basic::Lang
     field(report, "ReportHeader", "PrintedDate", basic::formatDate(QDate::currentDate(), u"dddd, mmm d yyyy", language));
     field(report, "ReportHeader", "DealerName", header.Rep_Name);
     field(report, "ReportHeader", "DealerAddress",
-          QStringList{header.Rep_Street, header.Rep_City, header.Rep_Province, header.Rep_Postal_Code}.join(u' '));
+          QStringList{header.Rep_Street, header.Rep_City, header.Rep_Province, unbrokenPostalCode(header.Rep_Postal_Code)}
+              .join(u' '));
     field(report, "ReportHeader", "DealerPhone", header.Rep_Telephone);
     report.PrintSection(QStringLiteral("ReportHeader"));
     report.PrintSection(QStringLiteral("PageHeader"));

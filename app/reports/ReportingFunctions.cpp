@@ -104,7 +104,7 @@ struct OrderTexts {
         }
     }
 
-    QString address() const { return QStringList{street, city, province, postalCode}.join(u' '); }
+    QString address() const { return QStringList{street, city, province, unbrokenPostalCode(postalCode)}.join(u' '); }
 
 private:
     QByteArray m_seen[7];  // the text last read into each field, as stored
@@ -194,7 +194,8 @@ void DeliveryDocument::printHeader(const ReportObject &header)
     field("ReportHeader", "PrintedDate", basic::formatDate(basic::today(), u"dddd, mmm d yyyy", m_language));
     field("ReportHeader", "DealerName", header.Rep_Name);
     field("ReportHeader", "DealerAddress",
-          QStringList{header.Rep_Street, header.Rep_City, header.Rep_Province, header.Rep_Postal_Code}.join(u' '));
+          QStringList{header.Rep_Street, header.Rep_City, header.Rep_Province, unbrokenPostalCode(header.Rep_Postal_Code)}
+              .join(u' '));
     field("ReportHeader", "DealerPhone", header.Rep_Telephone);
     field("ReportHeader", "DealerEmail", header.repEmail);
     m_report.PrintSection(QStringLiteral("ReportHeader"));

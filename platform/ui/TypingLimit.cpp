@@ -24,6 +24,14 @@ void limitTyping(QLineEdit &box, int limit)
     });
 }
 
+void showTextsFromStart(QWidget &screen)
+{
+    for (QLineEdit *box : screen.findChildren<QLineEdit *>()) {
+        if (!box->hasFocus())
+            box->setCursorPosition(0);
+    }
+}
+
 LimitedTextEdit::LimitedTextEdit(int limit, QWidget *parent) : QPlainTextEdit(parent), m_limit(limit) {}
 
 LimitedTextEdit::~LimitedTextEdit() = default;

@@ -14,6 +14,11 @@ namespace ui {
 /// before it. Texts set by code are not checked.
 void limitTyping(QLineEdit &box, int limit);
 
+/// Shows every single-line box of `screen` that does not have the focus from the start of its
+/// text. A text set by code leaves the caret at its end, so a box narrower than its text shows
+/// the end ("...fringes and gold-thread embroidery") and hides the start a reader looks for.
+void showTextsFromStart(QWidget &screen);
+
 /// A multi-line text box with such a limit on typing and pasting.
 class LimitedTextEdit : public QPlainTextEdit {
     Q_OBJECT

@@ -69,6 +69,12 @@ TEST(FieldDrawing, wordWrapCutsAfterSpacesAtLineBreaksAndHard)
         {"a value that fits one window", QStringLiteral("fits here"), 1000, {QStringLiteral("fits here")}},
         {"one character", QStringLiteral("x"), 1000, {QStringLiteral("x")}},
         {"no space: cut hard", QStringLiteral("abcdefghijklmno"), 1000, {QStringLiteral("abcdefghij"), QStringLiteral("klmno")}},
+        {"no space: after a hyphen inside a word", QStringLiteral("Côte-de-Beaupré Nord"), 1000,
+         {QStringLiteral("Côte-de-"), QStringLiteral("Beaupré "), QStringLiteral("Nord")}},
+        {"a space comes before a hyphen", QStringLiteral("Rive-Sud est"), 1000,
+         {QStringLiteral("Rive-Sud "), QStringLiteral("est")}},
+        {"a leading minus is no place to cut", QStringLiteral("-abcdefghijkl"), 1000,
+         {QStringLiteral("-abcdefghi"), QStringLiteral("jkl")}},
         {"narrower than one character: one a line", QStringLiteral("abc"), 10,
          {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
     };

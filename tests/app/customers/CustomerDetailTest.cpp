@@ -525,3 +525,21 @@ TEST_F(CustomerDetailTest, menusRunTheCommandsTheirCaptionsName)
     EXPECT_EQ(help->text, QString());            // the contents
     EXPECT_EQ(std::next(help)->text, u"Customer.html");
 }
+
+TEST_F(CustomerDetailTest, aLoadedCustomerShowsItsLongTextsFromTheirStart)
+{
+    const QString street = QStringLiteral("1234, boulevard René-Lévesque Ouest, appartement 1501");
+    fx::exec("UPDATE address SET address_street = ? WHERE customer_id = 2", {street});
+    fx::exec("UPDATE customer SET customer_file_by = 'Lévesque-Gagné de la Côte-Sainte-Catherine, Zoé Amélie' "
+             "WHERE customer_id = 2");
+    open(QStringLiteral("2"), [&](QDialog &s) {
+        for (const char *name : {"txtStreet", "txtFileAs"}) {
+            const QLineEdit &shown = box(s, name);
+            EXPECT_FALSE(shown.text().isEmpty()) << name;
+            if (!shown.hasFocus()) {
+                EXPECT_EQ(shown.cursorPosition(), 0) << name << ": the start shows, not the end";
+            }
+        }
+        EXPECT_EQ(box(s, "txtStreet").text(), street);
+    });
+}

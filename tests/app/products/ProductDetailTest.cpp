@@ -390,6 +390,7 @@ TEST_F(ProductDetailTest, aLoadedTextLongerThanItsBoxIsShownWholeAndIsNoChange)
     open(QStringLiteral("20"), [&](QDialog &s) {
         QLineEdit &shown = box(s, "txtProductDesc");
         EXPECT_EQ(shown.text(), description);
+        EXPECT_EQ(shown.cursorPosition(), 0);  // shown from its start, not its end
         EXPECT_EQ(box(s, "txtPage").text(), u"114-115");
         shown.setFocus();
         shown.end(false);

@@ -315,3 +315,24 @@ TEST_F(DeliveryReport, anEngineErrorShowsItsBoxAndWritesNothing)
 }
 
 } // namespace
+
+TEST_F(DeliveryReport, aWrappedAddressNeverSplitsItsPostalCode)
+{
+    // The address wraps at its blanks; wherever the postal code falls, it prints on one line.
+    const char *cities[] = {"Québec", "Lévis", "Saint-Augustin-de-Desmaures", "Rimouski", "Sept-Îles",
+                            "Trois-Rivières", "Gatineau", "Sherbrooke", "Saint-Jean-sur-Richelieu"};
+    qint64 id = 60;
+    for (const char *city : cities) {
+        ++id;
+        addCustomer({.id = id, .fileBy = QStringLiteral("Client %1").arg(id), .last = QStringLiteral("Client")});
+        exec("insert into address (customer_id, address_type_id, address_street, address_city, address_postal_zip, "
+             "address_mailing_address) values (?, 0, '1234, boulevard René-Lévesque Ouest, app. 1501', ?, "
+             "'G1R 4P5', 'y')",
+             {id, QString::fromUtf8(city)});
+        addOrder({.number = id, .customer = id});
+        addLine({.order = id, .product = 1001, .price = QStringLiteral("1.00")});
+    }
+    ASSERT_EQ(print(), InvoiceRunResult::Printed);
+    const QString all = pages().join(QLatin1Char('\n'));
+    EXPECT_EQ(all.count(QRegularExpression(QStringLiteral("G1R[ \\x{00A0}]4P5"))), std::size(cities)) << all.toStdString();
+}

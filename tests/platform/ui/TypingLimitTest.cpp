@@ -33,6 +33,21 @@ TEST(TypingLimit, aBoxStopsTypingButNeverCutsItsText)
     EXPECT_EQ(box.text(), u"12,50");
 }
 
+TEST(TypingLimit, loadedTextsShowFromTheirStartExceptWhereTheUserIs)
+{
+    QWidget screen;
+    auto *loaded = new QLineEdit(&screen);
+    auto *typing = new QLineEdit(&screen);
+    screen.show();
+    typing->setFocus();
+    QApplication::setActiveWindow(&screen);
+    for (QLineEdit *box : {loaded, typing})
+        box->setText(QStringLiteral("Foulard de soie à longues franges et broderie au fil d'or"));
+    ui::showTextsFromStart(screen);
+    EXPECT_EQ(loaded->cursorPosition(), 0);
+    EXPECT_EQ(typing->cursorPosition(), typing->text().size()) << "the box being typed in keeps its caret";
+}
+
 TEST(TypingLimit, aMultiLineBoxRefusesAPasteThatDoesNotFitWhole)
 {
     ui::LimitedTextEdit box(10);
