@@ -50,9 +50,17 @@ public:
 
     void runModal(QDialog &window) override { window.exec(); }
 
-    void showMessage(QWidget *owner, const QString &text) override
+    void showMessage(QWidget *owner, const QString &text) override { show(QMessageBox::Warning, owner, text); }
+
+    void showInformation(QWidget *owner, const QString &text) override
     {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Dorvanta"), text, QMessageBox::Ok, owner);
+        show(QMessageBox::Information, owner, text);
+    }
+
+private:
+    static void show(QMessageBox::Icon icon, QWidget *owner, const QString &text)
+    {
+        QMessageBox box(icon, QStringLiteral("Dorvanta"), text, QMessageBox::Ok, owner);
         box.exec();
     }
 };
@@ -63,6 +71,11 @@ CommonDialogs *s_dialogs = nullptr;
 } // namespace
 
 CommonDialogs::~CommonDialogs() = default;
+
+void CommonDialogs::showInformation(QWidget *owner, const QString &text)
+{
+    showMessage(owner, text);
+}
 
 CommonDialogs &commonDialogs()
 {

@@ -40,8 +40,12 @@ public:
     virtual int ShowPrintDialog(QWidget *owner, bool centreOnOwner, QPrinter &printer) = 0;
     /// Runs a window modally until the user closes it.
     virtual void runModal(QDialog &window) = 0;
-    /// A message to the user, in the program's words, with the single button OK.
+    /// A message to the user, in the program's words, with the single button OK: a warning (an
+    /// error, or what stops a command).
     virtual void showMessage(QWidget *owner, const QString &text) = 0;
+    /// As showMessage, for news of a success (a file written): told without a warning sign. Shown
+    /// through showMessage unless an implementation tells them apart.
+    virtual void showInformation(QWidget *owner, const QString &text);
 };
 
 /// The instance in use (the Qt dialogs until another one is installed).

@@ -292,7 +292,7 @@ void PreviewWindow::exportPdf()
         written = true;
     });
     if (written)
-        commonDialogs().showMessage(this, QStringLiteral("The report was written to %1").arg(QDir::toNativeSeparators(path)));
+        commonDialogs().showInformation(this, QStringLiteral("The report was written to %1").arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace pelrep

@@ -41,12 +41,17 @@ OrderItemObject movedLine(const OrderItemObject &line)
     return moved;
 }
 
-/// The line as it stays on the open order: billed at 0, marked as moved.
+/// The line as it stays on the open order: billed at 0, marked as moved. An amount or per-item
+/// discount would still take money off the open order at 0 while the moved line gives it again;
+/// a percentage of 0 is 0.
 OrderItemObject keptLine(const OrderItemObject &line)
 {
     OrderItemObject kept = line;
     kept.Price = QStringLiteral("0");
     kept.strInventory_flag = movedLineFlag();
+    const QString type = line.Discount_Type.trimmed();
+    if (type == u"0" || type == u"2")
+        kept.Discount_Amt = QStringLiteral("0");
     return kept;
 }
 

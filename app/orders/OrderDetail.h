@@ -179,6 +179,11 @@ private:
     void loadChosenCustomer(const QString &id);
     void offerExemptions(const QString &message);
     void offerReturnedCustomersDefaults();
+    /// The customer of txtCustomerID selected again in the refilled lists; txtCustomerID "1" when
+    /// that customer is no longer listed.
+    void showOrdersCustomerAgain();
+    /// After a customer choice: takeTaxSettings, then the totals again.
+    void takeCustomersTaxes();
 
     bool m_justLoaded = false;
     bool m_refocusing = false;   // a refused check is putting the focus back

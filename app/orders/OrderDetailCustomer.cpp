@@ -111,22 +111,31 @@ void OrderDetail::cboCustomer_LostFocus()
                 m_tax2->setText(settings.Tax2_Amount);
         }
         const basic::Language language = workingLanguage();
-        if (basic::tryCDbl(m_charge->text(), language).value_or(basic::Val(m_charge->text())) == 0)
-            return;
-        const QString own = customer.Processing_Charge;
-        if (!own.trimmed().isEmpty() && own != settings.Processing_Charge && own.trimmed() != u"0") {
-            const QString question =
-                english ? QStringLiteral("This customer has a unique processing charge. Would you like to use it ?")
+        // No charge on the order: the customer's own charge is not offered, nor the default written.
+        if (basic::tryCDbl(m_charge->text(), language).value_or(basic::Val(m_charge->text())) != 0) {
+            const QString own = customer.Processing_Charge;
+            if (!own.trimmed().isEmpty() && own != settings.Processing_Charge && own.trimmed() != u"0") {
+                const QString question =
+                    english
+                        ? QStringLiteral("This customer has a unique processing charge. Would you like to use it ?")
                         : QStringLiteral("Ce client à un de frais de traitement unique. Est-ce que vous voulez "
                                          "l'utiliser ?");
-            if (ask(question))
-                m_charge->setText(shownCharge(own));
-        } else {
-            m_charge->setText(shownCharge(settings.Processing_Charge));
+                if (ask(question))
+                    m_charge->setText(shownCharge(own));
+            } else {
+                m_charge->setText(shownCharge(settings.Processing_Charge));
+            }
         }
-        takeTaxSettings();
-        CalculateAll();  // an accepted exemption or another charge shows in the totals at once
+        takeCustomersTaxes();
     });
+}
+
+void OrderDetail::takeCustomersTaxes()
+{
+    // The rates another customer brought (an accepted exemption, the default rates back) reach the
+    // order and, when the user applies them, its lines; the totals show them at once.
+    takeTaxSettings();
+    CalculateAll();
 }
 
 void OrderDetail::offerReturnedCustomersDefaults()
@@ -142,6 +151,27 @@ void OrderDetail::offerReturnedCustomersDefaults()
     if (!own.trimmed().isEmpty() &&
         ask(QStringLiteral("This customer has a default processing charge. Would you like to use it ?")))
         m_charge->setText(shownCharge(own));
+    takeCustomersTaxes();
+}
+
+void OrderDetail::showOrdersCustomerAgain()
+{
+    const QString id = m_customerId->text().trimmed();
+    int row = -1;
+    for (int i = 0; basic::Val(id) > 1 && i < m_customerList->count(); ++i) {
+        if (QString::number(m_customerList->item(i)->data(Qt::UserRole).toInt()) == id) {
+            row = i;
+            break;
+        }
+    }
+    m_customerList->setCurrentRow(row);
+    if (row < 0) {
+        if (!id.isEmpty())
+            m_customerId->setText(QStringLiteral("1"));  // no longer listed: no customer to keep
+        return;
+    }
+    m_customer->setCurrentIndex(row);
+    m_customer->setEditText(m_customerList->item(row)->text());
 }
 
 void OrderDetail::cmdCustomer_Click()
@@ -155,10 +185,13 @@ void OrderDetail::cmdCustomer_Click()
         shell::LoadCustomerList(*m_customerList, *m_customer);
         m_customer->setCurrentIndex(-1);
         const CustomerObject returned = gCustomer();
-        if (returned.Id.trimmed() == u"1" || returned.FileBy.trimmed().isEmpty())
+        // Customer 1 (closed without a choice, or the customer deleted) or one never saved: the
+        // order keeps the customer it had, shown again in the refilled box.
+        if (returned.Id.trimmed() == u"1" || returned.FileBy.trimmed().isEmpty() || returned.Id.isEmpty()
+            || returned.Id.toLower() == u"new") {
+            showOrdersCustomerAgain();
             return;
-        if (returned.Id.isEmpty() || returned.Id.toLower() == u"new")
-            return;  // never saved: there is no customer to put on the order
+        }
         m_customerId->setText(returned.Id.trimmed());
         m_customer->setCurrentIndex(lookupCustomer(returned.FileBy));
         m_customer->setEditText(returned.FileBy);

@@ -130,11 +130,29 @@ void searchKeyFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
         resultText(context, searchKey(textArg(argv[0])));
 }
 
+// FOLD takes the engine's own UTF-8: plain ASCII, by far the most common, is compared as it
+// stands, letters folded, with what compareFolded gives (the first differing folded character
+// decides, else the shorter text comes first); only text with other characters is made UTF-16
+// for compareFolded. (Taken as UTF-16, every comparison converted both texts first, which made
+// sorting tens of thousands of rows slow.)
 int foldCollation(void *, int bytesA, const void *a, int bytesB, const void *b)
 {
-    const QStringView left(static_cast<const char16_t *>(a), bytesA / static_cast<int>(sizeof(char16_t)));
-    const QStringView right(static_cast<const char16_t *>(b), bytesB / static_cast<int>(sizeof(char16_t)));
-    return compareFolded(left, right);
+    const auto *left = static_cast<const unsigned char *>(a);
+    const auto *right = static_cast<const unsigned char *>(b);
+    const auto folded = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : int(c); };
+    const int common = std::min(bytesA, bytesB);
+    int i = 0;
+    for (; i < common; ++i) {
+        if ((left[i] | right[i]) & 0x80)
+            break;
+        const int difference = folded(left[i]) - folded(right[i]);
+        if (difference != 0)
+            return difference;
+    }
+    if (i == common)
+        return bytesA == bytesB ? 0 : (bytesA < bytesB ? -1 : 1);
+    return compareFolded(QString::fromUtf8(static_cast<const char *>(a), bytesA),
+                         QString::fromUtf8(static_cast<const char *>(b), bytesB));
 }
 
 void addFunction(sqlite3 *db, const char *name, int argc, void (*fn)(sqlite3_context *, int, sqlite3_value **))
@@ -146,7 +164,7 @@ void addFunction(sqlite3 *db, const char *name, int argc, void (*fn)(sqlite3_con
 
 void registerTextComparison(sqlite3 *db)
 {
-    sqlite3_create_collation(db, "FOLD", SQLITE_UTF16, nullptr, foldCollation);
+    sqlite3_create_collation(db, "FOLD", SQLITE_UTF8, nullptr, foldCollation);
     addFunction(db, "like", 2, likeFunction);
     addFunction(db, "like", 3, likeFunction);
     addFunction(db, "lower", 1, lowerFunction);

@@ -125,6 +125,7 @@ TEST(PdfExport, thePreviewsPdfButtonWritesTheChosenFileByItsFullPathAndSaysWhere
         report.EndReport();
         const QString pdf = folder.file(QStringLiteral("Out/a.pdf"));
         EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("The report was written to ") + pdf});
+        EXPECT_EQ(dialogs.information, dialogs.messages) << "a success, not a warning";
         EXPECT_EQ(report.OutputFilename(), pdf);
         EXPECT_EQ(pdfPageCount(pdf), 3);
         EXPECT_EQ(QDir::currentPath(), before); // the process's current folder is left alone

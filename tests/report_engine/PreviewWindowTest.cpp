@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollArea>
@@ -14,9 +15,35 @@
 
 #include <limits>
 
+#include "tests/support/ModalAnswer.h"
+
 using namespace pelrep;
 
 namespace {
+
+TEST(CommonDialogs, aSuccessIsToldWithoutTheWarningSignOfAnError)
+{
+    struct Case {
+        void (CommonDialogs::*show)(QWidget *, const QString &);
+        QMessageBox::Icon icon;
+    };
+    const Case cases[] = {{&CommonDialogs::showMessage, QMessageBox::Warning},
+                          {&CommonDialogs::showInformation, QMessageBox::Information}};
+    for (const Case &c : cases) {
+        QMessageBox::Icon shown = QMessageBox::NoIcon;
+        QString text;
+        answerNextModal([&](QWidget &modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(&modal)) {
+                shown = box->icon();
+                text = box->text();
+            }
+            modal.close();
+        });
+        (commonDialogs().*c.show)(nullptr, QStringLiteral("The report was written to /tmp/a.pdf"));
+        EXPECT_EQ(shown, c.icon);
+        EXPECT_EQ(text, QStringLiteral("The report was written to /tmp/a.pdf"));
+    }
+}
 
 QString click(QDialog &window, const char *button)
 {

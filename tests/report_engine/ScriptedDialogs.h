@@ -39,6 +39,11 @@ public:
         window.close();
     }
     void showMessage(QWidget *, const QString &text) override { messages << text; }
+    void showInformation(QWidget *, const QString &text) override
+    {
+        messages << text;
+        information << text;
+    }
 
     /// The save-file dialog answers with `name` in `folder` (which ends with a separator).
     void chooseFile(const QString &folder, const QString &name)
@@ -53,5 +58,6 @@ public:
     std::function<int(QPrinter &)> printAnswer;    // null: the print dialog is cancelled
     std::function<void(QDialog &)> whileModal;
     QStringList calls;
-    QStringList messages;
+    QStringList messages;     // every message, in order
+    QStringList information;  // those told as news of a success
 };

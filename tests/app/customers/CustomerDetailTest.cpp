@@ -282,7 +282,7 @@ TEST_F(CustomerDetailTest, birthdateAndAmountChecksInBothLanguages)
 
 TEST_F(CustomerDetailTest, theDiscountAndChargeAreStoredAsTypedOrRefusedWithTheirMessage)
 {
-    constexpr const char *typed[] = {"1e5", "-5", "1 234,5", "1,234.5", "12,50", "150", "100.001"};
+    static constexpr const char *typed[] = {"1e5", "-5", "1 234,5", "1,234.5", "12,50", "150", "100.001"};
     struct Box {
         const char *name;
         const char *column;

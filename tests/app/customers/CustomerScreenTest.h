@@ -31,6 +31,7 @@
 #include "tests/app/data/CustomerFixture.h"
 #include "tests/app/data/DataFolder.h"
 #include "tests/support/ModalAnswer.h"
+#include "tests/support/ScreenLookup.h"
 
 /// A fresh database with four customers filed under Adams, Baker, Brown and Carter (numbers 2 to 5,
 /// each with a home telephone and a home address), the working language read from the settings
@@ -81,17 +82,9 @@ protected:
     }
 
     /// Lets posted activations run, as returning to the event loop does.
-    static void activate()
-    {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
+    static void activate() { screentest::activate(); }
     /// Also deletes the screens that unloaded (only outside every modal loop).
-    static void flush()
-    {
-        activate();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static void flush() { screentest::flush(); }
 
     /// Runs cCustomer_Load(mode, selectSwitch) and `steps` on the screen it shows modally; a screen
     /// the steps leave open is closed without a question so the test never blocks.
@@ -120,35 +113,21 @@ protected:
     template <class Control>
     static Control &child(const QWidget &screen, const QString &name)
     {
-        Control *control = screen.findChild<Control *>(name);
-        if (!control)
-            throw std::runtime_error("no control " + name.toStdString());
-        return *control;
+        return screentest::child<Control>(screen, name);
     }
-    static QLineEdit &box(const QWidget &s, const char *name) { return child<QLineEdit>(s, QLatin1String(name)); }
-    static QComboBox &list(const QWidget &s, const char *name) { return child<QComboBox>(s, QLatin1String(name)); }
-    static QPushButton &button(const QWidget &s, const char *name)
-    {
-        return child<QPushButton>(s, QLatin1String(name));
-    }
+    static QLineEdit &box(const QWidget &s, const char *name) { return screentest::box(s, name); }
+    static QComboBox &list(const QWidget &s, const char *name) { return screentest::list(s, name); }
+    static QPushButton &button(const QWidget &s, const char *name) { return screentest::button(s, name); }
     /// cmdMenu(index), cmdDir(index) and the like.
     static QPushButton &element(const QWidget &s, const char *array, int index)
     {
-        return child<QPushButton>(s, ui::controlArrayName(QString::fromLatin1(array), index));
+        return screentest::element(s, array, index);
     }
-    static QAction &menuItem(const QWidget &s, const char *name) { return child<QAction>(s, QLatin1String(name)); }
+    static QAction &menuItem(const QWidget &s, const char *name) { return screentest::menuItem(s, name); }
     static customers::CustomerDetail &detail(QDialog &d) { return static_cast<customers::CustomerDetail &>(d); }
 
     /// The texts of the messages shown so far, in order.
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const basic::ScriptedUiService::Call &call : ui.calls()) {
-            if (call.kind == Kind::Message)
-                texts << call.text;
-        }
-        return texts;
-    }
+    QStringList messages() const { return screentest::callTexts(ui, Kind::Message); }
     int count(Kind kind) const { return ui.count(kind); }
 
     std::unique_ptr<QObject> m_answers = std::make_unique<QObject>();

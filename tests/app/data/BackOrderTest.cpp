@@ -160,6 +160,39 @@ TEST_F(BackOrder, billedQuantityNeverMergesIntoACreditLine)
     EXPECT_EQ(errorBoxes(), 0);
 }
 
+TEST_F(BackOrder, theLineLeftAtZeroGivesNoDiscountTheMovedLineGivesAgain)
+{
+    // An amount or a per-item discount on a line at 0 would take money off the open order (its
+    // invoice, the delivery report, the dashboard) while the moved line gives it again; a
+    // percentage of 0 is 0 and stays as the screen set it.
+    struct Case {
+        const char *type;
+        const char *amount;
+        const char *open;       // the open order's line: price|flag|type|amount
+        const char *receiving;  // the receiving order's line
+    };
+    const Case cases[] = {
+        {"0", "1.50", "0|m|0|0", "12.5|y|0|1.5"},
+        {"2", "0.25", "0|m|2|0", "12.5|y|2|0.25"},
+        {"1", "10", "0|m|1|10", "12.5|y|1|10"},
+        {"3", "", "0|m|3|", "12.5|y|3|"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        exec("DELETE FROM order_item WHERE order_no <> 100");
+        exec("DELETE FROM orders WHERE order_no NOT IN (0, 100)");
+        exec("UPDATE order_item SET item_inventory_flag = 'n', item_price = '12.50' WHERE order_no = 100");
+        BackOrderRequest r = request();
+        r.line.Discount_Type = QLatin1String(c.type);
+        r.line.Discount_Amt = QLatin1String(c.amount);
+        const AccessResult<BackOrderResult> run = dal.dbBackOrderLine(r);
+        ASSERT_EQ(run.value.outcome, BackOrderOutcome::Created);
+        EXPECT_EQ(line(100).section(u'|', 0, 3), QLatin1String(c.open));
+        EXPECT_EQ(line(run.value.orderNo.toLongLong()).section(u'|', 0, 3), QLatin1String(c.receiving));
+    }
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
 TEST_F(BackOrder, lastCampaignOfAYearMovesToTheFirstOfTheNext)
 {
     exec("UPDATE orders SET campaign_id = '2005-18' WHERE order_no = 100");

@@ -379,6 +379,106 @@ TEST_F(OrderDetailTest, anExemptionAcceptedOnLeavingTheCustomerBoxShowsTheNewTax
     cOrder_Load(QStringLiteral("New"));
 }
 
+TEST_F(OrderDetailTest, anExemptionAcceptedForAFoundOrNewCustomerShowsTheNewTaxesAtOnce)
+{
+    struct Path {
+        const char *name;
+        const char *button;
+        std::function<void(QDialog &)> choose;  // on the customer screen the button opens
+    };
+    const Path paths[] = {
+        {"Find customer", "cmdFindCustomer",
+         [](QDialog &search) {
+             box(search, "txtLast").setText(QString());
+             list(search, "cboCustomer").setEditText(QStringLiteral("Baker, Bob"));
+             element(search, "cmdmenu", 0).click();
+             button(search, "cmdSelect").click();
+         }},
+        {"New customer", "cmdCustomer",
+         [](QDialog &customer) {
+             box(customer, "txtFileAs").setText(QStringLiteral("Dion, Lea"));
+             child<QCheckBox>(customer, QStringLiteral("chkGST")).setChecked(true);
+             child<QCheckBox>(customer, QStringLiteral("chkPST")).setChecked(true);
+             element(customer, "cmdMenu", 0).click();
+             button(customer, "cmdSelect").click();
+         }},
+    };
+    for (const Path &path : paths) {
+        SCOPED_TRACE(path.name);
+        ui.clear();
+        thenOnModal([&](QDialog &s) {
+            EXPECT_EQ(box(s, "txtTax1Total").text(), u"$0.13");  // the charge of 2.50 taxed at 5 %
+            ui.queueConfirmAnswer(true);   // exempt from both: rates to 0
+            ui.queueConfirmAnswer(false);  // keep the default charge
+            thenOnModal(path.choose);
+            button(s, path.button).click();
+            EXPECT_EQ(box(s, "txtTax1").text(), u"0");
+            EXPECT_EQ(box(s, "txtProcessingCharge").text(), u"2.50");
+            EXPECT_EQ(box(s, "txtTax1Total").text(), u"$0.00");
+            EXPECT_EQ(box(s, "txtTax2Total").text(), u"$0.00");
+            EXPECT_EQ(box(s, "txtGrandTotal").text(), u"$2.50");
+            detail(s).unloadAfterDelete();
+        });
+        cOrder_Load(QStringLiteral("New"));
+        flush();
+        EXPECT_TRUE(questions().contains(QStringLiteral(
+            "This customer is exempt from taxes. Would you like to change the default tax amount to 0% ?")));
+    }
+}
+
+TEST_F(OrderDetailTest, aNewCustomerDeletedBeforeReturningPutsNoCustomerOnTheOrder)
+{
+    // The customer screen hands back the reserved customer 1 after Delete: the order keeps the
+    // customer it had (none, or Brown), never the first customer of the list.
+    for (const char *typed : {"", "bro"}) {
+        SCOPED_TRACE(*typed ? "Brown chosen first" : "no customer yet");
+        ui.clear();
+        QString number;
+        thenOnModal([&](QDialog &s) {
+            number = box(s, "txtOrderCode").text();
+            if (*typed)
+                chooseCustomer(s, typed);
+            thenOnModal([&](QDialog &customer) {
+                box(customer, "txtFileAs").setText(QStringLiteral("Dion, Lea"));
+                element(customer, "cmdMenu", 0).click();
+                ui.queueConfirmAnswer(true);  // delete it
+                element(customer, "cmdMenu", 7).click();
+            });
+            button(s, "cmdCustomer").click();
+            EXPECT_EQ(shell::gCustomer().Id.trimmed(), u"1");
+            EXPECT_EQ(list(s, "cboCustomer").currentText(), *typed ? u"Brown, Bea" : u"");
+            EXPECT_EQ(box(s, "txtCustomerID").text().trimmed(), *typed ? u"4" : u"1");
+            element(s, "cmdMenu", 8).click();
+            detail(s).unloadAfterDelete();
+        });
+        cOrder_Load(QStringLiteral("New"));
+        flush();
+        EXPECT_EQ(CustomerFixture::number("SELECT count(*) AS n FROM customer WHERE customer_id = 6"), 0);
+        EXPECT_EQ(messages(), *typed ? QStringList() : QStringList{QStringLiteral(
+                                                          "Please select a valid customer from the list")});
+        if (*typed) {
+            EXPECT_EQ(stored("customer_id", number.toLongLong()), u"4");
+        }
+    }
+}
+
+TEST_F(OrderDetailTest, anExemptionAcceptedOnAnOrderWithoutChargeReachesItsLinesAndTotals)
+{
+    // No processing charge: the customer's charge is not offered, but the rates still count.
+    OrderFixture::addLine({11, 101, 3, QStringLiteral("10.00")});
+    OrderFixture::exec("UPDATE orders SET order_processing_charge = '0' WHERE order_no = 11");
+    orders::OrderDetail &screen = showOrder(11);
+    EXPECT_EQ(box(screen, "txtTax1Total").text(), u"$1.50");
+    ui.queueConfirmAnswer(true);  // exempt from both: rates to 0
+    ui.queueConfirmAnswer(true);  // the lines take the new rates
+    chooseCustomer(screen, "bak");
+    EXPECT_EQ(box(screen, "txtTax1Total").text(), u"$0.00");
+    EXPECT_EQ(box(screen, "txtTax2Total").text(), u"$0.00");
+    EXPECT_EQ(box(screen, "txtGrandTotal").text(), u"$30.00");
+    EXPECT_EQ(OrderFixture::text("SELECT tax1_rate AS t FROM order_item WHERE order_no = 11"), u"0");
+    EXPECT_EQ(questions().size(), 2);  // the exemption, then the lines' rates; no charge question
+}
+
 TEST_F(OrderDetailTest, aNewOrderLeftThroughFindAfterARefusedSaveIsErased)
 {
     const qint64 before = orderCount();
@@ -429,4 +529,61 @@ TEST_F(OrderDetailTest, aNewOrderLeftThroughFindAfterARefusedSaveIsErased)
     });
     cOrder_Load(QStringLiteral("Find"));
     EXPECT_EQ(orderCount(), before);
+}
+
+namespace {
+
+/// New customer on the order screen: a customer is typed, saved and deleted on the customer
+/// screen, which then hands back the reserved customer "1".
+class OrderNewCustomerTest : public OrderScreenTest {
+protected:
+    /// Runs New customer on `s`, saving then deleting "Dion, Lea"; no customer is left stored.
+    void addThenDelete(QDialog &s)
+    {
+        const qint64 customers = customerCount();
+        thenOnModal(
+            [&](QDialog &customer) {
+                box(customer, "txtFileAs").setText(QStringLiteral("Dion, Lea"));
+                box(customer, "txtLast").setText(QStringLiteral("Dion"));
+                element(customer, "cmdMenu", 0).click();
+                EXPECT_EQ(customerCount(), customers + 1);
+                ui.queueConfirmAnswer(true);
+                element(customer, "cmdMenu", 7).click();
+                EXPECT_FALSE(customer.isVisible()) << "deleted: the customer screen closes";
+            },
+            QStringLiteral("CustomerDetail"));
+        button(s, "cmdCustomer").click();
+        EXPECT_EQ(customerCount(), customers);
+    }
+
+    static qint64 customerCount() { return OrderFixture::number("SELECT count(*) AS n FROM customer"); }
+};
+
+} // namespace
+
+TEST_F(OrderNewCustomerTest, aCustomerSavedThenDeletedPutsNoCustomerOnANewOrder)
+{
+    thenOnModal([&](QDialog &s) {
+        addThenDelete(s);
+        EXPECT_EQ(box(s, "txtCustomerID").text().trimmed(), u"1");  // the placeholder, shown as no name
+        EXPECT_EQ(list(s, "cboCustomer").currentText(), QString());
+        EXPECT_EQ(shell::gOrder().Customer_ID.trimmed(), u"1");  // the placeholder, as before
+        EXPECT_EQ(orders::mOrder_Save(), u"error");             // still no customer to save it for
+        detail(s).unloadAfterDelete();
+    });
+    cOrder_Load(QStringLiteral("New"));
+    flush();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Please select a valid customer from the list")});
+}
+
+TEST_F(OrderNewCustomerTest, anOrdersCustomerStaysAfterACustomerIsSavedThenDeleted)
+{
+    orders::OrderDetail &brown = showOrder(11);
+    addThenDelete(brown);
+    EXPECT_EQ(box(brown, "txtCustomerID").text().trimmed(), u"4");
+    EXPECT_EQ(list(brown, "cboCustomer").currentText(), u"Brown, Bea");
+    EXPECT_EQ(shell::gOrder().Customer_ID.trimmed(), u"4");
+    brown.cboCustomer_LostFocus();  // the user tabs through the customer box
+    EXPECT_EQ(orders::mOrder_Save(), u"");
+    EXPECT_EQ(stored("customer_id", 11), u"4");
 }

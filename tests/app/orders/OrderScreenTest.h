@@ -38,6 +38,7 @@
 #include "tests/app/data/DataFolder.h"
 #include "tests/app/data/OrderFixture.h"
 #include "tests/support/ModalAnswer.h"
+#include "tests/support/ScreenLookup.h"
 
 inline void PrintTo(const QString &text, std::ostream *out)
 {
@@ -105,17 +106,9 @@ protected:
     }
 
     /// Lets posted activations run, as returning to the event loop does.
-    static void activate()
-    {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
+    static void activate() { screentest::activate(); }
     /// Also deletes the screens that unloaded (only outside every modal loop).
-    static void flush()
-    {
-        activate();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static void flush() { screentest::flush(); }
 
     /// Runs `steps` on the next modal screen or dialog named `name` (any when empty), from inside
     /// its loop (chain from a step that opens one); a screen the steps leave open is ended without a
@@ -149,26 +142,20 @@ protected:
     template <class Control>
     static Control &child(const QWidget &screen, const QString &name)
     {
-        Control *control = screen.findChild<Control *>(name);
-        if (!control)
-            throw std::runtime_error("no control " + name.toStdString());
-        return *control;
+        return screentest::child<Control>(screen, name);
     }
-    static QLineEdit &box(const QWidget &s, const char *name) { return child<QLineEdit>(s, QLatin1String(name)); }
-    static QComboBox &list(const QWidget &s, const char *name) { return child<QComboBox>(s, QLatin1String(name)); }
-    static QPushButton &button(const QWidget &s, const char *name)
-    {
-        return child<QPushButton>(s, QLatin1String(name));
-    }
+    static QLineEdit &box(const QWidget &s, const char *name) { return screentest::box(s, name); }
+    static QComboBox &list(const QWidget &s, const char *name) { return screentest::list(s, name); }
+    static QPushButton &button(const QWidget &s, const char *name) { return screentest::button(s, name); }
     static QPushButton &element(const QWidget &s, const char *array, int index)
     {
-        return child<QPushButton>(s, ui::controlArrayName(QString::fromLatin1(array), index));
+        return screentest::element(s, array, index);
     }
     static QRadioButton &option(const QWidget &s, const char *name)
     {
         return child<QRadioButton>(s, QLatin1String(name));
     }
-    static QAction &menuItem(const QWidget &s, const char *name) { return child<QAction>(s, QLatin1String(name)); }
+    static QAction &menuItem(const QWidget &s, const char *name) { return screentest::menuItem(s, name); }
     static ui::FlexGrid &grid(const QWidget &s, const char *name)
     {
         return child<ui::FlexGrid>(s, QLatin1String(name));
@@ -185,24 +172,8 @@ protected:
         detail(screen).cboCustomer_LostFocus();
     }
 
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const basic::ScriptedUiService::Call &call : ui.calls()) {
-            if (call.kind == Kind::Message)
-                texts << call.text;
-        }
-        return texts;
-    }
-    QStringList questions() const
-    {
-        QStringList texts;
-        for (const basic::ScriptedUiService::Call &call : ui.calls()) {
-            if (call.kind == Kind::Confirm)
-                texts << call.text;
-        }
-        return texts;
-    }
+    QStringList messages() const { return screentest::callTexts(ui, Kind::Message); }
+    QStringList questions() const { return screentest::callTexts(ui, Kind::Confirm); }
 
     static qint64 orderCount() { return OrderFixture::number("SELECT count(*) AS n FROM orders WHERE order_no <> 0"); }
     static QString stored(const char *column, qint64 order)

@@ -242,6 +242,12 @@ TEST_F(RecordScreenClose, aRefusedValueNeverBlocksClosing)
             EXPECT_EQ(confirms(), 1);
             EXPECT_EQ(messageCount(), 0);  // the question, not the field's message
 
+            // Yes runs Save, which refuses with the field's message and keeps the screen.
+            ui.queueQuestionAnswer(QuestionAnswer::Yes);
+            close(*screen, record, CloseWay::CloseBox);
+            ASSERT_TRUE(screen && screen->isVisible());
+            EXPECT_EQ(messageCount(), 1);
+
             ui.queueQuestionAnswer(QuestionAnswer::No);
             close(*screen, record, CloseWay::CloseBox);
             EXPECT_FALSE(screen && screen->isVisible());

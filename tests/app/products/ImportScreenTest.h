@@ -43,15 +43,7 @@ protected:
     }
 
     /// The questions asked so far, in order.
-    QStringList questions() const
-    {
-        QStringList texts;
-        for (const basic::ScriptedUiService::Call &call : ui.calls()) {
-            if (call.kind == basic::ScriptedUiService::Kind::Confirm)
-                texts << call.text;
-        }
-        return texts;
-    }
+    QStringList questions() const { return screentest::callTexts(ui, basic::ScriptedUiService::Kind::Confirm); }
 
     static qint64 productsOf(const char *campaign)
     {

@@ -57,12 +57,7 @@ protected:
     }
 
     /// Lets posted activations run, then deletes the screens that unloaded (outside every modal loop).
-    static void flush()
-    {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static void flush() { screentest::flush(); }
 
     /// Runs `steps` on the next modal screen from inside its loop; a screen the steps leave open
     /// is closed without a question so the test never blocks. Chain from a step that opens one.
@@ -70,8 +65,7 @@ protected:
     {
         answerNextModal([steps](QWidget &modal) {
             auto &dialog = static_cast<QDialog &>(modal);
-            QCoreApplication::sendPostedEvents();  // the screen's activation
-            QCoreApplication::processEvents();
+            screentest::activate();  // the screen's activation
             steps(dialog);
             if (dialog.isVisible())
                 dialog.done(QDialog::Rejected);
@@ -94,8 +88,7 @@ protected:
     /// cmdMenu(index) of the product screen, cmdmenu(index) of the search.
     static QPushButton &element(const QWidget &s, const char *array, int index)
     {
-        const QString name = ui::controlArrayName(QString::fromLatin1(array), index);
-        return child<QPushButton>(s, name.toLatin1().constData());
+        return screentest::element(s, array, index);
     }
 
     /// Types `number` into the search, runs Find in all campaigns and selects the first row.
@@ -108,13 +101,5 @@ protected:
     }
 
     /// The questions asked so far, in order.
-    QStringList questions() const
-    {
-        QStringList texts;
-        for (const basic::ScriptedUiService::Call &call : ui.calls()) {
-            if (call.kind == basic::ScriptedUiService::Kind::Confirm)
-                texts << call.text;
-        }
-        return texts;
-    }
+    QStringList questions() const { return screentest::callTexts(ui, basic::ScriptedUiService::Kind::Confirm); }
 };

@@ -347,3 +347,60 @@ TEST_F(CustomerInvoice, registeringTheScreensHooksTheOrderScreensPrintInvoice)
     EXPECT_TRUE(static_cast<bool>(orders::invoicePrinter()));
     orders::setInvoicePrinter({});
 }
+
+TEST_F(CustomerInvoice, thePreviewCountsThePagesThePdfHas)
+{
+    // Through the screen's preview: its "Page 1 of N" is the page count of the PDF its button
+    // writes and of the PDF run, around the page breaks of lines that wrap, with and without a
+    // long message that carries back-order notices in both languages.
+    const QString notices = QStringLiteral(
+        "Thank you for your order, see you next campaign. Merci pour votre commande, à la prochaine campagne. "
+        "\r\nNotice: product 5002 is out of stock and will come with your next order.\r\n"
+        "Avis : le produit 5002 est en rupture de stock et sera livré avec votre prochaine commande.");
+    struct Case {
+        const char *language;
+        int lines;
+        bool message;
+    };
+    // Around the first and the second page break, whichever side of it the message puts the totals.
+    const Case cases[] = {{"english", 1, false}, {"english", 8, true},  {"english", 15, false},
+                          {"english", 15, true}, {"english", 16, false}, {"english", 16, true},
+                          {"french", 8, true},   {"french", 42, true},  {"french", 43, true}};
+    for (qint64 key = 5001; key <= 5060; ++key)
+        addProduct({.key = key, .number = key,
+                    .description = QStringLiteral("Product %1 with a description long enough to wrap once").arg(key)});
+    qint64 order = 100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.language << ", " << c.lines << " lines" << (c.message ? ", message" : ""));
+        setLanguage(QLatin1String(c.language));
+        addOrder({.number = ++order, .customer = 21});
+        exec("update orders set order_invoice_message = ? where order_no = ?", {c.message ? notices : QString(), order});
+        for (int i = 0; i < c.lines; ++i)
+            addLine({.order = order, .product = 5001 + i, .price = QStringLiteral("1.00")});
+        auto screen = openScreen({{QString::number(order), QStringLiteral("Adams, Ann")}});
+        control<QPushButton>(*screen, "cmdFindOrder").click();
+        control<QRadioButton>(*screen, "optScreen").click();
+        ScriptedDialogs dialogs;
+        const QString fromPreview = QStringLiteral("preview%1").arg(order);
+        dialogs.chooseFile(dir.path() + QLatin1Char('/'), fromPreview);
+        QString pageLabel;
+        dialogs.whileModal = [&](QDialog &window) {
+            pageLabel = window.findChild<QLabel *>(QStringLiteral("lblPage"))->text();
+            window.findChild<QPushButton *>(QStringLiteral("cmdPDF"))->click();
+        };
+        control<QPushButton>(*screen, "cmdSelect").click();
+        const QStringList pages = PdfText::pages(dir.filePath(fromPreview + QStringLiteral(".pdf")));
+        EXPECT_EQ(pageLabel, QStringLiteral("Page 1 of %1").arg(pages.size()));
+        ASSERT_EQ(reports::InvoicePrintRun(reports::InvoiceOutput::Pdf, pdf).print({QString::number(order)}),
+                  reports::InvoiceRunResult::Printed);
+        EXPECT_EQ(PdfText::pages(pdf).size(), pages.size());
+        // No page without a line or the totals: an empty page would be counted in both.
+        for (const QString &page : pages) {
+            EXPECT_TRUE(page.contains(QStringLiteral("Product 50")) || page.contains(QStringLiteral("Sub total"))
+                        || page.contains(QStringLiteral("Sous-total")))
+                << page.toStdString();
+        }
+        EXPECT_TRUE(pages.last().contains(QRegularExpression(QStringLiteral("Total ?:"))));
+    }
+    EXPECT_EQ(errorBoxes(), 0);
+}

@@ -19,6 +19,7 @@
 #include "platform/basic/ScriptedUiService.h"
 #include "tests/app/data/DataFolder.h"
 #include "tests/app/data/OrderFixture.h"
+#include "tests/support/ScreenLookup.h"
 
 /// A fresh database in a temporary data folder, the working language read from it as the program
 /// does, and a scripted UI service that answers no and Cancel unless a test queues something else.
@@ -71,22 +72,11 @@ protected:
     template <class Control>
     static Control &child(const QWidget &screen, const char *name)
     {
-        Control *control = screen.findChild<Control *>(QLatin1String(name));
-        if (!control)
-            throw std::runtime_error(std::string("no control ") + name);
-        return *control;
+        return screentest::child<Control>(screen, name);
     }
 
     /// The texts of the messages shown so far, in order.
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const basic::ScriptedUiService::Call &call : ui.calls()) {
-            if (call.kind == basic::ScriptedUiService::Kind::Message)
-                texts << call.text;
-        }
-        return texts;
-    }
+    QStringList messages() const { return screentest::callTexts(ui, basic::ScriptedUiService::Kind::Message); }
 
     int count(basic::ScriptedUiService::Kind kind) const { return ui.count(kind); }
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
 
@@ -62,6 +66,30 @@ TEST(TextCompare, sqlComparisonsIgnoreCaseWithAccents)
     EXPECT_EQ(count("SELECT count(*) AS n FROM t WHERE name LIKE ? ESCAPE '\\'", escapeLike(u"o'neil_")), 0);
     EXPECT_EQ(c.query("SELECT upper(?) AS u", {QStringLiteral("zoé")}).text("u"), QStringLiteral("ZOÉ"));
     EXPECT_EQ(c.query("SELECT lower(?) AS l", {QStringLiteral("ÉLODIE")}).text("l"), QStringLiteral("élodie"));
+}
+
+// The database sorts a FOLD column as compareFolded orders the texts: ASCII and accented text,
+// case, prefixes, blanks and punctuation.
+TEST(TextCompare, sqlOrderOfAFoldColumnIsCompareFoldedOrder)
+{
+    QTemporaryDir dir;
+    db::Connection c(dir.filePath(QStringLiteral("x.mdb")), "k", db::Connection::OpenMode::CreateNew);
+    c.executeScript("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT COLLATE FOLD);");
+    const std::vector<const char16_t *> names = {u"Roy",   u"roy",   u"Roy, Ann", u"ROYAL", u"Émile", u"emile",
+                                                 u"Eric",  u"éric",  u"Zoé",      u"zoe",   u"",      u" Roy",
+                                                 u"Côté",  u"Cote",  u"cOTE",     u"O'Neil", u"o_neil", u"Ab[",
+                                                 u"ab{",   u"Œuvre", u"oeuvre",   u"Z",     u"a",     u"Ä"};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        c.execute("INSERT INTO t (id, name) VALUES (?, ?)", {qint64(i), QString::fromUtf16(names[i])});
+    std::vector<qint64> byDatabase;
+    for (db::ResultSet rs = c.query("SELECT id FROM t ORDER BY name, id"); !rs.eof(); rs.moveNext())
+        byDatabase.push_back(rs.value(QStringLiteral("id")).toLongLong());
+    std::vector<qint64> expected(names.size());
+    std::iota(expected.begin(), expected.end(), qint64(0));
+    std::stable_sort(expected.begin(), expected.end(), [&](qint64 a, qint64 b) {
+        return db::compareFolded(QStringView(names[std::size_t(a)]), QStringView(names[std::size_t(b)])) < 0;
+    });
+    EXPECT_EQ(byDatabase, expected);
 }
 
 TEST(TextCompare, searchKeysIgnoreAccentsAndCase)

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -282,4 +283,22 @@ TEST_F(HostFixture, unloadAllExceptClosesTheOthersTopFirstAndStopsAtARefusal)
     EXPECT_TRUE(host.unloadAllExcept(main));
     EXPECT_EQ(log, (Log{"lower.QueryUnload", "lower.Unload"}));
     EXPECT_EQ(host.visibleScreens(), QList<QWidget *>{&main});
+}
+
+TEST_F(HostFixture, modelessScreensStayAboveTheMainWindowAndComeBackWhenShownAgain)
+{
+    QWidget main;
+    host.setMainWindow(&main);
+    main.show();
+    RecordingScreen &preferences = screen("preferences");
+    host.show(preferences);
+    ASSERT_TRUE(preferences.windowHandle());
+    EXPECT_EQ(preferences.windowHandle()->transientParent(), main.windowHandle());
+
+    preferences.showMinimized();
+    returnToEventLoop();
+    host.show(preferences);  // the link used again
+    EXPECT_FALSE(preferences.isMinimized());
+    EXPECT_TRUE(preferences.isVisible());
+    host.setMainWindow(nullptr);
 }
