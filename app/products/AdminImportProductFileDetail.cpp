@@ -41,25 +41,6 @@ namespace {
 
 constexpr int PaintInterval = 100;  // ms between repaints of the counter while products are stored
 constexpr qint64 Megabyte = 1024 * 1024;
-constexpr qint64 FirstLineLimit = 64 * 1024;  // far longer than any product line
-
-/// The beginning of `file` up to the end of its first line that is not blank (breaks included),
-/// read without the rest: a campaign's first line is enough to tell its file. At most
-/// FirstLineLimit bytes; a longer first line is no product line.
-QByteArray firstLinesOf(QIODevice &file)
-{
-    QByteArray head;
-    while (head.size() < FirstLineLimit && !file.atEnd()) {
-        const QByteArray line = file.readLine(FirstLineLimit - head.size() + 1);
-        if (line.isEmpty())
-            break;
-        head += line;
-        if (!line.trimmed().isEmpty())
-            break;
-    }
-    return head;
-}
-
 /// The working language in lower case is "english": the test of messages and status texts.
 bool englishText()
 {

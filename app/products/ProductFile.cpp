@@ -15,6 +15,7 @@ namespace products {
 namespace {
 
 constexpr int NewLayoutTabs = 13;
+constexpr qint64 FirstLineLimit = 64 * 1024;  // far longer than any product line
 constexpr QChar Tab = u'\t';
 
 bool isBlank(QStringView line)
@@ -196,6 +197,22 @@ std::optional<ProductObject> firstProductOf(const QByteArray &bytes)
     if (!content.ok())
         return std::nullopt;
     return std::move(content.products.front());
+}
+
+QByteArray firstLinesOf(QIODevice &file)
+{
+    QByteArray head;
+    while (head.size() < FirstLineLimit && !file.atEnd()) {
+        const QByteArray line = file.readLine(FirstLineLimit - head.size() + 1);
+        if (line.isEmpty())
+            break;
+        head += line;
+        // Blank as the reader reads it: a byte-order mark or a no-break space is no character
+        // of a product line.
+        if (!isBlank(decodeProductFileText(line)))
+            break;
+    }
+    return head;
 }
 
 std::optional<QString> firstCampaignOf(const QString &path)

@@ -10,6 +10,8 @@
 
 #include "app/data/ProductObject.h"
 
+class QIODevice;
+
 // The campaign product file (".dvp"): one catalogue product per line, fields separated by one TAB
 // each, no quoting, no header line. Two layouts, decided once from the first line: exactly 13
 // TABs there means "new" (14 fields, the last one the quantity), any other count "old" (13
@@ -63,6 +65,12 @@ ProductFileContent readProductFile(const QString &path);
 /// The first product of the file's bytes when the first line that is not blank is a whole
 /// product line of its layout; nothing otherwise (no line, too few TABs, a bad number or price).
 std::optional<ProductObject> firstProductOf(const QByteArray &bytes);
+
+/// The beginning of `file` up to the end of its first line that is not blank as the reader reads
+/// it (a line of no-break spaces or a lone byte-order mark is blank; breaks included), read
+/// without the rest: a campaign's first line is enough to tell its file (firstProductOf). At
+/// most 64 KB; a longer first line is no product line.
+QByteArray firstLinesOf(QIODevice &file);
 
 /// The text before the first TAB of the first line of the file at `path` that is not blank, as
 /// it stands; nothing when the file cannot be read, has no such line or the line has no TAB.

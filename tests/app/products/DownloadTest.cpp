@@ -246,6 +246,8 @@ TEST_F(Download, eachAnswerOfTheServerIsToldAndOnlyAGoodFileImports)
     const Case cases[] = {
         {"a good file", 200, ProductLines::lines(3), 3,
          QStringLiteral("Product import is complete.  A total of 3 products were imported."), MessageIcon::None},
+        {"a good file led by a byte-order mark and a blank line", 200, "\xef\xbb\xbf\r\n" + ProductLines::lines(2), 2,
+         QStringLiteral("Product import is complete.  A total of 2 products were imported."), MessageIcon::None},
         {"no such file", 404, "<html><body>Not Found</body></html>", 0, notAvailable(), MessageIcon::Critical},
         {"another campaign's file", 200, ProductLines::lines(2, "2005-08"), 0, notAvailable(), MessageIcon::Critical},
         {"an error page as a file", 200, "<!DOCTYPE html>\r\n<html><body>Error</body></html>\r\n", 0, notAvailable(),

@@ -1,5 +1,6 @@
 #include "app/products/ProductFile.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -208,6 +209,40 @@ TEST(ProductFile, theFirstProductAndCampaignComeFromTheFirstLineThatIsNotBlank)
     EXPECT_EQ(first->Id, u"601");
     EXPECT_FALSE(products::firstProductOf("<html><body>Not Found</body></html>\r\n"));
     EXPECT_FALSE(products::firstProductOf(QByteArray()));
+}
+
+// A download is told by its beginning: what is read up to the first line that is not blank must
+// be blank in the same way as the whole file reads it, or a good file passes for no product file.
+TEST(ProductFile, theBeginningOfADownloadEndsAtTheFirstLineTheReaderSeesAsFilled)
+{
+    const QByteArray product = "2005-07\t7\tFirst\t1\t1\t\t\t\t\t\t\t\t\t1\r\n";
+    struct Case {
+        const char *name;
+        QByteArray blanks;
+    };
+    const Case cases[] = {
+        {"none", ""},
+        {"blanks and TABs, LF", " \t\n\n"},
+        {"a byte-order mark alone on the first line", "\xef\xbb\xbf\r\n"},
+        {"a no-break space, Windows-1252", "\xa0\r\n"},
+        {"a no-break space, UTF-8", "\xc2\xa0 \r\n"},
+        {"blank lines ended by CR only", "  \r\r"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = c.blanks + product + "2005-07\tnot read\r\n";
+        ASSERT_TRUE(products::readProductFile(c.blanks + product).ok());
+        QBuffer download;
+        download.setData(file);
+        ASSERT_TRUE(download.open(QIODevice::ReadOnly));
+        const QByteArray head = products::firstLinesOf(download);
+        EXPECT_TRUE(head.startsWith(c.blanks));
+        EXPECT_FALSE(head.contains("not read"));
+        const std::optional<ProductObject> first = products::firstProductOf(head);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->CampaignNumber, u"2005-07");
+        EXPECT_EQ(first->Id, u"7");
+    }
 }
 
 // One product-number rule for the file as for the screens: a whole number from 1 to 999999.
