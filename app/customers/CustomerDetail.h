@@ -114,6 +114,10 @@ public:
     /// The checks of the birth date, discount and processing charge as when each box is left, in
     /// that order, stopping at the first refused one; true when all pass.
     bool checkAllFields();
+    /// What leaving the box being edited does to it (the Filed As name rebuilt from a changed
+    /// name, the telephone's dash, the postal code in capitals): a save by key, menu or the save
+    /// question takes the focus from no box, yet must store what leaving it would have made.
+    void leaveFocusedBox();
     bool txtBirthdate_LostFocus();
     bool txtDiscount_LostFocus();
     bool txtProcessing_LostFocus();
@@ -151,6 +155,7 @@ private:
     QStringList shownValues() const;
     bool addressMatchesRecord() const;
     bool phoneMatchesRecord() const;
+    void runCleanUpOnLeaving(const QObject *box);
     bool refuseField(QLineEdit &field, const QString &english, const QString &french);
     bool checkAmount(QLineEdit &field, const QString &english, const QString &french);
     /// Blank, or the box's number under its rule: the discount a percentage 0 to 100, the

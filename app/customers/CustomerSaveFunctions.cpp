@@ -73,6 +73,7 @@ bool missingName()
 // only when stored, so a failure never puts the old record over what was typed.
 QString saveShownCustomer(CustomerDetail &screen)
 {
+    screen.leaveFocusedBox();
     if (!screen.checkAllFields())
         return refused();
     const ShownRecords before;
