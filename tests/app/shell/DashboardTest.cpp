@@ -470,6 +470,40 @@ TEST_F(Startup, linksAreReachedByTabAndOpenWithEnterOrSpace)
     shell::setScreenOpener(QStringLiteral("linkAddOrder"), {});
 }
 
+// Help opens the contents page, which tells what the main menu shows, in the working language:
+// by a click and from the keyboard.
+TEST_F(Startup, helpOpensTheContentsInTheWorkingLanguage)
+{
+    struct Case {
+        const char *language;
+        basic::Language help;
+    };
+    prepareDatabase();
+    for (const Case &c : {Case{"english", basic::Language::English}, Case{"french", basic::Language::French}}) {
+        SCOPED_TRACE(c.language);
+        OrderFixture::setLanguage(QLatin1String(c.language));
+        shell::Dashboard &screen = startToDashboard();
+        auto *help = screen.findChild<QLabel *>(QStringLiteral("linkHelp"));
+        ASSERT_TRUE(help);
+        EXPECT_TRUE(help->isEnabled());
+        ui.clear();
+        click(*help);
+        help->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(help, Qt::Key_Return);
+        ASSERT_EQ(count(Kind::Help), 2);
+        for (const basic::ScriptedUiService::Call &call : ui.calls()) {
+            if (call.kind != Kind::Help)
+                continue;
+            EXPECT_EQ(call.help.topic, QString());  // the contents page
+            EXPECT_EQ(call.help.language, c.help);
+        }
+        EXPECT_EQ(count(Kind::ErrorBox), 0);
+        EXPECT_FALSE(ui::isBusyPointer());
+        ui::ScreenHost::instance().unload(screen);
+        flushDeletes();
+    }
+}
+
 // A screen left open beside the dashboard, with unsaved edits it may refuse to drop.
 class OpenScreen : public QDialog, public ui::ScreenEvents {
 public:
