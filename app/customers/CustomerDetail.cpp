@@ -19,6 +19,7 @@
 #include "app/shell/NumberRules.h"
 #include "app/shell/OnLineHelpFunctions.h"
 #include "app/shell/ScreenMenus.h"
+#include "platform/basic/UiService.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/DialogBars.h"
 #include "platform/ui/EditCommands.h"
@@ -322,6 +323,10 @@ void CustomerDetail::connectControls()
     connect(m_letterButtons, &ui::ButtonArray::clicked, this, &CustomerDetail::cmdDir_Click);
     connect(m_select, &QPushButton::clicked, this, &CustomerDetail::cmdSelect_Click);
     connect(m_close, &QPushButton::clicked, this, &CustomerDetail::cmdClose_Click);
+    // Every box has its field in the records and commands change boxes too: the comparison decides.
+    m_closeRule = new shell::CloseRule(*this, [] { return !stopsTheStep(Customer_Save()); });
+    m_closeRule->setComparison([this] { return !matchesRecords(); });
+    m_closeRule->setQuestion(customerSaveQuestion);
     shell::CloseRule::makeCloseButton(*m_close);  // a refused box never stands in the way of Close
     connect(m_help, &QPushButton::clicked, this, &CustomerDetail::cmdHelp_Click);
     connect(m_addressClear, &QPushButton::clicked, this, &CustomerDetail::cmdAddressClear_Click);

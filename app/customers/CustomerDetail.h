@@ -17,6 +17,10 @@ class QStackedLayout;
 class QTabBar;
 class QWidget;
 
+namespace shell {
+class CloseRule;
+}
+
 namespace ui {
 class ButtonArray;
 class StatusPanels;
@@ -37,7 +41,8 @@ namespace customers {
 /// Controls carry their names as objectName and their caption ids for ScreenTranslator. The
 /// controls and the records agree right after a show or a copy-back; in between the user's edits
 /// live in the controls. Close, Esc and the close box ask the save question when the screen
-/// differs from the records; Select asks it too; Delete closes the screen once a customer was
+/// differs from the records (shell::CloseRule, with the customer's question); Select and the
+/// commands that leave the shown customer ask it too (Customer_ConfirmSaveChanges); Delete closes the screen once a customer was
 /// deleted. Checks run when a box loses the focus: a failure shows its message, puts the focus
 /// back and turns the box red; a pass turns it white. User-interface thread only.
 class CustomerDetail : public QDialog, public ui::ScreenEvents {
@@ -72,6 +77,8 @@ public:
     bool matchesRecords() const;
     /// Notes the boxes as they show a new customer, before anything is typed.
     void rememberNewRecordShown();
+    /// The screen's close rule: its comparison is matchesRecords, its Yes runs Customer_Save.
+    shell::CloseRule &closeRule() const { return *m_closeRule; }
 
     // ---- States and commands (CustomerDetailCommands.cpp) ------------------------------------
     /// Enables and disables the commands for a named state ("Customer_New", "Customer_Save",
@@ -107,6 +114,10 @@ public:
     /// The checks of the birth date, discount and processing charge as when each box is left, in
     /// that order, stopping at the first refused one; true when all pass.
     bool checkAllFields();
+    /// What leaving the box being edited does to it (the Filed As name rebuilt from a changed
+    /// name, the telephone's dash, the postal code in capitals): a save by key, menu or the save
+    /// question takes the focus from no box, yet must store what leaving it would have made.
+    void leaveFocusedBox();
     bool txtBirthdate_LostFocus();
     bool txtDiscount_LostFocus();
     bool txtProcessing_LostFocus();
@@ -144,6 +155,7 @@ private:
     QStringList shownValues() const;
     bool addressMatchesRecord() const;
     bool phoneMatchesRecord() const;
+    void runCleanUpOnLeaving(const QObject *box);
     bool refuseField(QLineEdit &field, const QString &english, const QString &french);
     bool checkAmount(QLineEdit &field, const QString &english, const QString &french);
     /// Blank, or the box's number under its rule: the discount a percentage 0 to 100, the
@@ -172,6 +184,7 @@ private:
     QPushButton *m_help = nullptr;
     QPushButton *m_addressClear = nullptr;
     ui::StatusPanels *m_status = nullptr;
+    shell::CloseRule *m_closeRule = nullptr;
 
     QLineEdit *m_fileAs = nullptr;
     QComboBox *m_title = nullptr;

@@ -17,6 +17,7 @@
 #include "app/data/PhoneObject.h"
 #include "app/data/PreferenceObject.h"
 #include "app/services/BusinessServicesLayer.h"
+#include "app/shell/CloseRule.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/OnLineHelpFunctions.h"
@@ -115,9 +116,9 @@ void CustomerDetail::formActivate()
 
 bool CustomerDetail::formQueryUnload()
 {
-    const QString answer = Customer_ConfirmSaveChanges();
+    const bool closes = m_closeRule->allowsClose();
     ui::setDefaultPointer();
-    if (stopsTheStep(answer))
+    if (!closes)
         return false;
     gCustomer().Id = QStringLiteral("1");  // the reserved customer: nothing chosen
     return true;

@@ -337,23 +337,34 @@ void CustomerDetail::txtPostalCodeZIP_LostFocus()
     m_postalCode->setText(m_postalCode->text().toUpper());
 }
 
+void CustomerDetail::runCleanUpOnLeaving(const QObject *box)
+{
+    const std::pair<const QObject *, void (CustomerDetail::*)()> cleanUps[] = {
+        {m_first, &CustomerDetail::txtFirst_LostFocus},
+        {m_middle, &CustomerDetail::txtMiddle_LostFocus},
+        {m_last, &CustomerDetail::txtLast_LostFocus},
+        {m_phone, &CustomerDetail::txtPhone_LostFocus},
+        {m_postalCode, &CustomerDetail::txtPostalCodeZIP_LostFocus},
+    };
+    for (const auto &[watched, cleanUp] : cleanUps) {
+        if (box == watched)
+            (this->*cleanUp)();
+    }
+}
+
+void CustomerDetail::leaveFocusedBox()
+{
+    if (const QWidget *box = focusWidget())
+        runCleanUpOnLeaving(box);
+}
+
 bool CustomerDetail::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         // Another window taking the focus (a message box, a menu) is not leaving the box.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_refocusing) {
-            const std::pair<QObject *, void (CustomerDetail::*)()> checks[] = {
-                {m_first, &CustomerDetail::txtFirst_LostFocus},
-                {m_middle, &CustomerDetail::txtMiddle_LostFocus},
-                {m_last, &CustomerDetail::txtLast_LostFocus},
-                {m_phone, &CustomerDetail::txtPhone_LostFocus},
-                {m_postalCode, &CustomerDetail::txtPostalCodeZIP_LostFocus},
-            };
-            for (const auto &[box, check] : checks) {
-                if (watched == box)
-                    (this->*check)();
-            }
+            runCleanUpOnLeaving(watched);
             if (watched == m_birthdate)
                 txtBirthdate_LostFocus();
             else if (watched == m_discount)

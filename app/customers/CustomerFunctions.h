@@ -8,6 +8,10 @@ class AddressObject;
 class CustomerObject;
 class PhoneObject;
 
+namespace basic {
+struct ConfirmRequest;
+}
+
 // The controller procedures of the customer screens. They keep no state of their own: they work
 // on the current records gCustomer(), gAddress() and gPhone(), on gPreference(), on the customer
 // list kept in gBusiness() and on the one customer screen (customerDetail()). Navigation goes
@@ -63,6 +67,9 @@ QString Customer_Save();
 /// The save question when the screen differs from the records: "" to go on (saved, or changes
 /// dropped by No), "error" when the save was refused, "cancel" for Cancel.
 QString Customer_ConfirmSaveChanges();
+/// The customer screen's save question ("You have made changes to this customer, ..."), Yes / No /
+/// Cancel in the working language.
+basic::ConfirmRequest customerSaveQuestion();
 /// Deletes the shown customer after a question; true only when it was deleted. Customer 1, a
 /// customer with orders and a cancelled error box are refused with a message (none for No).
 bool Customer_Delete();

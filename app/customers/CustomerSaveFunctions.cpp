@@ -9,6 +9,7 @@
 #include "app/data/PreferenceObject.h"
 #include "app/services/BusinessServicesLayer.h"
 #include "app/services/ServiceFrame.h"
+#include "app/shell/CloseRule.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/basic/Language.h"
 #include "platform/basic/Numbers.h"
@@ -72,6 +73,7 @@ bool missingName()
 // only when stored, so a failure never puts the old record over what was typed.
 QString saveShownCustomer(CustomerDetail &screen)
 {
+    screen.leaveFocusedBox();
     if (!screen.checkAllFields())
         return refused();
     const ShownRecords before;
@@ -83,20 +85,6 @@ QString saveShownCustomer(CustomerDetail &screen)
         return before.putBack();
     All_Load(gCustomer());
     return {};
-}
-
-basic::ConfirmRequest saveQuestion()
-{
-    if (workingLanguageIsEnglish()) {
-        return {QStringLiteral("Dorvanta"),
-                QStringLiteral("You have made changes to this customer, would you like to save your changes before "
-                               "proceeding?"),
-                QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("&Cancel")};
-    }
-    return {QStringLiteral("Dorvanta"),
-            QStringLiteral("Vous avez apporté des modifications à ce client. Désirez-vous les enregistrer avant de "
-                           "continuer?"),
-            QStringLiteral("&Oui"), QStringLiteral("&Non"), QStringLiteral("&Annuler")};
 }
 
 basic::ConfirmRequest deleteQuestion()
@@ -167,23 +155,33 @@ QString Customer_ConfirmSaveChanges()
     // Leaving through the error box must not drop the changes: the caller stays.
     QString result = QLatin1String(SaveCancelled);
     runService(location("Customer_ConfirmSaveChanges"), [&](ServiceFrame &) {
-        if (customerDetail().matchesRecords()) {
-            result.clear();
-            return;
-        }
-        switch (ui::askConfirmationOrCancel(saveQuestion())) {
-        case basic::QuestionAnswer::Yes:
-            result = Customer_Save();
+        switch (customerDetail().closeRule().decide()) {
+        case shell::CloseRule::Decision::Go:
+            result.clear();  // saved, or the next load drops the changes
             break;
-        case basic::QuestionAnswer::No:
-            result.clear();  // the next load drops the changes
+        case shell::CloseRule::Decision::Refused:
+            result = QLatin1String(SaveRefused);
             break;
-        case basic::QuestionAnswer::Cancel:
+        case shell::CloseRule::Decision::Cancelled:
             result = QLatin1String(SaveCancelled);
             break;
         }
     });
     return result;
+}
+
+basic::ConfirmRequest customerSaveQuestion()
+{
+    if (workingLanguageIsEnglish()) {
+        return {QStringLiteral("Dorvanta"),
+                QStringLiteral("You have made changes to this customer, would you like to save your changes before "
+                               "proceeding?"),
+                QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("&Cancel")};
+    }
+    return {QStringLiteral("Dorvanta"),
+            QStringLiteral("Vous avez apporté des modifications à ce client. Désirez-vous les enregistrer avant de "
+                           "continuer?"),
+            QStringLiteral("&Oui"), QStringLiteral("&Non"), QStringLiteral("&Annuler")};
 }
 
 bool Customer_Delete()

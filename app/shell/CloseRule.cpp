@@ -63,6 +63,12 @@ void CloseRule::setDiffers(std::function<bool()> differs)
     m_differs = std::move(differs);
 }
 
+void CloseRule::setComparison(std::function<bool()> differs)
+{
+    m_differs = std::move(differs);
+    m_comparesAlone = true;
+}
+
 void CloseRule::setQuestion(std::function<basic::ConfirmRequest()> question)
 {
     m_question = std::move(question);
@@ -76,6 +82,8 @@ void CloseRule::makeCloseButton(QAbstractButton &button)
 
 bool CloseRule::hasChanges() const
 {
+    if (m_comparesAlone)
+        return m_differs();
     return m_typed && (!m_differs || m_differs());
 }
 
@@ -89,23 +97,23 @@ void CloseRule::markChanged()
     m_typed = true;
 }
 
-bool CloseRule::allowsClose()
+CloseRule::Decision CloseRule::decide()
 {
     if (!hasChanges())
-        return true;
+        return Decision::Go;
     switch (ui::askConfirmationOrCancel(m_question ? m_question() : saveChangesQuestion())) {
     case basic::QuestionAnswer::Yes:
         if (!m_save())
-            return false;
+            return Decision::Refused;
         clear();
-        return true;
+        return Decision::Go;
     case basic::QuestionAnswer::No:
         clear();
-        return true;
+        return Decision::Go;
     case basic::QuestionAnswer::Cancel:
         break;
     }
-    return false;
+    return Decision::Cancelled;
 }
 
 basic::ConfirmRequest CloseRule::saveChangesQuestion()

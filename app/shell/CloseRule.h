@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
 
 class QAbstractButton;
@@ -23,7 +24,8 @@ namespace shell {
 /// clear() after each load and each save. What counts as typed: text typed or pasted into a box
 /// (not text set by code), a list entry chosen, a check or option box clicked. A screen that can
 /// compare its boxes with its record adds that comparison (setDiffers): typing a value back to
-/// what it was then asks nothing either.
+/// what it was then asks nothing either. A screen whose comparison covers every box it shows, and
+/// whose commands change boxes too, lets the comparison alone decide (setComparison).
 ///
 /// Made for a screen, it also lets Tab leave every multi-line box under it (a tab typed into an
 /// invoice message would print), and makeCloseButton() lets a click on Close or Cancel pass
@@ -41,6 +43,9 @@ public:
     void watch(QWidget &root);
     /// Something typed counts only while the screen's own comparison with its record says so.
     void setDiffers(std::function<bool()> differs);
+    /// The screen's own comparison with its record alone says whether there is something to lose,
+    /// typed or changed by a command.
+    void setComparison(std::function<bool()> differs);
     /// Replaces the question asked (a screen that names what it edits).
     void setQuestion(std::function<basic::ConfirmRequest()> question);
     /// A click on `button` no longer takes the focus from the box being edited.
@@ -53,8 +58,13 @@ public:
     /// Counts as typed (a change made through a command rather than a box).
     void markChanged();
 
+    /// What the save question decided: Go (nothing to lose, stored, or dropped by No), Refused
+    /// (Yes ran a Save that refused; the typing stays), Cancelled (Cancel; the typing stays).
+    enum class Decision : std::uint8_t { Go, Refused, Cancelled };
+    /// The save question when there is something to lose.
+    Decision decide();
     /// The save question when there is something to lose; true when the screen may close.
-    bool allowsClose();
+    bool allowsClose() { return decide() == Decision::Go; }
 
     /// "save changes?" in the working language, with Yes, No and Cancel.
     static basic::ConfirmRequest saveChangesQuestion();
@@ -66,6 +76,7 @@ private:
     std::function<bool()> m_differs;
     std::function<basic::ConfirmRequest()> m_question;
     bool m_typed = false;
+    bool m_comparesAlone = false;
 };
 
 } // namespace shell

@@ -389,9 +389,13 @@ void Dashboard::linkClicked(const QString &name)
         ui::ScreenHost::instance().unload(*this);
         return;
     }
+    if (name == u"linkHelp") {
+        showHelpContentsIn(m_system.Language);  // the contents page tells what the main menu shows
+        return;
+    }
     const ScreenOpener opener = screenOpener(name);
     if (!opener)
-        return;  // linkHelp, and links whose screen is not there
+        return;  // links whose screen is not there
     ui::setBusyPointer();
     runService(clickLocation(name), [&](ServiceFrame &) {
         opener();

@@ -18,7 +18,8 @@ namespace shell {
 /// screen is not registered in DashboardLinks.h is disabled and drawn greyed). The figures, date
 /// and captions are computed when the screen loads and again whenever a screen announces a
 /// change of the settings (SettingsChange: campaign, goals, language); the actual figures also
-/// whenever the dashboard is shown again. It is always shown
+/// whenever the dashboard is shown again. linkHelp opens the help's contents page in the
+/// dashboard's working language. It is always shown
 /// modelessly; the program ends when it unloads (linkExit or closing the window), which first
 /// closes every other open screen through its own close path; a screen that refuses keeps the
 /// dashboard and the program running. Controls are named as the menu names them (linkAddOrder,

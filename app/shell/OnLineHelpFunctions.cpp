@@ -30,7 +30,12 @@ void showScreenHelp(const QString &topic)
 
 void showHelpContents()
 {
-    setHelpFileForLanguage(gPreference().Language);
+    showHelpContentsIn(gPreference().Language);
+}
+
+void showHelpContentsIn(const QString &language)
+{
+    setHelpFileForLanguage(language);
     if (const std::optional<basic::Language> language = ui::applicationHelpLanguage())
         basic::uiService().showHelp({QString(), *language});
 }

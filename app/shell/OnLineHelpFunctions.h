@@ -18,6 +18,9 @@ void showScreenHelp(const QString &topic);
 /// What a screen's Help > Contents item does: sets the F1 help by the working language, then
 /// opens the contents page in that language, as pressing F1 does.
 void showHelpContents();
+/// The same in `language` (the dashboard's Help link, by the dashboard's own preferences): the
+/// contents page, which also tells what the main menu shows.
+void showHelpContentsIn(const QString &language);
 
 /// The F1 help by the working language, as the screens set it before opening help.
 void setHelpFileForLanguage(const QString &language);

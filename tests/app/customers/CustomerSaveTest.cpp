@@ -181,3 +181,40 @@ TEST_F(CustomerSaveTest, letterButtonsReachEveryNameOfTheirRange)
     }
     EXPECT_EQ(count(Kind::Confirm), 0);
 }
+
+// A name typed last and never left still goes into Filed As: a save by key, by menu or through the
+// save question takes the focus from no box, yet stores what leaving the box would have made.
+TEST_F(CustomerSaveTest, aNameStillBeingTypedGoesIntoFiledAsAtEverySave)
+{
+    struct Case {
+        const char *path;
+        std::function<void(QDialog &)> save;
+    };
+    const Case cases[] = {
+        {"Save", [](QDialog &s) { QTest::mouseClick(&element(s, "cmdMenu", 0), Qt::LeftButton); }},
+        {"Ctrl+S", [](QDialog &s) { QTest::keyClick(&s, Qt::Key_S, Qt::ControlModifier); }},
+        {"File > Save", [](QDialog &s) { menuItem(s, "mnuFileSave").trigger(); }},
+        {"Close > Yes", [this](QDialog &s) {
+             ui.queueQuestionAnswer(basic::QuestionAnswer::Yes);
+             QTest::mouseClick(&button(s, "cmdClose"), Qt::LeftButton);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        open(QStringLiteral("New"), [&](QDialog &s) {
+            QApplication::setActiveWindow(&s);
+            QLineEdit &first = box(s, "txtFirst");
+            first.setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(&first, QStringLiteral("John"));
+            box(s, "txtLast").setFocus(Qt::TabFocusReason);  // the first name is left
+            EXPECT_EQ(box(s, "txtFileAs").text(), u"John");
+            QTest::keyClicks(&box(s, "txtLast"), QStringLiteral("Smith"));
+            c.save(s);
+            EXPECT_EQ(box(s, "txtFileAs").text(), u"Smith, John");
+        });
+        EXPECT_EQ(fx::text("SELECT group_concat(customer_file_by, ';') AS t FROM customer WHERE customer_id > 5"),
+                  u"Smith, John");
+        fx::exec("DELETE FROM customer WHERE customer_id > 5");
+        flush();
+    }
+}

@@ -470,6 +470,91 @@ TEST_F(Startup, linksAreReachedByTabAndOpenWithEnterOrSpace)
     shell::setScreenOpener(QStringLiteral("linkAddOrder"), {});
 }
 
+// Every caption of the menu in both languages: a link with a caption id shows that id's text in
+// English and the id + 500 text in French; the section headings, Backup & Restore, Campaign
+// Management, Help, Exit and the other labels have no id and read the same in both.
+TEST_F(Startup, theMenuCaptionsFollowTheCaptionTableInBothLanguages)
+{
+    struct Caption {
+        const char *control;
+        const char *english;
+        const char *french;
+    };
+    const Caption captions[] = {
+        {"Label2", "Customer Management", "Customer Management"},
+        {"linkCustomerNew", "Add a new customer", "Ajouter un nouveau client"},                // 22
+        {"linkCustomerChange", "Change an Existing Customer", "Trouver un client"},           // 21
+        {"linkPrepareInvoice", "Prepare Customer Invoices", "Calendrier"},                    // 32
+        {"Label3", "Product Management", "Product Management"},
+        {"linkProductNew", "Add a New Product", "Ajouter un nouveau produit"},                // 25
+        {"linkProductChange", "Change an Existing Product", "Trouver un produit"},            // 24
+        {"linkProductImport", "Import Product Catalog", "Importer le fichier de produits"},   // 198
+        {"Label4", "Order Management", "Order Management"},
+        {"linkAddOrder", "Add a New Order", "Ajouter une nouvelle commande"},                 // 28
+        {"linkChangeOrder", "Change an Existing Order", "Trouver une commande"},              // 27
+        {"linkGenerateReport", "Print Reports", "Générer un rapport"},                        // 124
+        {"lblDorvantaAdministration", "Dorvanta Administration", "Administration de Dorvanta"},  // 287
+        {"linkPreferences", "Preferences", "Campagne et province"},                           // 30
+        {"linkBackup", "Backup & Restore", "Backup & Restore"},
+        {"linkCampaignManagement", "Campaign Management", "Campaign Management"},
+        {"linkHelp", "Help", "Help"},
+        {"linkExit", "Exit", "Exit"},
+        {"lblMenu", "Main Menu", "Main Menu"},
+        {"lblCurrentCampaign", "Current Campaign:", "Current Campaign:"},
+        {"lblDaysLeft", "Days Left:", "Days Left:"},
+        {"lblActual", "Actual", "Actual"},
+        {"lblGoal", "Goal", "Goal"},
+        {"Label9", "Customers Served:", "Customers Served:"},
+        {"Label10", "Average Customer Order:", "Average Customer Order:"},
+        {"Label8", "Total Sales:", "Total Sales:"},
+        {"lblNews", "Dorvanta News", "Dorvanta News"},
+    };
+    prepareDatabase();
+    for (const bool french : {false, true}) {
+        SCOPED_TRACE(french ? "french" : "english");
+        OrderFixture::setLanguage(french ? QStringLiteral("french") : QStringLiteral("english"));
+        shell::Dashboard &screen = startToDashboard();
+        for (const Caption &c : captions)
+            EXPECT_EQ(text(screen, c.control), QString::fromUtf8(french ? c.french : c.english)) << c.control;
+        ui::ScreenHost::instance().unload(screen);
+        flushDeletes();
+    }
+}
+
+// Help opens the contents page, which tells what the main menu shows, in the working language:
+// by a click and from the keyboard.
+TEST_F(Startup, helpOpensTheContentsInTheWorkingLanguage)
+{
+    struct Case {
+        const char *language;
+        basic::Language help;
+    };
+    prepareDatabase();
+    for (const Case &c : {Case{"english", basic::Language::English}, Case{"french", basic::Language::French}}) {
+        SCOPED_TRACE(c.language);
+        OrderFixture::setLanguage(QLatin1String(c.language));
+        shell::Dashboard &screen = startToDashboard();
+        auto *help = screen.findChild<QLabel *>(QStringLiteral("linkHelp"));
+        ASSERT_TRUE(help);
+        EXPECT_TRUE(help->isEnabled());
+        ui.clear();
+        click(*help);
+        help->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(help, Qt::Key_Return);
+        ASSERT_EQ(count(Kind::Help), 2);
+        for (const basic::ScriptedUiService::Call &call : ui.calls()) {
+            if (call.kind != Kind::Help)
+                continue;
+            EXPECT_EQ(call.help.topic, QString());  // the contents page
+            EXPECT_EQ(call.help.language, c.help);
+        }
+        EXPECT_EQ(count(Kind::ErrorBox), 0);
+        EXPECT_FALSE(ui::isBusyPointer());
+        ui::ScreenHost::instance().unload(screen);
+        flushDeletes();
+    }
+}
+
 // A screen left open beside the dashboard, with unsaved edits it may refuse to drop.
 class OpenScreen : public QDialog, public ui::ScreenEvents {
 public:
