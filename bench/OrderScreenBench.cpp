@@ -1,7 +1,7 @@
 // The order screens over a database of 50,000 orders. Goals: opening an order of 100 lines (load,
 // grid, totals) <= 50 ms median; the order search listing 50,000 orders <= 60 ms median once
 // settled, and the first search of a session <= 120 ms; opening the order search with its list of
-// 50,000 customers <= 100 ms (and the time grows in line with the customers).
+// 50,000 customers <= 100 ms, and in line with the customers (a case at 250,000 shows it).
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +17,8 @@
 #include "app/orders/OrderSearch.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/ScreenHost.h"
 #include "tests/app/data/DataFolder.h"
 #include "tests/app/data/OrderFixture.h"
@@ -109,15 +111,22 @@ void closeSearchScreen(orders::OrderSearch &screen)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void BM_OpenOrderSearchWith50000Customers(benchmark::State &state)
+// Opens and closes a new order search screen; only the opening is timed.
+void openSearchScreenRepeatedly(benchmark::State &state)
 {
-    database();
     for (auto _ : state) {
         orders::OrderSearch &screen = openSearchScreen();
         state.PauseTiming();
         closeSearchScreen(screen);
         state.ResumeTiming();
     }
+    state.counters["customers"] = double(gBusiness().busCustomerInfo_Load().size());
+}
+
+void BM_OpenOrderSearchWith50000Customers(benchmark::State &state)
+{
+    database();
+    openSearchScreenRepeatedly(state);
 }
 BENCHMARK(BM_OpenOrderSearchWith50000Customers)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
@@ -173,5 +182,31 @@ void BM_CustomerListService(benchmark::State &state)
         benchmark::DoNotOptimize(gBusiness().busCustomerInfo_Load().size());
 }
 BENCHMARK(BM_CustomerListService)->Unit(benchmark::kMillisecond);
+
+// Customers without orders, named as the orders' customers are, up to `count` customers in all
+// (customer 2 up); one transaction. Runs last, so the cases above keep their 50,000 customers.
+void addCustomersUpTo(int count)
+{
+    DatabaseLease lease;
+    db::Transaction tx(lease.connection());
+    db::Statement insert(lease.connection(),
+                         "INSERT OR IGNORE INTO customer (customer_id, language_id, customer_file_by) VALUES (?, ?, ?)");
+    for (qint64 customer = 2; customer < 2 + count; ++customer) {
+        insert.reset();
+        insert.bindAll({customer, int(customer % 2), QStringLiteral("Customer %1").arg(customer)});
+        insert.step();
+    }
+    tx.commit();
+}
+
+// Five times the customers of the case above: the opening grows in line with the customers.
+void BM_OpenOrderSearchWith250000Customers(benchmark::State &state)
+{
+    database();
+    static const bool added = (addCustomersUpTo(250000), true);
+    benchmark::DoNotOptimize(added);
+    openSearchScreenRepeatedly(state);
+}
+BENCHMARK(BM_OpenOrderSearchWith250000Customers)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 } // namespace
