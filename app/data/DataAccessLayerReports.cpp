@@ -134,7 +134,8 @@ void insertTrackLine(db::Statement &insert, const db::Statement &q, const QStrin
         else
             insert.bind(index, bareNumber(q.value(column)));
     };
-    const auto stored = [&](int index, Line column) { insert.bindTextOf(index, q, column); };
+    // Each stored cell is bound where `q` holds it: the line is inserted before `q` moves on.
+    const auto stored = [&](int index, Line column) { insert.bindTextOfCurrentRow(index, q, column); };
     const auto text = [&](int index, const QString &cell) { insert.bind(index, QVariant(cell)); };
     // A text cell that the form below would give back unchanged is copied as stored. Only plain
     // ASCII is looked at here (its blanks are the same in bytes as in a QString).

@@ -163,6 +163,16 @@ Statement::CellType Statement::cellType(int column) const
 
 void Statement::bindTextOf(int index, const Statement &row, int column)
 {
+    bindCellText(index, row, column, SQLITE_TRANSIENT);
+}
+
+void Statement::bindTextOfCurrentRow(int index, const Statement &row, int column)
+{
+    bindCellText(index, row, column, SQLITE_STATIC);
+}
+
+void Statement::bindCellText(int index, const Statement &row, int column, void (*keep)(void *))
+{
     int rc = SQLITE_OK;
     switch (sqlite3_column_type(row.m_stmt, column)) {
     case SQLITE_NULL:
@@ -170,8 +180,7 @@ void Statement::bindTextOf(int index, const Statement &row, int column)
         break;
     case SQLITE_TEXT: {
         const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(row.m_stmt, column));
-        rc = sqlite3_bind_text(m_stmt, index, data ? data : "", sqlite3_column_bytes(row.m_stmt, column),
-                               SQLITE_TRANSIENT);
+        rc = sqlite3_bind_text(m_stmt, index, data ? data : "", sqlite3_column_bytes(row.m_stmt, column), keep);
         break;
     }
     default:
