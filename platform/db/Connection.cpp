@@ -38,6 +38,15 @@ void createEmptyFileExclusively(const QString &path)
     }
 }
 
+// The engine counts each allocation it makes under a process-wide lock, for statistics that
+// nothing here reads: a report's rows make millions of allocations. Set once, before the engine
+// starts (the first connection opened); a later call would be refused and changes nothing.
+void configureEngine()
+{
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    static_cast<void>(configured);
+}
+
 } // namespace
 
 Connection::Connection(const QString &path, const QByteArray &key, OpenMode mode) : m_path(path)
@@ -78,7 +87,11 @@ void Connection::openFile(OpenMode mode, bool &created)
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("The database file %1 does not exist.").arg(quoted(m_path)));
     }
     // No SQLITE_OPEN_CREATE: a file that vanished in between is an error, never a new database.
-    const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    configureEngine();
+    // A connection is used by one thread at a time (the one that opened it): the engine's own lock
+    // around every call would only be taken and released, millions of times over a report's rows.
+    const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
         throw DbError(rc & 0xff, QStringLiteral("The database file %1 could not be opened: %2")
                                      .arg(quoted(m_path), detail::engineMessage(m_db, rc)));
