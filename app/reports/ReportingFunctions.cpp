@@ -166,9 +166,16 @@ private:
             throw RunCancelled{};
     }
 
+    /// The detail line's section and fields, looked up once for all the orders.
+    struct DetailLine {
+        explicit DetailLine(const pelrep::Report &report);
+        pelrep::ObjectRef<pelrep::Section> section;
+        pelrep::ObjectRef<pelrep::Field> name, address, territory, phone, total;
+    };
+
     void printHeader(const ReportObject &header);
     Money printOrders(bool byFileAs);
-    void printOrder(const OrderTexts &texts, const Money &amount);
+    void printOrder(const DetailLine &detail, const OrderTexts &texts, const Money &amount);
 
     basic::Language m_language;
     const std::function<bool()> &m_cancelRequest;
@@ -202,11 +209,19 @@ void DeliveryDocument::printHeader(const ReportObject &header)
     m_report.PrintSection(QStringLiteral("PageHeader"));
 }
 
+DeliveryDocument::DetailLine::DetailLine(const pelrep::Report &report)
+    : section(report.Section(QStringLiteral("Detail"))), name(section->Field(QStringLiteral("Name"))),
+      address(section->Field(QStringLiteral("Address"))), territory(section->Field(QStringLiteral("Territory"))),
+      phone(section->Field(QStringLiteral("Phone"))), total(section->Field(QStringLiteral("Total")))
+{
+}
+
 /// One detail line per order, in the chosen order; returns the campaign total.
 Money DeliveryDocument::printOrders(bool byFileAs)
 {
     DatabaseLease lease;
     db::Statement q(lease.connection(), std::string(SelectDeliveryLines) + (byFileAs ? ByFileAs : ByTerritory));
+    const DetailLine detail(m_report);
     Money campaignTotal;
     std::optional<qint64> current;
     OrderTexts texts;
@@ -214,7 +229,7 @@ Money DeliveryDocument::printOrders(bool byFileAs)
     const auto finishOrder = [&] {
         const Money amount = order->amount();
         campaignTotal += amount;
-        printOrder(texts, amount);
+        printOrder(detail, texts, amount);
     };
     while (q.step()) {
         const qint64 orderNo = q.value(OrderNo).toLongLong();
@@ -233,15 +248,15 @@ Money DeliveryDocument::printOrders(bool byFileAs)
     return campaignTotal;
 }
 
-void DeliveryDocument::printOrder(const OrderTexts &texts, const Money &amount)
+void DeliveryDocument::printOrder(const DetailLine &detail, const OrderTexts &texts, const Money &amount)
 {
     checkCancelled();
-    m_report.Section(QStringLiteral("Detail"))->Clear();
-    field("Detail", "Name", texts.name);
-    field("Detail", "Address", texts.address());
-    field("Detail", "Territory", texts.territory);
-    field("Detail", "Phone", printedPhone(texts.phone));
-    field("Detail", "Total", money(amount));
+    detail.section->Clear();
+    detail.name->setValue(texts.name);
+    detail.address->setValue(texts.address());
+    detail.territory->setValue(texts.territory);
+    detail.phone->setValue(printedPhone(texts.phone));
+    detail.total->setValue(money(amount));
     m_report.PrintSection(QStringLiteral("Detail"));
 }
 
