@@ -75,6 +75,15 @@ void OrderDetail::loadChosenCustomer(const QString &id)
     gCustomer().Id = id;
     m_customerId->setText(id);
     gBusiness().busCustomer_Load(gCustomer(), QString());
+    clearCustomerMarkWhenChosen();
+}
+
+void OrderDetail::clearCustomerMarkWhenChosen()
+{
+    // The red of a refused save goes as soon as the box names a real customer again, whichever
+    // way it was chosen; a name that matches nobody keeps it.
+    if (basic::Val(m_customerId->text()) > 1)
+        markCustomer(true);
 }
 
 void OrderDetail::offerExemptions(const QString &message)
@@ -172,6 +181,7 @@ void OrderDetail::showOrdersCustomerAgain()
     }
     m_customer->setCurrentIndex(row);
     m_customer->setEditText(m_customerList->item(row)->text());
+    clearCustomerMarkWhenChosen();
 }
 
 void OrderDetail::cmdCustomer_Click()
