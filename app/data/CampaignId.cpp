@@ -49,6 +49,14 @@ bool isValid(QStringView campaign)
     return split(campaign).has_value();
 }
 
+std::optional<QString> standardForm(QStringView campaign)
+{
+    const std::optional<Parts> parts = split(campaign);
+    if (!parts)
+        return std::nullopt;
+    return format(parts->year, parts->number);
+}
+
 std::optional<QString> tryNext(QStringView campaign)
 {
     const std::optional<Parts> parts = split(campaign);

@@ -15,6 +15,10 @@ inline constexpr int CampaignsPerYear = 18;
 /// number from 1 to 18 written with one or two digits ("2005-3" is campaign 03).
 bool isValid(QStringView campaign);
 
+/// `campaign` as campaigns are stored: without blanks around it, the number with two digits
+/// (" 2005-7 " gives "2005-07"). Nothing for text that is not a campaign identifier.
+std::optional<QString> standardForm(QStringView campaign);
+
 /// The campaign after `campaign`: "2005-07" gives "2005-08", "2005-18" gives "2006-01", the
 /// number always written with two digits. Nothing for text that is not a campaign identifier.
 std::optional<QString> tryNext(QStringView campaign);

@@ -112,11 +112,14 @@ bool readLine(QStringView line, int lineNumber, ProductFileContent &content)
         return false;
     }
     ProductObject product = productOf(*fields, content.layout);
-    if (!CampaignId::isValid(product.CampaignNumber)) {
+    // Stored as campaigns are, so a product of " 2005-7 " is listed with campaign 2005-07's.
+    const std::optional<QString> campaign = CampaignId::standardForm(product.CampaignNumber);
+    if (!campaign) {
         content.error = ProductFileError::BadCampaign;
         content.value = product.CampaignNumber;
         return false;
     }
+    product.CampaignNumber = *campaign;
     if (!isProductNumber(product.Id)) {
         content.error = ProductFileError::BadNumber;
         content.value = product.Id;
@@ -225,7 +228,10 @@ std::optional<QString> firstCampaignOf(const QString &path)
         if (isBlank(line))
             continue;
         const qsizetype tab = line.indexOf(Tab);
-        return tab < 0 ? std::nullopt : std::optional<QString>(line.first(tab).toString());
+        if (tab < 0)
+            return std::nullopt;
+        const QStringView campaign = line.first(tab);
+        return CampaignId::standardForm(campaign).value_or(campaign.toString());
     }
     return std::nullopt;
 }

@@ -282,6 +282,13 @@ TEST(ProductFile, aBadCampaignOrAFileThatIsNoTextIsRefusedAtItsLine)
     EXPECT_EQ(campaign.line, 3);
     EXPECT_EQ(campaign.value, u"foo");
 
+    // A campaign written loosely is still a campaign: it is stored as campaigns are, so its
+    // products are listed with that campaign's.
+    const ProductFileContent loose = products::readProductFile(good + " 2005-7 " + good.mid(7));
+    ASSERT_TRUE(loose.ok());
+    ASSERT_EQ(loose.products.size(), 2u);
+    EXPECT_EQ(loose.products[1].CampaignNumber, u"2005-07");
+
     QString text = QString::fromLatin1(good + good);
     QByteArray utf16("\xff\xfe", 2);
     utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
