@@ -10,6 +10,7 @@
 #include "app/orders/OrderDetailSteps.h"
 #include "app/orders/WorkingLanguage.h"
 #include "app/services/BusinessServicesLayer.h"
+#include "app/shell/CloseRule.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/basic/Format.h"
@@ -149,6 +150,9 @@ void OrderDetail::takeCustomersTaxes()
 
 void OrderDetail::offerReturnedCustomersDefaults()
 {
+    // A customer chosen through the customer screens is set by code, yet the user chose it: the
+    // order now holds something closing must not drop unasked.
+    m_closeRule->markChanged();
     // The customer the customer screens returned, by its own number: two customers filed under
     // the same name must not be taken for one another.
     loadChosenCustomer(m_customerId->text().trimmed());

@@ -226,6 +226,28 @@ TEST_F(OrderDetailTest, theRedOfARefusedCustomerGoesWhenACustomerIsChosenByAnyPa
     }
 }
 
+TEST_F(OrderDetailTest, aCustomerChosenThroughTheSearchIsAChangeClosingAsksAbout)
+{
+    thenOnModal([&](QDialog &s) {
+        thenOnModal([](QDialog &search) {
+            box(search, "txtLast").setText(QString());
+            list(search, "cboCustomer").setEditText(QStringLiteral("Carter, Cy"));
+            element(search, "cmdmenu", 0).click();
+            button(search, "cmdSelect").click();
+        });
+        button(s, "cmdFindCustomer").click();
+        ASSERT_NE(box(s, "txtCustomerID").text().trimmed(), u"1");
+        ui.clear();
+        ui.queueQuestionAnswer(basic::QuestionAnswer::Cancel);
+        button(s, "cmdClose").click();
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_EQ(ui.count(basic::ScriptedUiService::Kind::Confirm), 1);
+        detail(s).unloadAfterDelete();
+    });
+    cOrder_Load(QStringLiteral("New"));
+    flush();
+}
+
 TEST_F(OrderDetailTest, anOrderShownAfterARefusedSaveStartsWithoutTheRed)
 {
     thenOnModal([&](QDialog &s) {
