@@ -471,6 +471,24 @@ TEST_F(OrderItemDetailTest, theLockedBoxesOfUpdateModeLookLocked)
     }
 }
 
+TEST_F(OrderItemDetailTest, aLongDescriptionShowsFromItsStart)
+{
+    const QString description = QStringLiteral("Crème hydratante de nuit à l'extrait de rose sauvage, format voyage");
+    OrderFixture::exec("UPDATE product SET product_desc = ? WHERE product_key = 101", {description});
+    orders::OrderDetail &screen = showOrder(10);
+    grid(screen, "gridItems").setRow(1);  // product 101
+    thenOnModal(
+        [&](QDialog &item) {
+            const QLineEdit &shown = box(item, "txtProduct");
+            EXPECT_EQ(shown.text(), description);
+            EXPECT_EQ(shown.cursorPosition(), 0) << "the start shows, not the end";
+            button(item, "cmdCancel").click();
+        },
+        QStringLiteral("OrderItemDetail"));
+    button(screen, "cmdEditProduct").click();
+    flush();
+}
+
 TEST_F(OrderItemDetailTest, modifyLandsInTheQuantityAndTabPassesTheLockedBoxes)
 {
     orders::OrderDetail &screen = showOrder(10);
