@@ -177,6 +177,8 @@ private:
     // Customer choice (OrderDetailCustomer.cpp)
     int lookupCustomer(const QString &name);
     void loadChosenCustomer(const QString &id);
+    /// Turns the customer box white again when txtCustomerID holds a chosen customer.
+    void clearCustomerMarkWhenChosen();
     void offerExemptions(const QString &message);
     void offerReturnedCustomersDefaults();
     /// The customer of txtCustomerID selected again in the refilled lists; txtCustomerID "1" when

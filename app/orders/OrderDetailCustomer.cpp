@@ -10,6 +10,7 @@
 #include "app/orders/OrderDetailSteps.h"
 #include "app/orders/WorkingLanguage.h"
 #include "app/services/BusinessServicesLayer.h"
+#include "app/shell/CloseRule.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/basic/Format.h"
@@ -75,6 +76,15 @@ void OrderDetail::loadChosenCustomer(const QString &id)
     gCustomer().Id = id;
     m_customerId->setText(id);
     gBusiness().busCustomer_Load(gCustomer(), QString());
+    clearCustomerMarkWhenChosen();
+}
+
+void OrderDetail::clearCustomerMarkWhenChosen()
+{
+    // The red of a refused save goes as soon as the box names a real customer again, whichever
+    // way it was chosen; a name that matches nobody keeps it.
+    if (basic::Val(m_customerId->text()) > 1)
+        markCustomer(true);
 }
 
 void OrderDetail::offerExemptions(const QString &message)
@@ -140,6 +150,9 @@ void OrderDetail::takeCustomersTaxes()
 
 void OrderDetail::offerReturnedCustomersDefaults()
 {
+    // A customer chosen through the customer screens is set by code, yet the user chose it: the
+    // order now holds something closing must not drop unasked.
+    m_closeRule->markChanged();
     // The customer the customer screens returned, by its own number: two customers filed under
     // the same name must not be taken for one another.
     loadChosenCustomer(m_customerId->text().trimmed());
@@ -172,6 +185,7 @@ void OrderDetail::showOrdersCustomerAgain()
     }
     m_customer->setCurrentIndex(row);
     m_customer->setEditText(m_customerList->item(row)->text());
+    clearCustomerMarkWhenChosen();
 }
 
 void OrderDetail::cmdCustomer_Click()

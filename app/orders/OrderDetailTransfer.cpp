@@ -134,6 +134,7 @@ void OrderDetail::showCustomer()
     }
     m_customerId->setText(gCustomer().Id);
     m_message->setPlainText(gOrder().InvoiceMessage);
+    markCustomer(true);  // an order just shown has had no save refused yet
 }
 
 void OrderDetail::SystemInfo_ToScreen()

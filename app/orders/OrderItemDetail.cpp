@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 #include "app/data/OrderItemObject.h"
 #include "app/data/OrderObject.h"
 #include "app/orders/OrderDetail.h"
@@ -38,10 +40,17 @@ namespace {
 constexpr const char *DiscountTypesEnglish[] = {"Amount", "Percentage", "Amount per Item", "None"};
 constexpr const char *DiscountTypesFrench[] = {"Montant", "Pourcentage", "Montant par article", "Pas d'escompte"};
 
+/// A locked box looks read-only and Tab passes it by; a click still reaches it, to copy its text.
+void lockBox(QLineEdit &box, bool locked)
+{
+    shell::setReadOnlyLook(box, locked);
+    box.setFocusPolicy(locked ? Qt::ClickFocus : Qt::StrongFocus);
+}
+
 QLineEdit *readOnlyBox(QWidget *parent, const char *name)
 {
     QLineEdit *box = admin::textBox(parent, name);
-    shell::setReadOnlyLook(*box, true);
+    lockBox(*box, true);
     return box;
 }
 
@@ -64,6 +73,7 @@ OrderItemDetail::OrderItemDetail(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Dorvanta 2006"));
     shell::paintScreenBackground(*this);
     buildLayout();
+    orderTabStops();
     connectControls();
 }
 
@@ -192,6 +202,16 @@ QGroupBox *OrderItemDetail::buildActionFrame()
     return m_action;
 }
 
+void OrderItemDetail::orderTabStops()
+{
+    // Tab follows the screen as it reads: step 1, then step 2 row by row, step 3, the buttons.
+    QWidget *const chain[] = {m_campaign, m_productId, m_desc, m_retrieve, m_newProduct, m_product, m_colour,
+                              m_size, m_page, m_gst, m_price, m_pst, m_qty, m_units, m_discountType,
+                              m_discount, m_add, m_credit, m_short, m_ok, m_help, m_cancel};
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
 void OrderItemDetail::connectControls()
 {
     connect(m_retrieve, &QPushButton::clicked, this, &OrderItemDetail::cmdProduct_Click);
@@ -246,13 +266,17 @@ void OrderItemDetail::applyMode()
     offerShortForShortedProduct();
     m_retrieve->setEnabled(!update);
     m_newProduct->setEnabled(!update);
-    shell::setReadOnlyLook(*m_productId, update);
-    shell::setReadOnlyLook(*m_desc, update);
+    lockBox(*m_productId, update);
+    lockBox(*m_desc, update);
     m_campaign->setEnabled(!update);
     if (!update) {
         setLineStepsEnabled(false);
         m_productId->setFocus(Qt::OtherFocusReason);  // ready for the first product number
+        return;
     }
+    // The line's product is fixed: the quantity is what a modified line mostly changes.
+    m_qty->setFocus(Qt::OtherFocusReason);
+    m_qty->selectAll();
 }
 
 void OrderItemDetail::offerShortForShortedProduct()

@@ -103,6 +103,7 @@ private:
     QGroupBox *buildSelectFrame();
     QGroupBox *buildDetailFrame();
     QGroupBox *buildActionFrame();
+    void orderTabStops();
     void connectControls();
     void setLineStepsEnabled(bool enabled);
     void applyMode();

@@ -21,6 +21,7 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
+#include "platform/ui/TypingLimit.h"
 
 namespace orders {
 
@@ -175,6 +176,7 @@ void OrderItemDetail::Item_ObjectToScreen()
             m_credit->setChecked(true);
         showQuantitySpecial();
         setLineStepsEnabled(true);
+        ui::showTextsFromStart(*this);  // a long description shows its beginning, not its end
         m_closeRule->clear();  // the line as stored or retrieved
     });
 }

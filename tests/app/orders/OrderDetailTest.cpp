@@ -172,6 +172,94 @@ TEST_F(OrderDetailTest, findCustomerPutsTheChosenCustomerOnTheOrderAndCancelChan
     cOrder_Load(QStringLiteral("New"));
 }
 
+TEST_F(OrderDetailTest, theRedOfARefusedCustomerGoesWhenACustomerIsChosenByAnyPath)
+{
+    struct Path {
+        const char *name;
+        std::function<void(QDialog &)> choose;
+        bool chosen;  // the box then names a real customer
+    };
+    const Path paths[] = {
+        {"typed and left", [](QDialog &s) { chooseCustomer(s, "car"); }, true},
+        {"typed, matching nobody", [](QDialog &s) { chooseCustomer(s, "zz"); }, false},
+        {"Find customer, Select",
+         [this](QDialog &s) {
+             thenOnModal([](QDialog &search) {
+                 box(search, "txtLast").setText(QString());
+                 list(search, "cboCustomer").setEditText(QStringLiteral("Carter, Cy"));
+                 element(search, "cmdmenu", 0).click();
+                 button(search, "cmdSelect").click();
+             });
+             button(s, "cmdFindCustomer").click();
+         },
+         true},
+        {"Find customer, cancelled",
+         [this](QDialog &s) {
+             thenOnModal([](QDialog &search) { button(search, "cmdCancel").click(); });
+             button(s, "cmdFindCustomer").click();
+         },
+         false},
+        {"New customer, saved",
+         [this](QDialog &s) {
+             thenOnModal([](QDialog &customer) {
+                 box(customer, "txtFileAs").setText(QStringLiteral("Dion, Lea"));
+                 element(customer, "cmdMenu", 0).click();
+                 button(customer, "cmdSelect").click();
+             });
+             button(s, "cmdCustomer").click();
+         },
+         true},
+    };
+    for (const Path &path : paths) {
+        SCOPED_TRACE(path.name);
+        thenOnModal([&](QDialog &s) {
+            QComboBox &customer = list(s, "cboCustomer");
+            EXPECT_EQ(orders::mOrder_Save(), u"error");  // no customer yet
+            ASSERT_TRUE(shell::isMarkedInvalid(customer));
+            path.choose(s);
+            EXPECT_EQ(shell::isMarkedInvalid(customer), !path.chosen);
+            EXPECT_EQ(box(s, "txtCustomerID").text().trimmed() != u"1", path.chosen);
+            detail(s).unloadAfterDelete();
+        });
+        cOrder_Load(QStringLiteral("New"));
+        flush();
+    }
+}
+
+TEST_F(OrderDetailTest, aCustomerChosenThroughTheSearchIsAChangeClosingAsksAbout)
+{
+    thenOnModal([&](QDialog &s) {
+        thenOnModal([](QDialog &search) {
+            box(search, "txtLast").setText(QString());
+            list(search, "cboCustomer").setEditText(QStringLiteral("Carter, Cy"));
+            element(search, "cmdmenu", 0).click();
+            button(search, "cmdSelect").click();
+        });
+        button(s, "cmdFindCustomer").click();
+        ASSERT_NE(box(s, "txtCustomerID").text().trimmed(), u"1");
+        ui.clear();
+        ui.queueQuestionAnswer(basic::QuestionAnswer::Cancel);
+        button(s, "cmdClose").click();
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_EQ(ui.count(basic::ScriptedUiService::Kind::Confirm), 1);
+        detail(s).unloadAfterDelete();
+    });
+    cOrder_Load(QStringLiteral("New"));
+    flush();
+}
+
+TEST_F(OrderDetailTest, anOrderShownAfterARefusedSaveStartsWithoutTheRed)
+{
+    thenOnModal([&](QDialog &s) {
+        EXPECT_EQ(orders::mOrder_Save(), u"error");
+        ASSERT_TRUE(shell::isMarkedInvalid(list(s, "cboCustomer")));
+        orders::mOrder_Load(shell::gOrder());  // the same unchosen order shown afresh
+        EXPECT_FALSE(shell::isMarkedInvalid(list(s, "cboCustomer")));
+        detail(s).unloadAfterDelete();
+    });
+    cOrder_Load(QStringLiteral("New"));
+}
+
 TEST_F(OrderDetailTest, compoundTaxIsStoredCompoundedAndShownAsTyped)
 {
     thenOnModal([&](QDialog &s) {

@@ -470,3 +470,52 @@ TEST_F(OrderItemDetailTest, theLockedBoxesOfUpdateModeLookLocked)
         flush();
     }
 }
+
+TEST_F(OrderItemDetailTest, aLongDescriptionShowsFromItsStart)
+{
+    const QString description = QStringLiteral("Crème hydratante de nuit à l'extrait de rose sauvage, format voyage");
+    OrderFixture::exec("UPDATE product SET product_desc = ? WHERE product_key = 101", {description});
+    orders::OrderDetail &screen = showOrder(10);
+    grid(screen, "gridItems").setRow(1);  // product 101
+    thenOnModal(
+        [&](QDialog &item) {
+            const QLineEdit &shown = box(item, "txtProduct");
+            EXPECT_EQ(shown.text(), description);
+            EXPECT_EQ(shown.cursorPosition(), 0) << "the start shows, not the end";
+            button(item, "cmdCancel").click();
+        },
+        QStringLiteral("OrderItemDetail"));
+    button(screen, "cmdEditProduct").click();
+    flush();
+}
+
+TEST_F(OrderItemDetailTest, modifyLandsInTheQuantityAndTabPassesTheLockedBoxes)
+{
+    orders::OrderDetail &screen = showOrder(10);
+    grid(screen, "gridItems").setRow(1);  // product 101, two at 10.00
+    QStringList reached;
+    thenOnModal(
+        [&](QDialog &item) {
+            QLineEdit &qty = box(item, "txtQty");
+            ASSERT_EQ(QApplication::focusWidget(), &qty);
+            EXPECT_EQ(qty.selectedText(), qty.text());  // typing replaces the quantity
+            for (int step = 0; step < 11; ++step) {
+                QWidget *focused = QApplication::focusWidget();
+                ASSERT_TRUE(focused);
+                reached << focused->objectName();
+                QTest::keyClick(focused, Qt::Key_Tab);
+            }
+            reached << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            reached << QApplication::focusWidget()->objectName();
+            button(item, "cmdCancel").click();
+        },
+        QStringLiteral("OrderItemDetail"));
+    button(screen, "cmdEditProduct").click();
+    flush();
+    // Step 2 as it reads, the action, the buttons, and round again; the product's boxes, locked on
+    // a modified line, and the read-only ones are never a stop.
+    EXPECT_EQ(reached, (QStringList{"txtQty", "cboDiscountType", "txtDiscount", "optAdd", "cmdOK", "cmdHelp",
+                                    "cmdCancel", "txtPage", "txtGST", "txtPrice", "txtPST", "txtQty", "txtPST"}));
+    EXPECT_TRUE(messages().isEmpty());  // every box left passed its check
+}
