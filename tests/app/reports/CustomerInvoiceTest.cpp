@@ -1,6 +1,7 @@
 // The customer invoice screen: picking orders, the output choice and the print run to PDF.
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -233,6 +234,42 @@ TEST_F(CustomerInvoice, thePreviewSpeaksTheWorkingLanguageAndItsPdfButtonSaysWhe
         EXPECT_EQ(ui.count(Kind::Message), 0) << "told once, by the preview";
         EXPECT_EQ(errorBoxes(), 0);
         EXPECT_TRUE(QFile::exists(file));
+    }
+}
+
+// Not only the preview: a long run to a PDF shows the engine's processing window in the working
+// language too.
+TEST_F(CustomerInvoice, theProcessingWindowSpeaksTheWorkingLanguageForEveryOutput)
+{
+    struct Case {
+        const char *language;
+        QString page;
+        QString cancel;
+    };
+    const Case cases[] = {
+        {"english", QStringLiteral("Processing Page - "), QStringLiteral("Cancel")},
+        {"french", QStringLiteral("Traitement de la page "), QStringLiteral("Annuler")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(QLatin1String(c.language));
+        QString page, cancel;
+        reports::InvoicePrintRun run(reports::InvoiceOutput::Pdf, pdf);
+        run.setCancelRequest([&] {
+            // Asked before each invoice: before the second, order 12 has filled more than a page.
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == QLatin1String("frmProcessing") && window->isVisible()) {
+                    page = window->findChild<QLabel *>(QStringLiteral("lblProcessing"))->text();
+                    cancel = window->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->text();
+                }
+            }
+            return false;
+        });
+        EXPECT_EQ(run.print({QStringLiteral("12"), QStringLiteral("13")}), reports::InvoiceRunResult::Printed);
+        EXPECT_TRUE(page.startsWith(c.page)) << page.toStdString();
+        EXPECT_EQ(cancel, c.cancel);
+        EXPECT_EQ(errorBoxes(), 0);
+        QFile::remove(pdf);
     }
 }
 
