@@ -50,7 +50,10 @@ PrinterOutput::Choice PrinterOutput::choosePrintJob(QWidget *owner, Report &repo
     printer->setCopyCount(1);
     if (commonDialogs().ShowPrintDialog(owner, true, *printer) != 1)
         return Choice::Cancelled;
-    if (printer->outputFormat() == QPrinter::NativeFormat && !printer->isValid())
+    // A printer that cannot be reached, or a machine without printers where the dialog came back
+    // without a file to print into: there is nowhere to print.
+    if ((printer->outputFormat() == QPrinter::NativeFormat && !printer->isValid())
+        || (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty()))
         return Choice::NoPrinter;
     int first = 1;
     int last = pageCount;

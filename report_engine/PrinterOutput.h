@@ -34,8 +34,8 @@ public:
 
     /// Shows the print dialog (printer, page range, copies) for pages 1..pageCount over `owner`,
     /// proposing the report's printer (or the default one; without it, the dialog still offers
-    /// the others and printing to a file). Chosen fills `job`; NoPrinter when the user chose a
-    /// printer while none is installed.
+    /// the others and printing to a file). Chosen fills `job`; NoPrinter when the chosen printer
+    /// cannot be reached, or when none is installed and no file to print into was chosen.
     static Choice choosePrintJob(QWidget *owner, Report &report, int pageCount, PrintJob &job);
 
     /// True when an installed printer has exactly this name (case matters); false without a

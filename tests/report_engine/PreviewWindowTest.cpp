@@ -254,21 +254,30 @@ TEST(PrinterOutput, printingWithoutAnyPrinterIsAClearErrorAndLeavesNoFiles)
          QStringLiteral("Aucune imprimante n'est installée : le rapport ne peut pas être imprimé. Installez une "
                         "imprimante, ou envoyez le rapport à l'écran ou dans un fichier PDF.")},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        RunFolder folder;
-        Report report;
-        if (c.setLanguage)
-            report.setPreviewerLanguage(c.language);
-        printThreePages(report, cOutputToPrinter);
-        try {
-            report.EndReport();
-            ADD_FAILURE() << "no error";
-        } catch (const ReportError &e) {
-            EXPECT_EQ(e.number(), ErrorNumber::PrinterError);
-            EXPECT_EQ(e.description(), c.message);
+    // Straight to the default printer, and through the print dialog answered OK with nothing to
+    // print on (no printer, no file).
+    for (const bool printDialog : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(printDialog ? "print dialog" : "default printer");
+            RunFolder folder;
+            ScriptedDialogs dialogs;
+            dialogs.printAnswer = [](QPrinter &) { return 1; };
+            Report report;
+            if (c.setLanguage)
+                report.setPreviewerLanguage(c.language);
+            report.setShowPrintDialog(printDialog);
+            printThreePages(report, cOutputToPrinter);
+            try {
+                report.EndReport();
+                ADD_FAILURE() << "no error";
+            } catch (const ReportError &e) {
+                EXPECT_EQ(e.number(), ErrorNumber::PrinterError);
+                EXPECT_EQ(e.description(), c.message);
+            }
+            EXPECT_EQ(dialogs.calls.size(), printDialog ? 1 : 0);
+            EXPECT_TRUE(QDir(folder.path()).isEmpty());
         }
-        EXPECT_TRUE(QDir(folder.path()).isEmpty());
     }
 }
 

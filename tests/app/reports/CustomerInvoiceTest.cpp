@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTemporaryDir>
@@ -271,6 +272,24 @@ TEST_F(CustomerInvoice, theProcessingWindowSpeaksTheWorkingLanguageForEveryOutpu
         EXPECT_EQ(errorBoxes(), 0);
         QFile::remove(pdf);
     }
+}
+
+TEST_F(CustomerInvoice, toMyPrinterWithoutAnyPrinterSaysSoInFrenchWithTheNumber)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed here; this test would print on it";
+    setLanguage(QStringLiteral("french"));
+    ScriptedDialogs dialogs;
+    dialogs.printAnswer = [](QPrinter &) { return 1; }; // OK, with nothing to print on
+    reports::InvoicePrintRun run(reports::InvoiceOutput::Printer, QString());
+    EXPECT_EQ(run.print({QStringLiteral("13")}), reports::InvoiceRunResult::Cancelled);
+    ASSERT_EQ(errorBoxes(), 1);
+    const auto &request = ui.calls().front().errorBox;
+    EXPECT_EQ(request.number, 482);
+    EXPECT_EQ(request.description, QStringLiteral("Aucune imprimante n'est installée : le rapport ne peut pas être "
+                                                  "imprimé. Installez une imprimante, ou envoyez le rapport à "
+                                                  "l'écran ou dans un fichier PDF."));
+    EXPECT_TRUE(ui.calls().front().text.startsWith(request.description)) << "the plain sentence leads";
 }
 
 TEST_F(CustomerInvoice, anEmptyListOnlyAsksForAnOrder)
