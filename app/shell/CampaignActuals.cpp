@@ -46,10 +46,14 @@ struct OrderSum {
     Money net;
     bool served = false;
 
-    void add(const Money &lineNet, bool moved)
+    /// Adds a line; `isMoved` tells whether it was moved, asked only while the order is not yet
+    /// known to be served and the line carries no amount.
+    template <class IsMoved>
+    void add(const Money &lineNet, const IsMoved &isMoved)
     {
         net += lineNet;
-        served = served || !moved || !lineNet.isZero();
+        if (!served)
+            served = !lineNet.isZero() || !isMoved();
     }
 };
 
@@ -184,7 +188,7 @@ CampaignActuals actualsFromLines(const std::vector<ActualsLine> &lines, basic::L
     std::map<qint64, OrderSum> orderSums;
     for (const ActualsLine &line : lines) {
         if (line.order != 0)
-            orderSums[line.order].add(lineNetAmount(line, language), line.moved);
+            orderSums[line.order].add(lineNetAmount(line, language), [&] { return line.moved; });
     }
     return actualsFromSums(orderSums, language);
 }
@@ -215,6 +219,10 @@ CampaignActuals CalculateCampaignActuals(const QString &campaign, basic::Languag
     db::Statement q(lease.connection(), SelectCampaignLines);
     q.bind(1, campaign.trimmed());
     std::unordered_map<qint64, OrderSum> orderSums;
+    // An order's lines mostly come one after another: its sum is looked up once for them (the
+    // map's elements stay where they are as it grows).
+    qint64 lastOrder = 0;
+    OrderSum *lastSum = nullptr;
     OrderItemRow row;
     row.tax1Rate = row.tax2Rate = QStringLiteral("0");
     while (q.step()) {
@@ -228,8 +236,13 @@ CampaignActuals CalculateCampaignActuals(const QString &campaign, basic::Languag
             numberCell(row.discountType, q, DiscountTypeId, language);
         localizedCell(row.discountAmount, q, ItemDiscountAmt, text, language);
         const Money net = OrderAmounts::lineNet(row, language);
-        if (order != 0)
-            orderSums[order].add(net, movedCell(q));
+        if (order == 0)
+            continue;
+        if (!lastSum || order != lastOrder) {
+            lastOrder = order;
+            lastSum = &orderSums[order];
+        }
+        lastSum->add(net, [&] { return movedCell(q); });
     }
     return actualsFromSums(orderSums, language);
 }
