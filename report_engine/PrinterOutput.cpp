@@ -50,7 +50,10 @@ PrinterOutput::Choice PrinterOutput::choosePrintJob(QWidget *owner, Report &repo
     printer->setCopyCount(1);
     if (commonDialogs().ShowPrintDialog(owner, true, *printer) != 1)
         return Choice::Cancelled;
-    if (printer->outputFormat() == QPrinter::NativeFormat && !printer->isValid())
+    // A printer that cannot be reached, or a machine without printers where the dialog came back
+    // without a file to print into: there is nowhere to print.
+    if ((printer->outputFormat() == QPrinter::NativeFormat && !printer->isValid())
+        || (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty()))
         return Choice::NoPrinter;
     int first = 1;
     int last = pageCount;
@@ -75,7 +78,17 @@ bool PrinterOutput::isInstalled(const QString &printerName)
     return QPrinterInfo::availablePrinterNames().contains(printerName);
 }
 
-std::unique_ptr<QPrinter> PrinterOutput::makePrinter(const QString &printerName, std::int32_t orientation)
+QString PrinterOutput::noPrinterMessage(std::int32_t language)
+{
+    return language == cLanguageFrench
+               ? QStringLiteral("Aucune imprimante n'est installée : le rapport ne peut pas être imprimé. "
+                                "Installez une imprimante, ou envoyez le rapport à l'écran ou dans un fichier PDF.")
+               : QStringLiteral("No printer is installed, so the report cannot be printed. "
+                                "Install a printer, or send the report to the screen or to a PDF file.");
+}
+
+std::unique_ptr<QPrinter> PrinterOutput::makePrinter(const QString &printerName, std::int32_t orientation,
+                                                     std::int32_t language)
 {
     if (!hasWindowSystem())
         throw ReportError(ErrorNumber::PrinterError,
@@ -89,8 +102,7 @@ std::unique_ptr<QPrinter> PrinterOutput::makePrinter(const QString &printerName,
     if (info.isNull() || (!printerName.isEmpty() && info.printerName() != printerName)) {
         throw ReportError(ErrorNumber::PrinterError,
                           printerName.isEmpty()
-                              ? QStringLiteral("No printer is installed, so the report cannot be printed. "
-                                               "Install a printer, or send the report to the screen or to a PDF file.")
+                              ? noPrinterMessage(language)
                               : QStringLiteral("The printer \"%1\" is not installed on this computer.").arg(printerName));
     }
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report_engine/ReportTypes.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -32,16 +34,20 @@ public:
 
     /// Shows the print dialog (printer, page range, copies) for pages 1..pageCount over `owner`,
     /// proposing the report's printer (or the default one; without it, the dialog still offers
-    /// the others and printing to a file). Chosen fills `job`; NoPrinter when the user chose a
-    /// printer while none is installed.
+    /// the others and printing to a file). Chosen fills `job`; NoPrinter when the chosen printer
+    /// cannot be reached, or when none is installed and no file to print into was chosen.
     static Choice choosePrintJob(QWidget *owner, Report &report, int pageCount, PrintJob &job);
 
     /// True when an installed printer has exactly this name (case matters); false without a
     /// window system, where no printer can be reached.
     static bool isInstalled(const QString &printerName);
     /// A printer for the name, or for the default printer when the name is empty, set to the
-    /// report's orientation. Throws ReportError 482 when that printer does not exist.
-    static std::unique_ptr<QPrinter> makePrinter(const QString &printerName, std::int32_t orientation);
+    /// report's orientation. Throws ReportError 482 when that printer does not exist; the message
+    /// for no printer at all is in `language` (PreviewerLanguages).
+    static std::unique_ptr<QPrinter> makePrinter(const QString &printerName, std::int32_t orientation,
+                                                 std::int32_t language = cLanguageEnglish);
+    /// The sentence of error 482 when no printer is installed, in `language` (PreviewerLanguages).
+    static QString noPrinterMessage(std::int32_t language);
     /// Plays the stored pages first..last onto printer, copies times (collated or page by page)
     /// unless the printer makes the copies itself. Throws when the printer cannot start a job or
     /// a page cannot be read.

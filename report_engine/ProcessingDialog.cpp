@@ -1,8 +1,13 @@
 #include "report_engine/ProcessingDialog.h"
 
+#include "report_engine/ReportTypes.h"
+
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
+#include <limits>
 
 namespace pelrep {
 
@@ -24,12 +29,11 @@ ProcessingDialog::ProcessingDialog(QWidget *parent)
     setObjectName(QStringLiteral("frmProcessing"));
     setWindowTitle(QStringLiteral("Processing Window"));
     setModal(false);
-    setFixedSize(2700 / 15, 900 / 15);
     m_label->setObjectName(QStringLiteral("lblProcessing"));
-    m_label->setGeometry(fromTwips(465, 165, 1665, 195));
+    m_label->setAlignment(Qt::AlignCenter);
     m_cancelButton->setObjectName(QStringLiteral("cmdCancel"));
-    m_cancelButton->setGeometry(fromTwips(690, 495, 1110, 270));
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { m_cancel = true; });
+    layOut();
 }
 
 ProcessingDialog::~ProcessingDialog() = default;
@@ -37,7 +41,42 @@ ProcessingDialog::~ProcessingDialog() = default;
 void ProcessingDialog::setProcessingCount(std::int16_t count)
 {
     m_count = count;
-    m_label->setText(QStringLiteral("Processing Page - ") + QString::number(count));
+    m_label->setText((french() ? QStringLiteral("Traitement de la page ") : QStringLiteral("Processing Page - "))
+                     + QString::number(count));
+}
+
+void ProcessingDialog::setLanguage(std::int32_t language)
+{
+    m_language = language;
+    showTexts();
+}
+
+bool ProcessingDialog::french() const
+{
+    return m_language == cLanguageFrench;
+}
+
+void ProcessingDialog::showTexts()
+{
+    setWindowTitle(french() ? QStringLiteral("Traitement en cours") : QStringLiteral("Processing Window"));
+    m_cancelButton->setText(french() ? QStringLiteral("Annuler") : QStringLiteral("Cancel"));
+    setProcessingCount(m_count);
+    layOut();
+}
+
+void ProcessingDialog::layOut()
+{
+    // The form's own size, widened when the page line of the largest count would not fit in this
+    // language and font; the line spans the window, centred, the button stays centred below it.
+    const QString longest = (french() ? QStringLiteral("Traitement de la page ") : QStringLiteral("Processing Page - "))
+                            + QString::number(std::numeric_limits<std::int16_t>::max());
+    const int margin = 8;
+    const int width = std::max(2700 / 15, m_label->fontMetrics().horizontalAdvance(longest) + 2 * margin + 4);
+    setFixedSize(width, 900 / 15);
+    const QRect label = fromTwips(465, 165, 1665, 195);
+    m_label->setGeometry(margin, label.top(), width - 2 * margin, std::max(label.height(), m_label->sizeHint().height()));
+    const QRect button = fromTwips(690, 495, 1110, 270);
+    m_cancelButton->setGeometry((width - button.width()) / 2, button.top(), button.width(), button.height());
 }
 
 void ProcessingDialog::closeEvent(QCloseEvent *event)

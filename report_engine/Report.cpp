@@ -299,7 +299,7 @@ QString Report::ExtractPageFromStore(int n)
 
 void Report::PrintPagesToPrinter(int first, int last, int copies, bool collate)
 {
-    const std::unique_ptr<QPrinter> printer = PrinterOutput::makePrinter(m_printerName, m_orientation);
+    const std::unique_ptr<QPrinter> printer = PrinterOutput::makePrinter(m_printerName, m_orientation, m_previewerLanguage);
     PrintPagesToPrinter(*printer, first, last, copies, collate);
 }
 

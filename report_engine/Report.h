@@ -137,8 +137,9 @@ public:
     void setPreviewerZoom(std::int32_t v) { m_previewerZoom = v; }
     bool PreviewerDisplayPDFButton() const { return m_previewerDisplayPdfButton; }
     void setPreviewerDisplayPDFButton(bool v) { m_previewerDisplayPdfButton = v; }
-    /// The language of the preview window's buttons, page counter and messages (PreviewerLanguages);
-    /// the caption is the host's (PreviewerCaption).
+    /// The language of the engine's own words (PreviewerLanguages): the preview window's buttons,
+    /// page counter and messages, the processing window, and the no-printer error of a printer
+    /// run. The preview's caption is the host's (PreviewerCaption).
     std::int32_t PreviewerLanguage() const { return m_previewerLanguage; }
     void setPreviewerLanguage(std::int32_t v) { m_previewerLanguage = v; }
 

@@ -424,9 +424,7 @@ void Report::printThroughDialog()
         m_printDialogCancelled = true;
         return;
     case PrinterOutput::Choice::NoPrinter:
-        throw ReportError(ErrorNumber::PrinterError,
-                          QStringLiteral("No printer is installed, so the report cannot be printed. "
-                                         "Install a printer, or send the report to the screen or to a PDF file."));
+        throw ReportError(ErrorNumber::PrinterError, PrinterOutput::noPrinterMessage(m_previewerLanguage));
     case PrinterOutput::Choice::Chosen:
         break;
     }
@@ -470,6 +468,7 @@ void Report::updateProcessingDialog()
     processEvents();
     if (!m_processingDialog) {
         m_processingDialog = std::make_unique<ProcessingDialog>();
+        m_processingDialog->setLanguage(m_previewerLanguage);
         m_processingDialog->setProcessingCount(0);
         m_processingDialog->show();
     }

@@ -55,11 +55,12 @@ basic::Language printLanguage()
 void setReportOutput(pelrep::Report &report, InvoiceOutput output, const QString &pdfFile)
 {
     report.setOutputTo(static_cast<std::int32_t>(output));
+    // The engine speaks the working language whatever the output: the processing window of a long
+    // run and the no-printer error as well as the preview's caption, buttons and messages.
+    const bool french = printLanguage() == basic::Language::French;
+    report.setPreviewerLanguage(french ? pelrep::cLanguageFrench : pelrep::cLanguageEnglish);
     if (output == InvoiceOutput::Screen) {
         report.setWindowState(pelrep::cMaximized);
-        // The preview speaks the working language: its caption and its own buttons and messages.
-        const bool french = printLanguage() == basic::Language::French;
-        report.setPreviewerLanguage(french ? pelrep::cLanguageFrench : pelrep::cLanguageEnglish);
         report.setPreviewerCaption(french ? QStringLiteral("Aperçu du rapport") : QStringLiteral("Report Display"));
     } else if (output == InvoiceOutput::Printer) {
         report.setPrinterName(QString());

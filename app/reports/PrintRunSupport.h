@@ -44,7 +44,8 @@ basic::Language printLanguage();
 
 /// Sends the report to `output`: the preview window maximized, the printer the user chooses in
 /// the print dialog (the default one proposed), or the PDF file `pdfFile`. Throws the engine's
-/// ReportError when the output cannot be prepared.
+/// ReportError when the output cannot be prepared. The engine's own words (preview, processing
+/// window, printer errors) are in the working language for every output.
 void setReportOutput(pelrep::Report &report, InvoiceOutput output, const QString &pdfFile);
 
 /// What one print run prints with and where it goes.

@@ -235,21 +235,50 @@ TEST(PrinterOutput, anUnknownPrinterNameIsAClearError)
     }
 }
 
+// In the report's language, English unless told French; the number stays.
 TEST(PrinterOutput, printingWithoutAnyPrinterIsAClearErrorAndLeavesNoFiles)
 {
     if (!QPrinterInfo::availablePrinterNames().isEmpty())
         GTEST_SKIP() << "a printer is installed here; this test would print on it";
-    RunFolder folder;
-    Report report;
-    printThreePages(report, cOutputToPrinter);
-    try {
-        report.EndReport();
-        FAIL() << "no error";
-    } catch (const ReportError &e) {
-        EXPECT_EQ(e.number(), ErrorNumber::PrinterError);
-        EXPECT_TRUE(e.description().startsWith(QStringLiteral("No printer is installed"))) << e.description().toStdString();
+    struct Case {
+        const char *name;
+        bool setLanguage;
+        std::int32_t language;
+        QString message;
+    };
+    const Case cases[] = {
+        {"default", false, cLanguageEnglish,
+         QStringLiteral("No printer is installed, so the report cannot be printed. Install a printer, or send the "
+                        "report to the screen or to a PDF file.")},
+        {"french", true, cLanguageFrench,
+         QStringLiteral("Aucune imprimante n'est installée : le rapport ne peut pas être imprimé. Installez une "
+                        "imprimante, ou envoyez le rapport à l'écran ou dans un fichier PDF.")},
+    };
+    // Straight to the default printer, and through the print dialog answered OK with nothing to
+    // print on (no printer, no file).
+    for (const bool printDialog : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(printDialog ? "print dialog" : "default printer");
+            RunFolder folder;
+            ScriptedDialogs dialogs;
+            dialogs.printAnswer = [](QPrinter &) { return 1; };
+            Report report;
+            if (c.setLanguage)
+                report.setPreviewerLanguage(c.language);
+            report.setShowPrintDialog(printDialog);
+            printThreePages(report, cOutputToPrinter);
+            try {
+                report.EndReport();
+                ADD_FAILURE() << "no error";
+            } catch (const ReportError &e) {
+                EXPECT_EQ(e.number(), ErrorNumber::PrinterError);
+                EXPECT_EQ(e.description(), c.message);
+            }
+            EXPECT_EQ(dialogs.calls.size(), printDialog ? 1 : 0);
+            EXPECT_TRUE(QDir(folder.path()).isEmpty());
+        }
     }
-    EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
 } // namespace

@@ -62,6 +62,52 @@ TEST(ProcessingDialog, aRunShowsItFromTheSecondPageAndReadsCancel)
     EXPECT_EQ(shownDialog(), nullptr);
 }
 
+// The run's window speaks the report's language, English unless told French, and every word of
+// it fits its control.
+TEST(ProcessingDialog, speaksTheReportsLanguage)
+{
+    struct Case {
+        const char *name;
+        std::int32_t language;
+        bool setLanguage;
+        QString caption;
+        QString page;
+        QString cancel;
+    };
+    const Case cases[] = {
+        {"default", cLanguageEnglish, false, QStringLiteral("Processing Window"), QStringLiteral("Processing Page - 2"),
+         QStringLiteral("Cancel")},
+        {"english", cLanguageEnglish, true, QStringLiteral("Processing Window"), QStringLiteral("Processing Page - 2"),
+         QStringLiteral("Cancel")},
+        {"french", cLanguageFrench, true, QStringLiteral("Traitement en cours"), QStringLiteral("Traitement de la page 2"),
+         QStringLiteral("Annuler")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        Report report(std::make_unique<FakePageBackend>(std::make_shared<DrawLog>()));
+        report.AddSection(QStringLiteral("Detail"));
+        report.LoadReport(QStringLiteral("<Dynamic>"));
+        report.setOutputTo(cOutputToPDF); // not only the preview: every target shows this window
+        if (c.setLanguage)
+            report.setPreviewerLanguage(c.language);
+        report.PrintSection(QStringLiteral("Detail"));
+        report.PrintNewPage();
+        ProcessingDialog *dialog = shownDialog();
+        ASSERT_NE(dialog, nullptr);
+        auto *label = dialog->findChild<QLabel *>(QStringLiteral("lblProcessing"));
+        auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel"));
+        EXPECT_EQ(dialog->windowTitle(), c.caption);
+        EXPECT_EQ(label->text(), c.page);
+        EXPECT_EQ(cancel->text(), c.cancel);
+        EXPECT_LE(label->sizeHint().width(), label->width()) << "the page line is cut";
+        EXPECT_LE(cancel->sizeHint().width(), cancel->width() + 8) << "the button's word is cut";
+        EXPECT_LE(label->geometry().right(), dialog->width());
+        report.CancelReport();
+        EXPECT_EQ(shownDialog(), nullptr);
+    }
+}
+
 TEST(ProcessingDialog, isNeverShownWhenTheHostTurnsItOff)
 {
     Report report(std::make_unique<FakePageBackend>(std::make_shared<DrawLog>()));

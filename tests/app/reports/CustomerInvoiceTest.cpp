@@ -1,6 +1,7 @@
 // The customer invoice screen: picking orders, the output choice and the print run to PDF.
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTemporaryDir>
@@ -234,6 +236,60 @@ TEST_F(CustomerInvoice, thePreviewSpeaksTheWorkingLanguageAndItsPdfButtonSaysWhe
         EXPECT_EQ(errorBoxes(), 0);
         EXPECT_TRUE(QFile::exists(file));
     }
+}
+
+// Not only the preview: a long run to a PDF shows the engine's processing window in the working
+// language too.
+TEST_F(CustomerInvoice, theProcessingWindowSpeaksTheWorkingLanguageForEveryOutput)
+{
+    struct Case {
+        const char *language;
+        QString page;
+        QString cancel;
+    };
+    const Case cases[] = {
+        {"english", QStringLiteral("Processing Page - "), QStringLiteral("Cancel")},
+        {"french", QStringLiteral("Traitement de la page "), QStringLiteral("Annuler")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(QLatin1String(c.language));
+        QString page, cancel;
+        reports::InvoicePrintRun run(reports::InvoiceOutput::Pdf, pdf);
+        run.setCancelRequest([&] {
+            // Asked before each invoice: before the second, order 12 has filled more than a page.
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == QLatin1String("frmProcessing") && window->isVisible()) {
+                    page = window->findChild<QLabel *>(QStringLiteral("lblProcessing"))->text();
+                    cancel = window->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->text();
+                }
+            }
+            return false;
+        });
+        EXPECT_EQ(run.print({QStringLiteral("12"), QStringLiteral("13")}), reports::InvoiceRunResult::Printed);
+        EXPECT_TRUE(page.startsWith(c.page)) << page.toStdString();
+        EXPECT_EQ(cancel, c.cancel);
+        EXPECT_EQ(errorBoxes(), 0);
+        QFile::remove(pdf);
+    }
+}
+
+TEST_F(CustomerInvoice, toMyPrinterWithoutAnyPrinterSaysSoInFrenchWithTheNumber)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed here; this test would print on it";
+    setLanguage(QStringLiteral("french"));
+    ScriptedDialogs dialogs;
+    dialogs.printAnswer = [](QPrinter &) { return 1; }; // OK, with nothing to print on
+    reports::InvoicePrintRun run(reports::InvoiceOutput::Printer, QString());
+    EXPECT_EQ(run.print({QStringLiteral("13")}), reports::InvoiceRunResult::Cancelled);
+    ASSERT_EQ(errorBoxes(), 1);
+    const auto &request = ui.calls().front().errorBox;
+    EXPECT_EQ(request.number, 482);
+    EXPECT_EQ(request.description, QStringLiteral("Aucune imprimante n'est installée : le rapport ne peut pas être "
+                                                  "imprimé. Installez une imprimante, ou envoyez le rapport à "
+                                                  "l'écran ou dans un fichier PDF."));
+    EXPECT_TRUE(ui.calls().front().text.startsWith(request.description)) << "the plain sentence leads";
 }
 
 TEST_F(CustomerInvoice, anEmptyListOnlyAsksForAnOrder)
