@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "app/data/BackOrder.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/common/TextFunctions.h"
 #include "app/data/InvoiceWorkTable.h"
@@ -22,17 +23,39 @@ using basic::Money;
 using basic::Rounding;
 
 // The lines the delivery build writes into the work table (dbLoadTrackReport): every line of every
-// order of the campaign whose product exists. Only the columns the figures use; order 0 left out.
-// The orders are summed apart whatever the order of their lines, so no sort is asked for.
+// order of the campaign whose product exists. Only the columns the figures use, and the inventory
+// flag that tells a line moved to the next campaign; order 0 left out. The orders are summed apart
+// whatever the order of their lines, so no sort is asked for.
 constexpr char SelectCampaignLines[] =
     "SELECT orders.order_no, order_item.item_price, order_item.item_credit_flag, order_item.item_quantity, "
-    "order_item.discount_type_id, order_item.item_discount_amt "
+    "order_item.discount_type_id, order_item.item_discount_amt, order_item.item_inventory_flag "
     "FROM order_item "
     "JOIN product ON product.product_key = order_item.product_key "
     "JOIN orders ON orders.order_no = order_item.order_no "
     "WHERE orders.campaign_id = ? AND orders.order_no <> 0";
 
-enum Column : int { OrderNo = 0, ItemPrice, ItemCreditFlag, ItemQuantity, DiscountTypeId, ItemDiscountAmt };
+enum Column : int {
+    OrderNo = 0, ItemPrice, ItemCreditFlag, ItemQuantity, DiscountTypeId, ItemDiscountAmt, InventoryFlag
+};
+
+/// An order's sum of net amounts, and whether it served its customer in this campaign: a line
+/// that stays on it, or a moved line that still carries an amount. An order whose every line went
+/// to the next campaign at 0 is served there, by the order that took them; its processing charge
+/// does not enter the figures, so counting it here would only lower the average.
+struct OrderSum {
+    Money net;
+    bool served = false;
+
+    /// Adds a line; `isMoved` tells whether it was moved, asked only while the order is not yet
+    /// known to be served and the line carries no amount.
+    template <class IsMoved>
+    void add(const Money &lineNet, const IsMoved &isMoved)
+    {
+        net += lineNet;
+        if (!served)
+            served = !lineNet.isZero() || !isMoved();
+    }
+};
 
 Money cents(const Money &amount)
 {
@@ -68,9 +91,12 @@ template <class Sums>
 CampaignActuals actualsFromSums(const Sums &orderSums, basic::Language language)
 {
     CampaignActuals actuals;
-    for (const auto &[order, sum] : orderSums)
-        actuals.total += cents(sum);
-    actuals.orders = int(orderSums.size());
+    for (const auto &[order, sum] : orderSums) {
+        if (!sum.served)
+            continue;
+        actuals.total += cents(sum.net);
+        ++actuals.orders;
+    }
     actuals.record.CampaignCustomersServed = QString::number(actuals.orders);
     actuals.record.CampaignAvgOrder =
         actuals.orders == 0 ? QStringLiteral("0")
@@ -124,6 +150,16 @@ void localizedCell(QString &into, const db::Statement &q, int column, const QStr
     into = LocalizeDecimalSeparator(storedText(q, column), languageText);
 }
 
+/// True when the line's inventory flag marks it moved to the next campaign, as isMovedLineFlag
+/// reads it, from the stored bytes: the flag is checked on every line.
+bool movedCell(const db::Statement &q)
+{
+    if (q.cellType(InventoryFlag) != db::Statement::CellType::Text)
+        return false;
+    static const QByteArray moved = movedLineFlag().toLatin1();
+    return q.textBytes(InventoryFlag).trimmed().compare(moved, Qt::CaseInsensitive) == 0;
+}
+
 /// The line's price as linePrice gives it: negative on a credit line.
 void priceCell(QString &into, const db::Statement &q, const QString &languageText, basic::Language language)
 {
@@ -149,10 +185,10 @@ Money lineNetAmount(const ActualsLine &line, basic::Language language)
 
 CampaignActuals actualsFromLines(const std::vector<ActualsLine> &lines, basic::Language language)
 {
-    std::map<qint64, Money> orderSums;
+    std::map<qint64, OrderSum> orderSums;
     for (const ActualsLine &line : lines) {
         if (line.order != 0)
-            orderSums[line.order] += lineNetAmount(line, language);
+            orderSums[line.order].add(lineNetAmount(line, language), [&] { return line.moved; });
     }
     return actualsFromSums(orderSums, language);
 }
@@ -169,7 +205,7 @@ std::vector<ActualsLine> readActualsLines(const QString &campaign, basic::Langua
         // Each cell in the form the delivery build gives it in the work table.
         lines.push_back({q.value(OrderNo).toLongLong(), linePrice(q.value(ItemPrice), q.value(ItemCreditFlag), text),
                          bareNumber(q.value(ItemQuantity)), bareNumber(q.value(DiscountTypeId)),
-                         localized(q.value(ItemDiscountAmt), text)});
+                         localized(q.value(ItemDiscountAmt), text), movedCell(q)});
     }
     return lines;
 }
@@ -182,7 +218,11 @@ CampaignActuals CalculateCampaignActuals(const QString &campaign, basic::Languag
     DatabaseLease lease;
     db::Statement q(lease.connection(), SelectCampaignLines);
     q.bind(1, campaign.trimmed());
-    std::unordered_map<qint64, Money> orderSums;
+    std::unordered_map<qint64, OrderSum> orderSums;
+    // An order's lines mostly come one after another: its sum is looked up once for them (the
+    // map's elements stay where they are as it grows).
+    qint64 lastOrder = 0;
+    OrderSum *lastSum = nullptr;
     OrderItemRow row;
     row.tax1Rate = row.tax2Rate = QStringLiteral("0");
     while (q.step()) {
@@ -196,8 +236,13 @@ CampaignActuals CalculateCampaignActuals(const QString &campaign, basic::Languag
             numberCell(row.discountType, q, DiscountTypeId, language);
         localizedCell(row.discountAmount, q, ItemDiscountAmt, text, language);
         const Money net = OrderAmounts::lineNet(row, language);
-        if (order != 0)
-            orderSums[order] += net;
+        if (order == 0)
+            continue;
+        if (!lastSum || order != lastOrder) {
+            lastOrder = order;
+            lastSum = &orderSums[order];
+        }
+        lastSum->add(net, [&] { return movedCell(q); });
     }
     return actualsFromSums(orderSums, language);
 }

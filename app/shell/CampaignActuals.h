@@ -11,12 +11,13 @@
 
 // The actual figures of a campaign that the dashboard shows beside its goals: how many orders
 // were taken and what they come to. They read the very lines that the delivery-tracking build
-// writes into the `invoice` work table, in the same value forms, so they count exactly what the
-// delivery report lists; they read them from the order tables directly, so opening the dashboard
+// writes into the `invoice` work table, in the same value forms, so they count what the delivery
+// report lists; they read them from the order tables directly, so opening the dashboard
 // neither waits for a rebuild of the work table nor disturbs it. Taxes and processing charges do
 // not enter them; the reserved order 0 is left out. Each line's net amount is the one the order
 // screen shows (OrderAmounts), so an order counts here with its sub total after discounts, less its
-// processing charge.
+// processing charge. An order whose every line was moved to the next campaign (left on it at 0)
+// serves its customer there, not here: it is not counted, whatever its processing charge.
 namespace shell {
 
 /// One line of the work table as the figures read it (amounts in the working language).
@@ -26,12 +27,14 @@ struct ActualsLine {
     QVariant quantity;       // item_quantity
     QVariant discountType;   // discount_type_id: 0 amount, 1 percent, 2 per item, else none
     QString discountAmount;  // item_discount_amt
+    bool moved = false;      // item_inventory_flag: moved to the next campaign (movedLineFlag())
 };
 
 /// The figures of one campaign.
 struct CampaignActuals {
-    /// CampaignCustomersServed: the number of orders ("0" when none); CampaignAvgOrder: their
-    /// total divided by that number, unrounded, in the general number form of the working
+    /// CampaignCustomersServed: the number of orders that hold a line not moved to the next
+    /// campaign, or a moved line that still carries an amount ("0" when none); CampaignAvgOrder:
+    /// their total divided by that number, unrounded, in the general number form of the working
     /// language ("0" when none). The other two fields stay empty.
     CampaignObjectives record;
     int orders = 0;

@@ -254,6 +254,66 @@ TEST_F(CampaignActualsFromTheDatabase, countTheLinesTheDeliveryReportListsInBoth
     EXPECT_EQ(count(basic::ScriptedUiService::Kind::ErrorBox), 0);
 }
 
+TEST_F(CampaignActualsFromTheDatabase, anOrderWhoseEveryLineMovedToTheNextCampaignServesNoCustomerHere)
+{
+    struct StoredLine {
+        const char *price;
+        const char *inventoryFlag;  // nullptr: none stored
+    };
+    struct Case {
+        const char *name;
+        std::vector<StoredLine> lines;
+        const char *charge;
+        bool served;
+        const char *amount;
+    };
+    const Case cases[] = {
+        {"every line moved", {{"0", "m"}, {"0", "m"}}, "0", false, "0"},
+        {"every line moved, a processing charge left", {{"0", "m"}}, "2.50", false, "0"},
+        {"the flag in capitals", {{"0", "M"}}, "0", false, "0"},
+        {"one line moved, one billed", {{"0", "m"}, {"4.25", "n"}}, "0", true, "4.25"},
+        {"a moved line priced again on this order", {{"3", "m"}}, "0", true, "3"},
+        {"a free line that stays", {{"0", "n"}}, "0", true, "0"},
+        {"a line without a flag", {{"5", nullptr}}, "0", true, "5"},
+    };
+    using namespace OrderFixture;
+    addCustomer(2, QStringLiteral("Roy, Ann"));
+    addProduct({.key = 10, .number = 10, .campaign = QStringLiteral("2005-07")});
+    addProduct({.key = 11, .number = 11, .campaign = QStringLiteral("2005-07")});
+    qint64 number = 100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case in a campaign of its own, beside an order of 10.00 that stays.
+        const QString campaign = QStringLiteral("2006-%1").arg(number);
+        const qint64 kept = number++;
+        const qint64 tried = number++;
+        addOrder({.number = kept, .customer = 2, .campaign = campaign});
+        addLine({.order = kept, .product = 10, .quantity = 1, .price = QStringLiteral("10")});
+        addOrder({.number = tried, .customer = 2, .campaign = campaign});
+        exec("UPDATE orders SET order_processing_charge = ? WHERE order_no = ?",
+             {QLatin1String(c.charge), tried});
+        qint64 product = 10;
+        for (const StoredLine &l : c.lines) {
+            addLine({.order = tried, .product = product, .quantity = 2, .price = QLatin1String(l.price)});
+            exec("UPDATE order_item SET item_inventory_flag = ? WHERE order_no = ? AND product_key = ?",
+                 {l.inventoryFlag ? QVariant(QLatin1String(l.inventoryFlag)) : QVariant(), tried, product});
+            ++product;
+        }
+        const shell::CampaignActuals actuals = shell::CalculateCampaignActuals(campaign, Language::English);
+        const int served = c.served ? 2 : 1;
+        EXPECT_EQ(actuals.orders, served);
+        EXPECT_EQ(actuals.record.CampaignCustomersServed, QString::number(served));
+        const Money total = amount("10") + amount(c.amount) * 2;
+        EXPECT_EQ(actuals.total, total);
+        const shell::CampaignActuals listed =
+            shell::actualsFromLines(shell::readActualsLines(campaign, Language::English), Language::English);
+        EXPECT_EQ(listed.orders, actuals.orders);
+        EXPECT_EQ(listed.total, actuals.total);
+        EXPECT_EQ(listed.record.CampaignAvgOrder, actuals.record.CampaignAvgOrder);
+    }
+    EXPECT_EQ(count(basic::ScriptedUiService::Kind::ErrorBox), 0);
+}
+
 TEST_F(CampaignActualsFromTheDatabase, neverTakeAnotherReportsRowsNorDisturbThem)
 {
     // Even with the settings row's province gone (the delivery build cannot read its header).
