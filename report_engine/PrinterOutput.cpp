@@ -27,7 +27,7 @@ void printPage(Report &report, QPrinter &printer, QPainter &painter, int page)
     const EmfPlayer player(report.ExtractPageFromStore(page));
     if (!player.isValid())
         throw ReportError(ErrorNumber::PrinterError,
-                          QStringLiteral("Page %1 of the report cannot be read, so it was not printed.").arg(page));
+                          PrinterOutput::unreadablePageMessage(page, report.PreviewerLanguage()));
     // The frame is in 0.01 mm; the printer's painter counts device pixels from its printable area.
     const double perHmm = printer.resolution() / 2540.0;
     const QRect f = player.frame();
@@ -87,6 +87,60 @@ QString PrinterOutput::noPrinterMessage(std::int32_t language)
                                 "Install a printer, or send the report to the screen or to a PDF file.");
 }
 
+QString PrinterOutput::unknownPrinterMessage(const QString &printerName, std::int32_t language)
+{
+    return (language == cLanguageFrench
+                ? QStringLiteral("L'imprimante « %1 » n'est pas installée sur cet ordinateur.")
+                : QStringLiteral("The printer \"%1\" is not installed on this computer."))
+        .arg(printerName);
+}
+
+QString PrinterOutput::stoppedQueueMessage(const QString &printerName, std::int32_t language)
+{
+    return (language == cLanguageFrench
+                ? QStringLiteral("L'imprimante « %1 » est arrêtée : le rapport n'a pas été imprimé. Remettez "
+                                 "l'imprimante en marche dans les paramètres d'impression de l'ordinateur, puis "
+                                 "imprimez de nouveau le rapport.")
+                : QStringLiteral("The printer \"%1\" is stopped, so the report was not printed. Start the "
+                                 "printer again in the computer's printer settings, then print the report again."))
+        .arg(printerName);
+}
+
+QString PrinterOutput::rejectingQueueMessage(const QString &printerName, std::int32_t language)
+{
+    return (language == cLanguageFrench
+                ? QStringLiteral("L'imprimante « %1 » n'accepte pas de travaux d'impression pour le moment : le "
+                                 "rapport n'a pas été imprimé. Permettez de nouveau à l'imprimante d'accepter des "
+                                 "travaux dans les paramètres d'impression de l'ordinateur, puis imprimez de nouveau "
+                                 "le rapport.")
+                : QStringLiteral("The printer \"%1\" does not accept print jobs at the moment, so the report "
+                                 "was not printed. Let the printer accept jobs again in the computer's printer "
+                                 "settings, then print the report again."))
+        .arg(printerName);
+}
+
+QString PrinterOutput::jobNotStartedMessage(const QString &printerName, std::int32_t language)
+{
+    return (language == cLanguageFrench
+                ? QStringLiteral("L'imprimante « %1 » ne peut pas commencer le travail d'impression.")
+                : QStringLiteral("The printer \"%1\" cannot start the print job."))
+        .arg(printerName);
+}
+
+QString PrinterOutput::jobNotFinishedMessage(std::int32_t language)
+{
+    return language == cLanguageFrench ? QStringLiteral("L'imprimante n'a pas pu terminer le travail d'impression.")
+                                       : QStringLiteral("The printer could not finish the print job.");
+}
+
+QString PrinterOutput::unreadablePageMessage(int page, std::int32_t language)
+{
+    return (language == cLanguageFrench
+                ? QStringLiteral("La page %1 du rapport ne peut pas être lue : elle n'a pas été imprimée.")
+                : QStringLiteral("Page %1 of the report cannot be read, so it was not printed."))
+        .arg(page);
+}
+
 std::unique_ptr<QPrinter> PrinterOutput::makePrinter(const QString &printerName, std::int32_t orientation,
                                                      std::int32_t language)
 {
@@ -103,7 +157,7 @@ std::unique_ptr<QPrinter> PrinterOutput::makePrinter(const QString &printerName,
         throw ReportError(ErrorNumber::PrinterError,
                           printerName.isEmpty()
                               ? noPrinterMessage(language)
-                              : QStringLiteral("The printer \"%1\" is not installed on this computer.").arg(printerName));
+                              : unknownPrinterMessage(printerName, language));
     }
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     // The printer's own paper, as its settings give it: Qt would otherwise keep the paper of the
@@ -116,6 +170,7 @@ std::unique_ptr<QPrinter> PrinterOutput::makePrinter(const QString &printerName,
 
 void PrinterOutput::printPages(Report &report, QPrinter &printer, int first, int last, int copies, bool collate)
 {
+    const std::int32_t language = report.PreviewerLanguage();
     printer.setDocName(DocumentName);
     printer.setFullPage(false);
     copies = std::max(1, copies);
@@ -134,23 +189,16 @@ void PrinterOutput::printPages(Report &report, QPrinter &printer, int first, int
     if (printer.outputFormat() == QPrinter::NativeFormat) {
         const PrintQueueState queue = PrintQueueState::of(printer.printerName());
         if (queue.known && !queue.accepting)
-            throw ReportError(ErrorNumber::PrinterError,
-                              QStringLiteral("The printer \"%1\" does not accept print jobs at the moment, so the report "
-                                             "was not printed. Let the printer accept jobs again in the computer's "
-                                             "printer settings, then print the report again.")
-                                  .arg(printer.printerName()));
+            throw ReportError(ErrorNumber::PrinterError, rejectingQueueMessage(printer.printerName(), language));
         if (queue.known && queue.stopped)
-            throw ReportError(ErrorNumber::PrinterError,
-                              QStringLiteral("The printer \"%1\" is stopped, so the report was not printed. Start the "
-                                             "printer again in the computer's printer settings, then print the report "
-                                             "again.")
-                                  .arg(printer.printerName()));
+            throw ReportError(ErrorNumber::PrinterError, stoppedQueueMessage(printer.printerName(), language));
     }
     QPainter painter;
     if (!painter.begin(&printer))
         throw ReportError(ErrorNumber::PrinterError,
-                          QStringLiteral("The printer \"%1\" cannot start the print job.")
-                              .arg(printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName()));
+                          jobNotStartedMessage(printer.outputFileName().isEmpty() ? printer.printerName()
+                                                                                  : printer.outputFileName(),
+                                               language));
     bool firstSheet = true;
     const auto sheet = [&](int page) {
         if (!firstSheet)
@@ -165,7 +213,7 @@ void PrinterOutput::printPages(Report &report, QPrinter &printer, int first, int
         }
     }
     if (!painter.end())
-        throw ReportError(ErrorNumber::PrinterError, QStringLiteral("The printer could not finish the print job."));
+        throw ReportError(ErrorNumber::PrinterError, jobNotFinishedMessage(language));
 }
 
 } // namespace pelrep

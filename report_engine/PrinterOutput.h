@@ -42,15 +42,25 @@ public:
     /// window system, where no printer can be reached.
     static bool isInstalled(const QString &printerName);
     /// A printer for the name, or for the default printer when the name is empty, set to the
-    /// report's orientation. Throws ReportError 482 when that printer does not exist; the message
-    /// for no printer at all is in `language` (PreviewerLanguages).
+    /// report's orientation. Throws ReportError 482 when that printer does not exist, its message in
+    /// `language` (PreviewerLanguages).
     static std::unique_ptr<QPrinter> makePrinter(const QString &printerName, std::int32_t orientation,
                                                  std::int32_t language = cLanguageEnglish);
-    /// The sentence of error 482 when no printer is installed, in `language` (PreviewerLanguages).
+    /// The sentences of error 482, each in `language` (PreviewerLanguages): no printer installed;
+    /// no installed printer of that name; a queue that is stopped; a queue that refuses jobs; a
+    /// printer (or print file) that cannot start the job; a job that cannot be finished; a stored
+    /// page that cannot be read back.
     static QString noPrinterMessage(std::int32_t language);
+    static QString unknownPrinterMessage(const QString &printerName, std::int32_t language);
+    static QString stoppedQueueMessage(const QString &printerName, std::int32_t language);
+    static QString rejectingQueueMessage(const QString &printerName, std::int32_t language);
+    static QString jobNotStartedMessage(const QString &printerName, std::int32_t language);
+    static QString jobNotFinishedMessage(std::int32_t language);
+    static QString unreadablePageMessage(int page, std::int32_t language);
     /// Plays the stored pages first..last onto printer, copies times (collated or page by page)
-    /// unless the printer makes the copies itself. Throws when the printer cannot start a job or
-    /// a page cannot be read.
+    /// unless the printer makes the copies itself. Throws ReportError 482, in the report's
+    /// PreviewerLanguage, when the queue is stopped or refuses jobs, the printer cannot start or
+    /// finish the job, or a page cannot be read.
     static void printPages(Report &report, QPrinter &printer, int first, int last, int copies, bool collate);
 };
 

@@ -245,7 +245,7 @@ void Report::setPrinterName(const QString &v)
     // Pages keep the fixed reference device's layout on every printer (EmfPageBackend); the
     // printer only has to exist.
     if (!PrinterOutput::isInstalled(v))
-        throw ReportError(ErrorNumber::PrinterError, QStringLiteral("The printer \"%1\" is not installed on this computer.").arg(v));
+        throw ReportError(ErrorNumber::PrinterError, PrinterOutput::unknownPrinterMessage(v, m_previewerLanguage));
     SetupOutputDevice();
 }
 

@@ -222,16 +222,34 @@ TEST(PreviewWindow, aCancelledRunShowsNoPreviewButTheNextRunDoes)
     EXPECT_EQ(dialogs.calls, QStringList{QStringLiteral("modal frmPrintPreview")});
 }
 
+// In the report's language, English unless told French; the number stays.
 TEST(PrinterOutput, anUnknownPrinterNameIsAClearError)
 {
-    Report report;
-    try {
-        report.setPrinterName(QStringLiteral("Dorvanta Missing Printer"));
-        FAIL() << "no error";
-    } catch (const ReportError &e) {
-        EXPECT_EQ(e.number(), ErrorNumber::PrinterError);
-        EXPECT_EQ(e.description(), QStringLiteral("The printer \"Dorvanta Missing Printer\" is not installed on this computer."));
-        EXPECT_EQ(e.source(), QStringLiteral("Report Object"));
+    struct Case {
+        const char *name;
+        bool setLanguage;
+        std::int32_t language;
+        QString message;
+    };
+    const Case cases[] = {
+        {"default", false, cLanguageEnglish,
+         QStringLiteral("The printer \"Dorvanta Missing Printer\" is not installed on this computer.")},
+        {"french", true, cLanguageFrench,
+         QStringLiteral("L'imprimante « Dorvanta Missing Printer » n'est pas installée sur cet ordinateur.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Report report;
+        if (c.setLanguage)
+            report.setPreviewerLanguage(c.language);
+        try {
+            report.setPrinterName(QStringLiteral("Dorvanta Missing Printer"));
+            ADD_FAILURE() << "no error";
+        } catch (const ReportError &e) {
+            EXPECT_EQ(e.number(), ErrorNumber::PrinterError);
+            EXPECT_EQ(e.description(), c.message);
+            EXPECT_EQ(e.source(), QStringLiteral("Report Object"));
+        }
     }
 }
 

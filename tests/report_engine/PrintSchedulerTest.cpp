@@ -187,28 +187,43 @@ TEST_F(PrintScheduler, aRunWithThePrintDialogPrintsOnTheChosenPrinter)
     }
 }
 
-// A queue that would keep the job without printing it is an error the user sees, not a success.
+// A queue that would keep the job without printing it is an error the user sees, not a success,
+// in the report's language (English unless told French); the number stays.
 TEST_F(PrintScheduler, aStoppedOrRejectingQueueIsAClearError)
 {
     struct Case {
         const char *name;
         QString printer;
+        bool setLanguage;
+        std::int32_t language;
         QString message;
     };
+    const QString stopped = environment("DORVANTA_TEST_STOPPED_PRINTER");
+    const QString rejecting = environment("DORVANTA_TEST_REJECTING_PRINTER");
     const Case cases[] = {
-        {"stopped", environment("DORVANTA_TEST_STOPPED_PRINTER"),
+        {"stopped", stopped, false, cLanguageEnglish,
          QStringLiteral("The printer \"%1\" is stopped, so the report was not printed. Start the printer again in "
                         "the computer's printer settings, then print the report again.")},
-        {"rejecting jobs", environment("DORVANTA_TEST_REJECTING_PRINTER"),
+        {"stopped, french", stopped, true, cLanguageFrench,
+         QStringLiteral("L'imprimante « %1 » est arrêtée : le rapport n'a pas été imprimé. Remettez l'imprimante en "
+                        "marche dans les paramètres d'impression de l'ordinateur, puis imprimez de nouveau le "
+                        "rapport.")},
+        {"rejecting jobs", rejecting, false, cLanguageEnglish,
          QStringLiteral("The printer \"%1\" does not accept print jobs at the moment, so the report was not printed. "
                         "Let the printer accept jobs again in the computer's printer settings, then print the "
                         "report again.")},
+        {"rejecting jobs, french", rejecting, true, cLanguageFrench,
+         QStringLiteral("L'imprimante « %1 » n'accepte pas de travaux d'impression pour le moment : le rapport n'a "
+                        "pas été imprimé. Permettez de nouveau à l'imprimante d'accepter des travaux dans les "
+                        "paramètres d'impression de l'ordinateur, puis imprimez de nouveau le rapport.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.printer.isEmpty());
         RunFolder folder;
         Report report;
+        if (c.setLanguage)
+            report.setPreviewerLanguage(c.language);
         report.setPrinterName(c.printer);
         printThreePages(report, cOutputToPrinter);
         try {
