@@ -5,37 +5,20 @@
 #include "app/data/OrderObject.h"
 #include "app/services/OrderLineAmounts.h"
 #include "platform/basic/Format.h"
+#include "tests/support/OrderLineCase.h"
 
 using basic::Language;
 
 namespace {
 
-struct Line {
-    const char *price;  // negative for a credit line, as the order load delivers it
-    const char *quantity;
-    const char *discountType;
-    const char *discount;
-    const char *tax1Rate;
-    const char *tax2Rate;
-};
+using Line = OrderLineCase;
 
 /// The line priced as busOrder_Load prices it.
 OrderItemRow pricedLine(const Line &l, Language language)
 {
-    OrderItemRow row;
-    row.price = QString::fromUtf8(l.price);
-    row.quantity = QString::fromUtf8(l.quantity);
-    row.discountType = QString::fromUtf8(l.discountType);
-    row.discountAmount = QString::fromUtf8(l.discount);
-    row.tax1Rate = QString::fromUtf8(l.tax1Rate);
-    row.tax2Rate = QString::fromUtf8(l.tax2Rate);
+    OrderItemRow row = storedLine(l);
     OrderLineAmounts::computeLine(row, language);
     return row;
-}
-
-QString money(const basic::Money &m)
-{
-    return basic::Format(m, u"0.00", Language::English);
 }
 
 } // namespace

@@ -5,41 +5,14 @@
 #include "app/services/OrderLineAmounts.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/RuntimeError.h"
+#include "tests/support/OrderLineCase.h"
 
 #include <iterator>
 #include <optional>
 
 using basic::Language;
 
-namespace {
-
-struct Line {
-    const char *price;  // negated on a credit line, as the order load delivers it
-    const char *quantity;
-    const char *discountType;
-    const char *discount;
-    const char *tax1Rate;
-    const char *tax2Rate;
-};
-
-OrderItemRow storedLine(const Line &l)
-{
-    OrderItemRow row;
-    row.price = QString::fromUtf8(l.price);
-    row.quantity = QString::fromUtf8(l.quantity);
-    row.discountType = QString::fromUtf8(l.discountType);
-    row.discountAmount = QString::fromUtf8(l.discount);
-    row.tax1Rate = QString::fromUtf8(l.tax1Rate);
-    row.tax2Rate = QString::fromUtf8(l.tax2Rate);
-    return row;
-}
-
-QString money(const basic::Money &m)
-{
-    return basic::Format(m, u"0.00", Language::English);
-}
-
-} // namespace
+using Line = OrderLineCase;
 
 TEST(OrderAmounts, ordersOfEveryShape)
 {
