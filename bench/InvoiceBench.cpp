@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "bench/OffscreenApplication.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/PreferenceObject.h"
 #include "app/reports/InvoicePrintRun.h"
@@ -22,12 +23,7 @@ constexpr int SmallOrders = 50;
 
 QApplication &application()
 {
-    static int argc = 1;
-    static char name[] = "bench_invoice";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    return offscreenApplication("bench_invoice");
 }
 
 class BenchDatabase {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 
+#include "bench/OffscreenApplication.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/OrderObject.h"
 #include "app/data/PreferenceObject.h"
@@ -32,12 +33,7 @@ constexpr int SearchedOrders = 50000;
 
 QApplication &application()
 {
-    static int argc = 1;
-    static char name[] = "bench_order_screens";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    return offscreenApplication("bench_order_screens");
 }
 
 class BenchDatabase {

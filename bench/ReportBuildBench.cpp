@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/OffscreenApplication.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/PreferenceObject.h"
 #include "app/data/ReportObject.h"
@@ -25,12 +26,7 @@ const QString Campaign = QStringLiteral("2005-01");
 
 QApplication &application()
 {
-    static int argc = 1;
-    static char name[] = "bench_report_builders";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    return offscreenApplication("bench_report_builders");
 }
 
 class BenchDatabase {
