@@ -153,13 +153,7 @@ TEST_F(OrderDetailTest, leavingTheCustomerBoxOffersExemptionsAndTheCustomersChar
 TEST_F(OrderDetailTest, findCustomerPutsTheChosenCustomerOnTheOrderAndCancelChangesNothing)
 {
     thenOnModal([&](QDialog &s) {
-        thenOnModal([&](QDialog &search) {
-            box(search, "txtLast").setText(QString());
-            list(search, "cboCustomer").setEditText(QStringLiteral("Carter, Cy"));
-            element(search, "cmdmenu", 0).click();
-            button(search, "cmdSelect").click();
-        });
-        button(s, "cmdFindCustomer").click();
+        findCustomer(s, "Carter, Cy");
         EXPECT_EQ(box(s, "txtCustomerID").text(), u"5");
         EXPECT_EQ(list(s, "cboCustomer").currentText(), u"Carter, Cy");
 
@@ -183,15 +177,7 @@ TEST_F(OrderDetailTest, theRedOfARefusedCustomerGoesWhenACustomerIsChosenByAnyPa
         {"typed and left", [](QDialog &s) { chooseCustomer(s, "car"); }, true},
         {"typed, matching nobody", [](QDialog &s) { chooseCustomer(s, "zz"); }, false},
         {"Find customer, Select",
-         [this](QDialog &s) {
-             thenOnModal([](QDialog &search) {
-                 box(search, "txtLast").setText(QString());
-                 list(search, "cboCustomer").setEditText(QStringLiteral("Carter, Cy"));
-                 element(search, "cmdmenu", 0).click();
-                 button(search, "cmdSelect").click();
-             });
-             button(s, "cmdFindCustomer").click();
-         },
+         [this](QDialog &s) { findCustomer(s, "Carter, Cy"); },
          true},
         {"Find customer, cancelled",
          [this](QDialog &s) {
@@ -229,13 +215,7 @@ TEST_F(OrderDetailTest, theRedOfARefusedCustomerGoesWhenACustomerIsChosenByAnyPa
 TEST_F(OrderDetailTest, aCustomerChosenThroughTheSearchIsAChangeClosingAsksAbout)
 {
     thenOnModal([&](QDialog &s) {
-        thenOnModal([](QDialog &search) {
-            box(search, "txtLast").setText(QString());
-            list(search, "cboCustomer").setEditText(QStringLiteral("Carter, Cy"));
-            element(search, "cmdmenu", 0).click();
-            button(search, "cmdSelect").click();
-        });
-        button(s, "cmdFindCustomer").click();
+        findCustomer(s, "Carter, Cy");
         ASSERT_NE(box(s, "txtCustomerID").text().trimmed(), u"1");
         ui.clear();
         ui.queueQuestionAnswer(basic::QuestionAnswer::Cancel);

@@ -172,6 +172,19 @@ protected:
         detail(screen).cboCustomer_LostFocus();
     }
 
+    /// Chooses the customer filed as `fileAs` through the order screen's Find customer: the
+    /// customer search lists it and Select hands it back.
+    void findCustomer(QDialog &screen, const char *fileAs)
+    {
+        thenOnModal([fileAs](QDialog &search) {
+            box(search, "txtLast").setText(QString());
+            list(search, "cboCustomer").setEditText(QString::fromUtf8(fileAs));
+            element(search, "cmdmenu", 0).click();
+            button(search, "cmdSelect").click();
+        });
+        button(screen, "cmdFindCustomer").click();
+    }
+
     QStringList messages() const { return screentest::callTexts(ui, Kind::Message); }
     QStringList questions() const { return screentest::callTexts(ui, Kind::Confirm); }
 
