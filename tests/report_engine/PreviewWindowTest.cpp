@@ -21,6 +21,14 @@ using namespace pelrep;
 
 namespace {
 
+/// A message of the report engine in the report's language: English unless the report is told.
+struct LanguageCase {
+    const char *name;
+    bool setLanguage;  // false: the report's default language
+    std::int32_t language;
+    QString message;
+};
+
 TEST(CommonDialogs, aSuccessIsToldWithoutTheWarningSignOfAnError)
 {
     struct Case {
@@ -225,19 +233,13 @@ TEST(PreviewWindow, aCancelledRunShowsNoPreviewButTheNextRunDoes)
 // In the report's language, English unless told French; the number stays.
 TEST(PrinterOutput, anUnknownPrinterNameIsAClearError)
 {
-    struct Case {
-        const char *name;
-        bool setLanguage;
-        std::int32_t language;
-        QString message;
-    };
-    const Case cases[] = {
+    const LanguageCase cases[] = {
         {"default", false, cLanguageEnglish,
          QStringLiteral("The printer \"Dorvanta Missing Printer\" is not installed on this computer.")},
         {"french", true, cLanguageFrench,
          QStringLiteral("L'imprimante « Dorvanta Missing Printer » n'est pas installée sur cet ordinateur.")},
     };
-    for (const Case &c : cases) {
+    for (const LanguageCase &c : cases) {
         SCOPED_TRACE(c.name);
         Report report;
         if (c.setLanguage)
@@ -258,13 +260,7 @@ TEST(PrinterOutput, printingWithoutAnyPrinterIsAClearErrorAndLeavesNoFiles)
 {
     if (!QPrinterInfo::availablePrinterNames().isEmpty())
         GTEST_SKIP() << "a printer is installed here; this test would print on it";
-    struct Case {
-        const char *name;
-        bool setLanguage;
-        std::int32_t language;
-        QString message;
-    };
-    const Case cases[] = {
+    const LanguageCase cases[] = {
         {"default", false, cLanguageEnglish,
          QStringLiteral("No printer is installed, so the report cannot be printed. Install a printer, or send the "
                         "report to the screen or to a PDF file.")},
@@ -275,7 +271,7 @@ TEST(PrinterOutput, printingWithoutAnyPrinterIsAClearErrorAndLeavesNoFiles)
     // Straight to the default printer, and through the print dialog answered OK with nothing to
     // print on (no printer, no file).
     for (const bool printDialog : {false, true}) {
-        for (const Case &c : cases) {
+        for (const LanguageCase &c : cases) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(printDialog ? "print dialog" : "default printer");
             RunFolder folder;
