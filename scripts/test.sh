@@ -102,6 +102,9 @@ trap report EXIT
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
       -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DDORVANTA_WERROR=ON
 cmake --build build -j "$jobs"
+# Every object must have read SQLCipher's header: a machine with the plain SQLite header hides a
+# target that forgot SQLCipher's include folder, and a fresh machine then cannot build.
+scripts/check-engine-header.sh build
 step_done "normal build"
 run_tests build env DORVANTA_TEST_PRINT_SKIP="the normal run has no printer; the sanitizer run prints through a private scheduler"
 step_done "normal tests"
@@ -115,6 +118,7 @@ CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug 
       -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_C_FLAGS_DEBUG="-g1" -DDORVANTA_WERROR=ON \
       -DDORVANTA_SANITIZE=ON -DDORVANTA_BENCHMARKS=OFF
 cmake --build build-asan -j "$jobs" --target dorvanta_tests
+scripts/check-engine-header.sh build-asan
 step_done "sanitizer build"
 run_tests build-asan env ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     scripts/print-scheduler.sh

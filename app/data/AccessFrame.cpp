@@ -1,7 +1,5 @@
 #include "app/data/AccessFrame.h"
 
-#include <sqlite3.h>
-
 #include <utility>
 
 #include "app/data/DatabaseFunctions.h"
@@ -42,12 +40,13 @@ bool french()
 /// for every other error. Retry only helps once space has been freed.
 QString diskCause(int code)
 {
-    if (code == SQLITE_FULL)
+    const db::ErrorKind kind = db::DbError::errorKind(code);
+    if (kind == db::ErrorKind::DiskFull)
         return french() ? QStringLiteral("Le disque est plein : libérez de l'espace sur le disque de la base de "
                                          "données, puis choisissez Réessayer.")
                         : QStringLiteral("The disk is full: free some space on the database's disk, then choose "
                                          "Retry.");
-    if (code == SQLITE_IOERR)
+    if (kind == db::ErrorKind::IoError)
         return french() ? QStringLiteral("Le disque n'a pas pu lire ou écrire la base de données (disque plein, "
                                          "retiré ou défectueux) : libérez de l'espace ou vérifiez le disque, puis "
                                          "choisissez Réessayer.")
@@ -80,11 +79,23 @@ struct ErrorText {
     QString description;
 };
 
-/// The statement's error with the named cause before it, when there is one.
-QString withCause(int code, const QString &description)
+/// The engine's own words (English only) as a detail after a text in the working language.
+QString engineDetail(const QString &description)
+{
+    return (french() ? QStringLiteral("Détail : ") : QStringLiteral("Detail: ")) + description;
+}
+
+/// The statement's error with the named cause before it, when there is one: the box then reads
+/// in the working language, the engine's words last.
+QString withCause(int code, const QString &description, const QString &afterCause = {})
 {
     const QString cause = diskCause(code);
-    return cause.isEmpty() ? description : cause + u' ' + description;
+    if (cause.isEmpty())
+        return afterCause.isEmpty() ? description : description + u' ' + afterCause;
+    QString text = cause;
+    if (!afterCause.isEmpty())
+        text += u' ' + afterCause;
+    return text + u' ' + engineDetail(description);
 }
 
 /// The error as it was raised, without a named cause.
@@ -102,7 +113,7 @@ ErrorText describe(const std::exception &error)
     if (const auto *e = dynamic_cast<const TransactionLost *>(&error)) {
         const QString rolledBack = french() ? QStringLiteral("La base de données a annulé la modification en cours.")
                                             : QStringLiteral("The database rolled back the change in progress.");
-        return {e->code(), withCause(e->code(), e->cause()) + u' ' + rolledBack};
+        return {e->code(), withCause(e->code(), e->cause(), rolledBack)};
     }
     if (const auto *e = dynamic_cast<const db::DbError *>(&error))
         return {e->code(), withCause(e->code(), e->description())};

@@ -11,8 +11,8 @@ namespace DataLocation {
 
 namespace {
 
-// The engine's code for a file that cannot be opened or made (SQLITE_CANTOPEN).
-constexpr int CantOpen = 14;
+// The engine's code for a file that cannot be opened or made.
+const int CantOpen = db::DbError::codeOf(db::ErrorKind::CannotOpen);
 
 // The password the program has always shipped with; DORVANTA_DB_PASSWORD replaces it.
 constexpr char DefaultPassword[] = "wo5hlpz";

@@ -19,8 +19,8 @@
 
 namespace {
 
-// The engine's code for a file that cannot be opened or made (SQLITE_CANTOPEN).
-constexpr int CantOpen = 14;
+// The engine's code for a file that cannot be opened or made.
+const int CantOpen = db::DbError::codeOf(db::ErrorKind::CannotOpen);
 
 std::unique_ptr<db::Engine> &engineSlot()
 {

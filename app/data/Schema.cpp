@@ -18,8 +18,8 @@ namespace Schema {
 
 namespace {
 
-// The engine's code for a file that cannot be opened or made (SQLITE_CANTOPEN).
-constexpr int CantOpen = 14;
+// The engine's code for a file that cannot be opened or made.
+const int CantOpen = db::DbError::codeOf(db::ErrorKind::CannotOpen);
 
 constexpr char CreateCustomerTables[] = R"sql(
 CREATE TABLE customer (

@@ -344,10 +344,12 @@ TEST_F(CustomerAccess, aFullDiskIsNamedWithItsNumberAndLeavesTheDatabaseAsItWas)
         const char *language;
         const char *cause;
         const char *rolledBack;
+        const char *detail;
     };
     const Case cases[] = {
-        {"english", "The disk is full: free some space", "The database rolled back the change in progress."},
-        {"french", "Le disque est plein : libérez de l'espace", "La base de données a annulé la modification en cours."},
+        {"english", "The disk is full: free some space", "The database rolled back the change in progress.", "Detail: "},
+        {"french", "Le disque est plein : libérez de l'espace", "La base de données a annulé la modification en cours.",
+         "Détail : "},
     };
     fx::addCustomer(41, QStringLiteral("Older"));
     const qint64 before = fx::number("SELECT count(*) AS n FROM customer");
@@ -363,10 +365,14 @@ TEST_F(CustomerAccess, aFullDiskIsNamedWithItsNumberAndLeavesTheDatabaseAsItWas)
         const basic::ErrorBoxRequest box = ui.calls().back().errorBox;
         ui.clear();
         EXPECT_EQ(box.number, 13) << box.description.toStdString();  // SQLITE_FULL
+        // The box reads in the working language; the engine's own (English) words come last, as a detail.
+        const QString detail = QString::fromUtf8(c.detail);
+        const qsizetype detailAt = box.description.indexOf(detail);
+        ASSERT_GT(detailAt, 0) << box.description.toStdString();
         EXPECT_TRUE(box.description.startsWith(QString::fromUtf8(c.cause))) << box.description.toStdString();
-        // The failing statement's own error stays in the box.
-        EXPECT_TRUE(box.description.contains(u"database or disk is full")) << box.description.toStdString();
-        EXPECT_TRUE(box.description.endsWith(QString::fromUtf8(c.rolledBack))) << box.description.toStdString();
+        EXPECT_TRUE(box.description.left(detailAt).trimmed().endsWith(QString::fromUtf8(c.rolledBack)))
+            << box.description.toStdString();
+        EXPECT_TRUE(box.description.mid(detailAt).contains(u"database or disk is full")) << box.description.toStdString();
 
         runDataAccess(u"unlimit", [](AccessFrame &f) { f.db().executeScript("PRAGMA max_page_count = 1073741823;"); });
         EXPECT_EQ(fx::number("SELECT count(*) AS n FROM customer"), before);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "app/data/DatabaseFunctions.h"
 #include "platform/db/Connection.h"
 #include "tests/app/data/DataFolder.h"
+#include "tests/platform/db/PlainDatabase.h"
 
 using shell::BackupProblem;
 using shell::DatabaseBackup;
@@ -194,10 +194,8 @@ TEST_F(DatabaseBackupTest, restoreRefusesWhatIsNotOurDatabaseAndKeepsTheLiveFile
     text.close();
     QFile(dir + QStringLiteral("empty.mdb")).open(QIODevice::WriteOnly);
 
-    sqlite3 *plain = nullptr;  // another program's database: plain SQLite, no key
-    ASSERT_EQ(sqlite3_open((dir + QStringLiteral("plain.db")).toUtf8().constData(), &plain), SQLITE_OK);
-    sqlite3_exec(plain, "CREATE TABLE customer(x); INSERT INTO customer VALUES (1);", nullptr, nullptr, nullptr);
-    sqlite3_close(plain);
+    ASSERT_TRUE(fx::writePlainDatabase(dir + QStringLiteral("plain.db"),
+                                       "CREATE TABLE customer(x); INSERT INTO customer VALUES (1);"));
     {   // our password, but not our tables
         db::Connection other(dir + QStringLiteral("other.mdb"), DataLocation::databasePassword(),
                              db::Connection::OpenMode::CreateNew);

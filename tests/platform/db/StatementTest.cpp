@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <utility>
+
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ResultSet.h"
@@ -106,6 +108,25 @@ TEST_F(StatementDb, executeReportsRowsAffected)
     EXPECT_EQ(c->execute("DELETE FROM t WHERE id = ?", {99}), 0);
 }
 
+// Extended codes (the engine's primary code plus a detail in the high bits) keep their kind.
+TEST(DbErrorKind, enginesCodesAndTheirKinds)
+{
+    const std::pair<int, db::ErrorKind> cases[] = {
+        {SQLITE_FULL, db::ErrorKind::DiskFull},           {SQLITE_IOERR, db::ErrorKind::IoError},
+        {SQLITE_IOERR_WRITE, db::ErrorKind::IoError},     {SQLITE_BUSY, db::ErrorKind::Busy},
+        {SQLITE_LOCKED, db::ErrorKind::Busy},             {SQLITE_CONSTRAINT_UNIQUE, db::ErrorKind::Constraint},
+        {SQLITE_CANTOPEN, db::ErrorKind::CannotOpen},     {SQLITE_NOTADB, db::ErrorKind::NotADatabase},
+        {SQLITE_ERROR, db::ErrorKind::Other},             {SQLITE_MISUSE, db::ErrorKind::Other},
+    };
+    for (const auto &[code, kind] : cases) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(DbError::errorKind(code), kind);
+        if (kind != db::ErrorKind::Other) {
+            EXPECT_EQ(DbError::errorKind(DbError::codeOf(kind)), kind);
+        }
+    }
+}
+
 TEST_F(StatementDb, badStatementsThrowWithTheEngineCode)
 {
     struct Case {
@@ -113,12 +134,13 @@ TEST_F(StatementDb, badStatementsThrowWithTheEngineCode)
         const char *sql;
         db::Params params;
         int code;
+        db::ErrorKind kind;  // what callers outside the layer see of the code
     };
     const Case cases[] = {
-        {"syntax error", "SELEC id FROM t", {}, SQLITE_ERROR},
-        {"unknown column", "SELECT nope FROM t", {}, SQLITE_ERROR},
-        {"too few values", "INSERT INTO t (id, name) VALUES (?, ?)", {1}, SQLITE_RANGE},
-        {"duplicate key", "INSERT INTO t (id) VALUES (?)", {1}, SQLITE_CONSTRAINT},
+        {"syntax error", "SELEC id FROM t", {}, SQLITE_ERROR, db::ErrorKind::Other},
+        {"unknown column", "SELECT nope FROM t", {}, SQLITE_ERROR, db::ErrorKind::Other},
+        {"too few values", "INSERT INTO t (id, name) VALUES (?, ?)", {1}, SQLITE_RANGE, db::ErrorKind::Other},
+        {"duplicate key", "INSERT INTO t (id) VALUES (?)", {1}, SQLITE_CONSTRAINT, db::ErrorKind::Constraint},
     };
     c->execute("INSERT INTO t (id) VALUES (1)");
     for (const Case &k : cases) {
@@ -128,6 +150,7 @@ TEST_F(StatementDb, badStatementsThrowWithTheEngineCode)
             ADD_FAILURE() << "no error";
         } catch (const DbError &e) {
             EXPECT_EQ(e.code(), k.code);
+            EXPECT_EQ(e.kind(), k.kind);
             EXPECT_FALSE(e.description().isEmpty());
         }
     }
