@@ -303,10 +303,8 @@ bool CustomerDetail::txtDiscount_LostFocus()
 
 bool CustomerDetail::txtProcessing_LostFocus()
 {
-    return checkAmount(*m_processing,
-                       QStringLiteral("Please enter a valid processing charge. The value must be a valid currency "
-                                      "amount."),
-                       QStringLiteral("S'il vous plaît entrer un taux traitement valide."));
+    return checkAmount(*m_processing, shell::processingChargeMessage(basic::Language::English),
+                       shell::processingChargeMessage(basic::Language::French));
 }
 
 void CustomerDetail::txtFirst_LostFocus()

@@ -61,6 +61,13 @@ bool isEnter(const QEvent &event)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+/// A box wide enough for `characters` average characters of its font, frame and margins included.
+void fitToCharacters(QLineEdit &box, int characters)
+{
+    const QMargins margins = box.textMargins() + box.contentsMargins();
+    box.setMinimumWidth(box.fontMetrics().averageCharWidth() * characters + margins.left() + margins.right() + 12);
+}
+
 } // namespace
 
 CustomerSearch::CustomerSearch(QWidget *parent) : QDialog(parent)
@@ -110,6 +117,13 @@ void CustomerSearch::buildLayout()
     criteria->addWidget(admin::label(this, "lblFileAs", QStringLiteral("Filed As:"), 39), 1, 2);
     criteria->addWidget(m_customer, 1, 3);
     criteria->addWidget(clear, 1, 4);
+    // Each box has room for its usual content whatever the longest name of the list: a first name,
+    // a telephone number as typed, a last name, a Filed As name.
+    fitToCharacters(*m_first, 16);
+    fitToCharacters(*m_phone, 12);
+    fitToCharacters(*m_last, 24);
+    m_customer->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_customer->setMinimumContentsLength(28);
     criteria->setColumnStretch(1, 1);
     criteria->setColumnStretch(3, 2);
     page->addLayout(criteria);

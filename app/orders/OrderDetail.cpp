@@ -1,5 +1,7 @@
 #include "app/orders/OrderDetail.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -62,6 +65,7 @@ QLineEdit *amountBox(QWidget *parent, const char *name)
     shell::setReadOnlyLook(*box, true);
     box->setAlignment(Qt::AlignRight);
     box->setFixedWidth(110);
+    box->setFocusPolicy(Qt::ClickFocus);  // a total is read, never typed: Tab passes it by
     return box;
 }
 
@@ -73,6 +77,7 @@ OrderDetail::OrderDetail(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Dorvanta 2006"));
     shell::paintScreenBackground(*this);
     buildLayout();
+    orderTabStops();
     connectControls();
 }
 
@@ -99,6 +104,18 @@ void OrderDetail::buildLayout()
     bottom->addWidget(m_close);
     page->addLayout(bottom);
     page->setSizeConstraint(QLayout::SetFixedSize);  // not resizable, as the window always was
+}
+
+void OrderDetail::orderTabStops()
+{
+    // Tab follows an order as it is taken: the commands and the order's campaign and date, the
+    // customer, the taxes, the charge, the message, then the lines and their commands.
+    QWidget *const chain[] = {m_menu[8], m_menu[1], m_menu[0], m_menu[7], m_orderCode, m_campaign, m_orderDate,
+                              m_customer, m_newCustomer, m_findCustomer, m_tax1, m_tax2, m_compound, m_charge,
+                              m_message, m_addProduct, m_editProduct, m_deleteProduct, m_removeAll, m_sortButton,
+                              m_sort, m_grid, m_help, m_close};
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 QWidget *OrderDetail::buildCommandStrip()
@@ -391,6 +408,7 @@ bool OrderDetail::formQueryUnload()
         }
         basic::ConfirmRequest question;
         question.title = QStringLiteral("Dorvanta");
+        question.noByDefault = true;  // a charge-only order is a real order: Enter keeps it
         if (basic::languageFromText(gPreference().Language) == basic::Language::English) {
             question.yesCaption = QStringLiteral("&Yes");
             question.noCaption = QStringLiteral("&No");
@@ -503,7 +521,8 @@ QString OrderDetail::orderDateText() const
 
 bool OrderDetail::chargeIsAmount() const
 {
-    return shell::isFieldNumber(m_charge->text(), shell::NumberKind::Money, workingLanguage());
+    const QString charge = m_charge->text();
+    return charge.trimmed().isEmpty() || shell::isFieldNumber(charge, shell::NumberKind::Money, workingLanguage());
 }
 
 bool OrderDetail::eventFilter(QObject *watched, QEvent *event)
@@ -521,6 +540,10 @@ bool OrderDetail::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::FocusOut && !m_refocusing && leaves()) {
+        const int asked = orderQuestionsAsked() + m_refusals;
+        auto *pressed = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason
+                            ? qobject_cast<QAbstractButton *>(QApplication::focusWidget())
+                            : nullptr;
         if (watched == m_orderDate)
             txtOrderDate_LostFocus();
         else if (watched == m_charge)
@@ -531,8 +554,29 @@ bool OrderDetail::eventFilter(QObject *watched, QEvent *event)
             txtTax2_LostFocus();
         else if (watched == m_customer)
             cboCustomer_LostFocus();
+        if (pressed && orderQuestionsAsked() + m_refusals != asked)
+            finishClickAfterQuestion(*pressed);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void OrderDetail::finishClickAfterQuestion(QAbstractButton &pressed)
+{
+    // The press on a command moved the focus out of a box whose check asked a question or refused
+    // the box; the release went to that dialog, so the button would only stay down. Once the press
+    // has reached the button: a check that let the focus go does the user's click, one that kept
+    // the focus in its box lets the button up without it.
+    QPointer<QAbstractButton> button(&pressed);
+    QMetaObject::invokeMethod(
+        this,
+        [this, button] {
+            if (!button || !button->isDown())
+                return;  // the click went through by itself
+            button->setDown(false);
+            if (QApplication::focusWidget() == button.data() && isVisible())
+                button->click();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace orders

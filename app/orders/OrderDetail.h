@@ -6,6 +6,7 @@
 #include "platform/ui/ScreenEvents.h"
 
 class OrderObject;
+class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -117,8 +118,10 @@ public:
     QString customerIdText() const;
     QString orderCodeText() const;
     QString orderDateText() const;
-    /// True when the charge box holds an amount under the money rule (blank is none).
+    /// True when the charge box holds an amount under the money rule; blank means no charge.
     bool chargeIsAmount() const;
+    /// The charge box refused with the processing charge's message, red, the focus in it; false.
+    bool refuseCharge();
     void markCustomer(bool valid);
     /// Closes the screen after its order was deleted, without the Close command's question.
     void unloadAfterDelete();
@@ -136,8 +139,13 @@ private:
     QWidget *buildTotals();
     QWidget *buildLineCommands();
     void buildMenus(QMenuBar &bar);
+    void orderTabStops();
     void connectControls();
     void setOrderCommandsEnabled(bool enabled);
+    /// When a question or refusal shown while the focus left a box for `pressed` took the release
+    /// of the user's click: once the press has arrived, clicks the button if it has the focus, or
+    /// lets it up.
+    void finishClickAfterQuestion(QAbstractButton &pressed);
     /// An order stored for the placeholder customer and still without lines is erased.
     bool dropsUnchosenOrder() const;
     /// The Find command: back to the order search that opened the screen, or the search for
@@ -176,6 +184,9 @@ private:
 
     // Customer choice (OrderDetailCustomer.cpp)
     int lookupCustomer(const QString &name);
+    /// A name that matches no customer: no customer is chosen, and the box is refused with the
+    /// customer message, its focus given back.
+    void refuseUnknownCustomer();
     void loadChosenCustomer(const QString &id);
     /// Turns the customer box white again when txtCustomerID holds a chosen customer.
     void clearCustomerMarkWhenChosen();
@@ -189,8 +200,10 @@ private:
 
     bool m_justLoaded = false;
     bool m_refocusing = false;   // a refused check is putting the focus back
+    int m_refusals = 0;          // boxes refused so far: a check tells by it that it refused
     bool m_deleted = false;      // the order was deleted: close without the question
     QString m_storedCustomerId;  // the customer of the order as last shown from the database
+    QString m_chosenCustomerId;  // the customer whose rates, exemptions and charge the order took
     shell::CloseRule *m_closeRule = nullptr;
 
     QPushButton *m_menu[9] = {};  // cmdMenu(index); only 0, 1, 7 and 8 exist

@@ -97,12 +97,35 @@ void OrderDetail::offerExemptions(const QString &message)
         m_tax2->setText(QStringLiteral("0"));
 }
 
+void OrderDetail::refuseUnknownCustomer()
+{
+    // No customer is chosen while the box names nobody, so a save is refused too.
+    m_customerId->setText(QStringLiteral("1"));
+    refuseField(*m_customer, noCustomerMessage(), true);
+}
+
 void OrderDetail::cboCustomer_LostFocus()
 {
     runOrderDetailStep("cboCustomer_LostFocus", [this] {
-        const int found = lookupCustomer(m_customer->currentText());
-        loadChosenCustomer(found < 0 ? QStringLiteral("1")
-                                     : QString::number(m_customerList->item(found)->data(Qt::UserRole).toInt()));
+        const QString typed = m_customer->currentText();
+        const int found = lookupCustomer(typed);
+        if (found < 0) {
+            if (typed.trimmed().isEmpty())
+                m_customerId->setText(QStringLiteral("1"));  // no customer yet: the save will say so
+            else
+                refuseUnknownCustomer();
+            return;
+        }
+        const QString id = QString::number(m_customerList->item(found)->data(Qt::UserRole).toInt());
+        if (id == m_chosenCustomerId) {
+            // The order's own customer: its rates, exemptions and charge stay as the order has them,
+            // and the click that left the box goes through unasked.
+            m_customerId->setText(id);
+            clearCustomerMarkWhenChosen();
+            return;
+        }
+        loadChosenCustomer(id);
+        m_chosenCustomerId = id;
         const CustomerObject &customer = gCustomer();
         const PreferenceObject &settings = gPreference();
         const bool english = basic::languageFromText(settings.Language) == basic::Language::English;
@@ -156,6 +179,7 @@ void OrderDetail::offerReturnedCustomersDefaults()
     // The customer the customer screens returned, by its own number: two customers filed under
     // the same name must not be taken for one another.
     loadChosenCustomer(m_customerId->text().trimmed());
+    m_chosenCustomerId = m_customerId->text().trimmed();
     if (isExempt(gCustomer())) {
         offerExemptions(QStringLiteral(
             "This customer is exempt from taxes. Would you like to change the default tax amount to 0% ?"));

@@ -59,7 +59,9 @@ void OrderDetail::headerToObject(OrderObject &order) const
     // An order always has a location: the settings' province when none is chosen.
     const int location = m_province->currentIndex();
     order.Location = location >= 0 ? QString::number(location) : gPreference().Location;
-    order.ProcessingCharge = basic::Format(m_charge->text(), u"#,##0.00", language);
+    // A blank charge box means no charge, at saving as at leaving the box.
+    const QString charge = m_charge->text().trimmed().isEmpty() ? QStringLiteral("0") : m_charge->text();
+    order.ProcessingCharge = basic::Format(charge, u"#,##0.00", language);
     order.Tax1 = m_tax1->text().trimmed();
     if (m_compound->isChecked()) {
         order.Tax2 = compoundedRate(m_tax1->text(), m_tax2->text(), language);
@@ -101,6 +103,7 @@ void OrderDetail::Order_ObjectToScreen()
         m_charge->setText(basic::Format(order.ProcessingCharge, u"##,##0.00", language));
         showCustomer();
         m_storedCustomerId = order.Customer_ID.trimmed();
+        m_chosenCustomerId = m_customerId->text().trimmed();  // the order keeps what it was taken with
         if (m_closeRule)
             m_closeRule->clear();  // what the screen shows now is stored
     });
@@ -184,6 +187,7 @@ bool OrderDetail::refuseField(QWidget &field, const QString &message, bool criti
     request.text = message;
     request.icon = critical ? basic::MessageIcon::Critical : basic::MessageIcon::None;
     basic::uiService().message(request);
+    ++m_refusals;
     // The box the focus was going to is not being left by the user: no check of its own, or two
     // refused boxes would pull the focus back and forth for ever.
     m_refocusing = true;
@@ -222,14 +226,14 @@ bool OrderDetail::txtProcessingCharge_LostFocus()
     // of it ("1e5", "-5" and "12.505" are refused, not turned into money).
     if (m_charge->text().trimmed().isEmpty())
         m_charge->setText(basic::Format(basic::Money(), u"##,##0.00", workingLanguage()));
-    if (!chargeIsAmount()) {
-        return refuseField(*m_charge,
-                           englishMessages()
-                               ? QStringLiteral("Please enter a valid processing charge.")
-                               : QStringLiteral("S'il vous plaît entrer un frais de traitement valide."),
-                           false);
-    }
+    if (!chargeIsAmount())
+        return refuseCharge();
     return acceptAndRecompute(*m_charge);
+}
+
+bool OrderDetail::refuseCharge()
+{
+    return refuseField(*m_charge, shell::processingChargeMessage(workingLanguage()), true);
 }
 
 bool OrderDetail::rateRefused(QLineEdit &box, const char *english, const char *french)

@@ -3,6 +3,7 @@
 #include "app/data/OrderObject.h"
 #include "app/data/PreferenceObject.h"
 #include "app/orders/OrderDetail.h"
+#include "app/orders/OrderDetailSteps.h"
 #include "app/orders/OrderScreens.h"
 #include "app/orders/OrderSearch.h"
 #include "app/orders/OrderTotals.h"
@@ -198,13 +199,18 @@ QString mOrder_Save()
     ui::setBusyPointer();
     const bool customerChosen = isChosenCustomer(screen.customerIdText());
     screen.markCustomer(customerChosen);
-    if (!customerChosen)
-        return refuse("Please select a valid customer from the list",
-                      "S'il vous plaît choisir de la liste un client valide.");
+    if (!customerChosen) {
+        basic::uiService().message(noCustomerMessage());
+        ui::setDefaultPointer();
+        return QString::fromLatin1(SaveRefused);
+    }
     if (!isOrderDate(screen.orderDateText()))
         return refuse("Invalid Order Date", "Date du commande n'est pas valide");
-    if (!screen.chargeIsAmount())
-        return refuse("Invalid Processing Charge", "Le frais de traitement entrer n'est pas valide");
+    if (!screen.chargeIsAmount()) {
+        ui::setDefaultPointer();
+        screen.refuseCharge();  // the message of the box, as on leaving it
+        return QString::fromLatin1(SaveRefused);
+    }
     if (gBusiness().busOrder_Save(gOrder()) == AccessStatus::Cancelled) {
         ui::setDefaultPointer();
         return QString::fromLatin1(SaveRefused);  // the error box told the user; nothing was stored

@@ -46,7 +46,9 @@ void OrderItemDetail::showRetrievedProduct()
     Item_ObjectToScreen();
     setLineStepsEnabled(true);
     offerShortForShortedProduct();
-    m_ok->setFocus(Qt::OtherFocusReason);
+    // The product is on the line: how many is what the user types next.
+    m_qty->setFocus(Qt::OtherFocusReason);
+    m_qty->selectAll();
 }
 
 void OrderItemDetail::lookupByNumber(const QString &number)

@@ -183,7 +183,7 @@ void CustomerInvoiceDetail::OrderGrid_Initialize()
 void CustomerInvoiceDetail::cmdFindOrder_Click()
 {
     const std::vector<Pick> picks = pickOrders();
-    basic::uiService().message(isFrench() ? QStringLiteral("Commande(s) ajouté.") : QStringLiteral("Order(s) added."));
+    QStringList added;
     QStringList alreadyListed;
     for (const Pick &pick : picks) {
         const QString order = pick.first.trimmed();
@@ -199,11 +199,11 @@ void CustomerInvoiceDetail::cmdFindOrder_Click()
         m_grid->setRow(row);
         m_grid->setTextMatrix(row, 0, order);
         m_grid->setTextMatrix(row, 1, pick.second);
+        added << order;
     }
     ui::setDefaultPointer();
     m_listedOrderCount = m_grid->rows() - 1;
-    if (!alreadyListed.isEmpty())
-        tellAlreadyListed(alreadyListed);
+    tellPicked(added, alreadyListed);
 }
 
 bool CustomerInvoiceDetail::isListed(const QString &order) const
@@ -215,21 +215,44 @@ bool CustomerInvoiceDetail::isListed(const QString &order) const
     return false;
 }
 
-void CustomerInvoiceDetail::tellAlreadyListed(const QStringList &orders)
+namespace {
+
+QString addedText(const QStringList &orders, bool french)
 {
     const QString numbers = orders.join(QStringLiteral(", "));
-    const bool one = orders.size() == 1;
-    QString text;
-    if (isFrench()) {
-        text = one ? QStringLiteral("La commande %1 est déjà dans la liste ; elle n'a pas été ajoutée de "
-                                    "nouveau.")
-                   : QStringLiteral("Les commandes %1 sont déjà dans la liste ; elles n'ont pas été "
-                                    "ajoutées de nouveau.");
-    } else {
-        text = one ? QStringLiteral("Order %1 is already listed; it was not added again.")
-                   : QStringLiteral("Orders %1 are already listed; they were not added again.");
+    if (orders.isEmpty())
+        return french ? QStringLiteral("Aucune commande n'a été ajoutée.") : QStringLiteral("No order was added.");
+    if (orders.size() == 1)
+        return (french ? QStringLiteral("Commande %1 ajoutée.") : QStringLiteral("Order %1 added.")).arg(numbers);
+    return (french ? QStringLiteral("Commandes %1 ajoutées.") : QStringLiteral("Orders %1 added.")).arg(numbers);
+}
+
+QString alreadyListedText(const QStringList &orders, bool french)
+{
+    const QString numbers = orders.join(QStringLiteral(", "));
+    if (orders.size() == 1) {
+        return (french ? QStringLiteral("La commande %1 est déjà dans la liste ; elle n'a pas été ajoutée de nouveau.")
+                       : QStringLiteral("Order %1 is already listed; it was not added again."))
+            .arg(numbers);
     }
-    basic::uiService().message(text.arg(numbers), basic::MessageIcon::Information);
+    return (french ? QStringLiteral("Les commandes %1 sont déjà dans la liste ; elles n'ont pas été ajoutées de "
+                                    "nouveau.")
+                   : QStringLiteral("Orders %1 are already listed; they were not added again."))
+        .arg(numbers);
+}
+
+} // namespace
+
+void CustomerInvoiceDetail::tellPicked(const QStringList &added, const QStringList &alreadyListed)
+{
+    // One message for one pick: what the list gained, and what it already held.
+    const bool french = isFrench();
+    QString text;
+    if (!added.isEmpty() || alreadyListed.isEmpty())
+        text = addedText(added, french);
+    if (!alreadyListed.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + alreadyListedText(alreadyListed, french);
+    basic::uiService().message(text, basic::MessageIcon::Information);
 }
 
 void CustomerInvoiceDetail::cmdRemoveOrder_Click()

@@ -44,8 +44,8 @@ public:
     void formActivate() override;
 
     void OrderGrid_Initialize();
-    /// Adds the orders picked in the order search; an order already listed is not added again,
-    /// and the user is told which.
+    /// Adds the orders picked in the order search; an order already listed is not added again.
+    /// One message tells which orders were added and which were listed already.
     void cmdFindOrder_Click();
     void cmdRemoveOrder_Click();
     void cmdRemoveAllOrders_Click();
@@ -64,7 +64,8 @@ private:
     void fitOrderColumn();
     /// The grid lists order `order` (trimmed number) already.
     bool isListed(const QString &order) const;
-    void tellAlreadyListed(const QStringList &orders);
+    /// The one message of a pick: the orders added (or none), then those already listed.
+    void tellPicked(const QStringList &added, const QStringList &alreadyListed);
 
     ui::FlexGrid *m_grid = nullptr;
     QRadioButton *m_screen = nullptr;

@@ -363,8 +363,8 @@ bool AdminUserPreferenceDetail::txtProcessingCharge_LostFocus()
 {
     const basic::Language language = basic::languageFromText(m_edit.Language);
     return checkAmount(*m_charge, NumberKind::Money, basic::Format(0.0, u"0.00", language),
-                       QStringLiteral("Please enter a valid processing charge amount."),
-                       QStringLiteral("S'il vous plaît entrer un taux traitement valide."));
+                       processingChargeMessage(basic::Language::English),
+                       processingChargeMessage(basic::Language::French));
 }
 
 void AdminUserPreferenceDetail::txtPostalCode_LostFocus()
@@ -403,7 +403,7 @@ bool AdminUserPreferenceDetail::readScreen(PreferenceObject &into)
         return refuse(QStringLiteral("Invalid Tax2"), QStringLiteral("Tax2 invalide"));
     const std::optional<QString> charge = amount(*m_charge, NumberKind::Money);
     if (!charge)
-        return refuse(QStringLiteral("Invalid processing charge"), QStringLiteral("Frais de traitement invalide"));
+        return txtProcessingCharge_LostFocus();  // the box's own message, red box, as on leaving it
     into.Tax1_Amount = *tax1;
     into.Tax2_Amount = *tax2;
     into.Processing_Charge = *charge;

@@ -99,6 +99,13 @@ bool isFieldNumber(QStringView text, NumberKind kind, basic::Language language)
     return readFieldNumber(text, kind, language).has_value();
 }
 
+QString processingChargeMessage(basic::Language language)
+{
+    return language == basic::Language::French
+               ? QStringLiteral("S'il vous plaît entrer un frais de traitement valide.")
+               : QStringLiteral("Please enter a valid processing charge.");
+}
+
 QString canonicalFieldNumber(QStringView text, NumberKind kind, basic::Language language)
 {
     const std::optional<basic::Money> value = readFieldNumber(text, kind, language);

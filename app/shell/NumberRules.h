@@ -38,6 +38,10 @@ bool isFieldNumber(QStringView text, NumberKind kind, basic::Language language);
 /// its digits); empty when the rule refuses it.
 QString canonicalFieldNumber(QStringView text, NumberKind kind, basic::Language language);
 
+/// The one message of a processing charge the Money rule refuses, wherever a charge is typed
+/// (settings, customer, order), on leaving its box and at saving alike.
+QString processingChargeMessage(basic::Language language);
+
 /// A number read back from a stored setting: canonical first, then as English typed it
 /// ("1,500.25"), then as French typed it ("37,50"), for rows written before values were stored
 /// canonically. Nothing for blank or unreadable text.

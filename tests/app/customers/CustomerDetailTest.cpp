@@ -250,12 +250,12 @@ TEST_F(CustomerDetailTest, birthdateAndAmountChecksInBothLanguages)
         "Please enter a valid Birthdate.",
         ("Please enter a valid discount amount. The value must be a number (Without the % symbol) indicating a "
          "percentage discount."),
-        "Please enter a valid processing charge. The value must be a valid currency amount."};
+        "Please enter a valid processing charge."};
     const char *french[] = {
         "S'il vous plaît entrer une date de naissance valide.",
         ("S'il vous plaît entrer un taux de rabais valide. La valeur doit etre un numéro (sans le symbole %) "
          "indiquant un pourcentage de rabais."),
-        "S'il vous plaît entrer un taux traitement valide."};
+        "S'il vous plaît entrer un frais de traitement valide."};
     for (const char *language : {"english", "french"}) {
         setLanguage(language);
         open(QStringLiteral("2"), [&](QDialog &s) {
@@ -299,8 +299,7 @@ TEST_F(CustomerDetailTest, theDiscountAndChargeAreStoredAsTypedOrRefusedWithThei
          "indiquant un pourcentage de rabais."},
         {"txtProcessing", "customer_processing_charge", {"", "", "", "1234.5", "", "150", ""},
          {"", "", "1234.5", "", "12.5", "150", ""},
-         "Please enter a valid processing charge. The value must be a valid currency amount.",
-         "S'il vous plaît entrer un taux traitement valide."},
+         "Please enter a valid processing charge.", "S'il vous plaît entrer un frais de traitement valide."},
     };
     for (const char *language : {"english", "french"}) {
         setLanguage(language);

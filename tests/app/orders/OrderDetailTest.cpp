@@ -55,14 +55,15 @@ TEST_F(OrderDetailTest, saveChecksCustomerThenDateThenCharge)
         const char *date;
         const char *charge;
         const char *message;   // nullptr: saved
+        int shown = 1;         // a name that is no customer is refused on leaving the box too
     };
     const Case cases[] = {
         {"all three wrong: only the customer", "", "31/02/2005", "abc", "Please select a valid customer from the list"},
-        {"no such customer", "zz", "01/03/2005", "1.00", "Please select a valid customer from the list"},
+        {"no such customer", "zz", "01/03/2005", "1.00", "Please select a valid customer from the list", 2},
         {"date and charge wrong", "ad", "31/02/2005", "abc", "Invalid Order Date"},
         {"a date is required", "ad", "", "1.00", "Invalid Order Date"},
-        {"charge not a number", "ad", "01/03/2005", "abc", "Invalid Processing Charge"},
-        {"an empty charge", "ad", "01/03/2005", "", "Invalid Processing Charge"},
+        {"charge not a number", "ad", "01/03/2005", "abc", "Please enter a valid processing charge."},
+        {"an empty charge is none", "ad", "01/03/2005", "", nullptr},
         {"grouped charge passes", "ad", "01/03/2005", "1,234.50", nullptr},
     };
     for (const Case &c : cases) {
@@ -82,11 +83,14 @@ TEST_F(OrderDetailTest, saveChecksCustomerThenDateThenCharge)
         });
         cOrder_Load(QStringLiteral("New"));
         flush();
-        const QStringList expected = c.message ? QStringList{QLatin1String(c.message)} : QStringList();
+        QStringList expected;
+        for (int i = 0; c.message && i < c.shown; ++i)
+            expected << QLatin1String(c.message);
         EXPECT_EQ(messages(), expected);
         if (!c.message) {
             EXPECT_EQ(stored("customer_id", number.toLongLong()), u"2");
-            EXPECT_EQ(stored("order_processing_charge", number.toLongLong()), u"1234.5");  // stored in canonical form
+            // Stored in canonical form; a blank charge box means no charge.
+            EXPECT_EQ(stored("order_processing_charge", number.toLongLong()), *c.charge ? u"1234.5" : u"0");
         }
     }
 }

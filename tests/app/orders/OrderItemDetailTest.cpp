@@ -513,9 +513,30 @@ TEST_F(OrderItemDetailTest, modifyLandsInTheQuantityAndTabPassesTheLockedBoxes)
         QStringLiteral("OrderItemDetail"));
     button(screen, "cmdEditProduct").click();
     flush();
-    // Step 2 as it reads, the action, the buttons, and round again; the product's boxes, locked on
-    // a modified line, and the read-only ones are never a stop.
-    EXPECT_EQ(reached, (QStringList{"txtQty", "cboDiscountType", "txtDiscount", "optAdd", "cmdOK", "cmdHelp",
-                                    "cmdCancel", "txtPage", "txtGST", "txtPrice", "txtPST", "txtQty", "txtPST"}));
+    // A line as it is entered: quantity, price, discount, rates, OK; then the action, the page, the
+    // other buttons, and round again. The product's boxes, locked on a modified line, and the
+    // read-only ones are never a stop.
+    EXPECT_EQ(reached, (QStringList{"txtQty", "txtPrice", "cboDiscountType", "txtDiscount", "txtGST", "txtPST",
+                                    "cmdOK", "optAdd", "txtPage", "cmdHelp", "cmdCancel", "txtQty", "cmdCancel"}));
     EXPECT_TRUE(messages().isEmpty());  // every box left passed its check
+}
+
+TEST_F(OrderItemDetailTest, enterAfterAProductNumberGoesToTheQuantityAndTabOnToOk)
+{
+    QStringList reached;
+    onNewLine(11, [&](QDialog &item) {
+        QLineEdit &number = box(item, "txtProductId");
+        ASSERT_EQ(QApplication::focusWidget(), &number);
+        QTest::keyClicks(&number, QStringLiteral("101"));
+        QTest::keyClick(&number, Qt::Key_Return);
+        for (int step = 0; step < 7; ++step) {
+            QWidget *focused = QApplication::focusWidget();
+            ASSERT_TRUE(focused);
+            reached << focused->objectName();
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        button(item, "cmdCancel").click();
+    });
+    EXPECT_EQ(reached, (QStringList{"txtQty", "txtPrice", "cboDiscountType", "txtDiscount", "txtGST", "txtPST",
+                                    "cmdOK"}));
 }

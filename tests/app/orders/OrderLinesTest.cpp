@@ -84,7 +84,7 @@ TEST_F(OrderLinesTest, addSavesTheOrderFirstAndARefusedSaveOpensNothing)
     button(screen, "cmdAddProduct").click();
     flush();
     EXPECT_FALSE(orders::isOrderItemDetailLoaded());
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Invalid Processing Charge")});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Please enter a valid processing charge.")});
 
     box(screen, "txtProcessingCharge").setText(QStringLiteral("3.00"));
     thenOnModal([](QDialog &) {}, QStringLiteral("OrderItemDetail"));
@@ -267,7 +267,7 @@ TEST_F(OrderLinesTest, deleteAndModifyStoreTheHeaderFirstSoTheReloadLosesNoTypin
     ui.queueConfirmAnswer(true);
     button(screen, "cmdDeleteProduct").click();
     flush();
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Invalid Processing Charge")});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Please enter a valid processing charge.")});
     EXPECT_EQ(linesOf(10), u"101x2 102x1");  // a refused save deletes nothing
 
     ui.clear();

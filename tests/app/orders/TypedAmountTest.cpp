@@ -80,12 +80,13 @@ TEST_F(TypedAmountTest, theProcessingChargeIsStoredAsTypedOrRefusedWithItsMessag
             const QString saved = orders::mOrder_Save();
             if (meant.isEmpty()) {
                 EXPECT_EQ(saved, u"error");
-                EXPECT_EQ(messages(), (english ? QStringList{QStringLiteral("Please enter a valid processing charge."),
-                                                             QStringLiteral("Invalid Processing Charge")}
-                                               : QStringList{QStringLiteral("S'il vous plaît entrer un frais de "
-                                                                            "traitement valide."),
-                                                             QStringLiteral("Le frais de traitement entrer n'est "
-                                                                            "pas valide")}));
+                // One message, with its icon, on leaving the box and again at Save.
+                const QString message = english ? QStringLiteral("Please enter a valid processing charge.")
+                                                : QStringLiteral("S'il vous plaît entrer un frais de traitement "
+                                                                 "valide.");
+                EXPECT_EQ(messages(), (QStringList{message, message}));
+                for (const basic::ScriptedUiService::Call &call : ui.calls())
+                    EXPECT_EQ(call.message.icon, basic::MessageIcon::Critical);
                 EXPECT_EQ(stored("order_processing_charge", 11), u"2.5");
             } else {
                 EXPECT_EQ(saved, u"");

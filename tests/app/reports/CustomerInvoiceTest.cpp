@@ -28,6 +28,7 @@
 #include "tests/app/reports/PdfText.h"
 #include "tests/app/services/ServiceFixture.h"
 #include "tests/report_engine/ScriptedDialogs.h"
+#include "tests/support/ScreenLookup.h"
 
 namespace {
 
@@ -425,8 +426,10 @@ TEST_F(CustomerInvoice, pickingAddsToTheListAndActivationKeepsIt)
     screen->formActivate();
     EXPECT_EQ(grid.rows(), 3);
     EXPECT_EQ(screen->listedOrderCount(), 2);
-    EXPECT_EQ(ui.count(Kind::Message), 3);
-    EXPECT_EQ(ui.calls().back().text, QStringLiteral("Orders 12, 13 are already listed; they were not added again."));
+    // One message a pick: what was added, then what was listed already.
+    EXPECT_EQ(screentest::callTexts(ui, Kind::Message),
+              (QStringList{QStringLiteral("Orders 12, 13 added."),
+                           QStringLiteral("Orders 12, 13 are already listed; they were not added again.")}));
     EXPECT_EQ(grid.textMatrix(2, 1), QStringLiteral("D'Arcy, Éloïse"));
     control<QPushButton>(*screen, "cmdRemoveOrder").click();
     EXPECT_EQ(screen->listedOrderCount(), 1);
@@ -453,10 +456,12 @@ TEST_F(CustomerInvoice, anOrderAlreadyListedIsNotAddedAgainInEitherLanguage)
         ASSERT_EQ(grid.rows(), 3);
         EXPECT_EQ(grid.textMatrix(1, 0), QStringLiteral("12"));
         EXPECT_EQ(grid.textMatrix(2, 0), QStringLiteral("11"));
+        EXPECT_EQ(ui.count(Kind::Message), 2);  // one a pick
         EXPECT_EQ(ui.calls().back().text,
                   QLatin1String(language) == u"english"
-                      ? QStringLiteral("Order 12 is already listed; it was not added again.")
-                      : QStringLiteral("La commande 12 est déjà dans la liste ; elle n'a pas été ajoutée de nouveau."));
+                      ? QStringLiteral("Order 11 added. Order 12 is already listed; it was not added again.")
+                      : QStringLiteral("Commande 11 ajoutée. La commande 12 est déjà dans la liste ; elle n'a pas "
+                                       "été ajoutée de nouveau."));
     }
 }
 

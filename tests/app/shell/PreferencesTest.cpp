@@ -206,9 +206,10 @@ TEST_F(Preferences, refusedOrFailedSaveKeepsTheWindowOpenAndTheRow)
     const Case cases[] = {
         {"tax 1", "txtTax1Rate", "abc", "Invalid Tax1"},
         {"tax 2", "txtTax2Rate", "7..5", "Invalid Tax2"},
-        {"processing charge", "txtProcessingCharge", "$$", "Invalid processing charge"},
-        {"charge with an exponent", "txtProcessingCharge", "1e300", "Invalid processing charge"},
-        {"charge with three decimals", "txtProcessingCharge", "2.505", "Invalid processing charge"},
+        // The charge's message is the one of every processing charge, on leaving and at Save.
+        {"processing charge", "txtProcessingCharge", "$$", "Please enter a valid processing charge."},
+        {"charge with an exponent", "txtProcessingCharge", "1e300", "Please enter a valid processing charge."},
+        {"charge with three decimals", "txtProcessingCharge", "2.505", "Please enter a valid processing charge."},
         {"negative tax rate", "txtTax1Rate", "-5", "Invalid Tax1"},
         {"rate above 100", "txtTax2Rate", "100.5", "Invalid Tax2"},
         {"rate with four decimals", "txtTax2Rate", "9.9755", "Invalid Tax2"},
