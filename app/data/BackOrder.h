@@ -49,10 +49,11 @@ enum class BackOrderOutcome : std::uint8_t {
     CreditLine,     // refused, nothing written: the line is a credit, which is never billed elsewhere
     AlreadyMoved,   // refused, nothing written: the open order's line was moved before
     MovedOnHeld,    // refused, nothing written: that order moved the product on to a later campaign
+    OtherTermsHeld, // refused, nothing written: that order's line of the product bills at other terms
 };
 
 struct BackOrderResult {
     BackOrderOutcome outcome = BackOrderOutcome::None;
-    QString orderNo;   // the receiving order ("12"); also for OtherKindHeld and MovedOnHeld
+    QString orderNo;   // the receiving order ("12"); also for the refusals that name it (…Held)
     QString campaign;  // the next campaign ("2006-01")
 };

@@ -99,6 +99,12 @@ AccessResult<BackOrderResult> DataAccessLayer::dbBackOrderLine(const BackOrderRe
             result.value.orderNo = QString::number(found->number);
             return;
         }
+        // One line must bill what the two would: other terms are not merged.
+        if (found && !ReceivingOrder::takesExactly(f, found->number, product, moved)) {
+            result.value.outcome = BackOrderOutcome::OtherTermsHeld;
+            result.value.orderNo = QString::number(found->number);
+            return;
+        }
         OrderWrites::setMessage(f, openOrder, request.openMessage);
         const qint64 order = receivingOrder(f, request, found, campaign);
         ReceivingOrder::placeLine(f, order, product, moved);

@@ -13,6 +13,7 @@
 #include "platform/basic/Dates.h"
 #include "platform/basic/Format.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -102,15 +103,34 @@ void appendNotices(AccessFrame &f, ShortOrderList &list, const ShortProduct &p)
     }
 }
 
-/// True when the customer's order of `campaign` holds the product on a line of the other kind
-/// than `line` (ReceivingOrder::holdsOtherKind).
-bool nextOrderHoldsOtherKind(AccessFrame &f, const db::ResultSet &old, const QString &campaign,
-                             const db::ResultSet &line, qint64 product)
+/// The stored line's values in OrderWrites::lineValues's order.
+db::Params lineValues(const db::ResultSet &line)
+{
+    db::Params values;
+    for (const char *column : {"discount_type_id", "item_discount_amt", "tax1_rate", "tax2_rate", "item_quantity",
+                               "item_price", "item_credit_flag", "item_inventory_flag", "item_page"})
+        values.append(line.value(QString::fromLatin1(column)));
+    return values;
+}
+
+/// Why the customer's order of `campaign` may not take `line` (None when it may, or there is none);
+/// `receiving` is that order's number.
+ShortLineKeptReason refusal(AccessFrame &f, const db::ResultSet &old, const QString &campaign,
+                            const db::ResultSet &line, qint64 product, QString &receiving)
 {
     const std::optional<ReceivingOrder::Found> next =
         ReceivingOrder::find(f, old.value(QStringLiteral("customer_id")), campaign);
+    if (!next)
+        return ShortLineKeptReason::None;
+    receiving = QString::number(next->number);
     const bool movedIsCredit = ReceivingOrder::isCreditLine(line.text(QStringLiteral("item_credit_flag")));
-    return next && ReceivingOrder::holdsOtherKind(f, next->number, product, movedIsCredit);
+    if (ReceivingOrder::holdsOtherKind(f, next->number, product, movedIsCredit)) {
+        return ReceivingOrder::holdsMovedLine(f, next->number, product) ? ShortLineKeptReason::MovedOnHeld
+                                                                         : ShortLineKeptReason::CreditHeld;
+    }
+    if (!ReceivingOrder::takesExactly(f, next->number, product, lineValues(line)))
+        return ShortLineKeptReason::OtherTerms;
+    return ShortLineKeptReason::None;
 }
 
 /// The customer's first order of `campaign`, made from the old order's header when there is none.
@@ -138,11 +158,7 @@ qint64 receivingOrder(AccessFrame &f, const db::ResultSet &old, const QString &c
 /// Puts the moved line into `order` (ReceivingOrder::placeLine).
 void placeLine(AccessFrame &f, const db::ResultSet &line, qint64 order, qint64 product)
 {
-    db::Params values;
-    for (const char *column : {"discount_type_id", "item_discount_amt", "tax1_rate", "tax2_rate", "item_quantity",
-                               "item_price", "item_credit_flag", "item_inventory_flag", "item_page"})
-        values.append(line.value(QString::fromLatin1(column)));
-    ReceivingOrder::placeLine(f, order, product, values);
+    ReceivingOrder::placeLine(f, order, product, lineValues(line));
 }
 
 /// The product's regular line in one listed order, with that order's header and the campaign the
@@ -169,27 +185,35 @@ std::optional<LineSource> lineSource(AccessFrame &f, const ShortOrderRow &row, c
     return LineSource{oldOrder, std::move(old), std::move(line), oldCampaign, campaign};
 }
 
-/// True when the line of `row` has to stay in its order (see nextOrderHoldsOtherKind).
-bool lineStays(AccessFrame &f, const ShortOrderRow &row, const ShortProduct &p)
-{
-    const std::optional<LineSource> source = lineSource(f, row, p);
-    return source && nextOrderHoldsOtherKind(f, source->old, source->campaign, source->line, p.key);
-}
-
-enum class LineMove : std::uint8_t { Moved = 0, Gone, Kept };
+/// What became of one listed order's line.
+struct LineMove {
+    enum class Done : std::uint8_t { Moved = 0, Gone, Kept } done = Done::Gone;
+    ShortLineKept kept;  // for Kept: why, and the order that could not take it
+    QString campaign;    // for Moved: where it went
+};
 
 /// Moves the product's regular line of one listed order. Gone when that order no longer holds
-/// one; Kept, with nothing written, when the receiving order holds the product on a line of the
-/// other kind.
-LineMove moveLine(AccessFrame &f, const ShortOrderRow &row, const ShortProduct &p, const QString &opening,
-                  OrderObject &work)
+/// one; Kept, with nothing written, when the receiving order may not take it (see refusal).
+/// `notify` appends the back-order notice to the listed order's message first.
+LineMove moveLine(AccessFrame &f, ShortOrderRow row, const ShortProduct &p, const QString &opening,
+                  OrderObject &work, bool notify)
 {
+    LineMove result;
     const std::optional<LineSource> source = lineSource(f, row, p);
     if (!source)
-        return LineMove::Gone;
+        return result;
     const auto &[oldOrder, old, line, oldCampaign, campaign] = *source;
-    if (nextOrderHoldsOtherKind(f, old, campaign, line, p.key))
-        return LineMove::Kept;
+    QString receiving;
+    if (const ShortLineKeptReason why = refusal(f, old, campaign, line, p.key, receiving);
+        why != ShortLineKeptReason::None) {
+        result.done = LineMove::Done::Kept;
+        result.kept = {row.orderNo.trimmed(), receiving, why};
+        return result;
+    }
+    if (notify) {
+        ShortOrderList one{row};
+        appendNotices(f, one, p);
+    }
     const bool english = isEnglish(row.language);
     const QString notice = movedFromNotice(p, oldCampaign, english);
     // The line is deleted by the very key it was read with, before it lands in its new order.
@@ -202,23 +226,26 @@ LineMove moveLine(AccessFrame &f, const ShortOrderRow &row, const ShortProduct &
     work.Customer_ID = old.text(QStringLiteral("customer_id"));
     work.Campaign = campaign;
     work.InvoiceMessage = message;
-    return LineMove::Moved;
+    result.done = LineMove::Done::Moved;
+    result.campaign = campaign;
+    return result;
 }
 
-/// Moves the line of every listed order; the orders whose line had to stay go into `kept`.
-int moveLines(AccessFrame &f, const ShortOrderList &list, const ShortProduct &p, const QString &opening,
-              OrderObject &work, ShortOrderList &kept)
+/// Moves the line of every listed order, each decided when its turn comes (an earlier move may
+/// have made or filled the receiving order); the lines that stay go into `run.kept`.
+void moveLines(AccessFrame &f, const ShortOrderList &list, const ShortProduct &p, const QString &opening,
+               OrderObject &work, bool notify, ShortProductRun &run)
 {
-    int moved = 0;
-    kept.clear();
+    run = {};
     for (const ShortOrderRow &row : list) {
-        const LineMove done = moveLine(f, row, p, opening, work);
-        if (done == LineMove::Moved)
-            ++moved;
-        else if (done == LineMove::Kept)
-            kept.push_back(row);
+        const LineMove done = moveLine(f, row, p, opening, work, notify);
+        if (done.done == LineMove::Done::Moved) {
+            ++run.moved;
+            run.campaign = done.campaign;
+        } else if (done.done == LineMove::Done::Kept) {
+            run.kept.push_back(done.kept);
+        }
     }
-    return moved;
 }
 
 } // namespace
@@ -230,14 +257,8 @@ AccessResult<ShortProductRun> DataAccessLayer::dbMoveShortProduct(const ProductO
     result.status = runDataAccess(u"dbMoveShortProduct", [&](AccessFrame &f) {
         const ShortProduct p = shortProduct(f, aProduct);
         // A line that has to stay gets no back-order notice either: its order still bills it.
-        ShortOrderList moving;
-        result.value.kept.clear();
-        for (const ShortOrderRow &row : listShortOrders(f, p))
-            (lineStays(f, row, p) ? result.value.kept : moving).push_back(row);
-        appendNotices(f, moving, p);
         OrderObject work;
-        ShortOrderList stayed;
-        result.value.moved = moveLines(f, moving, p, InvoiceMessage, work, stayed);
+        moveLines(f, listShortOrders(f, p), p, InvoiceMessage, work, true, result.value);
     });
     if (result.status == AccessStatus::Cancelled)
         result.value = {};
@@ -272,15 +293,23 @@ bool DataAccessLayer::dbCreateNewOrderforProductShort(const ShortOrderList &varV
                                                       ShortOrderList *kept)
 {
     OrderObject work = aOrder;
-    ShortOrderList stayed;
+    ShortProductRun run;
     const AccessStatus status = runDataAccess(u"dbCreateNewOrderforProductShort", [&](AccessFrame &f) {
         work = aOrder;
-        moveLines(f, varVXM, shortProduct(f, aProduct), InvoiceMessage, work, stayed);
+        moveLines(f, varVXM, shortProduct(f, aProduct), InvoiceMessage, work, false, run);
     });
     if (status != AccessStatus::Done)
         return false;
     aOrder = work;
-    if (kept)
-        *kept = std::move(stayed);
+    if (kept) {
+        kept->clear();
+        for (const ShortLineKept &stayed : run.kept) {
+            const auto listed = std::find_if(varVXM.begin(), varVXM.end(), [&](const ShortOrderRow &row) {
+                return row.orderNo.trimmed() == stayed.orderNo;
+            });
+            if (listed != varVXM.end())
+                kept->push_back(*listed);
+        }
+    }
     return true;
 }

@@ -69,10 +69,25 @@ struct ShortOrderRow {
 };
 using ShortOrderList = std::vector<ShortOrderRow>;
 
-/// What one short-product run did: the number of orders whose line moved, and the listed
-/// orders whose line stayed because the receiving order holds the product on a line of the
-/// other kind (credit or billed).
+/// Why the short-product run left a line in its order: the customer's order of the next campaign
+/// holds the product on a line that may not take it.
+enum class ShortLineKeptReason : std::uint8_t {
+    None = 0,
+    CreditHeld,   // as a credit: a billed quantity never merges into a refund
+    MovedOnHeld,  // on a line it moved on itself: added there, the units would be neither billed nor ordered
+    OtherTerms,   // at another price, discount or rate: one line could not bill what the two would
+};
+
+/// A listed order whose line stayed where it was, untouched and without a back-order notice.
+struct ShortLineKept {
+    QString orderNo;         // the order that keeps its line
+    QString receivingOrder;  // the customer's order of the next campaign that could not take it
+    ShortLineKeptReason reason = ShortLineKeptReason::None;
+};
+
+/// What one short-product run did: the lines it moved to the next campaign and those it left.
 struct ShortProductRun {
     int moved = 0;
-    ShortOrderList kept;
+    QString campaign;  // the campaign the lines moved to
+    std::vector<ShortLineKept> kept;
 };

@@ -29,8 +29,13 @@ void setMessage(AccessFrame &f, qint64 order, const QString &message);
 /// item_discount_amt, tax1_rate, tax2_rate, item_quantity, item_price, item_credit_flag,
 /// item_inventory_flag, item_page.
 db::Params lineValues(AccessFrame &f, const OrderItemObject &item);
-/// Where lineValues puts item_quantity.
+/// Where lineValues puts its columns.
+inline constexpr qsizetype LineDiscountType = 0;
+inline constexpr qsizetype LineDiscount = 1;
+inline constexpr qsizetype LineTax1 = 2;
+inline constexpr qsizetype LineTax2 = 3;
 inline constexpr qsizetype LineQuantity = 4;
+inline constexpr qsizetype LinePrice = 5;
 /// Inserts the line (`order`, `product`) with `values` in lineValues's order.
 void insertLine(AccessFrame &f, qint64 order, qint64 product, const db::Params &values);
 /// Rewrites the data columns of the line (`order`, `product`); the rows changed (0 when the order

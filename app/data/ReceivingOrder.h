@@ -30,9 +30,17 @@ bool holdsOtherKind(AccessFrame &f, qint64 order, qint64 product, bool movedIsCr
 /// True when `order` holds `product` on a line it moved on to a later campaign (movedLineFlag()).
 bool holdsMovedLine(AccessFrame &f, qint64 order, qint64 product);
 
-/// Puts the moved line into `order`: a line of the product there takes its quantity
-/// (values[OrderWrites::LineQuantity]); otherwise the line is inserted with `values`, in
-/// OrderWrites::lineValues's order. Callers rule out holdsOtherKind first.
+/// True when `order` holds no line of `product`, or one that can take the moved line (`values`,
+/// in OrderWrites::lineValues's order) so that the one line bills exactly what the two would:
+/// the same price, rates and discount kind, the same percentage or amount per item (an amount
+/// discount is added), each amount to the cent and each tax to its four decimals as the two
+/// lines give them, and a quantity a line can hold. A stored value that is no number never
+/// merges. Callers rule out holdsOtherKind first.
+bool takesExactly(AccessFrame &f, qint64 order, qint64 product, const db::Params &values);
+
+/// Puts the moved line into `order`: a line of the product there takes its quantity and, for an
+/// amount discount, its discount; otherwise the line is inserted with `values`, in
+/// OrderWrites::lineValues's order. Callers rule out holdsOtherKind and check takesExactly first.
 void placeLine(AccessFrame &f, qint64 order, qint64 product, const db::Params &values);
 
 /// `message` followed by `notice`, a blank between them when the message does not end in one;

@@ -5,6 +5,7 @@
 #include "app/data/OrderItemObject.h"
 #include "app/data/OrderObject.h"
 #include "app/data/PreferenceObject.h"
+#include "app/data/ReceivingOrder.h"
 #include "app/orders/OrderDetail.h"
 #include "app/orders/OrderFunctions.h"
 #include "app/orders/OrderScreens.h"
@@ -41,7 +42,7 @@ QString receivingOrderNotice(basic::Language customer)
 
 /// The header a receiving order gets when it has to be made: the open order's customer,
 /// province, rates and tax flags as the order screen shows them, today's date, no description,
-/// the settings' message with the notice.
+/// the settings' message and, after a blank, the notice.
 OrderObject newOrderHeader(const OrderObject &shown, const QString &notice)
 {
     OrderObject order;
@@ -53,7 +54,7 @@ OrderObject newOrderHeader(const OrderObject &shown, const QString &notice)
     order.Tax_Compound = shown.Tax_Compound;
     order.Tax1Enabled = gOrder().Tax1Enabled;
     order.Tax2Enabled = gOrder().Tax2Enabled;
-    order.InvoiceMessage = gPreference().Message.trimmed() + notice;
+    order.InvoiceMessage = ReceivingOrder::withNotice(gPreference().Message.trimmed(), notice);
     return order;
 }
 
@@ -110,6 +111,20 @@ QString movedOnMessage(const BackOrderResult &refused)
         .arg(refused.orderNo, refused.campaign);
 }
 
+QString otherTermsMessage(const BackOrderResult &refused)
+{
+    if (englishMessages()) {
+        return QStringLiteral("The customer's order %1 of campaign %2 already holds this product at another price, "
+                              "discount or tax rate, so the product was not moved: one line cannot bill both. Nothing "
+                              "was changed.")
+            .arg(refused.orderNo, refused.campaign);
+    }
+    return QStringLiteral("La commande %1 du client dans la campagne %2 contient déjà ce produit à un autre prix, "
+                          "escompte ou taux de taxe ; le produit n'a pas été déplacé, car une seule ligne ne peut pas "
+                          "facturer les deux. Rien n'a été modifié.")
+        .arg(refused.orderNo, refused.campaign);
+}
+
 QString refusedLineMessage(BackOrderOutcome refusal)
 {
     if (refusal == BackOrderOutcome::CreditLine) {
@@ -152,6 +167,10 @@ void mShortProduct(OrderItemObject line)
         case BackOrderOutcome::MovedOnHeld:
             ui::setDefaultPointer();
             basic::uiService().message(movedOnMessage(moved.value));
+            return;
+        case BackOrderOutcome::OtherTermsHeld:
+            ui::setDefaultPointer();
+            basic::uiService().message(otherTermsMessage(moved.value));
             return;
         case BackOrderOutcome::CreditLine:
         case BackOrderOutcome::AlreadyMoved:

@@ -16,7 +16,7 @@ namespace orders {
 /// language). In one transaction it finds the customer's order of the next campaign (campaign 18
 /// rolls over to 01 of the next year) or creates it with the open order's rates and tax flags,
 /// today's date, charge 0.00 and the settings' message; adds the line there at its price (adding
-/// the quantity to a billed line of the same product); appends the back-order notices, in the
+/// the quantity to a billed line of the same product at the same terms); appends the back-order notices, in the
 /// customer's language, to both orders' messages, and sets the open order's line price to 0. An
 /// existing receiving order keeps its header. Then it reloads the open order into the order
 /// screen, leaves the receiving order in gNextCampaignOrder() and tells the user, in the working
@@ -25,7 +25,8 @@ namespace orders {
 /// Changes nothing in the database and says why, in the working language, when the line is a
 /// credit (a credit is never billed on the next order), when the open order's line was moved
 /// before (it would be billed twice), or when the receiving order holds the product as a credit
-/// line (a billed quantity never merges into a credit) or moved it on to a later campaign itself. A failure (a tax rate that is not
+/// line (a billed quantity never merges into a credit), moved it on to a later campaign itself, or
+/// bills it at other terms (one line could not bill both; the message names that order). A failure (a tax rate that is not
 /// a number while compounding, a campaign that does not roll over, a database error) is shown in
 /// the standard error box and, after Cancel, leaves the database unchanged. Needs the order
 /// screen loaded with the open order. User-interface thread only.

@@ -37,6 +37,7 @@ using shell::gOrderItem;
 
 namespace {
 
+constexpr int NoDiscount = 3;  // the discount type list: 0 amount, 1 percentage, 2 per item, 3 none
 constexpr const char *DiscountTypesEnglish[] = {"Amount", "Percentage", "Amount per Item", "None"};
 constexpr const char *DiscountTypesFrench[] = {"Montant", "Pourcentage", "Montant par article", "Pas d'escompte"};
 
@@ -220,6 +221,7 @@ void OrderItemDetail::connectControls()
     connect(m_newProduct, &QPushButton::clicked, this, &OrderItemDetail::cmdNewProduct_Click);
     connect(m_ok, &QPushButton::clicked, this, &OrderItemDetail::cmdOK_Click);
     connect(m_cancel, &QPushButton::clicked, this, &OrderItemDetail::cmdCancel_Click);
+    connect(m_discountType, &QComboBox::currentIndexChanged, this, &OrderItemDetail::lockDiscountForType);
     m_closeRule = new shell::CloseRule(*this, [this] { return commitLine(); });
     shell::CloseRule::makeCloseButton(*m_cancel);
     connect(m_help, &QPushButton::clicked, this, &OrderItemDetail::cmdHelp_Click);
@@ -285,6 +287,14 @@ void OrderItemDetail::offerShortForShortedProduct()
 {
     if (m_product->text().contains(u"(Shorted)", Qt::CaseInsensitive))
         m_short->setEnabled(true);
+}
+
+void OrderItemDetail::lockDiscountForType(int type)
+{
+    const bool none = type == NoDiscount;
+    if (none)
+        m_discount->setText(QStringLiteral("0"));
+    lockBox(*m_discount, none);
 }
 
 void OrderItemDetail::setLineStepsEnabled(bool enabled)

@@ -106,6 +106,9 @@ private:
     void orderTabStops();
     void connectControls();
     void setLineStepsEnabled(bool enabled);
+    /// The discount box takes no amount while the type is "None": it is locked and shows 0, so
+    /// nothing typed there is dropped unseen.
+    void lockDiscountForType(int type);
     void applyMode();
     /// A product whose description marks it "(Shorted)" (any case) may go straight to the
     /// next campaign, in add mode too.
@@ -117,7 +120,8 @@ private:
     /// line can hold, the rates 0 to 100, the discount a percentage (0 to 100) or an amount by its
     /// type. A blank price is left to the commit, which needs one.
     bool holdsItsNumber(const QLineEdit &box) const;
-    /// An amount discount takes at most the line's gross (price times quantity); true while the
+    /// An amount discount takes at most the line's gross (price times quantity), a credit line's
+    /// as much as a sale's (its price, shown negative, counts without its sign); true while the
     /// price or quantity cannot be read yet (their own checks speak for them).
     bool discountWithinGross() const;
     /// Shows the message, takes the focus back to `box` and marks it refused; false.

@@ -62,7 +62,12 @@ bool OrderItemDetail::discountWithinGross() const
     if (type != 0 && type != AmountPerItem)
         return true;
     const std::optional<basic::Money> discount = typedNumber(*m_discount, shell::NumberKind::Money);
-    const std::optional<basic::Money> price = typedNumber(*m_price, shell::NumberKind::Money);
+    // A credit line shows its price negative: the rule holds on the line's amount without its sign.
+    QString unsignedPrice = m_price->text().trimmed();
+    if (unsignedPrice.startsWith(u'-'))
+        unsignedPrice.remove(0, 1);
+    const std::optional<basic::Money> price =
+        shell::readFieldNumber(unsignedPrice, shell::NumberKind::Money, workingLanguage());
     const std::optional<basic::Money> quantity = typedNumber(*m_qty, shell::NumberKind::Count);
     if (!discount || !price || !quantity)
         return true;

@@ -2,6 +2,7 @@
 
 #include "app/orders/OrderFunctions.h"
 
+#include "app/data/BackOrder.h"
 #include "app/data/CustomerObject.h"
 #include "app/data/OrderItemObject.h"
 #include "app/data/OrderObject.h"
@@ -14,8 +15,11 @@
 #include "app/services/BusinessServicesLayer.h"
 #include "app/services/ServiceFrame.h"
 #include "app/shell/GlobalObjects.h"
+#include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/ConfirmAnswer.h"
+
+#include <optional>
 
 namespace orders {
 
@@ -78,6 +82,18 @@ void takeLinesOwnProduct()
     product.Key = key;
     BusinessServicesLayer().busGetProduct(product, QStringLiteral("ID"));
     product.Key = key;
+}
+
+/// A line a back order left at price 0 that is given an amount again is an ordinary line: billed,
+/// so ordered from the supplier and free to be moved like any other. The mark stays on a line
+/// still at 0 (a page or quantity changed), which the receiving order bills.
+void releaseMovedLineWhenPriced(OrderItemObject &line)
+{
+    if (!isMovedLineFlag(line.strInventory_flag))
+        return;
+    const std::optional<double> price = basic::tryCDbl(line.Price, workingLanguage());
+    if (price && *price != 0.0)
+        line.strInventory_flag = QStringLiteral("n");
 }
 
 LineCommit storeLine(bool update)
@@ -150,6 +166,7 @@ LineCommit mAddProduct()
             result = LineCommit::Refused;
             return;
         }
+        releaseMovedLineWhenPriced(gOrderItem());
         result = storeLine(update);
         if (result != LineCommit::Stored)
             return;

@@ -54,6 +54,61 @@ basic::ConfirmRequest shortQuestion()
             QStringLiteral("Oui"), QStringLiteral("Non")};
 }
 
+/// The line of one order the run left where it was, and why.
+QString keptLine(const ShortLineKept &kept, bool french)
+{
+    switch (kept.reason) {
+    case ShortLineKeptReason::CreditHeld:
+        return french ? QStringLiteral("- Commande %1 : la commande %2 de la campagne suivante contient ce produit en "
+                                       "crédit.")
+                            .arg(kept.orderNo, kept.receivingOrder)
+                      : QStringLiteral("- Order %1: order %2 of the next campaign holds this product as a credit.")
+                            .arg(kept.orderNo, kept.receivingOrder);
+    case ShortLineKeptReason::MovedOnHeld:
+        return french ? QStringLiteral("- Commande %1 : la commande %2 de la campagne suivante a déjà déplacé ce "
+                                       "produit vers une campagne plus tard.")
+                            .arg(kept.orderNo, kept.receivingOrder)
+                      : QStringLiteral("- Order %1: order %2 of the next campaign moved this product on to a later "
+                                       "campaign itself.")
+                            .arg(kept.orderNo, kept.receivingOrder);
+    case ShortLineKeptReason::OtherTerms:
+    case ShortLineKeptReason::None:
+        break;
+    }
+    return french ? QStringLiteral("- Commande %1 : la commande %2 de la campagne suivante contient ce produit à un "
+                                   "autre prix, escompte ou taux de taxe; une seule ligne ne peut pas facturer les "
+                                   "deux.")
+                        .arg(kept.orderNo, kept.receivingOrder)
+                  : QStringLiteral("- Order %1: order %2 of the next campaign holds this product at another price, "
+                                   "discount or tax rate; one line cannot bill both.")
+                        .arg(kept.orderNo, kept.receivingOrder);
+}
+
+/// What the short-product run did, in the working language: the lines moved and where, then
+/// every line left in its order with the reason.
+QString shortRunReport(const ShortProductRun &run, bool french)
+{
+    QStringList report;
+    if (run.moved == 0) {
+        report << (french ? QStringLiteral("Aucune ligne n'a été déplacée.") : QStringLiteral("No line was moved."));
+    } else if (french) {
+        report << (run.moved == 1 ? QStringLiteral("1 ligne a été déplacée vers la campagne %1.").arg(run.campaign)
+                                  : QStringLiteral("%1 lignes ont été déplacées vers la campagne %2.")
+                                        .arg(run.moved)
+                                        .arg(run.campaign));
+    } else {
+        report << (run.moved == 1 ? QStringLiteral("1 line was moved to campaign %1.").arg(run.campaign)
+                                  : QStringLiteral("%1 lines were moved to campaign %2.").arg(run.moved).arg(run.campaign));
+    }
+    if (!run.kept.empty()) {
+        report << (french ? QStringLiteral("Ces commandes gardent leur ligne, sans changement :")
+                          : QStringLiteral("These orders keep their line, unchanged:"));
+        for (const ShortLineKept &kept : run.kept)
+            report << keptLine(kept, french);
+    }
+    return report.join(u'\n');
+}
+
 } // namespace
 
 void ProductDetail::formLoad()
@@ -172,22 +227,10 @@ void ProductDetail::ShortProductInAllCampaigns(const ProductObject &product)
         ui::setBusyPointer();
         const AccessResult<ShortProductRun> run = DataAccessLayer().dbMoveShortProduct(product, gPreference().Message);
         ui::setDefaultPointer();
-        if (run.status != AccessStatus::Done || run.value.kept.empty())
-            return;
-        // Lines whose next-campaign order holds the product on a line of the other kind (a
-        // credit against a sale) stay where they are: the representative settles them by hand.
-        QStringList orders;
-        for (const ShortOrderRow &order : run.value.kept)
-            orders << order.orderNo.trimmed();
+        if (run.status != AccessStatus::Done)
+            return;  // the error box told the user; nothing was moved
         const bool french = basic::languageFromText(gPreference().Language) == basic::Language::French;
-        basic::uiService().message(
-            french ? QStringLiteral("Ces commandes gardent le produit : la commande de la campagne suivante le contient "
-                                    "déjà comme crédit ou comme vente. Commandes : %1")
-                         .arg(orders.join(QStringLiteral(", ")))
-                   : QStringLiteral("These orders keep the product: the next campaign's order already holds it as a "
-                                    "credit or as a sale. Orders: %1")
-                         .arg(orders.join(QStringLiteral(", "))),
-            basic::MessageIcon::Information);
+        basic::uiService().message(shortRunReport(run.value, french), basic::MessageIcon::Information);
     });
     ui::setDefaultPointer();
 }

@@ -113,6 +113,9 @@ TEST_F(BackOrder, existingOrderKeepsItsHeaderAndTakesTheLineOrItsQuantity)
 {
     addOrder({.number = 200, .customer = 2, .campaign = QStringLiteral("2005-08"), .message = QStringLiteral("Hi")});
     addLine({.order = 200, .product = 50, .quantity = 3});
+    // At the moved line's terms: one line bills what the two would.
+    exec("UPDATE order_item SET discount_type_id = 1, item_discount_amt = '10', tax1_rate = '7', tax2_rate = '8.56' "
+         "WHERE order_no = 200");
     addOrder({.number = 201, .customer = 3, .campaign = QStringLiteral("2005-08")});  // another customer's
     const QString before = header(200);
 
@@ -299,5 +302,67 @@ TEST_F(BackOrder, creditLinesAndLinesMovedBeforeStayWhereTheyAre)
     credit.line.strCredit_flag = QStringLiteral("y");
     EXPECT_EQ(dal.dbBackOrderLine(credit).value.outcome, BackOrderOutcome::CreditLine);
     EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+TEST_F(BackOrder, aLineOfTheSameProductMergesOnlyWhenOneLineBillsWhatTheTwoWould)
+{
+    struct Case {
+        const char *name;
+        const char *held;   // the receiving order's line of product 50: price|type|discount|tax1|tax2|quantity
+        const char *moved;  // the moved line, the same fields
+        BackOrderOutcome outcome;
+        const char *after;  // the receiving line afterwards: quantity x price / type / discount / tax1 / tax2
+    };
+    const Case cases[] = {
+        {"same terms", "20|3||5|7.5|2", "20|3|0|5|7.5|3", BackOrderOutcome::Added, "5x20/3//5/7.5"},
+        {"amount discounts are added", "20|0|2|5|7.5|2", "20|0|1.5|5|7.5|3", BackOrderOutcome::Added,
+         "5x20/0/3.5/5/7.5"},
+        {"same percentage, the same cents", "15|1|10|5|7.5|2", "15|1|10|5|7.5|3", BackOrderOutcome::Added,
+         "5x15/1/10/5/7.5"},
+        {"same per item", "15|2|1|5|7.5|2", "15|2|1|5|7.5|3", BackOrderOutcome::Added, "5x15/2/1/5/7.5"},
+        {"another price and discount", "20|0|2|5|7.5|2", "15|1|10|5|0|3", BackOrderOutcome::OtherTermsHeld,
+         "2x20/0/2/5/7.5"},
+        {"another second rate", "20|3||5|7.5|2", "20|3||5|7.875|3", BackOrderOutcome::OtherTermsHeld,
+         "2x20/3//5/7.5"},
+        {"another discount kind", "20|0|2|5|7.5|2", "20|2|2|5|7.5|3", BackOrderOutcome::OtherTermsHeld,
+         "2x20/0/2/5/7.5"},
+        {"a percentage whose cents would differ", "0.15|1|10|0|0|1", "0.15|1|10|0|0|1",
+         BackOrderOutcome::OtherTermsHeld, "1x0.15/1/10/0/0"},
+        {"more than a line can hold", "20|3||5|7.5|32000", "20|3||5|7.5|3000", BackOrderOutcome::OtherTermsHeld,
+         "32000x20/3//5/7.5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM order_item WHERE order_no = 200");
+        exec("DELETE FROM orders WHERE order_no = 200");
+        exec("DELETE FROM order_item WHERE order_no = 100");
+        addLine({.order = 100, .product = 50, .quantity = 2});
+        addOrder({.number = 200, .customer = 2, .campaign = QStringLiteral("2005-08")});
+        const QStringList held = QString::fromLatin1(c.held).split(u'|');
+        addLine({.order = 200, .product = 50, .quantity = held[5].toLongLong(), .price = held[0]});
+        exec("UPDATE order_item SET discount_type_id = ?, item_discount_amt = ?, tax1_rate = ?, tax2_rate = ? "
+             "WHERE order_no = 200",
+             {held[1].toLongLong(), held[2], held[3], held[4]});
+        const QStringList moved = QString::fromLatin1(c.moved).split(u'|');
+        BackOrderRequest r = request();
+        r.line.Price = moved[0];
+        r.line.Discount_Type = moved[1];
+        r.line.Discount_Amt = moved[2];
+        r.line.Unit_Tax1 = moved[3];
+        r.line.Unit_Tax2 = moved[4];
+        r.line.Qty = qint16(moved[5].toInt());
+        const QString before = snapshot();
+        const AccessResult<BackOrderResult> done = dal.dbBackOrderLine(r);
+        EXPECT_EQ(done.value.outcome, c.outcome);
+        EXPECT_EQ(done.value.orderNo, QStringLiteral("200"));
+        EXPECT_EQ(text("SELECT item_quantity || 'x' || item_price || '/' || discount_type_id || '/' || "
+                       "ifnull(item_discount_amt, '') || '/' || tax1_rate || '/' || tax2_rate AS t FROM order_item "
+                       "WHERE order_no = 200"),
+                  QLatin1String(c.after));
+        if (c.outcome != BackOrderOutcome::Added) {
+            EXPECT_EQ(snapshot(), before);  // nothing written, the open order's line included
+        }
+    }
     EXPECT_EQ(errorBoxes(), 0);
 }

@@ -269,3 +269,24 @@ TEST(CampaignId, nextCampaignWrapsAfterEighteen)
         }
     }
 }
+
+TEST_F(ShortProduct, aSecondLineAtOtherTermsStaysAndIsListedWhileTheRestMoves)
+{
+    // Customer 2's orders 100 and 105 both hold the product: the first moves and makes order 106;
+    // 105's line, at another price, could not share that line and stays, untouched and unannounced.
+    addOrder({.number = 105, .customer = 2, .campaign = QStringLiteral("2005-07"), .message = QStringLiteral("B")});
+    addLine({.order = 105, .product = 50, .quantity = 3, .price = QStringLiteral("15.00")});
+    const AccessResult<ShortProductRun> run = dal.dbMoveShortProduct(product(), QString());
+    ASSERT_EQ(run.status, AccessStatus::Done);
+    EXPECT_EQ(run.value.moved, 2);  // orders 100 and 101
+    EXPECT_EQ(run.value.campaign, QStringLiteral("2005-08"));
+    ASSERT_EQ(run.value.kept.size(), 1u);
+    EXPECT_EQ(run.value.kept[0].orderNo, QStringLiteral("105"));
+    EXPECT_EQ(run.value.kept[0].receivingOrder, QStringLiteral("106"));
+    EXPECT_EQ(run.value.kept[0].reason, ShortLineKeptReason::OtherTerms);
+    EXPECT_EQ(linesOf(105), QStringLiteral("50x3"));
+    EXPECT_EQ(message(105), QStringLiteral("B"));
+    EXPECT_EQ(linesOf(106), QStringLiteral("50x2"));
+    EXPECT_EQ(text("SELECT item_price AS t FROM order_item WHERE order_no = 106"), QStringLiteral("12.50"));
+    EXPECT_EQ(errorBoxes(), 0);
+}

@@ -1,5 +1,7 @@
 #include "OrderScreenTest.h"
+#include "app/data/DataAccessLayer.h"
 #include "app/data/OrderItemObject.h"
+#include "app/data/ReportObject.h"
 #include "app/orders/OrderBackOrder.h"
 #include "app/orders/OrderItemDetail.h"
 #include "platform/basic/Dates.h"
@@ -112,7 +114,7 @@ TEST_F(OrderBackOrderTest, newOrderOfTheNextCampaignTakesTheShownTaxesAndTheOpen
                      12),
               QStringLiteral("2005-02|2|02/04/2005|7|8.56|y|0|YY"));
     EXPECT_EQ(stored("order_invoice_message", 12),
-              QStringLiteral("Thanks.This order includes items that were previously on backorder."));
+              QStringLiteral("Thanks. This order includes items that were previously on backorder."));
     EXPECT_EQ(lineOf(12), QStringLiteral("2x10y"));
     EXPECT_EQ(lineOf(10), QStringLiteral("2x0m"));
     EXPECT_EQ(stored("order_invoice_message", 10), QStringLiteral("Hello Product# 000101 is on backorder."));
@@ -207,6 +209,42 @@ TEST_F(OrderBackOrderTest, aMovedLineChangedOnTheItemScreenStaysMarkedAsMoved)
               QStringLiteral("9/m"));
 }
 
+TEST_F(OrderBackOrderTest, aMovedLineGivenAnAmountAgainIsOrderedBilledAndMovedLikeAnyOther)
+{
+    QString before;
+    moveThroughItemScreen("000101", before);
+    ASSERT_EQ(lineOf(10), QStringLiteral("2x0m"));
+    const auto purchaseOrder = [] {
+        ReportObject header;
+        header.Campaign_ID = QStringLiteral("2005-01");
+        EXPECT_EQ(DataAccessLayer().dbLoadPOReport(header), AccessStatus::Done);
+        return OrderFixture::texts("SELECT order_no || '/' || product_id || 'x' || item_quantity AS t FROM invoice "
+                                   "ORDER BY order_no, product_id");
+    };
+    EXPECT_EQ(purchaseOrder(), QString());  // the moved line is ordered in the next campaign
+
+    orders::OrderDetail &screen = showOrder(10);
+    grid(screen, "gridItems").setRow(1);
+    thenOnModal(
+        [&](QDialog &item) {
+            box(item, "txtQty").setText(QStringLiteral("1"));
+            box(item, "txtPrice").setText(QStringLiteral("10.00"));
+            button(item, "cmdOK").click();  // Update
+        },
+        QStringLiteral("OrderItemDetail"));
+    button(screen, "cmdEditProduct").click();
+    flush();
+    // Billed again, so ordered again: the invoice's unit is on the purchase order.
+    EXPECT_EQ(lineOf(10), QStringLiteral("1x10n"));
+    EXPECT_EQ(purchaseOrder(), QStringLiteral("10/000101x1"));
+
+    ui.clear();
+    moveThroughItemScreen("000101", before);  // and it moves like any other line
+    EXPECT_EQ(lineOf(10), QStringLiteral("1x0m"));
+    EXPECT_EQ(receivingLines(), QStringLiteral("12:101x3@10yn"));
+    EXPECT_EQ(purchaseOrder(), QString());
+}
+
 namespace {
 
 /// One back order through the item screen: order 10's line opened, the short action, OK.
@@ -256,6 +294,29 @@ const ItemScreenMove ItemScreenMoves[] = {
      },
      "000101", 1, "The customer's order 20 of campaign 2005-02 moved this product on to the next campaign already",
      "2x10.00n", "20:101x1@0mn", 0, true},
+    {"sameTermsOnTheReceivingOrder", "english",
+     [] {
+         OrderFixture::addOrder({.number = 20, .customer = 2, .campaign = QStringLiteral("2005-02")});
+         OrderFixture::addLine({.order = 20, .product = 101, .quantity = 3, .price = QStringLiteral("10")});
+         OrderFixture::exec("UPDATE order_item SET tax1_rate = '5', tax2_rate = '7.5' WHERE order_no = 20");
+     },
+     "000101", 1, "The Product was added to an order in campaign: 2005-02. Order number is: 20.", "2x0m",
+     "20:101x5@10nn", 1, false},
+    {"otherTermsOnTheReceivingOrder", "english",
+     [] {
+         OrderFixture::addOrder({.number = 20, .customer = 2, .campaign = QStringLiteral("2005-02")});
+         OrderFixture::addLine({.order = 20, .product = 101, .quantity = 3, .price = QStringLiteral("15")});
+         OrderFixture::exec("UPDATE order_item SET tax1_rate = '5', tax2_rate = '7.5' WHERE order_no = 20");
+     },
+     "000101", 1, "The customer's order 20 of campaign 2005-02 already holds this product at another price", "2x10.00n",
+     "20:101x3@15nn", 0, true},
+    {"otherTermsInFrench", "french",
+     [] {
+         OrderFixture::addOrder({.number = 20, .customer = 2, .campaign = QStringLiteral("2005-02")});
+         OrderFixture::addLine({.order = 20, .product = 101, .quantity = 3, .price = QStringLiteral("15")});
+     },
+     "000101", 1, "La commande 20 du client dans la campagne 2005-02 contient déjà ce produit à un autre prix",
+     "2x10.00n", "20:101x3@15nn", 0, true},
 };
 
 } // namespace

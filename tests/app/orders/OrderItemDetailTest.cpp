@@ -515,9 +515,9 @@ TEST_F(OrderItemDetailTest, modifyLandsInTheQuantityAndTabPassesTheLockedBoxes)
     flush();
     // A line as it is entered: quantity, price, discount, rates, OK; then the action, the page, the
     // other buttons, and round again. The product's boxes, locked on a modified line, and the
-    // read-only ones are never a stop.
-    EXPECT_EQ(reached, (QStringList{"txtQty", "txtPrice", "cboDiscountType", "txtDiscount", "txtGST", "txtPST",
-                                    "cmdOK", "optAdd", "txtPage", "cmdHelp", "cmdCancel", "txtQty", "cmdCancel"}));
+    // read-only ones are never a stop; nor is the discount box, locked while the line has no discount.
+    EXPECT_EQ(reached, (QStringList{"txtQty", "txtPrice", "cboDiscountType", "txtGST", "txtPST", "cmdOK", "optAdd",
+                                    "txtPage", "cmdHelp", "cmdCancel", "txtQty", "txtPrice", "txtQty"}));
     EXPECT_TRUE(messages().isEmpty());  // every box left passed its check
 }
 
@@ -537,6 +537,99 @@ TEST_F(OrderItemDetailTest, enterAfterAProductNumberGoesToTheQuantityAndTabOnToO
         }
         button(item, "cmdCancel").click();
     });
-    EXPECT_EQ(reached, (QStringList{"txtQty", "txtPrice", "cboDiscountType", "txtDiscount", "txtGST", "txtPST",
-                                    "cmdOK"}));
+    // No discount yet: its locked box is no stop.
+    EXPECT_EQ(reached, (QStringList{"txtQty", "txtPrice", "cboDiscountType", "txtGST", "txtPST", "cmdOK", "optAdd"}));
+}
+
+TEST_F(OrderItemDetailTest, aCreditLinesDiscountIsHeldToItsAmountInAddAndUpdateMode)
+{
+    struct Case {
+        const char *name;
+        const char *language;
+        bool update;           // order 10's credit line of 1 x 20.00, else a new credit of 1 x 10.00 on order 11
+        int type;              // 0 amount, 2 per item
+        const char *discount;
+        const char *refusal;   // nullptr: stored
+    };
+    const char *english = "The discount cannot be larger than the amount of the line.";
+    const char *french = "Le rabais ne peut pas dépasser le montant de la ligne.";
+    const Case cases[] = {
+        {"update, an amount larger than the credit", "english", true, 0, "50", english},
+        {"update, per item larger than the credit", "english", true, 2, "25", english},
+        {"update, in french", "french", true, 0, "50,00", french},
+        {"update, within the credit", "english", true, 0, "5", nullptr},
+        {"add, an amount larger than the credit", "english", false, 0, "50", english},
+        {"add, per item larger than the credit", "french", false, 2, "25", french},
+        {"add, within the credit", "english", false, 2, "2", nullptr},
+    };
+    const auto storedLine = [](qint64 order, qint64 product) {
+        return OrderFixture::text("SELECT discount_type_id || '|' || item_discount_amt || '|' || item_price || '|' || "
+                                  "item_credit_flag AS t FROM order_item WHERE order_no = ? AND product_key = ?",
+                                  {order, product});
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setLanguage(c.language);
+        ui.clear();
+        const qint64 order = c.update ? 10 : 11;
+        const qint64 product = c.update ? 102 : 101;
+        const QString before = storedLine(order, product);
+        const auto enterDiscount = [&](QDialog &item) {
+            option(item, "optCredit").setChecked(true);
+            list(item, "cboDiscountType").setCurrentIndex(c.type);
+            box(item, "txtDiscount").setText(QString::fromUtf8(c.discount));
+            button(item, "cmdOK").click();
+            EXPECT_EQ(item.isVisible(), c.refusal != nullptr || !c.update);  // a refusal keeps the screen
+        };
+        if (c.update) {
+            orders::OrderDetail &screen = showOrder(10);
+            grid(screen, "gridItems").setRow(2);  // product 102, the credit
+            thenOnModal(enterDiscount, QStringLiteral("OrderItemDetail"));
+            button(screen, "cmdEditProduct").click();
+            flush();
+        } else {
+            onNewLine(11, [&](QDialog &item) {
+                retrieve(item, "101");
+                enterDiscount(item);
+            });
+        }
+        if (c.refusal) {
+            EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.refusal)});
+            EXPECT_EQ(storedLine(order, product), before);
+        } else {
+            EXPECT_TRUE(messages().isEmpty());
+            EXPECT_EQ(storedLine(order, product), c.update ? u"0|-5|20|y" : u"2|-2|10|y");
+        }
+        CustomerFixture::exec("DELETE FROM order_item WHERE order_no = 11");
+    }
+}
+
+TEST_F(OrderItemDetailTest, theDiscountBoxTakesNoAmountWhileNoDiscountIsChosen)
+{
+    for (const char *language : {"english", "french"}) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        onNewLine(11, [&](QDialog &item) {
+            retrieve(item, "101");
+            QComboBox &type = list(item, "cboDiscountType");
+            QLineEdit &discount = box(item, "txtDiscount");
+            type.setCurrentIndex(0);
+            EXPECT_FALSE(discount.isReadOnly());
+            type.setCurrentIndex(3);  // "None" / "Pas d'escompte"
+            EXPECT_TRUE(discount.isReadOnly());
+            EXPECT_EQ(discount.text(), u"0");
+            discount.setFocus();
+            QTest::keyClicks(&discount, QStringLiteral("5"));
+            EXPECT_EQ(discount.text(), u"0");  // typing reaches nothing that would be dropped
+            type.setCurrentIndex(0);
+            EXPECT_FALSE(discount.isReadOnly());
+            discount.selectAll();
+            QTest::keyClicks(&discount, QStringLiteral("5"));
+            button(item, "cmdOK").click();
+        });
+        EXPECT_EQ(OrderFixture::text("SELECT discount_type_id || '|' || item_discount_amt AS t FROM order_item "
+                                     "WHERE order_no = 11 AND product_key = 101"),
+                  u"0|5");
+        CustomerFixture::exec("DELETE FROM order_item WHERE order_no = 11");
+    }
 }

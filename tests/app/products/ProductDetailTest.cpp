@@ -246,7 +246,7 @@ TEST_F(ProductDetailTest, shortProductRunsOnlyAfterYes)
     EXPECT_EQ(fx::number("SELECT count(*) AS n FROM order_item, orders WHERE order_item.order_no = orders.order_no "
                          "AND orders.campaign_id = '2005-08' AND orders.customer_id = 2 AND product_key = 20"),
               1);
-    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("1 line was moved to campaign 2005-08.")});  // Yes says what it did
 }
 
 TEST_F(ProductDetailTest, aRefusedSaveAtTheQuestionStopsNewAndFind)
