@@ -49,9 +49,9 @@ TEST_F(ProductDetailTest, numberAndPriceShowInTheWorkingLanguage)
         {"english", "42", "5", "000042", "5.00"},
         {"english", "", "", "", ""},                   // no number, no price: both boxes empty
         {"english", "0", "0", "", "0.00"},             // number 0 shows as no number
-        {"english", "1234567", "1234.5", "234567", "1234.50"},  // the last six digits, no grouping
+        {"english", "1234567", "1234.5", "234567", "1,234.50"},  // the last six digits; the price grouped
         {"french", "42", "12,5", "000042", "12,50"},
-        {"french", "7", "1234,5", "000007", "1234,50"},
+        {"french", "7", "1234,5", "000007", "1 234,50"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.id + " " + c.price);
@@ -264,6 +264,29 @@ TEST_F(ProductDetailTest, aRefusedSaveAtTheQuestionStopsNewAndFind)
     EXPECT_EQ(messages().size(), 2);
     EXPECT_EQ(messages().value(0), u"Please enter a product description before saving.");
     EXPECT_EQ(stored("product_desc", 20), u"Lipstick");
+}
+
+// A saved price shows with its thousands grouped, as the item screen and the grids show it; it is
+// no change, and saving it again stores the same amount.
+TEST_F(ProductDetailTest, aSavedPriceShowsGroupedAndSavesBackTheSameAmount)
+{
+    fx::exec("UPDATE product SET product_price = '1234.5' WHERE product_key = 20");
+    struct Case { const char *language; const char *shown; };
+    for (const Case c : {Case{"english", "1,234.50"}, Case{"french", "1 234,50"}}) {
+        SCOPED_TRACE(c.language);
+        setLanguage(QLatin1String(c.language));
+        ui.clear();
+        open(QStringLiteral("20"), [&](QDialog &s) {
+            EXPECT_EQ(box(s, "txtPrice").text(), QString::fromUtf8(c.shown));
+            EXPECT_FALSE(detail(s).differsFromRecord());
+            element(s, "cmdMenu", 8).click();
+            EXPECT_EQ(box(s, "txtPrice").text(), QString::fromUtf8(c.shown));
+        });
+        flush();
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_TRUE(questions().isEmpty());
+        EXPECT_EQ(stored("product_price", 20), u"1234.5");
+    }
 }
 
 TEST_F(ProductDetailTest, theSaveQuestionComesOnlyForChangesOfTheShownSet)
