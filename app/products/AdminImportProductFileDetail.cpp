@@ -302,7 +302,8 @@ void AdminImportProductFileDetail::refuseFile()
                                                         "brochure file.")
                                    : QStringLiteral("Le fichier: ") + path +
                                          QStringLiteral(" fait n'existe pas sur le système ou n'est pas un fichier de "
-                                                        "produits de campagne valide."));
+                                                        "produits de campagne valide."),
+                               basic::MessageIcon::Critical);
     importFailed();
 }
 

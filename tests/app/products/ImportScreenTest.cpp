@@ -143,6 +143,7 @@ TEST_F(ImportScreen, aRefusedFileIsForgotten)
             ASSERT_EQ(messages().size(), 1);
             EXPECT_TRUE(messages().front().startsWith(QStringLiteral("The file: ") + fixture(c.file)));
             EXPECT_TRUE(messages().front().contains(QLatin1String(c.message))) << messages().front().toStdString();
+            EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);
         } else {
             EXPECT_TRUE(messages().isEmpty());
         }
