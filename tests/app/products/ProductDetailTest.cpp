@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 #include "ProductScreenTest.h"
@@ -287,6 +289,21 @@ TEST_F(ProductDetailTest, aSavedPriceShowsGroupedAndSavesBackTheSameAmount)
         EXPECT_TRUE(questions().isEmpty());
         EXPECT_EQ(stored("product_price", 20), u"1234.5");
     }
+}
+
+// The largest price the box takes shows whole, grouped as either language shows it.
+TEST_F(ProductDetailTest, theLargestPriceShowsWholeInItsBox)
+{
+    open(QStringLiteral("New"), [&](QDialog &s) {
+        QLineEdit &price = box(s, "txtPrice");
+        QStyleOptionFrame option;
+        option.initFrom(&price);
+        option.lineWidth = price.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &price);
+        // Inside the frame a line edit keeps 2 pixels each side, and the cursor needs one.
+        const int room = price.style()->subElementRect(QStyle::SE_LineEditContents, &option, &price).width() - 5;
+        for (const char *largest : {"99,999,999.99", "99 999 999,99"})
+            EXPECT_LE(price.fontMetrics().horizontalAdvance(QLatin1String(largest)), room) << largest;
+    });
 }
 
 TEST_F(ProductDetailTest, theSaveQuestionComesOnlyForChangesOfTheShownSet)
