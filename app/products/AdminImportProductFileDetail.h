@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <optional>
 
 #include "app/products/ImportProgress.h"
 #include "platform/ui/ScreenEvents.h"
@@ -68,10 +69,17 @@ private:
     /// depends on the working language, at any width it may take.
     void fitHeightToTexts();
     void selectCampaigns();
-    bool ask(const QString &question) const;
-    /// The checks of a copy once confirmed: a source with products, and the question when the
-    /// destination already has some; false to stop (the user was told or said No).
-    bool copyMayGoOn(const QString &source, const QString &destination) const;
+    /// A yes/no question in the working language; `noByDefault` makes No the answer of Enter.
+    bool ask(const QString &question, bool noByDefault = false) const;
+    /// The checks of a copy before any question: a source campaign before the destination, with
+    /// products. Whether the destination already has products, or nothing when the copy stops
+    /// (the user was told, or cancelled an error box).
+    std::optional<bool> copyMayStart(const QString &source, const QString &destination) const;
+    void refuseCopy(const QString &reason) const;
+    QString copyQuestion(const QString &source, const QString &destination) const;
+    QString secondCatalogueQuestion(const QString &source, const QString &destination) const;
+    /// The completion message of a copy, with the number of products copied.
+    QString copiedText(int count, const QString &source, const QString &destination) const;
     void refuseFile();
     void downloadProgressed(qint64 bytes);
     void downloadFinished();

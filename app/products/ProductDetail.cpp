@@ -1,13 +1,17 @@
 #include "app/products/ProductDetail.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/products/ProductFunctions.h"
 #include "app/shell/AdminWidgets.h"
@@ -43,6 +47,17 @@ QLineEdit *sizedBox(QWidget *parent, const char *name, int maxLength, int width 
     return box;
 }
 
+/// Wide enough for the largest price the box takes, grouped as it shows in either language.
+int priceBoxWidth(const QLineEdit &box)
+{
+    const QFontMetrics metrics(box.font());
+    const int widest = std::max(metrics.horizontalAdvance(QStringLiteral("99,999,999.99")),
+                                metrics.horizontalAdvance(QStringLiteral("99 999 999,99")));
+    // The frame, and the margin and cursor room a line edit keeps inside it on each side.
+    const int frame = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &box);
+    return std::max(80, widest + 2 * (frame + 4));
+}
+
 } // namespace
 
 qint16 &gProductLanguageIndex()
@@ -71,7 +86,8 @@ void ProductDetail::buildLayout()
     m_campaign = admin::named(new QComboBox(this), "cboCampaign");
     m_campaign->setMinimumWidth(100);
     m_number = sizedBox(this, "txtProductNumber", 6, 80);
-    m_price = sizedBox(this, "txtPrice", shell::fieldNumberTypingLimit(shell::NumberKind::Money), 80);
+    m_price = sizedBox(this, "txtPrice", shell::fieldNumberTypingLimit(shell::NumberKind::Money));
+    m_price->setFixedWidth(priceBoxWidth(*m_price));
     m_units = sizedBox(this, "txtUnits", 8, 80);
     auto *top = new QGridLayout;
     top->addWidget(admin::label(this, "lblCampaign", QStringLiteral("Campaign:"), 70), 0, 0);

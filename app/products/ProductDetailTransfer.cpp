@@ -44,7 +44,7 @@ QString sixDigitNumber(const QString &id)
 
 QString formattedPrice(const QString &price)
 {
-    return basic::Format(price, u"##0.00", workingLanguage());
+    return basic::Format(price, u"##,##0.00", workingLanguage());  // grouped, as the item screen and the grids show it
 }
 
 // The five boxes bound to the text language and the two record fields each one shows.

@@ -52,6 +52,8 @@ constexpr ReportLabel Labels[] = {
     {"ReportHeader", "lblOrderDate", "Date:", "Date :"},
     {"ReportHeader", "lblCampaign", "Campaign:", "Campagne :"},
     {"ReportHeader", "lblBillTo", "Bill To:", "Facturer à :"},
+    {"ContinuedHeader", "lblOrderNumber", "Order #:", "Commande no :"},
+    {"ContinuedHeader", "lblContinued", "(continued)", "(suite)"},
     {"PageHeader", "lblPage", "Page", "Page"},
     {"PageHeader", "lblCampaign", "Campaign", "Campagne"},
     {"PageHeader", "lblDescription", "Description", "Description"},
@@ -98,8 +100,12 @@ public:
     void NewPage(pelrep::Report &report) override
     {
         // A page begun for the next invoice gets its page header after the report header.
-        if (!m_startingInvoice)
-            ReportPageEvents::NewPage(report);
+        if (m_startingInvoice)
+            return;
+        // A later page of an invoice names its order above the column headings.
+        if (m_continuedHeader)
+            report.PrintSection(QStringLiteral("ContinuedHeader"));
+        ReportPageEvents::NewPage(report);
     }
 
     void setLabels(const char *section) const { setReportLabels(m_report, Labels, section, m_language); }
@@ -119,9 +125,20 @@ private:
             throw RunCancelled{};
     }
 
+    /// The footer label of a tax: its name with the colon of the other labels.
+    QString taxLabel(const QString &name) const
+    {
+        QString label = name.trimmed();
+        while (label.endsWith(u':'))
+            label = label.chopped(1).trimmed();
+        return label + (m_language == basic::Language::French ? QStringLiteral(" :") : QStringLiteral(":"));
+    }
+
     basic::Language m_language;
     const InvoicePrintRun::CancelRequest &m_cancelRequest;
     bool m_startingInvoice = false;
+    // A definition file of an earlier version has no section to name the order on later pages.
+    const bool m_continuedHeader = hasReportSection(m_report, "continuedheader");
 };
 
 void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
@@ -162,6 +179,10 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
     field("ReportHeader", "DealerEmail", header.repEmail);
     m_report.PrintSection(QStringLiteral("ReportHeader"));
     m_report.PrintSection(QStringLiteral("PageHeader"));
+    if (m_continuedHeader) {
+        field("ContinuedHeader", "OrderNumber", header.Order_NO);
+        field("ContinuedHeader", "CustomerName", header.Customer_File_By);
+    }
 
     // The lines first, then their amounts: every figure of the invoice comes from the one order
     // calculation the order screen shows, so the footer adds up and matches the screen.
@@ -219,9 +240,9 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
     field("ReportFooter", "ProcessingCharge", money(totals.charge));
     field("ReportFooter", "SubTotal", money(totals.adjPrice));
     field("ReportFooter", "Tax1", tax1 ? money(totals.tax1Total) : QString());
-    field("ReportFooter", "lblTax1", tax1 ? settings.Tax1_Name : QString());
+    field("ReportFooter", "lblTax1", tax1 ? taxLabel(settings.Tax1_Name) : QString());
     field("ReportFooter", "Tax2", tax2 ? money(totals.tax2Total) : QString());
-    field("ReportFooter", "lblTax2", tax2 ? settings.Tax2_Name : QString());
+    field("ReportFooter", "lblTax2", tax2 ? taxLabel(settings.Tax2_Name) : QString());
     field("ReportFooter", "Total", money(totals.grandAdj));
     field("ReportFooter", "Notes", notes);
     m_report.PrintSection(QStringLiteral("ReportFooter"));
@@ -258,6 +279,8 @@ InvoiceRunResult InvoicePrintRun::print(const QStringList &orderNumbers)
         InvoiceDocument document(report, language, m_cancelRequest);
         document.setLabels("PageHeader");
         document.setLabels("PageFooter");
+        if (hasReportSection(report, "continuedheader"))
+            document.setLabels("ContinuedHeader");
         return deliverReport(report, [&] {
             for (int i = 0; i < orderNumbers.size(); ++i)
                 document.printInvoice(orderNumbers.at(i), i == 0);

@@ -192,7 +192,8 @@ bool AdminCampaignManagementDetail::reportField(QLineEdit *field, bool valid)
             basic::uiService().message(
                 numberLanguage() == basic::Language::English
                     ? QStringLiteral("Please enter a valid campaign end date (dd/mm/yyyy)")
-                    : QStringLiteral("S'il vous plaît entrer une date de fin de campagne valide (jj/mm/aaaa)"));
+                    : QStringLiteral("S'il vous plaît entrer une date de fin de campagne valide (jj/mm/aaaa)"),
+                basic::MessageIcon::Critical);
         field->setFocus();
     }
     markField(*field, valid);

@@ -230,6 +230,13 @@ bool AdminMaintenanceDetail::reportFileProblem(const BackupOutcome &outcome, boo
                        "Le fichier choisi n'est pas une copie de sauvegarde de la base de données Dorvanta. La base "
                        "de données Dorvanta n'a pas été modifiée.");
         break;
+    case BackupProblem::Busy:
+        message = text(english,
+                       "Another copy of Dorvanta is writing a backup into this folder right now. Please wait until it "
+                       "is done, or choose another folder, then try again.",
+                       "Une autre copie de Dorvanta est en train d'écrire une sauvegarde dans ce dossier. Veuillez "
+                       "attendre qu'elle ait terminé, ou choisir un autre dossier, puis réessayer.");
+        break;
     case BackupProblem::None:
     case BackupProblem::Failed:
         return false;

@@ -377,7 +377,7 @@ void AdminUserPreferenceDetail::txtPostalCode_LostFocus()
 
 bool AdminUserPreferenceDetail::refuse(const QString &english, const QString &french)
 {
-    basic::uiService().message(workingLanguageIs("english") ? english : french);
+    basic::uiService().message(workingLanguageIs("english") ? english : french, basic::MessageIcon::Critical);
     ui::setDefaultPointer();
     return false;
 }

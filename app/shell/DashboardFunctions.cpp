@@ -63,6 +63,8 @@ bool askToOpenLockedElsewhere(const QString &folder, const QString &host)
     request.question = otherComputerLockText(folder, host);
     request.yesCaption = QStringLiteral("Yes / Oui");
     request.noCaption = QStringLiteral("No / Non");
+    // Yes opens a database another program may be writing: Enter leaves it alone.
+    request.noByDefault = true;
     return basic::uiService().confirm(request);
 }
 

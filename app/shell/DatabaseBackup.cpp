@@ -7,7 +7,11 @@
 #include <QSet>
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -25,6 +29,8 @@ Q_LOGGING_CATEGORY(lcBackup, "dorvanta.shell.backup")
 
 
 constexpr std::size_t CopyBufferSize = 1 << 20;
+// Times a staging file is made again when a sweep took the new one before its lock (see stage()).
+constexpr int StageAttempts = 8;
 
 // Closes a descriptor on every path out of a copy.
 class FileHandle {
@@ -92,38 +98,99 @@ int copyContents(int from, int to)
     }
 }
 
+/// A copy being written beside its destination: the temporary file's name, and a descriptor
+/// that holds a shared lock (flock) on it until the file is renamed or removed. The lock tells a
+/// sweep that the file's writer still runs; the system lets it go when the writer ends, however
+/// it ends.
+struct StagedCopy {
+    QByteArray path;
+    std::unique_ptr<FileHandle> lock;
+};
+
+/// Makes the locked, empty staging file beside `target`. A sweep may take a file between its
+/// creation and its lock; then the file is gone from the folder, and a new one is made.
+int stage(const QString &target, StagedCopy &staged, std::unique_ptr<FileHandle> &out)
+{
+    for (int attempt = 0; attempt < StageAttempts; ++attempt) {
+        staged.path = QFile::encodeName(target) + ".partial-XXXXXX";
+        out = std::make_unique<FileHandle>(::mkostemp(staged.path.data(), O_CLOEXEC));
+        if (!out->isOpen())
+            return errno;
+        int error = 0;
+        while (::flock(out->fd(), LOCK_SH) != 0 && (error = errno) == EINTR)
+            error = 0;
+        struct stat info {};
+        if (error == 0 && ::fstat(out->fd(), &info) != 0)
+            error = errno;
+        if (error != 0) {
+            ::unlink(staged.path.constData());
+            return error;
+        }
+        if (info.st_nlink > 0) {
+            // A second descriptor of the same open file keeps the lock once the copy's is closed.
+            staged.lock = std::make_unique<FileHandle>(::fcntl(out->fd(), F_DUPFD_CLOEXEC, 0));
+            if (staged.lock->isOpen())
+                return 0;
+            error = errno;
+            ::unlink(staged.path.constData());
+            return error;
+        }
+    }
+    return EAGAIN;
+}
+
 /// Copies `source` into a new temporary file beside `target` and flushes it to disk. On success
-/// `staged` names the temporary file, which the caller renames or removes.
-BackupOutcome stageCopy(const QString &source, const QString &target, QByteArray &staged)
+/// `staged` names the temporary file, which the caller renames or removes, and holds its lock.
+BackupOutcome stageCopy(const QString &source, const QString &target, StagedCopy &staged)
 {
     FileHandle in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     if (!in.isOpen())
         return fileFailure(errno, QStringLiteral("Cannot read"), source);
-    staged = QFile::encodeName(target) + ".partial-XXXXXX";
-    FileHandle out(::mkostemp(staged.data(), O_CLOEXEC));
-    if (!out.isOpen())
-        return fileFailure(errno, QStringLiteral("Cannot write in"), QFileInfo(target).path());
-    int error = copyContents(in.fd(), out.fd());
-    if (error == 0 && ::fsync(out.fd()) != 0)
+    std::unique_ptr<FileHandle> out;
+    if (const int error = stage(target, staged, out))
+        return fileFailure(error, QStringLiteral("Cannot write in"), QFileInfo(target).path());
+    int error = copyContents(in.fd(), out->fd());
+    if (error == 0 && ::fsync(out->fd()) != 0)
         error = errno;
-    const int closeError = out.close();
+    const int closeError = out->close();
     if (error == 0)
         error = closeError;
     if (error != 0) {
-        ::unlink(staged.constData());
+        ::unlink(staged.path.constData());
         return fileFailure(error, QStringLiteral("Cannot write"), target);
     }
     return {};
 }
 
-BackupOutcome moveStaged(const QByteArray &staged, const QString &target)
+BackupOutcome moveStaged(const StagedCopy &staged, const QString &target)
 {
-    if (::rename(staged.constData(), QFile::encodeName(target).constData()) != 0) {
+    if (::rename(staged.path.constData(), QFile::encodeName(target).constData()) != 0) {
         const int error = errno;
-        ::unlink(staged.constData());
+        ::unlink(staged.path.constData());
         return fileFailure(error, QStringLiteral("Cannot replace"), target);
     }
     return {};
+}
+
+enum class Leftover : std::uint8_t { Removed = 0, InUse, Kept };
+
+/// Removes the staging file `name` of `folder` unless its writer still runs, that is still holds
+/// the file's lock.
+Leftover removeAbandoned(const QDir &folder, const QString &name)
+{
+    const QByteArray path = QFile::encodeName(folder.filePath(name));
+    FileHandle file(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!file.isOpen())
+        return errno == ENOENT ? Leftover::Removed : Leftover::Kept;
+    if (::flock(file.fd(), LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? Leftover::InUse : Leftover::Kept;
+    // The name may have been given to another file meanwhile: remove only the file locked here.
+    struct stat locked {};
+    struct stat named {};
+    if (::fstat(file.fd(), &locked) != 0 || ::lstat(path.constData(), &named) != 0 || locked.st_dev != named.st_dev
+        || locked.st_ino != named.st_ino)
+        return Leftover::Kept;
+    return ::unlink(path.constData()) == 0 ? Leftover::Removed : Leftover::Kept;
 }
 
 BackupOutcome notOurs(int code, const QString &path, const QString &why)
@@ -159,27 +226,37 @@ QString DatabaseBackup::copyPathIn(const QString &folder) const
     return path + QFileInfo(m_databasePath).fileName();
 }
 
-int DatabaseBackup::sweepPartialCopies(const QString &folder) const
+DatabaseBackup::Sweep DatabaseBackup::sweepPartialCopies(const QString &folder) const
 {
     QDir dir(folder.trimmed());
     const QString pattern = QFileInfo(m_databasePath).fileName() + QStringLiteral(".partial-*");
-    int removed = 0;
+    Sweep sweep;
     for (const QString &name : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (dir.remove(name))
-            ++removed;
-        else
+        switch (removeAbandoned(dir, name)) {
+        case Leftover::Removed:
+            ++sweep.removed;
+            break;
+        case Leftover::InUse:
+            ++sweep.inUse;
+            break;
+        case Leftover::Kept:
             qCWarning(lcBackup) << "A partial copy could not be removed:" << dir.filePath(name);
+            break;
+        }
     }
-    return removed;
+    return sweep;
 }
 
 BackupOutcome DatabaseBackup::backupTo(const QString &folder) const
 {
     if (BackupOutcome closed = closeLiveDatabase(); !closed.ok())
         return closed;
-    sweepPartialCopies(folder);
+    if (sweepPartialCopies(folder).inUse > 0)
+        return {BackupProblem::Busy, EBUSY,
+                QStringLiteral("Another program is writing a backup into \"%1\"")
+                    .arg(QDir::toNativeSeparators(folder.trimmed()))};
     const QString target = copyPathIn(folder);
-    QByteArray staged;
+    StagedCopy staged;
     if (BackupOutcome copied = stageCopy(m_databasePath, target, staged); !copied.ok())
         return copied;
     return moveStaged(staged, target);
@@ -188,14 +265,14 @@ BackupOutcome DatabaseBackup::backupTo(const QString &folder) const
 BackupOutcome DatabaseBackup::restoreFrom(const QString &file) const
 {
     // The check opens the copy, never the user's file: opening may rewrite its header.
-    QByteArray staged;
+    StagedCopy staged;
     if (BackupOutcome copied = stageCopy(file, m_databasePath, staged); !copied.ok())
         return copied;
-    BackupOutcome checked = checkDatabase(QFile::decodeName(staged), m_key);
+    BackupOutcome checked = checkDatabase(QFile::decodeName(staged.path), m_key);
     if (checked.ok())
         checked = closeLiveDatabase();
     if (!checked.ok()) {
-        ::unlink(staged.constData());
+        ::unlink(staged.path.constData());
         if (checked.problem == BackupProblem::NotADatabase)
             checked.detail = notOurs(checked.code, file, checked.detail).detail;
         return checked;

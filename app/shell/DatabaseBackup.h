@@ -15,6 +15,7 @@ enum class BackupProblem : std::uint8_t {
     DiskFull,          // no room left (or a quota reached) while writing
     NotFound,          // the folder or file no longer exists
     NotADatabase,      // a restore source that is not a database of this program with our password
+    Busy,              // another running program is writing a backup into the same folder
     Failed,            // anything else; `detail` says what
 };
 
@@ -35,7 +36,8 @@ struct BackupOutcome {
 /// and consistent (the database runs with journal_mode=DELETE, one file). Each copy is written
 /// to a temporary file beside its destination, flushed to disk, and only then renamed over the
 /// destination, so a failure at any point leaves the destination as it was and no partial file
-/// behind. A restore source is copied and checked first (it must open with the password and hold
+/// behind. The temporary file's writer holds a lock on it (flock) until the rename, so a sweep
+/// tells the file of a program still writing from what a killed one left. A restore source is copied and checked first (it must open with the password and hold
 /// every table of the program); the live file is replaced only once the check passed.
 ///
 /// Never throws; every failure comes back as an outcome. User-interface thread only.
@@ -56,12 +58,17 @@ public:
     /// Where a backup into `folder` goes: the folder and the database file's own name.
     QString copyPathIn(const QString &folder) const;
 
+    /// What a sweep of partial copies found.
+    struct Sweep {
+        int removed = 0;  // left by a backup or restore that was killed halfway
+        int inUse = 0;    // still being written by a running program
+    };
     /// Removes the partial copies ("dorvanta.mdb.partial-*") that a backup or restore killed
-    /// halfway left in `folder`; returns how many. Only for a folder no running copy of the
-    /// program writes into: the data folder once its lock is held, a backup folder before a backup.
-    int sweepPartialCopies(const QString &folder) const;
+    /// halfway left in `folder`, and leaves those a running program still writes.
+    Sweep sweepPartialCopies(const QString &folder) const;
     /// Writes a copy of the database into `folder`, replacing a copy of the same name (and
-    /// removing what an earlier backup there left halfway).
+    /// removing what an earlier backup there left halfway). Busy, with nothing written, while
+    /// another program writes a backup there.
     BackupOutcome backupTo(const QString &folder) const;
     /// Replaces the database with `file` once it passed checkDatabase(). The caller ends the
     /// program afterwards: nothing may write through an old connection.

@@ -10,9 +10,25 @@ namespace db {
 
 namespace {
 
-int bytes16(const QString &text)
+/// `text` in UTF-8, with every surrogate that lacks its pair written as U+FFFD and every other
+/// character as it is. Neither Qt's conversion nor the engine's will do: Qt writes '?', and the
+/// engine pairs a lone surrogate with the character after it, which is lost.
+QByteArray storedUtf8(const QString &text)
 {
-    return static_cast<int>(text.size() * sizeof(char16_t));
+    if (text.isValidUtf16())
+        return text.toUtf8();
+    QString mended;
+    mended.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            mended += c;
+            mended += text[++i];
+        } else {
+            mended += c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c;
+        }
+    }
+    return mended.toUtf8();
 }
 
 } // namespace
@@ -53,9 +69,9 @@ void Statement::bind(int index, const QVariant &value)
         break;
     case QMetaType::QString: {
         // A null QString is still the empty text: only an invalid QVariant means NULL.
-        const QString text = value.toString();
-        const char16_t *data = text.isNull() ? u"" : reinterpret_cast<const char16_t *>(text.utf16());
-        rc = sqlite3_bind_text16(m_stmt, index, data, bytes16(text), SQLITE_TRANSIENT);
+        const QByteArray text = storedUtf8(value.toString());
+        rc = sqlite3_bind_text64(m_stmt, index, text.isNull() ? "" : text.constData(),
+                                 static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
         break;
     }
     case QMetaType::QByteArray: {

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -64,6 +65,10 @@ AdminStandardConfirmDialog::AdminStandardConfirmDialog(QWidget *parent)
     setFixedSize(m_designSize);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
+    // The question mark of the style's question boxes, so that this box reads as a question too.
+    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    m_ui->picIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, this).pixmap(iconSize));
+    m_ui->picIcon->resize(iconSize, iconSize);
     connect(m_ui->cmdYes, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->cmdNo, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -94,21 +99,24 @@ void AdminStandardConfirmDialog::fitToQuestion()
     QLabel &label = *m_ui->lblMessage;
     const QScreen *where = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect available = where ? where->availableGeometry() : QRect(0, 0, 1024, 768);
-    const int widest = std::max(m_designSize.width(), std::min(640, available.width() * 3 / 4)) - 2 * Margin;
+    const int labelLeft = Margin + m_ui->picIcon->width() + Gap;  // the icon stands left of the question
+    const int widest = std::max(m_designSize.width(), std::min(640, available.width() * 3 / 4)) - labelLeft - Margin;
 
     const QFontMetrics metrics(label.font());
     int natural = 0;
     for (const QString &line : label.text().split(u'\n'))
         natural = std::max(natural, metrics.horizontalAdvance(line));
-    const int designLabelWidth = m_designSize.width() - 2 * Margin;
-    const int titleWidth = titleBarWidth(windowTitle(), *this) - 2 * Margin;
+    const int designLabelWidth = m_designSize.width() - labelLeft - Margin;
+    const int titleWidth = titleBarWidth(windowTitle(), *this) - labelLeft - Margin;
     const int labelWidth = std::clamp(std::max(natural + 4, titleWidth), designLabelWidth, std::max(widest, titleWidth));
     const int designLabelHeight = m_ui->cmdYes->y() - Gap - Top;
     const int maxLabelHeight = available.height() * 3 / 4;
-    const int labelHeight = std::clamp(label.heightForWidth(labelWidth), designLabelHeight, maxLabelHeight);
+    const int leastLabelHeight = std::max(designLabelHeight, m_ui->picIcon->height());
+    const int labelHeight = std::clamp(label.heightForWidth(labelWidth), leastLabelHeight, maxLabelHeight);
 
-    const int width = labelWidth + 2 * Margin;
-    label.setGeometry(Margin, Top, labelWidth, labelHeight);
+    const int width = labelLeft + labelWidth + Margin;
+    m_ui->picIcon->move(Margin, Top);
+    label.setGeometry(labelLeft, Top, labelWidth, labelHeight);
     const int buttonsTop = Top + labelHeight + Gap;
     const int buttonWidth = m_ui->cmdYes->width();
     m_ui->cmdYes->move(width / 2 - ButtonGap / 2 - buttonWidth, buttonsTop);

@@ -15,8 +15,8 @@ struct ConfirmRequest;
 
 namespace ui {
 
-/// The shared yes/no dialog: a box the user cannot resize with the question `lblMessage` and the
-/// buttons `cmdYes` and `cmdNo`. It has no texts of its own: the caller sets the title, the
+/// The shared yes/no dialog: a box the user cannot resize with the question `lblMessage`, the
+/// style's question icon `picIcon` left of it, and the buttons `cmdYes` and `cmdNo`. It has no texts of its own: the caller sets the title, the
 /// question and both button captions in the working language, then shows it modally. A short
 /// question keeps the design size (5565 x 1785 twips); a longer one or a long title widens the box
 /// up to three quarters of the screen (640 pixels at most), then the question wraps, long paths

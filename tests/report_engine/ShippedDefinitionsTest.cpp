@@ -23,6 +23,7 @@ const ShippedReport Shipped[] = {
     {"dvreport1.pgd",
      {{"ReportHeader", {"OrderNumber", "OrderDate", "Campaign", "CustomerName", "CustomerAddress", "CustomerPhone",
                         "DealerName", "DealerAddress", "DealerPhone", "DealerEmail"}},
+      {"ContinuedHeader", {"lblOrderNumber", "OrderNumber", "CustomerName", "lblContinued"}},
       {"PageHeader", {}},
       {"Detail", {"Page", "Campaign", "Description", "Quantity", "Each", "Total", "Adjustment"}},
       {"ReportFooter", {"ProcessingCharge", "SubTotal", "Tax1", "lblTax1", "Tax2", "lblTax2", "Total", "Notes"}},

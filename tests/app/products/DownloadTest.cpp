@@ -337,6 +337,7 @@ TEST_F(Download, nothingIsFetchedWithoutConsentOrFromAnUnusableSetting)
     click("cmdWebImport");
     EXPECT_FALSE(screen->isDownloading());
     EXPECT_EQ(messages(), QStringList{connectionFailed()});
+    EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);
 
     qputenv("DORVANTA_DOWNLOAD_URL", server.base());
     list("cboWeb").addItem(QStringLiteral("../../etc/x"));  // only a campaign identifier reaches an address

@@ -143,6 +143,7 @@ TEST_F(ImportScreen, aRefusedFileIsForgotten)
             ASSERT_EQ(messages().size(), 1);
             EXPECT_TRUE(messages().front().startsWith(QStringLiteral("The file: ") + fixture(c.file)));
             EXPECT_TRUE(messages().front().contains(QLatin1String(c.message))) << messages().front().toStdString();
+            EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);
         } else {
             EXPECT_TRUE(messages().isEmpty());
         }
@@ -181,47 +182,64 @@ TEST_F(ImportScreen, theDefaultCopyBringsThePreviousCampaignIntoTheCurrentOne)
     click("cmdCopy");
     EXPECT_EQ(questions(), QStringList{QStringLiteral("Êtes-vous sur(e) de vouloir copier les données de produits de la "
                                                       "campagne: 2005-06 à la campagne: 2005-07 ?")});
+    EXPECT_FALSE(ui.calls().front().confirm.noByDefault);  // nothing there yet: Enter copies
     EXPECT_EQ(productsOf("2005-07"), 1);
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Complète")});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Complète. 1 produit a été copié de la campagne: 2005-06 à la "
+                                                     "campagne: 2005-07.")});
     EXPECT_EQ(status(), QStringLiteral("Importé:  1"));
     EXPECT_TRUE(fileName().isEmpty());
     EXPECT_FALSE(importEnabled());  // the file shown before is gone: Import waits for a new choice
 }
 
-// A copy from a campaign without products is refused with a message, not reported complete.
-TEST_F(ImportScreen, aCopyWithNothingToCopyIsRefused)
+// A copy without a source campaign, or from one without products, is refused in plain words before
+// any question, not reported complete.
+TEST_F(ImportScreen, aCopyWithNothingToCopyIsRefusedBeforeAnyQuestion)
 {
-    for (const char *language : {"english", "french"}) {
-        SCOPED_TRACE(language);
-        setLanguage(QLatin1String(language));
+    struct Case {
+        const char *language;
+        int source;  // position in cboSource; -1 chooses none
+        const char *message;
+    };
+    const Case cases[] = {
+        {"english", -1,
+         "There is no campaign to copy products from. Please choose in the list \"From campaign\" a campaign before "
+         "campaign: 2005-07 whose products you want to copy."},
+        {"french", -1,
+         "Il n'y a aucune campagne dont copier les produits. Veuillez choisir dans la liste « De la campagne » une "
+         "campagne antérieure à la campagne: 2005-07 dont vous voulez copier les produits."},
+        {"english", 0, "Campaign: 2005-06 has no products to copy. Please choose in the list \"From campaign\" a "
+                       "campaign that has products."},
+        {"french", 0, "La campagne: 2005-06 n'a aucun produit à copier. Veuillez choisir dans la liste « De la "
+                      "campagne » une campagne qui a des produits."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        setLanguage(QLatin1String(c.language));
         ui.clear();
-        list("cboSource").setCurrentText(QStringLiteral("2005-06"));
         list("cboDestination").setCurrentText(QStringLiteral("2005-07"));
+        list("cboSource").setCurrentIndex(c.source < 0 ? -1 : list("cboSource").findText(QStringLiteral("2005-06")));
+        ui.queueConfirmAnswer(true);
         ui.queueConfirmAnswer(true);
         click("cmdCopy");
-        const bool english = QLatin1String(language) == "english";
-        EXPECT_EQ(messages(), QStringList{english ? QStringLiteral("There are no products to copy in campaign: 2005-06. "
-                                                                   "Please choose the 'From' campaign whose products you "
-                                                                   "want to copy.")
-                                                  : QStringLiteral("Il n'y a aucun produit à copier dans la campagne: "
-                                                                   "2005-06. Veuillez choisir la campagne du 'de' dont vous "
-                                                                   "voulez copier les produits.")});
+        EXPECT_EQ(questions(), QStringList());
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);
         EXPECT_EQ(productsOf("2005-07"), 0);
     }
 }
 
-// A copy into a campaign that already has products asks first, as the file import does: No copies
-// nothing, Yes adds the copy.
-TEST_F(ImportScreen, aCopyIntoACampaignWithProductsAsksFirst)
+// A copy into a campaign that already has products asks first, as the file import does, and Enter
+// answers No to both questions: No copies nothing, Yes adds the copy and says how many.
+TEST_F(ImportScreen, aCopyIntoACampaignWithProductsAsksFirstWithNoByDefault)
 {
     fx::addProduct({.key = 20, .number = 7, .campaign = QStringLiteral("2005-06")});
+    fx::addProduct({.key = 22, .number = 9, .campaign = QStringLiteral("2005-06")});
     fx::addProduct({.key = 21, .number = 8, .campaign = QStringLiteral("2005-07")});
     struct Case {
         bool yes;
         qint64 products;
     };
-    for (const Case c : {Case{false, 1}, Case{true, 2}}) {
+    for (const Case c : {Case{false, 1}, Case{true, 3}}) {
         SCOPED_TRACE(c.yes);
         ui.clear();
         list("cboSource").setCurrentText(QStringLiteral("2005-06"));
@@ -233,8 +251,15 @@ TEST_F(ImportScreen, aCopyIntoACampaignWithProductsAsksFirst)
         EXPECT_EQ(questions()[1], QStringLiteral("Dorvanta has detected that there are already some products in your "
                                                  "database for campaign: 2005-07. Are you sure you want to copy the "
                                                  "products of campaign: 2005-06 into it ?"));
+        for (const ScriptedUiService::Call &call : ui.calls()) {
+            if (call.kind == ScriptedUiService::Kind::Confirm) {
+                EXPECT_TRUE(call.confirm.noByDefault) << call.text.toStdString();
+            }
+        }
         EXPECT_EQ(productsOf("2005-07"), c.products);
-        EXPECT_EQ(messages(), c.yes ? QStringList{QStringLiteral("Import Complete")} : QStringList());
+        EXPECT_EQ(messages(), c.yes ? QStringList{QStringLiteral("Import Complete. 2 products were copied from campaign: "
+                                                                 "2005-06 to campaign: 2005-07.")}
+                                    : QStringList());
     }
 }
 

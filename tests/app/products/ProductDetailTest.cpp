@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 #include "ProductScreenTest.h"
@@ -49,9 +51,9 @@ TEST_F(ProductDetailTest, numberAndPriceShowInTheWorkingLanguage)
         {"english", "42", "5", "000042", "5.00"},
         {"english", "", "", "", ""},                   // no number, no price: both boxes empty
         {"english", "0", "0", "", "0.00"},             // number 0 shows as no number
-        {"english", "1234567", "1234.5", "234567", "1234.50"},  // the last six digits, no grouping
+        {"english", "1234567", "1234.5", "234567", "1,234.50"},  // the last six digits; the price grouped
         {"french", "42", "12,5", "000042", "12,50"},
-        {"french", "7", "1234,5", "000007", "1234,50"},
+        {"french", "7", "1234,5", "000007", "1 234,50"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.id + " " + c.price);
@@ -264,6 +266,44 @@ TEST_F(ProductDetailTest, aRefusedSaveAtTheQuestionStopsNewAndFind)
     EXPECT_EQ(messages().size(), 2);
     EXPECT_EQ(messages().value(0), u"Please enter a product description before saving.");
     EXPECT_EQ(stored("product_desc", 20), u"Lipstick");
+}
+
+// A saved price shows with its thousands grouped, as the item screen and the grids show it; it is
+// no change, and saving it again stores the same amount.
+TEST_F(ProductDetailTest, aSavedPriceShowsGroupedAndSavesBackTheSameAmount)
+{
+    fx::exec("UPDATE product SET product_price = '1234.5' WHERE product_key = 20");
+    struct Case { const char *language; const char *shown; };
+    for (const Case c : {Case{"english", "1,234.50"}, Case{"french", "1 234,50"}}) {
+        SCOPED_TRACE(c.language);
+        setLanguage(QLatin1String(c.language));
+        ui.clear();
+        open(QStringLiteral("20"), [&](QDialog &s) {
+            EXPECT_EQ(box(s, "txtPrice").text(), QString::fromUtf8(c.shown));
+            EXPECT_FALSE(detail(s).differsFromRecord());
+            element(s, "cmdMenu", 8).click();
+            EXPECT_EQ(box(s, "txtPrice").text(), QString::fromUtf8(c.shown));
+        });
+        flush();
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_TRUE(questions().isEmpty());
+        EXPECT_EQ(stored("product_price", 20), u"1234.5");
+    }
+}
+
+// The largest price the box takes shows whole, grouped as either language shows it.
+TEST_F(ProductDetailTest, theLargestPriceShowsWholeInItsBox)
+{
+    open(QStringLiteral("New"), [&](QDialog &s) {
+        QLineEdit &price = box(s, "txtPrice");
+        QStyleOptionFrame option;
+        option.initFrom(&price);
+        option.lineWidth = price.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &price);
+        // Inside the frame a line edit keeps 2 pixels each side, and the cursor needs one.
+        const int room = price.style()->subElementRect(QStyle::SE_LineEditContents, &option, &price).width() - 5;
+        for (const char *largest : {"99,999,999.99", "99 999 999,99"})
+            EXPECT_LE(price.fontMetrics().horizontalAdvance(QLatin1String(largest)), room) << largest;
+    });
 }
 
 TEST_F(ProductDetailTest, theSaveQuestionComesOnlyForChangesOfTheShownSet)

@@ -151,7 +151,14 @@ TEST_F(CustomerInvoice, threeInvoicesEachOnTheirOwnPagesNumberedFromOne)
         EXPECT_EQ(pages[i].count(QStringLiteral("Description")), 1) << "one page header on page " << i + 1;
     }
     EXPECT_TRUE(holds(pages[1], QStringLiteral("Baker, Bob")));
-    EXPECT_FALSE(holds(pages[2], QStringLiteral("Baker, Bob"))) << "the report header once per invoice";
+    EXPECT_FALSE(holds(pages[2], QStringLiteral("Bill To:"))) << "the report header once per invoice";
+    // A later page of an invoice names its order and customer above the column headings; the
+    // first page of each invoice does not need to.
+    EXPECT_TRUE(pages[2].contains(QRegularExpression(QStringLiteral("Order #:\\s+12\\s+Baker, Bob\\s+\\(continued\\)"))))
+        << pages[2].toStdString();
+    EXPECT_LT(pages[2].indexOf(QStringLiteral("(continued)")), pages[2].indexOf(QStringLiteral("Description")));
+    for (int first : {0, 1, 3})
+        EXPECT_FALSE(holds(pages[first], QStringLiteral("(continued)"))) << "page " << first + 1;
     EXPECT_TRUE(holds(pages[3], QStringLiteral("D'Arcy, Éloïse")));
     EXPECT_TRUE(holds(pages[3], QStringLiteral("Crème d'été")));
 
@@ -161,11 +168,11 @@ TEST_F(CustomerInvoice, threeInvoicesEachOnTheirOwnPagesNumberedFromOne)
                             "\\$3\\.00\\s+\\$15\\.00\\s+\\$14\\.00", "-\\$6\\.00\\s+-\\$6\\.00\\s+-\\$6\\.00"})
         EXPECT_TRUE(twelve.contains(QRegularExpression(QLatin1String(row)))) << row;
     // Totals of 12: lines 41.50 + 50 samples, charge 2.00; GST 5 % and PST 8 % before discounts.
-    for (const char *total : {"Processing charge:\\s+\\$2\\.00", "Sub total:\\s+\\$93\\.50", "GST\\s+\\$4\\.90",
-                              "PST\\s+\\$7\\.84", "Total:\\s+\\$106\\.24"})
+    for (const char *total : {"Processing charge:\\s+\\$2\\.00", "Sub total:\\s+\\$93\\.50", "GST:\\s+\\$4\\.90",
+                              "PST:\\s+\\$7\\.84", "Total:\\s+\\$106\\.24"})
         EXPECT_TRUE(pages[2].contains(QRegularExpression(QLatin1String(total)))) << total << "\n" << pages[2].toStdString();
     // Totals of 13 count only its own line.
-    for (const char *total : {"Sub total:\\s+\\$12\\.00", "GST\\s+\\$0\\.60", "PST\\s+\\$0\\.96", "Total:\\s+\\$13\\.56"})
+    for (const char *total : {"Sub total:\\s+\\$12\\.00", "GST:\\s+\\$0\\.60", "PST:\\s+\\$0\\.96", "Total:\\s+\\$13\\.56"})
         EXPECT_TRUE(pages[3].contains(QRegularExpression(QLatin1String(total)))) << total << "\n" << pages[3].toStdString();
 }
 
@@ -192,6 +199,12 @@ TEST_F(CustomerInvoice, aFrenchRunPrintsTheFrenchLabels)
                               "Ajusté", "Sous-total :", "Frais de traitement :", "Total :", "Notes :"})
         EXPECT_TRUE(pages[3].contains(QString::fromUtf8(label))) << label << "\n" << pages[3].toStdString();
     EXPECT_FALSE(pages[3].contains(QStringLiteral("INVOICE")));
+    // The taxes' labels take the French colon as the other labels do, and a later page names its
+    // order in French.
+    for (const char *label : {"GST :", "PST :"})
+        EXPECT_TRUE(pages[3].contains(QString::fromUtf8(label))) << label << "\n" << pages[3].toStdString();
+    EXPECT_TRUE(pages[2].contains(QRegularExpression(QStringLiteral("Commande no :\\s+12\\s+Baker, Bob\\s+\\(suite\\)"))))
+        << pages[2].toStdString();
     EXPECT_TRUE(pages[3].contains(QStringLiteral("13,56"))) << pages[3].toStdString();
     EXPECT_TRUE(ui.calls().back().message.text.startsWith(QStringLiteral("Les factures ont été enregistrées dans :")))
         << ui.calls().back().message.text.toStdString();

@@ -222,8 +222,8 @@ TEST_F(OneAmountPerOrder, invoiceReportAndScreenAgreeAndEveryInvoiceAddsUp)
             };
             const std::optional<Money> charge = amountAfter(page, label("Processing charge:", "Frais de traitement :"), french);
             const std::optional<Money> subTotal = amountAfter(page, label("Sub total:", "Sous-total :"), french);
-            const std::optional<Money> tax1 = amountAfter(page, QStringLiteral("GST"), french);
-            const std::optional<Money> tax2 = amountAfter(page, QStringLiteral("PST"), french);
+            const std::optional<Money> tax1 = amountAfter(page, label("GST:", "GST :"), french);
+            const std::optional<Money> tax2 = amountAfter(page, label("PST:", "PST :"), french);
             const std::optional<Money> total = amountAfter(page, label("Total:", "Total :"), french);
             ASSERT_TRUE(charge && subTotal && total) << page.toStdString();
             EXPECT_EQ(*charge, *Money::parse(QString::fromLatin1(s.charge)));

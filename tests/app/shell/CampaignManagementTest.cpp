@@ -105,6 +105,7 @@ TEST_F(CampaignManagement, refusesInvalidGoalsAtSaveAndLeavesTheRowAlone)
         field.setText(QString::fromUtf8(c.value));
         EXPECT_FALSE(screen.cmdSave_Click());
         EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);
         EXPECT_TRUE(shell::isMarkedInvalid(field));
         EXPECT_EQ(fx::text(Objectives), before);
         // Leaving the field applies the same rule as the save.

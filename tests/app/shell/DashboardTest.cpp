@@ -296,6 +296,7 @@ TEST_F(Startup, aLockFromAnotherComputerNamesItAndOpensOnlyOnYes)
     EXPECT_TRUE(question.contains(u"\"laptop-of-ann\"")) << question.toStdString();
     EXPECT_TRUE(question.contains(u"« laptop-of-ann »")) << question.toStdString();
     EXPECT_TRUE(question.contains(folder.path()));
+    EXPECT_TRUE(ui.calls().front().confirm.noByDefault);  // Enter does not open a folder in use
     EXPECT_EQ(count(Kind::Message), 0);
     EXPECT_EQ(shell::splashScreen(), nullptr);
     QFile kept(lockPath);

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "app/data/DataLocation.h"
@@ -110,6 +112,42 @@ TEST_F(DatabaseBackupTest, theNextBackupRemovesWhatAKilledBackupLeftInItsFolder)
 
     ASSERT_TRUE(backup.backupTo(target.path()).ok());
     EXPECT_TRUE(leftovers(target.path()).isEmpty());
+    EXPECT_EQ(repName(target.path() + QStringLiteral("/dorvanta.mdb")), QStringLiteral("Zoé L'Heureux"));
+}
+
+// Two programs back up into one folder at the same moment. The other program's database is a
+// pipe, so its backup stops halfway through its copy until the test writes the rest.
+TEST_F(DatabaseBackupTest, aBackupLeavesTheCopyAnotherProgramIsWritingAndSaysTheFolderIsBusy)
+{
+    QTemporaryDir otherFolder;
+    const QByteArray pipe = QFile::encodeName(otherFolder.path() + QStringLiteral("/dorvanta.mdb"));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    const DatabaseBackup other(QFile::decodeName(pipe), DataLocation::databasePassword(), nullptr);
+    shell::BackupOutcome otherOutcome;
+    std::jthread running([&] { otherOutcome = other.backupTo(target.path()); });
+    const int feed = ::open(pipe.constData(), O_WRONLY | O_CLOEXEC);  // once the other backup reads it
+    ASSERT_GE(feed, 0);
+    // More than the pipe holds: the write ends once the backup has read, so after it made its
+    // partial copy.
+    const QByteArray half(::fcntl(feed, F_GETPIPE_SZ) + 1, 'a');
+    ASSERT_EQ(::write(feed, half.constData(), std::size_t(half.size())), half.size());
+    ASSERT_EQ(leftovers(target.path()).size(), 1);
+
+    const shell::BackupOutcome busy = backup.backupTo(target.path());
+    EXPECT_EQ(busy.problem, BackupProblem::Busy);
+    EXPECT_TRUE(busy.detail.contains(QDir::toNativeSeparators(target.path()))) << busy.detail.toStdString();
+    EXPECT_EQ(leftovers(target.path()).size(), 1);  // the other program's copy is left alone
+    EXPECT_FALSE(QFile::exists(target.path() + QStringLiteral("/dorvanta.mdb")));
+
+    ASSERT_EQ(::write(feed, half.constData(), std::size_t(half.size())), half.size());
+    ::close(feed);
+    running.join();
+    EXPECT_TRUE(otherOutcome.ok()) << otherOutcome.detail.toStdString();
+    EXPECT_EQ(contents(target.path() + QStringLiteral("/dorvanta.mdb")), half + half);
+    EXPECT_TRUE(leftovers(target.path()).isEmpty());
+
+    // Once the other backup is over, the folder takes this one.
+    ASSERT_TRUE(backup.backupTo(target.path()).ok());
     EXPECT_EQ(repName(target.path() + QStringLiteral("/dorvanta.mdb")), QStringLiteral("Zoé L'Heureux"));
 }
 

@@ -12,7 +12,10 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "AdminScreenTest.h"
 #include "app/data/DataLocation.h"
@@ -142,6 +145,37 @@ TEST_F(Maintenance, backupRefusalsLeaveNoFileAndTheOldDate)
         EXPECT_TRUE(QDir(target.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
         EXPECT_EQ(fx::text("SELECT backup_date AS t FROM system_information"), QStringLiteral("01/02/2007"));
     }
+}
+
+// Another program writing its backup into the chosen folder holds a lock on its partial copy.
+TEST_F(Maintenance, aFolderAnotherProgramBacksUpIntoRightNowIsNamedBusy)
+{
+    const QByteArray partial = QFile::encodeName(target.path() + QStringLiteral("/dorvanta.mdb.partial-Qx81Lm"));
+    const int held = ::open(partial.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_SH), 0);
+    struct Case { bool french; const char *message; };
+    const Case cases[] = {
+        {false, "Another copy of Dorvanta is writing a backup into this folder right now. Please wait until it is "
+                "done, or choose another folder, then try again."},
+        {true, "Une autre copie de Dorvanta est en train d'écrire une sauvegarde dans ce dossier. Veuillez attendre "
+               "qu'elle ait terminé, ou choisir un autre dossier, puis réessayer."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        setLanguage(QLatin1String(c.french ? "french" : "english"));
+        chooseFolder(target.path());
+        ui.clear();
+        ui.queueConfirmAnswer(true);
+        EXPECT_FALSE(screen.cmdBackup_Click());
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);
+        EXPECT_EQ(count(ScriptedUiService::Kind::ErrorBox), 0);
+        EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("dorvanta.mdb.partial-Qx81Lm")});
+        EXPECT_EQ(fx::text("SELECT backup_date AS t FROM system_information"), QStringLiteral("01/02/2007"));
+    }
+    ::close(held);
 }
 
 TEST_F(Maintenance, restoreBringsBackTheCopyAndEndsTheProgram)

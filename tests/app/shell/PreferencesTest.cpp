@@ -224,6 +224,7 @@ TEST_F(Preferences, refusedOrFailedSaveKeepsTheWindowOpenAndTheRow)
         field.setText(QLatin1String(c.value));
         EXPECT_FALSE(screen.cmdSave_Click());
         EXPECT_EQ(messages(), QStringList{QLatin1String(c.message)});
+        EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);
         EXPECT_TRUE(screen.isVisible());
         EXPECT_EQ(fx::text(SettingsRow), before);
         // Leaving the field applies the same rule.

@@ -48,6 +48,38 @@ TEST_F(StatementDb, textRoundTripsUnchanged)
     EXPECT_EQ(c->query("SELECT count(*) AS n FROM t").value("n").toLongLong(), 1);
 }
 
+// A surrogate without its pair (text cut inside a character, say) is stored as U+FFFD; the
+// characters around it stay as they are.
+TEST_F(StatementDb, storesALoneSurrogateAsTheReplacementCharacter)
+{
+    const QChar high(char16_t(0xD83D));
+    const QChar low(char16_t(0xDC00));
+    const QChar fffd(QChar::ReplacementCharacter);
+    // before + middle + after
+    const auto joined = [](const char *before, QString middle, const char *after) {
+        return QString::fromUtf8(before) + middle + QString::fromUtf8(after);
+    };
+    const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600, a surrogate pair
+    struct Case { const char *name; QString typed; QString stored; };
+    const Case cases[] = {
+        {"low before a letter", joined("Lone", low, "Surrogate"), joined("Lone", fffd, "Surrogate")},
+        {"high before a letter", joined("Lone", high, "Surrogate"), joined("Lone", fffd, "Surrogate")},
+        {"high at the end", joined("Fin", high, ""), joined("Fin", fffd, "")},
+        {"low at the start", joined("", low, "Début"), joined("", fffd, "Début")},
+        {"two lows", joined("", QString(low) + low, "é"), joined("", QString(fffd) + fffd, "é")},
+        {"a whole pair", joined("a", pair, "b"), joined("a", pair, "b")},
+    };
+    int id = 0;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        c->execute("DELETE FROM t");
+        c->execute("INSERT INTO t (id, name) VALUES (?, ?)", {++id, k.typed});
+        EXPECT_EQ(c->query("SELECT name FROM t WHERE id = ?", {id}).text("name"), k.stored);
+        // A search with the same text finds what was stored.
+        EXPECT_EQ(c->query("SELECT count(*) AS n FROM t WHERE name = ?", {k.typed}).value("n").toLongLong(), 1);
+    }
+}
+
 // Rows copied one by one from a reading statement into an insert, each cell as its text: the
 // copy bound in place of the reading row holds the same as the copied one, row after row.
 TEST_F(StatementDb, copiesCellsAsTextWithOrWithoutACopyOfTheRow)

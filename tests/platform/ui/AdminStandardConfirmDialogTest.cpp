@@ -44,6 +44,29 @@ TEST(AdminStandardConfirmDialog, showsTheCallersTextsInAFixedBox)
     EXPECT_TRUE(dialog.answer().isEmpty());
 }
 
+// A question box shows the question icon, as every other box of the program shows its icon.
+TEST(AdminStandardConfirmDialog, showsTheQuestionIconLeftOfTheQuestion)
+{
+    for (const char *question : {"Delete?", "Are you sure you want to copy the product data from campaign: 2005-06 to "
+                                            "campaign: 2005-07 ? Every product of the campaign is copied."}) {
+        SCOPED_TRACE(question);
+        AdminStandardConfirmDialog dialog;
+        basic::ConfirmRequest request;
+        request.question = QString::fromUtf8(question);
+        dialog.setRequest(request);
+        dialog.show();
+        auto *icon = dialog.findChild<QLabel *>(QStringLiteral("picIcon"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_FALSE(icon->pixmap().isNull());
+        EXPECT_TRUE(icon->isVisible());
+        const QRect message = dialog.findChild<QLabel *>(QStringLiteral("lblMessage"))->geometry();
+        EXPECT_LT(icon->geometry().right(), message.left());
+        EXPECT_TRUE(dialog.rect().contains(icon->geometry()));
+        EXPECT_TRUE(dialog.rect().contains(message));
+        EXPECT_GT(button(dialog, "cmdYes")->geometry().top(), icon->geometry().bottom());
+    }
+}
+
 TEST(AdminStandardConfirmDialog, answersYesOnlyFromItsYesButton)
 {
     struct Case {
