@@ -218,7 +218,9 @@ void CustomerSearch::Customer_Search()
         {"phone", m_phone->text()},
     };
     for (const auto &[criterion, text] : criteria) {
-        if (!text.isEmpty()) {  // a later criterion wins: telephone, Filed As, last name, first name
+        // A later criterion wins: telephone, Filed As, last name, first name. Blanks alone are no
+        // criterion, as blanks around a typed text change nothing that is found.
+        if (!text.trimmed().isEmpty()) {
             type = QLatin1String(criterion);
             value = text;
         }

@@ -210,7 +210,7 @@ AccessResult<QString> DataAccessLayer::dbFindCustomerFileBy(const QString &Searc
 {
     AccessResult<QString> result;
     result.status = runDataAccess(u"dbFindCustomerFileBy", [&](AccessFrame &f) {
-        const db::ResultSet rs = f.query(SelectCustomerByFileBy, {db::escapeLike(db::searchKey(Search_String)) + u'%'});
+        const db::ResultSet rs = f.query(SelectCustomerByFileBy, {db::typedPrefixPattern(Search_String)});
         if (rs.eof())
             result.value = NotAllowed;
         else

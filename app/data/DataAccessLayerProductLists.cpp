@@ -118,7 +118,7 @@ AccessResult<ProductList> DataAccessLayer::dbLoadProductID()
 AccessStatus DataAccessLayer::dbFindProductDescription(ProductObject &aProduct)
 {
     return runDataAccess(u"dbFindProductDescription", [&](AccessFrame &f) {
-        const db::ResultSet rs = f.query(SelectByDescription, {db::escapeLike(db::searchKey(aProduct.Key)) + u'%'});
+        const db::ResultSet rs = f.query(SelectByDescription, {db::typedPrefixPattern(aProduct.Key)});
         if (rs.eof()) {
             aProduct.Key = QStringLiteral("NA");
             return;

@@ -16,6 +16,7 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
+#include "platform/db/TextCompare.h"
 #include "platform/ui/BusyPointer.h"
 #include "platform/ui/ConfirmAnswer.h"
 #include "platform/ui/TypeAheadComboBox.h"
@@ -61,7 +62,7 @@ int OrderDetail::lookupCustomer(const QString &name)
 {
     int found = -1;
     for (int i = 0; !name.isEmpty() && i < m_customerList->count(); ++i) {
-        if (m_customerList->item(i)->text().startsWith(name, Qt::CaseInsensitive)) {
+        if (db::beginsWithTyped(m_customerList->item(i)->text(), name)) {
             found = i;
             break;
         }

@@ -31,14 +31,15 @@ using basic::Money;
 
 // Every line of every order but the reserved order 0, the lines of one order together and in the
 // order the builder wrote them. All rows of one order carry the same customer, so sorting the
-// lines sorts the orders; orders of the same name or territory come by number.
+// lines sorts the orders; orders of the same name or territory come by number. Names and
+// territories sort as every list of names does (NAMES: "Élise" with the E's, not after "Zoe").
 constexpr char SelectDeliveryLines[] =
     "select order_no, customer_file_by, Territory, address_street, address_city, address_prov_state, "
     "address_postal_zip, customer_phone, product_price, item_quantity, discount_type_id, item_discount_amt, "
     "tax1_rate, tax2_rate, order_processing_charge, order_tax1, order_tax2, OrderTax1Enabled, OrderTax2Enabled "
     "from invoice where order_no <> 0 ";
-constexpr char ByFileAs[] = "order by customer_file_by, order_no, rowid";
-constexpr char ByTerritory[] = "order by Territory, order_no, rowid";
+constexpr char ByFileAs[] = "order by customer_file_by collate NAMES, order_no, rowid";
+constexpr char ByTerritory[] = "order by Territory collate NAMES, order_no, rowid";
 
 enum Column : int {
     OrderNo = 0, FileBy, Territory, Street, City, Province, PostalCode, Phone, Price, Quantity, DiscountType,

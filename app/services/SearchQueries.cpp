@@ -20,16 +20,6 @@ QString startsWith(const QString &text)
     return db::escapeLike(text) + u'%';
 }
 
-namespace {
-
-/// The pattern for `search_key(column) like ?`: names starting with `text`, accents and case aside.
-QString nameStartsWith(const QString &text)
-{
-    return db::escapeLike(db::searchKey(text)) + u'%';
-}
-
-} // namespace
-
 std::optional<SearchQuery> product(const QString &type, const QString &text, const QString &campaign,
                                    const QString &language)
 {
@@ -50,9 +40,9 @@ std::optional<SearchQuery> product(const QString &type, const QString &text, con
             return std::nullopt;
         q.add(" where product_id = ?", *number);
     } else if (basic::languageFromText(language) == basic::Language::English) {
-        q.add(" where search_key(product_desc) like ? escape '\\'", nameStartsWith(text));
+        q.add(" where search_key(product_desc) like ? escape '\\'", db::typedPrefixPattern(text));
     } else {
-        q.add(" where search_key(product_desc_french) like ? escape '\\'", nameStartsWith(text));
+        q.add(" where search_key(product_desc_french) like ? escape '\\'", db::typedPrefixPattern(text));
     }
     return q.add(" and campaign_id like ? escape '\\'", startsWith(campaign))
         .add(" and language_id = 1 and product_key <> 1");
@@ -70,13 +60,13 @@ std::optional<SearchQuery> customer(const QString &type, const QString &text)
             return std::nullopt;
         q.add("where customer.customer_id = ?", *number);
     } else if (type == u"last") {
-        q.add("where search_key(customer_lastname) like ? escape '\\'", nameStartsWith(text));
+        q.add("where search_key(customer_lastname) like ? escape '\\'", db::typedPrefixPattern(text));
     } else if (type == u"first") {
-        q.add("where search_key(customer_firstname) like ? escape '\\'", nameStartsWith(text));
+        q.add("where search_key(customer_firstname) like ? escape '\\'", db::typedPrefixPattern(text));
     } else if (type == u"file") {
-        q.add("where search_key(customer_file_by) like ? escape '\\'", nameStartsWith(text));
+        q.add("where search_key(customer_file_by) like ? escape '\\'", db::typedPrefixPattern(text));
     } else if (type == u"phone") {
-        q.add("where telephone_no.phone_number = ?", text);
+        q.add("where telephone_no.phone_number = ?", text.trimmed());
     } else {
         return q.add("where customer.customer_id = telephone_no.customer_id "
                      "and phone_type.phone_type_id = telephone_no.phone_type_id "

@@ -160,6 +160,29 @@ void addFunction(sqlite3 *db, const char *name, int argc, void (*fn)(sqlite3_con
     sqlite3_create_function(db, name, argc, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, fn, nullptr, nullptr);
 }
 
+// The letters people type for a ligature or the sharp s, taken after case folding (which
+// makes "Œ" "œ", "Æ" "æ" and "ẞ" "ß"); ligatures such as "ﬁ" come apart in the decomposition
+// only for compatibility, which the key does not use, so only these three letters are written out.
+QString writtenOut(QString folded)
+{
+    const auto special = [](QChar c) { return c == u'œ' || c == u'æ' || c == u'ß'; };
+    if (std::none_of(folded.begin(), folded.end(), special))
+        return folded;
+    QString key;
+    key.reserve(folded.size() + 4);
+    for (const QChar c : folded) {
+        if (c == u'œ')
+            key += u"oe";
+        else if (c == u'æ')
+            key += u"ae";
+        else if (c == u'ß')
+            key += u"ss";
+        else
+            key += c;
+    }
+    return key;
+}
+
 } // namespace
 
 void registerTextComparison(sqlite3 *db)
@@ -207,7 +230,39 @@ QString searchKey(QStringView text)
         if (c.category() != QChar::Mark_NonSpacing)
             key += c;
     }
-    return key.toCaseFolded();
+    return writtenOut(key.toCaseFolded());
+}
+
+bool beginsWithTyped(QStringView text, QStringView typed)
+{
+    const QStringView wanted = typed.trimmed();
+    return !wanted.isEmpty() && searchKey(text).startsWith(searchKey(wanted));
+}
+
+QString typedPrefixPattern(QStringView typed)
+{
+    return escapeLike(searchKey(typed.trimmed())) + u'%';
+}
+
+qsizetype typedLength(QStringView text, QStringView typed)
+{
+    qsizetype blanks = 0;
+    while (blanks < typed.size() && typed[blanks].isSpace())
+        ++blanks;
+    const QString wanted = searchKey(typed.mid(blanks));
+    if (wanted.isEmpty())
+        return -1;
+    // The longest start that gives the typed key, so that an accent written apart stays with
+    // its letter; a start whose key leaves the typed key ends the walk.
+    qsizetype length = -1;
+    for (qsizetype n = 1; n <= text.size(); ++n) {
+        const QString key = searchKey(text.left(n));
+        if (key == wanted)
+            length = n;
+        else if (!wanted.startsWith(key))
+            break;
+    }
+    return length;
 }
 
 } // namespace db

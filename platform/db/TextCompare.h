@@ -21,9 +21,27 @@ namespace db {
 void registerTextComparison(sqlite3 *db);
 
 /// The text as the searches people type compare it: accents dropped (canonical decomposition
-/// without its combining marks: "Île" gives "ile", "Gagné" "gagne") and case folded. A search
-/// matches `search_key(column) LIKE ?` with `escapeLike(searchKey(typed)) + u'%'`.
+/// without its combining marks: "Île" gives "ile", "Gagné" "gagne"), case folded, and the
+/// ligatures and sharp s written out as the letters people type for them ("Œuvre" gives
+/// "oeuvre", "Lætitia" "laetitia", "Straße" "strasse"). A search matches
+/// `search_key(column) LIKE ?` with typedPrefixPattern(typed).
 QString searchKey(QStringView text);
+
+/// The one rule of every box that looks a name or description up by what was typed: the text
+/// begins with the typed text, both taken by searchKey, blanks before and after the typed text
+/// aside. Nothing typed (or only blanks) matches nothing.
+bool beginsWithTyped(QStringView text, QStringView typed);
+
+/// The same rule for `search_key(column) LIKE ? ESCAPE '\'`: the pattern of the texts that
+/// begin with `typed`. Only blanks typed give "%", every text; callers that want nothing then
+/// test the typed text first.
+QString typedPrefixPattern(QStringView typed);
+
+/// How many characters at the start of `text` the typed text stands for, to put the caret of a
+/// completion after them: the start whose searchKey is exactly that of `typed` (blanks before it
+/// aside): 5 for "gagne" in "Gagné, Luc", 1 for "oe" in "Œuvre". -1 when no start of
+/// `text` gives it exactly ("o" only begins the "oe" of "Œuvre").
+qsizetype typedLength(QStringView text, QStringView typed);
 
 /// The user's text made literal for `LIKE ? ESCAPE '\'`: every `\`, `%` and `_` gets a `\`
 /// before it. Add the wildcards after: `escapeLike(name) + u'%'` finds names starting so.

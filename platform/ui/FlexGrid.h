@@ -21,7 +21,8 @@ class FlexGridModel;
 /// - column widths are given in twips (15 twips a pixel);
 /// - row()/col() are the current cell, which a click on a data row also sets; row 0 is current
 ///   when no data row is;
-/// - sort() orders the data rows by one column, numerically or as text ignoring case, keeping
+/// - sort() orders the data rows by one column, numerically or as text in the order of the
+///   program's lists of names (db::nameOrder: accents with their letter, case aside), keeping
 ///   the order of equal rows;
 /// - a double click on a data row emits rowDoubleClicked(row).
 ///
@@ -69,7 +70,8 @@ public:
     void setCol(int col);
 
     /// Orders the data rows by column `col`; SortMode::None leaves them. Numeric sort reads each
-    /// cell as Val does (text that is no number counts as 0).
+    /// cell as Val does (text that is no number counts as 0); text sort follows the working
+    /// language's order of names.
     void sort(int col, SortMode mode);
     /// Empties every cell, headings included; rows and columns stay.
     void clearCells();

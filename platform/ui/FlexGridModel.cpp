@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "platform/basic/Numbers.h"
+#include "platform/db/NameOrder.h"
 
 namespace ui {
 
@@ -234,9 +235,21 @@ void FlexGridModel::sortRows(int col, bool numeric)
             keys[std::size_t(r)] = numericKey(m_texts[at(r, col)]);
         reorderRows([&keys](int a, int b) { return keys[std::size_t(a)] < keys[std::size_t(b)]; });
     } else {
-        reorderRows([this, col](int a, int b) {
-            return QString::compare(m_texts[at(a, col)], m_texts[at(b, col)], Qt::CaseInsensitive) < 0;
-        });
+        // Text sorts as the lists of names do (db::nameOrder: "Écuyer" with the E's, not after
+        // "Zoe"), case only breaking ties, and rows that tie keep their order.
+        std::vector<QString> texts;
+        std::vector<qint64> rows;
+        texts.reserve(std::size_t(m_rows));
+        rows.reserve(std::size_t(m_rows));
+        for (int r = 0; r < m_rows; ++r) {
+            texts.push_back(m_texts[at(r, col)]);
+            rows.push_back(r);
+        }
+        std::vector<std::size_t> rank(static_cast<std::size_t>(m_rows));
+        const std::vector<std::size_t> order = db::nameOrder(texts, rows);
+        for (std::size_t i = 0; i < order.size(); ++i)
+            rank[order[i]] = i;
+        reorderRows([&rank](int a, int b) { return rank[std::size_t(a)] < rank[std::size_t(b)]; });
     }
 }
 

@@ -1,8 +1,11 @@
 #include "platform/ui/TypeAheadComboBox.h"
 
+#include <QAbstractItemModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+
+#include "platform/db/TextCompare.h"
 
 namespace ui {
 
@@ -13,17 +16,41 @@ TypeAheadComboBox::TypeAheadComboBox(QWidget *parent) : QComboBox(parent)
     setCompleter(nullptr);  // our own completion replaces Qt's inline one
     lineEdit()->installEventFilter(this);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { completeText(); });
+    const auto forgetKeys = [this] { m_keysValid = false; };
+    QAbstractItemModel *entries = model();
+    connect(entries, &QAbstractItemModel::rowsInserted, this, forgetKeys);
+    connect(entries, &QAbstractItemModel::rowsRemoved, this, forgetKeys);
+    connect(entries, &QAbstractItemModel::rowsMoved, this, forgetKeys);
+    connect(entries, &QAbstractItemModel::dataChanged, this, forgetKeys);
+    connect(entries, &QAbstractItemModel::modelReset, this, forgetKeys);
+    connect(entries, &QAbstractItemModel::layoutChanged, this, forgetKeys);
 }
 
 TypeAheadComboBox::~TypeAheadComboBox() = default;
 
-int TypeAheadComboBox::findPrefix(const QString &prefix) const
+const std::vector<QString> &TypeAheadComboBox::entryKeys() const
 {
-    if (prefix.isEmpty())
+    if (!m_keysValid || m_keys.size() != std::size_t(count())) {
+        m_keys.clear();
+        m_keys.reserve(std::size_t(count()));
+        for (int i = 0; i < count(); ++i)
+            m_keys.push_back(db::searchKey(itemText(i)));
+        m_keysValid = true;
+    }
+    return m_keys;
+}
+
+int TypeAheadComboBox::findPrefix(const QString &prefix, int from) const
+{
+    const QStringView typed = QStringView(prefix).trimmed();
+    if (typed.isEmpty())
         return -1;
-    for (int i = 0; i < count(); ++i) {
-        if (itemText(i).startsWith(prefix, Qt::CaseInsensitive))
-            return i;
+    // The same test as db::beginsWithTyped, on the keys made once.
+    const QString wanted = db::searchKey(typed);
+    const std::vector<QString> &keys = entryKeys();
+    for (std::size_t i = std::size_t(std::max(from, 0)); i < keys.size(); ++i) {
+        if (keys[i].startsWith(wanted))
+            return int(i);
     }
     return -1;
 }
@@ -32,14 +59,25 @@ void TypeAheadComboBox::completeText()
 {
     const QString typed = lineEdit()->text();
     const int caret = lineEdit()->cursorPosition();
-    const int found = findPrefix(typed);
+    // The first entry whose start the typed letters make up whole: "o" begins the "oe" of
+    // "Œuvre" but completes to the first name that begins with the letter o itself.
+    int found = findPrefix(typed);
+    qsizetype covered = -1;
+    for (; found >= 0; found = findPrefix(typed, found + 1)) {
+        covered = db::typedLength(itemText(found), typed);
+        if (covered >= 0)
+            break;
+    }
     if (found < 0) {
         showText(-1, typed, caret);
         return;
     }
     const QString entry = itemText(found);
-    showText(found, entry, caret);
-    lineEdit()->setSelection(entry.size(), caret - int(entry.size()));  // caret stays at `caret`
+    // The caret after what was typed: "oe" is the one letter "Œ" of "Œuvre", blanks typed
+    // before the name are gone.
+    const int at = caret >= typed.size() ? int(covered) : std::min(caret, int(covered));
+    showText(found, entry, at);
+    lineEdit()->setSelection(int(entry.size()), at - int(entry.size()));  // caret stays at `at`
 }
 
 // Makes `index` current without letting QComboBox put its own text or caret in the box.

@@ -2,15 +2,20 @@
 
 #include <QComboBox>
 
+#include <vector>
+
 namespace ui {
 
 /// An editable combo box that completes what the user types from its own entries, as the
 /// customer screens' lists did with the list box's prefix search:
 ///
-/// - each edit looks for the first entry (top down) that begins with the whole text, ignoring
-///   case; when there is one, the text becomes that entry and the part after the caret is
-///   selected, so further typing overwrites the completion; when there is none (or the text is
-///   empty) the typed text stays and no entry is current (currentIndex() -1);
+/// - each edit looks for the first entry (top down) that begins with the whole text by the rule
+///   of every search box (db::beginsWithTyped: accents, case, ligatures and the blanks around the
+///   text aside, so "gagne" finds "Gagné, Luc" and "oe" "Œuvre"); when there is one, the text
+///   becomes that entry, the caret goes after the part that was typed and the rest is selected,
+///   so further typing overwrites the completion (an entry whose ligature the typed text ends
+///   inside, as "o" in "Œuvre", is passed over for the next one); when there is none (or the
+///   text is empty) the typed text stays and no entry is current (currentIndex() -1);
 /// - Backspace with a selection that does not start at position 0 cuts the text to the
 ///   characters before the character in front of the selection (the completion and the last typed
 ///   letter go) and completes the shorter text again; at position 0 it is an ordinary key;
@@ -25,8 +30,9 @@ public:
     explicit TypeAheadComboBox(QWidget *parent = nullptr);
     ~TypeAheadComboBox() override;
 
-    /// The first entry that begins with `prefix` ignoring case, or -1; an empty prefix finds nothing.
-    int findPrefix(const QString &prefix) const;
+    /// The first entry from `from` on that begins with `prefix` by the search rule above, or -1;
+    /// an empty (or blank) prefix finds nothing.
+    int findPrefix(const QString &prefix, int from = 0) const;
 
     /// Runs the completion on the current text and caret, as typing does.
     void completeText();
@@ -38,6 +44,12 @@ protected:
 private:
     bool handleKey(QKeyEvent &event);
     void showText(int index, const QString &text, int caret);
+    const std::vector<QString> &entryKeys() const;
+
+    // The search key of every entry, made on the first search after the entries change: a
+    // list of tens of thousands of customers is then not taken apart again at every key.
+    mutable std::vector<QString> m_keys;
+    mutable bool m_keysValid = false;
 };
 
 } // namespace ui

@@ -74,6 +74,31 @@ TEST_F(Navigation, customerCommandsFollowTheStateTable)
     EXPECT_EQ(errorBoxes(), 0);
 }
 
+TEST_F(Navigation, aLetterReachesNamesThatBeginWithALigatureOrAnAccentedLetter)
+{
+    addCustomer({2, QStringLiteral("Ouimet, Oscar"), QStringLiteral("Ouimet")});
+    addCustomer({3, QStringLiteral("Œuvre, Olga"), QStringLiteral("Œuvre")});
+    addCustomer({4, QStringLiteral("Ægir, Anna"), QStringLiteral("Ægir")});
+    addCustomer({5, QStringLiteral("Écuyer, Élise"), QStringLiteral("Écuyer")});
+    addCustomer({6, QStringLiteral("Île, Iris"), QStringLiteral("Île")});
+    addCustomer({7, QStringLiteral("ẞtrasse, Sam"), QStringLiteral("ẞtrasse")});
+    struct Step {
+        const char *letter;
+        const char *fileBy;  // the first name of the letter in the lists' order; "" none
+    };
+    const Step steps[] = {{"O", "Œuvre, Olga"}, {"A", "Ægir, Anna"},    {"E", "Écuyer, Élise"},
+                          {"I", "Île, Iris"},   {"S", "ẞtrasse, Sam"}, {"N", ""}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.letter);
+        const QString letter = QString::fromUtf8(s.letter);
+        EXPECT_EQ(services.busCustomer_HasFileByStart(letter), *s.fileBy != 0);
+        if (*s.fileBy != 0) {
+            EXPECT_EQ(customer(letter).FileBy, QString::fromUtf8(s.fileBy));
+        }
+    }
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
 TEST_F(Navigation, deletingTheLastCustomerStillShowsTheOthers)
 {
     addThreeCustomers();

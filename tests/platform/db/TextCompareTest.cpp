@@ -101,6 +101,8 @@ TEST(TextCompare, searchKeysIgnoreAccentsAndCase)
     const Case cases[] = {
         {u"Île", u"ile"}, {u"Gagné", u"gagne"}, {u"ÉLISE", u"elise"}, {u"Ça va", u"ca va"},
         {u"Noël", u"noel"}, {u"O'Neil_%", u"o'neil_%"}, {u"", u""},
+        {u"Œuvre", u"oeuvre"}, {u"Lætitia", u"laetitia"}, {u"ÆSOP", u"aesop"}, {u"Straße", u"strasse"},
+        {u"STRAẞE", u"strasse"}, {u"cœur", u"coeur"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(db::searchKey(QStringView(c.text)), QString::fromUtf16(c.key));
@@ -120,4 +122,55 @@ TEST(TextCompare, searchKeysIgnoreAccentsAndCase)
     EXPECT_EQ(found(u"île d"), 1);
     EXPECT_EQ(found(u"gagne"), 1);
     EXPECT_EQ(found(u"E"), 1);
+}
+
+TEST(TextCompare, aTypedTextFindsTheSameNamesInMemoryAndInTheDatabase)
+{
+    // Accents, case, ligatures and the sharp s aside both ways, blanks around the typed text
+    // aside; what is typed still has to begin the name.
+    struct Case {
+        const char16_t *typed;
+        const char16_t *name;
+        bool found;
+    };
+    const Case cases[] = {
+        {u"gagne", u"Gagné, Luc", true},   {u"GAGNÉ", u"Gagné, Luc", true}, {u"  gagné  ", u"Gagné, Luc", true},
+        {u"oeuvre", u"Œuvre", true},       {u"Œu", u"oeuvre", true},        {u"laetitia", u"Lætitia", true},
+        {u"lætitia", u"Laetitia", true},   {u"strasse", u"Straße", true},   {u"straß", u"Strasse", true},
+        {u"o", u"Œuvre", true},            {u"ouvre", u"Œuvre", false},     {u"luc", u"Gagné, Luc", false},
+        {u"", u"Gagné, Luc", false},       {u"   ", u"Gagné, Luc", false},  {u"gagne%", u"Gagné, Luc", false},
+    };
+    QTemporaryDir dir;
+    db::Connection conn(dir.filePath(QStringLiteral("x.mdb")), "k", db::Connection::OpenMode::CreateNew);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString() + " / " + QString::fromUtf16(c.name).toStdString());
+        const QString typed = QString::fromUtf16(c.typed);
+        EXPECT_EQ(db::beginsWithTyped(QString::fromUtf16(c.name), typed), c.found);
+        if (typed.trimmed().isEmpty())
+            continue;  // the boxes search nothing then
+        const qint64 inDatabase = conn.query("SELECT search_key(?) LIKE ? ESCAPE '\\' AS found",
+                                             {QString::fromUtf16(c.name), db::typedPrefixPattern(typed)})
+                                      .value("found")
+                                      .toLongLong();
+        EXPECT_EQ(inDatabase, c.found ? 1 : 0);
+    }
+}
+
+TEST(TextCompare, theTypedLengthIsWhereACompletionPutsItsCaret)
+{
+    struct Case {
+        const char16_t *name;
+        const char16_t *typed;
+        qsizetype length;
+    };
+    const Case cases[] = {
+        {u"Gagné, Luc", u"gagne", 5}, {u"Œuvre", u"oe", 1},       {u"Œuvre", u"oeu", 2},
+        {u"Œuvre", u"o", -1},         {u"Straße", u"strass", 5},  {u"Straße", u"stras", -1},
+        {u"Gagné, Luc", u"  ga", 2},  {u"Gagné, Luc", u"x", -1},  {u"Gagné, Luc", u"", -1},
+        {u"Gagne\u0301, Luc", u"gagne", 6},  // an accent written apart stays with its letter
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.name).toStdString() + " / " + QString::fromUtf16(c.typed).toStdString());
+        EXPECT_EQ(db::typedLength(QString::fromUtf16(c.name), QString::fromUtf16(c.typed)), c.length);
+    }
 }

@@ -74,6 +74,15 @@ TEST(FlexGrid, sortsNumbersByValueAndTextIgnoringCaseKeepingEqualRowsInOrder)
     EXPECT_EQ(column(grid, 1), u"Anne anne Bob bob");
 }
 
+TEST(FlexGrid, textSortsAsTheListsOfNamesDo)
+{
+    FlexGrid grid;
+    filled(grid, {QStringLiteral("1|Ouimet"), QStringLiteral("2|Île"), QStringLiteral("3|Œuvre"),
+                  QStringLiteral("4|Eastman"), QStringLiteral("5|Irving"), QStringLiteral("6|Écuyer-Lévesque")});
+    grid.sort(1, FlexGrid::SortMode::TextAscendingNoCase);
+    EXPECT_EQ(column(grid, 1), u"Eastman Écuyer-Lévesque Île Irving Œuvre Ouimet");
+}
+
 TEST(FlexGrid, numericSortReadsEveryTextAsValDoes)
 {
     FlexGrid grid;

@@ -76,3 +76,43 @@ TEST_F(TypeAhead, codeThatSetsTheIndexRunsNoCompletion)
     EXPECT_EQ(box.findPrefix(QString()), -1);
     EXPECT_EQ(box.findPrefix(QStringLiteral("x")), -1);
 }
+
+TEST(TypeAheadSearchRule, typedTextFindsNamesAsEverySearchBoxDoes)
+{
+    TypeAheadComboBox box;
+    box.addItems({QStringLiteral("Eastman"), QStringLiteral("Gagné, Luc"), QStringLiteral("Lætitia"),
+                  QStringLiteral("Œuvre"), QStringLiteral("Ouimet"), QStringLiteral("Straße")});
+    box.setCurrentIndex(-1);
+    struct Case {
+        const char16_t *typed;
+        int found;
+    };
+    for (const Case &c : {Case{u"gagne", 1}, Case{u"  GAGNÉ, l ", 1}, Case{u"laetitia", 2}, Case{u"oeuvre", 3},
+                          Case{u"o", 3}, Case{u"ou", 4}, Case{u"strasse", 5}, Case{u"   ", -1}, Case{u"x", -1}}) {
+        SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());
+        EXPECT_EQ(box.findPrefix(QString::fromUtf16(c.typed)), c.found);
+    }
+    box.addItem(QStringLiteral("Xavier"));  // entries added later are searched too
+    EXPECT_EQ(box.findPrefix(QStringLiteral("x")), 6);
+}
+
+TEST(TypeAheadSearchRule, completionPutsTheCaretAfterWhatWasTyped)
+{
+    TypeAheadComboBox box;
+    box.addItems({QStringLiteral("Gagné, Luc"), QStringLiteral("Œuvre"), QStringLiteral("Ouimet")});
+    box.setCurrentIndex(-1);
+    box.show();
+    box.activateWindow();
+    box.setFocus();
+    QTest::keyClicks(&box, QStringLiteral("gagne"));
+    EXPECT_EQ(box.lineEdit()->text(), u"Gagné, Luc");
+    EXPECT_EQ(box.lineEdit()->selectedText(), u", Luc");
+    box.clearEditText();
+    QTest::keyClicks(&box, QStringLiteral("o"));  // the "oe" of "Œuvre" is not begun by "o" alone
+    EXPECT_EQ(box.lineEdit()->text(), u"Ouimet");
+    EXPECT_EQ(box.currentIndex(), 2);
+    QTest::keyClicks(&box, QStringLiteral("e"));
+    EXPECT_EQ(box.lineEdit()->text(), u"Œuvre");
+    EXPECT_EQ(box.lineEdit()->selectedText(), u"uvre");
+    EXPECT_EQ(box.currentIndex(), 1);
+}
