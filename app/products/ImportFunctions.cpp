@@ -75,7 +75,9 @@ QString problemText(const ProductFileContent &c)
                     "la ligne %1 contient des caractères qui ne sont pas du texte; enregistrez le fichier en texte.")
             .arg(line);
     case ProductFileError::BadPrice:
-        return text("on line %1 the price \"%2\" is not an amount.", "à la ligne %1 le prix \"%2\" n'est pas un montant.")
+        return text("on line %1 the price \"%2\" is not an amount from 0 to 99,999,999.99 with at most two decimals.",
+                    "à la ligne %1 le prix \"%2\" n'est pas un montant de 0 à 99 999 999,99 avec au plus deux "
+                    "décimales.")
             .arg(line, c.value);
     case ProductFileError::None:
     case ProductFileError::Unreadable:

@@ -8,7 +8,7 @@
 #include "app/data/CampaignId.h"
 #include "app/products/ProductFileText.h"
 #include "app/products/ProductNumber.h"
-#include "platform/basic/Numbers.h"
+#include "app/shell/NumberRules.h"
 
 namespace products {
 
@@ -59,14 +59,15 @@ bool isTextLine(QStringView line)
     return std::none_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x20 && c != Tab; });
 }
 
-/// The price in canonical form; nothing when it is no amount in either decimal convention.
+/// The price in canonical form; nothing when the product screen's price box would refuse it in
+/// either decimal convention (no amount, negative, more than two decimals, too large).
 std::optional<QString> canonicalPrice(QStringView text)
 {
     if (text.trimmed().isEmpty())
         return QString();
-    std::optional<basic::Money> amount = basic::tryCCur(text, basic::Language::English);
+    std::optional<basic::Money> amount = shell::readFieldNumber(text, shell::NumberKind::Money, basic::Language::English);
     if (!amount)
-        amount = basic::tryCCur(text, basic::Language::French);
+        amount = shell::readFieldNumber(text, shell::NumberKind::Money, basic::Language::French);
     return amount ? std::optional<QString>(amount->toString()) : std::nullopt;
 }
 

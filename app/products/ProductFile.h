@@ -28,7 +28,7 @@ enum class ProductFileError : std::uint8_t {
     Empty,         // no line that is not blank
     TooFewFields,  // a line has fewer TABs than the layout needs
     BadNumber,     // a product number that is not a whole number
-    BadPrice,      // a price that is not an amount
+    BadPrice,      // a price the product screen would refuse: no amount, negative, over two decimals
     NotText,       // a line holds control characters (NUL and the like): no text file, UTF-16 say
     BadCampaign,   // a campaign field that is not a campaign identifier ("2005-07")
 };
@@ -55,9 +55,11 @@ ProductFileLayout productFileLayout(QStringView firstLine);
 /// NotText; the campaign must be a campaign identifier (CampaignId::isValid) and the product
 /// number a product number (ProductNumber.h). Fields 1 to 13 are taken exactly as they stand (blanks kept);
 /// field 14 loses its blanks at both ends. Each product gets Key "New", Language "1", GST and PST
-/// "Y"; an "old" line leaves Units empty. The price is checked and given in canonical form ("."
-/// decimal, no grouping) whatever decimal mark the file uses: read as "12.99" or "1,234.50"
-/// first and, when that is no amount, as "12,99" or "1 234,50"; an empty price stays empty.
+/// "Y"; an "old" line leaves Units empty. The price is held to the rule of the product screen's
+/// price box (shell::NumberKind::Money: 0 to 99,999,999.99, at most two decimals) and given in
+/// canonical form ("." decimal, no grouping) whatever decimal mark the file uses: read as
+/// "12.99" or "1,234.50" first and, when the rule refuses that, as "12,99" or "1 234,50"; an
+/// empty price stays empty.
 ProductFileContent readProductFile(const QByteArray &bytes);
 /// As above, from the file at `path`; Unreadable when it cannot be read.
 ProductFileContent readProductFile(const QString &path);
