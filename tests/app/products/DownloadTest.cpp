@@ -262,6 +262,27 @@ protected:
                               "ensure that you selected the correct campaign.");
     }
 
+    /// What a file that is no text says, chosen on disk or downloaded.
+    static QString notText()
+    {
+        return QStringLiteral("The file: 2005-07.dvp is not a valid product file: line 1 holds characters that are not "
+                              "text; save the file as text. No product was imported.");
+    }
+
+    static QByteArray utf16(const QByteArray &text)
+    {
+        const QString wide = QString::fromLatin1(text);
+        return "\xff\xfe" + QByteArray(reinterpret_cast<const char *>(wide.utf16()), wide.size() * 2);
+    }
+
+    static QByteArray binary()
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 4096; ++i)
+            bytes += char(i * 7 % 256);
+        return bytes;
+    }
+
     static QString connectionFailed()
     {
         return QStringLiteral("A connection to the Calvento website could not be established. Please verify that "
@@ -326,6 +347,8 @@ TEST_F(Download, eachAnswerOfTheServerIsToldAndOnlyAGoodFileImports)
          MessageIcon::Critical},
         {"a server error with a body", 500, ProductLines::lines(2), 0, notAvailable(), MessageIcon::Critical},
         {"an empty answer", 200, "", 0, notAvailable(), MessageIcon::Critical},
+        {"a file saved as UTF-16", 200, utf16(ProductLines::lines(2)), 0, notText(), MessageIcon::Critical},
+        {"a binary body", 200, binary(), 0, notText(), MessageIcon::Critical},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
