@@ -7,6 +7,7 @@
 #include "app/data/ProductObject.h"
 #include "platform/db/Connection.h"
 #include "tests/app/shell/AdminScreenTest.h"
+#include "tests/support/HeapInUse.h"
 
 using basic::ErrorBoxAnswer;
 using basic::ScriptedUiService;
@@ -198,6 +199,35 @@ TEST_F(Import, fortyThousandProductsImportCompletely)
     EXPECT_EQ(result.count, 40000);
     EXPECT_EQ(productsOf("2005-07"), 40000);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Product import is complete.  A total of 40000 products were imported.")});
+}
+
+TEST_F(Import, theMemoryAnImportTakesDoesNotGrowWithTheFile)
+{
+    // The engine's page cache is bounded by its own setting: kept small here, what is left of the
+    // heap's growth is what the import itself holds.
+    runDataAccess(u"small cache", [](AccessFrame &f) { f.db().executeScript("PRAGMA cache_size = -1024;"); });
+    class SamplingProgress : public products::ImportProgress {
+    public:
+        testsupport::HeapPeak heap;
+        void showStatus(const QString &text) override
+        {
+            if (text.endsWith(u"000"))
+                heap.sample();
+        }
+    };
+    double growth[2] = {};
+    const int sizes[2] = {10000, 40000};
+    for (int i = 0; i < 2; ++i) {
+        const QString path = dir.filePath(QStringLiteral("catalogue.dvp"));
+        ASSERT_TRUE(ProductLines::write(path, ProductLines::lines(sizes[i])));
+        SamplingProgress sampling;
+        ASSERT_EQ(products::ImportFile(path, sampling).count, sizes[i]);
+        growth[i] = sampling.heap.growthMegabytes();
+        fx::exec("DELETE FROM product WHERE product_key <> 1");
+    }
+    runDataAccess(u"usual cache", [](AccessFrame &f) { f.db().executeScript("PRAGMA cache_size = -65536;"); });
+    // Holding the products read so far took about 1.7 kB each: 50 MB more for the larger file.
+    EXPECT_LT(growth[1] - growth[0], 4.0) << growth[0] << " MB, then " << growth[1] << " MB";
 }
 
 TEST_F(Import, checkCampaignIgnoresTheReservedProduct)
