@@ -7,6 +7,7 @@
 #include "app/data/CustomerRows.h"
 #include "app/data/OrderRows.h"
 #include "app/data/ProductRows.h"
+#include "app/data/ProductSource.h"
 #include "app/data/SearchQuery.h"
 #include "platform/basic/Variant.h"
 
@@ -273,6 +274,13 @@ public:
     /// transaction: Cancel in the error box of any of them stores none. `stored` hears the count
     /// after each row. Once all are stored, each `Key` holds its key, sign-padded.
     AccessStatus dbImportProducts(std::vector<ProductObject> &products, const std::function<void(int)> &stored = {});
+    /// Inserts every product `source` gives, read into `product` one at a time, as above: keys
+    /// max + 1 onwards in order, all in one transaction, `stored` hearing the count after each.
+    /// Nothing is stored when the source ends incomplete (a refused file) or the user cancels an
+    /// error box: both give Cancelled. After Done, `product` holds the last product with its key,
+    /// sign-padded. Holds one product at a time whatever the source's size.
+    AccessStatus dbImportProducts(ProductSource &source, ProductObject &product,
+                                  const std::function<void(int)> &stored = {});
     /// "yes" when the query the service layer built finds a row, "no" when it finds none, ""
     /// after a cancelled error box.
     QString dbCheckProduct(const SearchQuery &query);

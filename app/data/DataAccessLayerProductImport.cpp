@@ -43,31 +43,80 @@ AccessStatus DataAccessLayer::dbImportProduct(ProductObject &objProduct)
     return status;
 }
 
+namespace {
+
+/// The products of a list, in order.
+class ListSource : public ProductSource {
+public:
+    explicit ListSource(const std::vector<ProductObject> &products) : m_products(products) {}
+    void rewind() override { m_next = 0; }
+    bool next(ProductObject &product) override
+    {
+        if (m_next == m_products.size())
+            return false;
+        product = m_products[m_next++];
+        return true;
+    }
+    bool complete() const override { return true; }
+
+private:
+    const std::vector<ProductObject> &m_products;
+    std::size_t m_next = 0;
+};
+
+/// Leaves the import's transaction, rolled back, when its source ends incomplete.
+struct SourceRefused {};
+
+} // namespace
+
 AccessStatus DataAccessLayer::dbImportProducts(std::vector<ProductObject> &products,
                                                const std::function<void(int)> &stored)
 {
-    qint64 firstKey = 0;
-    const AccessStatus status = runDataAccess(u"dbImportProducts", [&](AccessFrame &f) {
-        // The transaction holds the table: the keys after max + 1 stay free for this run.
-        firstKey = f.newKey(KeyedTable::Product);
-        // Compiled once for the whole catalogue: compiling it again for each row cost a third
-        // of a large import.
-        std::optional<db::Statement> insert;
-        f.step([&] { insert.emplace(f.db(), InsertImported); });
-        for (std::size_t i = 0; i < products.size(); ++i) {
-            const db::Params row = importedRow(f, products[i], firstKey + qint64(i));
-            f.step([&] {
-                insert->reset();
-                insert->bindAll(row);
-                insert->step();
-            });
-            if (stored)
-                stored(int(i + 1));
-        }
-    });
-    if (status == AccessStatus::Done) {
+    ListSource source(products);
+    ProductObject product;
+    const AccessStatus status = dbImportProducts(source, product, stored);
+    if (status == AccessStatus::Done && !products.empty()) {
+        const qint64 lastKey = RecordColumns::requireNumber(product.Key);
+        const qint64 firstKey = lastKey - qint64(products.size()) + 1;
         for (std::size_t i = 0; i < products.size(); ++i)
             products[i].Key = RecordColumns::signPadded(firstKey + qint64(i));
     }
     return status;
+}
+
+AccessStatus DataAccessLayer::dbImportProducts(ProductSource &source, ProductObject &product,
+                                               const std::function<void(int)> &stored)
+{
+    qint64 lastKey = 0;
+    try {
+        const AccessStatus status = runDataAccess(u"dbImportProducts", [&](AccessFrame &f) {
+            source.rewind();  // Retry of the whole method starts the catalogue again
+            lastKey = 0;
+            // The transaction holds the table: the keys after max + 1 stay free for this run.
+            qint64 key = f.newKey(KeyedTable::Product);
+            // Compiled once for the whole catalogue: compiling it again for each row cost a third
+            // of a large import.
+            std::optional<db::Statement> insert;
+            f.step([&] { insert.emplace(f.db(), InsertImported); });
+            int count = 0;
+            while (source.next(product)) {
+                const db::Params row = importedRow(f, product, key);
+                f.step([&] {
+                    insert->reset();
+                    insert->bindAll(row);
+                    insert->step();
+                });
+                lastKey = key++;
+                if (stored)
+                    stored(++count);
+            }
+            if (!source.complete())
+                throw SourceRefused();  // rolls back what this run stored
+        });
+        if (status == AccessStatus::Done && lastKey > 0)
+            product.Key = RecordColumns::signPadded(lastKey);
+        return status;
+    } catch (const SourceRefused &) {
+        return AccessStatus::Cancelled;
+    }
 }

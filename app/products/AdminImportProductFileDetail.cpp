@@ -515,18 +515,25 @@ QString AdminImportProductFileDetail::notWrittenText() const
 
 void AdminImportProductFileDetail::importDownloaded()
 {
+    const QString shownName = m_downloadCampaign + QStringLiteral(".dvp");
     // Only the beginning is read for the check: the import reads the file itself.
     QFile body(m_download->filePath());
-    const std::optional<ProductObject> first =
-        body.open(QIODevice::ReadOnly) ? firstProductOf(firstLinesOf(body)) : std::nullopt;
+    const QByteArray head = body.open(QIODevice::ReadOnly) ? firstLinesOf(body) : QByteArray();
     body.close();
+    const std::optional<ProductObject> first = firstProductOf(head);
+    // A body that is no text (UTF-16, binary) is refused as the same file chosen on disk is,
+    // with the reason, rather than passed off as a campaign the server does not have.
+    if (!first && readProductFile(head).error == ProductFileError::NotText) {
+        ImportFile(m_download->filePath(), *this, shownName);
+        return;
+    }
     // An error page, an empty answer or another campaign's file is not this campaign's catalogue.
     if (!first || first->CampaignNumber.trimmed() != m_downloadCampaign) {
         basic::uiService().message(notAvailableText(m_downloadCampaign), basic::MessageIcon::Critical);
         showStatus(importedStatus());
         return;
     }
-    ImportFile(m_download->filePath(), *this, m_downloadCampaign + QStringLiteral(".dvp"));
+    ImportFile(m_download->filePath(), *this, shownName);
     ui::setDefaultPointer();
 }
 

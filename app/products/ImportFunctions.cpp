@@ -1,5 +1,8 @@
 #include "app/products/ImportFunctions.h"
 
+#include <QFile>
+
+#include <optional>
 #include <vector>
 
 #include "app/data/DataAccessLayer.h"
@@ -8,6 +11,7 @@
 #include "app/data/RecordColumns.h"
 #include "app/products/ImportProgress.h"
 #include "app/products/ProductFile.h"
+#include "app/products/ProductFileReader.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/basic/UiService.h"
 #include "platform/basic/Language.h"
@@ -54,8 +58,33 @@ void reportCancelled(ImportProgress &progress)
         text("The import was cancelled. No product was imported.", "L'importation a été annulée. Aucun produit n'a été importé."));
 }
 
+/// The products of a campaign product file as the import stores them: read one at a time, and
+/// incomplete at the first problem, so that the import stores none of them.
+class FileSource : public ProductSource {
+public:
+    explicit FileSource(ProductFileReader &reader) : m_reader(reader) {}
+    void rewind() override
+    {
+        m_reader.rewind();
+        m_count = 0;
+    }
+    bool next(ProductObject &product) override
+    {
+        if (!m_reader.next(product))
+            return false;
+        ++m_count;
+        return true;
+    }
+    bool complete() const override { return m_reader.status().ok(); }
+    int count() const { return m_count; }
+
+private:
+    ProductFileReader &m_reader;
+    int m_count = 0;
+};
+
 /// What is wrong on which line; empty for a file that cannot be read or holds no product.
-QString problemText(const ProductFileContent &c)
+QString problemText(const ProductFileStatus &c)
 {
     const QString line = QString::number(c.line);
     switch (c.error) {
@@ -75,7 +104,9 @@ QString problemText(const ProductFileContent &c)
                     "la ligne %1 contient des caractères qui ne sont pas du texte; enregistrez le fichier en texte.")
             .arg(line);
     case ProductFileError::BadPrice:
-        return text("on line %1 the price \"%2\" is not an amount.", "à la ligne %1 le prix \"%2\" n'est pas un montant.")
+        return text("on line %1 the price \"%2\" is not an amount from 0 to 99,999,999.99 with at most two decimals.",
+                    "à la ligne %1 le prix \"%2\" n'est pas un montant de 0 à 99 999 999,99 avec au plus deux "
+                    "décimales.")
             .arg(line, c.value);
     case ProductFileError::None:
     case ProductFileError::Unreadable:
@@ -85,7 +116,7 @@ QString problemText(const ProductFileContent &c)
     return QString();
 }
 
-QString refusalText(const ProductFileContent &content, const QString &name)
+QString refusalText(const ProductFileStatus &content, const QString &name)
 {
     const QString problem = problemText(content);
     if (problem.isEmpty())
@@ -96,7 +127,7 @@ QString refusalText(const ProductFileContent &content, const QString &name)
         .arg(name, problem);
 }
 
-void refuse(const ProductFileContent &content, const QString &name, ImportProgress &progress)
+void refuse(const ProductFileStatus &content, const QString &name, ImportProgress &progress)
 {
     const bool unreadable = content.error == ProductFileError::Unreadable || content.error == ProductFileError::Empty;
     basic::uiService().message(refusalText(content, name),
@@ -147,25 +178,42 @@ ImportResult ImportFile(const QString &path, ImportProgress &progress, const QSt
 {
     const QString file = path.trimmed();
     const QString name = shownName.isEmpty() ? file : shownName;
-    ProductFileContent content;
-    progress.runAside([&] { content = readProductFile(file); });
-    if (!content.ok()) {
-        refuse(content, name, progress);
+    QFile input(file);
+    std::optional<ProductFileReader> reader;
+    // The reader first reads the file through once to tell its encoding.
+    if (input.open(QIODevice::ReadOnly))
+        progress.runAside([&] { reader.emplace(input); });
+    if (!reader || !reader->status().ok()) {
+        ProductFileStatus unreadable;
+        unreadable.error = ProductFileError::Unreadable;
+        refuse(unreadable, name, progress);
         return {ImportOutcome::Refused, 0};
     }
-    const ImportResult result = store(content.products, progress);
-    if (result.outcome != ImportOutcome::Imported) {
+    // Each product is checked as it is read and stored at once; a problem on any line rolls the
+    // whole import back, so the file is imported whole or not at all.
+    FileSource source(*reader);
+    ProductObject product;
+    progress.setBusy(true);
+    const AccessStatus status = DataAccessLayer().dbImportProducts(
+        source, product, [&](int count) { progress.showStatus(countStatus(count)); });
+    progress.setBusy(false);
+    if (!reader->status().ok()) {
+        refuse(reader->status(), name, progress);
+        return {ImportOutcome::Refused, 0};
+    }
+    if (status != AccessStatus::Done) {
         progress.importFailed();
         reportCancelled(progress);
-        return result;
+        return {ImportOutcome::Cancelled, 0};
     }
-    const QString count = QString::number(result.count);
+    shell::gProduct() = product;
+    const QString count = QString::number(source.count());
     basic::uiService().message(isEnglish() ? QStringLiteral("Product import is complete.  A total of ") + count +
                                                  QStringLiteral(" products were imported.")
                                            : QStringLiteral("Complète. Un total de ") + count +
                                                  QStringLiteral(" produits a été importé."));
     progress.showStatus(QStringLiteral("Imported:"));
-    return result;
+    return {ImportOutcome::Imported, source.count()};
 }
 
 QString fCheckCampaign(const QString &campaign)

@@ -25,12 +25,13 @@ struct ImportResult {
 };
 
 /// Imports every product of the campaign product file at `path` (blanks around it ignored).
-/// The whole file is read and checked first (ProductFile.h); a file that cannot be read or holds
-/// no product, a line with too few fields, a product number that is not a number or a price
-/// that is not an amount refuses the file with a message that names `shownName` (the path when
-/// empty) and the line, and nothing is stored. Otherwise all products go in at once
-/// (dbImportProducts, one transaction): "Imported:  <n>" on the status after each, then the
-/// completion message with the count. Cancel in the data-access error box stores nothing and
+/// The file is read a product at a time (ProductFileReader.h) and each product stored as it is
+/// read, all in one transaction (dbImportProducts): "Imported:  <n>" on the status after each,
+/// then the completion message with the count. A file that cannot be read or holds no product,
+/// a line with too few fields, a product number that is not a number or a price the product
+/// screen would refuse refuses the file with a message that names `shownName` (the path when
+/// empty) and the line, and the transaction is rolled back: nothing is stored. Memory does not
+/// grow with the file. Cancel in the data-access error box stores nothing and
 /// says so. On refusal and cancel `progress` hears importFailed(); the last product stored stays
 /// in gProduct().
 ImportResult ImportFile(const QString &path, ImportProgress &progress, const QString &shownName = QString());

@@ -42,6 +42,11 @@ qint64 &maximumSizeSetting()
 
 constexpr char BodyPrefix[] = "dorvanta-download-";
 
+/// What the network layer may receive ahead of the program. Without a bound it reads a fast
+/// server's body into memory as quickly as it comes, far faster than the body is written out,
+/// and hundreds of megabytes wait in memory before the size limit is even counted.
+constexpr qint64 ReadAhead = 256 * 1024;
+
 /// Writes all of `data`. A write cut short (the disk filled up during it) is continued, so the
 /// write that fails says why (a full disk as ResourceError).
 bool writeAll(QFileDevice &file, const QByteArray &data)
@@ -158,6 +163,7 @@ void ProductDownload::start(const QUrl &url)
     QNetworkRequest request(url);
     request.setTransferTimeout(0);  // the idle timer below decides, so a time-out is told apart
     m_reply = m_network.get(request);
+    m_reply->setReadBufferSize(ReadAhead);  // the transfer waits while the program writes
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &ProductDownload::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &ProductDownload::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, [this] { complete(*m_reply); });

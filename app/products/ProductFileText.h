@@ -6,7 +6,8 @@
 #include <QStringView>
 
 // The text layer of a campaign product file, below its fields: how the bytes become characters
-// and where a line ends. Not specific to the product layout.
+// and where a line ends, for bytes held whole. Not specific to the product layout.
+// ProductFileLineReader.h gives the same lines from a file read a piece at a time.
 namespace products {
 
 /// The characters of a campaign product file. A file that is valid UTF-8 as a whole is read as

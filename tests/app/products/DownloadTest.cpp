@@ -19,10 +19,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "EndlessBodyServer.h"
 #include "ImportScreenTest.h"
 #include "ProductLines.h"
 #include "app/products/DownloadAddress.h"
 #include "app/products/ProductDownload.h"
+#include "tests/support/HeapInUse.h"
 
 using basic::MessageIcon;
 using products::ProductDownload;
@@ -190,6 +192,27 @@ protected:
                               "ensure that you selected the correct campaign.");
     }
 
+    /// What a file that is no text says, chosen on disk or downloaded.
+    static QString notText()
+    {
+        return QStringLiteral("The file: 2005-07.dvp is not a valid product file: line 1 holds characters that are not "
+                              "text; save the file as text. No product was imported.");
+    }
+
+    static QByteArray utf16(const QByteArray &text)
+    {
+        const QString wide = QString::fromLatin1(text);
+        return "\xff\xfe" + QByteArray(reinterpret_cast<const char *>(wide.utf16()), wide.size() * 2);
+    }
+
+    static QByteArray binary()
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 4096; ++i)
+            bytes += char(i * 7 % 256);
+        return bytes;
+    }
+
     static QString connectionFailed()
     {
         return QStringLiteral("A connection to the Calvento website could not be established. Please verify that "
@@ -254,6 +277,8 @@ TEST_F(Download, eachAnswerOfTheServerIsToldAndOnlyAGoodFileImports)
          MessageIcon::Critical},
         {"a server error with a body", 500, ProductLines::lines(2), 0, notAvailable(), MessageIcon::Critical},
         {"an empty answer", 200, "", 0, notAvailable(), MessageIcon::Critical},
+        {"a file saved as UTF-16", 200, utf16(ProductLines::lines(2)), 0, notText(), MessageIcon::Critical},
+        {"a binary body", 200, binary(), 0, notText(), MessageIcon::Critical},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -483,4 +508,28 @@ TEST_F(Download, theBodyOfAProgramNoLongerRunningIsSweptAndOthersStay)
     EXPECT_TRUE(QFileInfo::exists(running));
     QFile::remove(own);
     QFile::remove(running);
+}
+
+TEST_F(Download, anEndlessFastBodyIsRefusedAtTheLimitWithinBoundedMemory)
+{
+    // The real limit, and a server that sends four times as much as fast as it can.
+    constexpr qint64 RealLimit = qint64{50} * 1024 * 1024;
+    ProductDownload::setMaximumSize(RealLimit);
+    EndlessBodyServer endless((ProductLines::line(1) + "\r\n").repeated(512), 4 * RealLimit);
+    qputenv("DORVANTA_DOWNLOAD_URL", endless.base());
+    testsupport::HeapPeak heap;
+    QObject::connect(screen->findChild<ProductDownload *>(), &ProductDownload::progressed, [&heap] { heap.sample(); });
+    startDownload();
+    waitForDownload();
+    heap.sample();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the finished transfer
+
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().front().contains(u"is larger than 50 MB")) << messages().front().toStdString();
+    EXPECT_EQ(productsOf("2005-07"), 0);
+    // What waits between the connection and the program is bounded (the socket's buffers and a
+    // read-ahead, a few megabytes; unbounded, most of the 200 MB sent), and nothing of the body
+    // stays afterwards.
+    EXPECT_LT(heap.growthMegabytes(), 32.0);
+    EXPECT_LT(heap.heldMegabytes(), 8.0);
 }

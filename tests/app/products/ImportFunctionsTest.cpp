@@ -7,6 +7,7 @@
 #include "app/data/ProductObject.h"
 #include "platform/db/Connection.h"
 #include "tests/app/shell/AdminScreenTest.h"
+#include "tests/support/HeapInUse.h"
 
 using basic::ErrorBoxAnswer;
 using basic::ScriptedUiService;
@@ -88,7 +89,7 @@ TEST_F(Import, aFaultyFileIsRefusedWholeWithTheLineNamedAndNothingStored)
         {"bad-campaign.dvp", "french", "à la ligne 2 la campagne \"foo\" n'est pas une campagne comme 2005-07."},
         {"utf16.dvp", "english", "line 1 holds characters that are not text; save the file as text."},
         {"utf16.dvp", "french", "la ligne 1 contient des caractères qui ne sont pas du texte; enregistrez le fichier en texte."},
-        {"bad-price.dvp", "french", "à la ligne 3 le prix \"12..5\" n'est pas un montant."},
+        {"bad-price.dvp", "french", "à la ligne 3 le prix \"12..5\" n'est pas un montant de 0 à 99 999 999,99 avec au plus deux décimales."},
         {"blank-only.dvp", "english", "does not exist or is invalid."},
         {"no-such-file.dvp", "french", "n'est pas valide ou n'existe pas."},
     };
@@ -106,6 +107,35 @@ TEST_F(Import, aFaultyFileIsRefusedWholeWithTheLineNamedAndNothingStored)
         EXPECT_EQ(lastStatus(), QStringLiteral("Imported:"));
         EXPECT_EQ(progress.failures, 1);  // the screen forgets the file
     }
+}
+
+TEST_F(Import, aPriceThePriceBoxWouldRefuseRefusesTheFileAtItsLine)
+{
+    // The product screen's price box takes 0 to 99,999,999.99 with at most two decimals, in
+    // either decimal convention; a price it refuses could be neither saved nor ordered.
+    const char *const prices[] = {"-2.50", "12.999", "-2,50", "1 234,567", "100000000", "1e3", "12.99-"};
+    const QString path = dir.filePath(QStringLiteral("prices.dvp"));
+    for (const char *price : prices) {
+        SCOPED_TRACE(price);
+        ASSERT_TRUE(ProductLines::write(path, ProductLines::line(1) + "\r\n\r\n" + ProductLines::line(2, "2005-07", price) +
+                                                  "\r\n" + ProductLines::line(3) + "\r\n"));
+        ui.clear();
+        const ImportResult result = importFile(path);
+        EXPECT_EQ(result.outcome, ImportOutcome::Refused);
+        EXPECT_EQ(productsOf("2005-07"), 0);
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages().front().endsWith(
+            QStringLiteral(": on line 3 the price \"%1\" is not an amount from 0 to 99,999,999.99 with at most two "
+                           "decimals. No product was imported.")
+                .arg(QLatin1String(price))))
+            << messages().front().toStdString();
+    }
+    // The largest price and two decimals in either convention pass.
+    ASSERT_TRUE(ProductLines::write(path, ProductLines::line(1, "2005-07", "99999999.99") + "\r\n" +
+                                              ProductLines::line(2, "2005-07", "0,05") + "\r\n"));
+    EXPECT_EQ(importFile(path).count, 2);
+    EXPECT_EQ(fx::texts("SELECT product_price AS t FROM product WHERE campaign_id = '2005-07' ORDER BY product_id"),
+              QStringLiteral("99999999.99 0.05"));
 }
 
 TEST_F(Import, aCancelledInsertionKeepsNoProductOfTheFile)
@@ -169,6 +199,35 @@ TEST_F(Import, fortyThousandProductsImportCompletely)
     EXPECT_EQ(result.count, 40000);
     EXPECT_EQ(productsOf("2005-07"), 40000);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Product import is complete.  A total of 40000 products were imported.")});
+}
+
+TEST_F(Import, theMemoryAnImportTakesDoesNotGrowWithTheFile)
+{
+    // The engine's page cache is bounded by its own setting: kept small here, what is left of the
+    // heap's growth is what the import itself holds.
+    runDataAccess(u"small cache", [](AccessFrame &f) { f.db().executeScript("PRAGMA cache_size = -1024;"); });
+    class SamplingProgress : public products::ImportProgress {
+    public:
+        testsupport::HeapPeak heap;
+        void showStatus(const QString &text) override
+        {
+            if (text.endsWith(u"000"))
+                heap.sample();
+        }
+    };
+    double growth[2] = {};
+    const int sizes[2] = {10000, 40000};
+    for (int i = 0; i < 2; ++i) {
+        const QString path = dir.filePath(QStringLiteral("catalogue.dvp"));
+        ASSERT_TRUE(ProductLines::write(path, ProductLines::lines(sizes[i])));
+        SamplingProgress sampling;
+        ASSERT_EQ(products::ImportFile(path, sampling).count, sizes[i]);
+        growth[i] = sampling.heap.growthMegabytes();
+        fx::exec("DELETE FROM product WHERE product_key <> 1");
+    }
+    runDataAccess(u"usual cache", [](AccessFrame &f) { f.db().executeScript("PRAGMA cache_size = -65536;"); });
+    // Holding the products read so far took about 1.7 kB each: 50 MB more for the larger file.
+    EXPECT_LT(growth[1] - growth[0], 4.0) << growth[0] << " MB, then " << growth[1] << " MB";
 }
 
 TEST_F(Import, checkCampaignIgnoresTheReservedProduct)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/products/ProductFileLineReader.h"
 #include "app/products/ProductFileText.h"
 #include "app/products/ProductNumber.h"
 
@@ -70,6 +71,50 @@ TEST(ProductFileText, validUtf8IsReadAsUtf8AndAnythingElseAsWindows1252)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(products::decodeProductFileText(c.bytes), c.text);
+    }
+}
+
+TEST(ProductFileText, aFileReadAPieceAtATimeGivesTheLinesOfTheWholeText)
+{
+    // The reader decodes 64 KB pieces: a break, a character or a byte-order mark may straddle
+    // two of them, and the encoding is decided by a byte far from where the lines are read.
+    const QByteArray filler(64 * 1024 - 3, 'x');
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"CR LF across two pieces", filler + "ab\r\ncd\r\n"},
+        {"a CR ending a piece, then a line", filler + "a\r" + "\rb"},
+        {"a character across two pieces", filler + "a\xC3\xA9t\xC3\xA9\r\nfin"},
+        {"a byte-order mark, valid UTF-8", "\xEF\xBB\xBF\r\n" + filler + "\xE2\x82\xAC"},
+        {"one Windows-1252 byte at the end makes every line Windows-1252", "\xC3\xA9\n" + filler + "\r\n\xE9"},
+        {"UTF-8 cut off at the very end", "caf\xC3\xA9\n" + filler + "\xC3"},
+        {"a break at the very end", filler + filler + "\n"},
+        {"empty", QByteArray()},
+        {"only breaks", "\r\n\n\r"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = products::decodeProductFileText(c.bytes);
+        QStringList whole;
+        for (QStringView line : products::productFileLines(text))
+            whole << line.toString();
+        QBuffer device;
+        device.setData(c.bytes);
+        device.open(QIODevice::ReadOnly);
+        products::ProductFileLineReader reader(device);
+        for (int pass = 0; pass < 2; ++pass) {  // and again after rewind()
+            QStringList pieces;
+            QString line;
+            while (reader.next(line)) {
+                pieces << line;
+                EXPECT_EQ(reader.lineNumber(), pieces.size());
+            }
+            EXPECT_TRUE(reader.isReadable());
+            EXPECT_EQ(pieces, whole);
+            reader.rewind();
+        }
     }
 }
 
