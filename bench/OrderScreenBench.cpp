@@ -1,12 +1,16 @@
 // The order screens over a database of 50,000 orders. Goals: opening an order of 100 lines (load,
-// grid, totals) <= 50 ms median; the order search listing 50,000 orders <= 60 ms median once
-// settled, and the first search of a session <= 120 ms; opening the order search with its list of
-// 50,000 customers <= 100 ms, and in line with the customers (a case at 250,000 shows it).
+// grid, totals) <= 50 ms median; the order search listing 50,000 orders <= 45 ms median once
+// settled, with 90 % of the searches <= 60 ms, and the first search of a session <= 120 ms;
+// opening the order search with its list of 50,000 customers <= 100 ms, the first opening of a
+// session <= 80 ms, and in line with the customers (a case at 250,000 shows it).
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QComboBox>
+
+#include <algorithm>
+#include <vector>
 
 #include "bench/OffscreenApplication.h"
 #include "app/data/DatabaseFunctions.h"
@@ -83,13 +87,28 @@ orders::OrderSearch &listedSearch()
     return search;
 }
 
+// The time that 90 % of the repetitions stay within.
+double ninetiethPercentile(const std::vector<double> &times)
+{
+    if (times.empty())
+        return 0;
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[std::min(sorted.size() - 1, (sorted.size() * 9 + 9) / 10 - 1)];
+}
+
+// One search a repetition, so that the spread of single searches shows (median and p90).
 void BM_SearchListing50000Orders(benchmark::State &state)
 {
     orders::OrderSearch &search = listedSearch();
     for (auto _ : state)
         search.Order_Search();
 }
-BENCHMARK(BM_SearchListing50000Orders)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_SearchListing50000Orders)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(21)
+    ->ComputeStatistics("p90", ninetiethPercentile);
 
 // A new order search screen, loaded and shown; the database holds 50,000 customers (one per order).
 orders::OrderSearch &openSearchScreen()
@@ -125,6 +144,24 @@ void BM_OpenOrderSearchWith50000Customers(benchmark::State &state)
     openSearchScreenRepeatedly(state);
 }
 BENCHMARK(BM_OpenOrderSearchWith50000Customers)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The first opening of the order search after a start: the database file opened and keyed anew
+// (as at start), then the screen opened (and closed, untimed).
+void BM_FirstOpenOrderSearchOfASession(benchmark::State &state)
+{
+    database();
+    for (auto _ : state) {
+        state.PauseTiming();
+        reloadDatabaseSettings();
+        { DatabaseLease opened; }
+        state.ResumeTiming();
+        orders::OrderSearch &screen = openSearchScreen();
+        state.PauseTiming();
+        closeSearchScreen(screen);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstOpenOrderSearchOfASession)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9);
 
 // The first search after a start: the database file opened and keyed anew (as at start), the
 // screen opened, then the one search timed.

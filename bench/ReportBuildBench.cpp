@@ -1,13 +1,19 @@
 // The campaign reports from the database to a PDF file over 50,000 order lines (5,000 orders of 10
-// lines, each order of its own customer). Goals: the delivery-tracking report <= 0.7 s and
-// <= 60 MB at its peak; the purchase order <= 0.6 s. The peak is the process's resident memory
-// at its highest during the run ("peak_MB"), counted from the run's start.
+// lines, each order of its own customer). Goals: the delivery-tracking report <= 0.5 s and
+// <= 60 MB at its peak, and <= 60 MB at 10,000 and 200,000 lines as well (a database of that
+// many lines each); the purchase order <= 0.6 s. The peak is the process's resident memory at
+// its highest during the run ("peak_MB"), counted from the run's start.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <malloc.h>
+
+#include <map>
+#include <memory>
 
 #include "bench/OffscreenApplication.h"
 #include "app/data/DatabaseFunctions.h"
@@ -29,33 +35,50 @@ QApplication &application()
     return offscreenApplication("bench_report_builders");
 }
 
+constexpr int LinesPerOrder = 10;
+
+// A data folder of its own with `lines` order lines in the campaign.
 class BenchDatabase {
 public:
-    BenchDatabase()
+    explicit BenchDatabase(int lines)
     {
         application();
         prepareDatabase();
-        OrderFixture::addManyOrders(Campaign, 1, 5000, 10, 200);
+        OrderFixture::addManyOrders(Campaign, 1, lines / LinesPerOrder, LinesPerOrder, 200);
         OrderFixture::exec("UPDATE system_information SET campaign_id = ?", {Campaign});
-        shell::GetSystemInfo(gPreference());
     }
 
     QString pdf() const { return m_output.filePath(QStringLiteral("report.pdf")); }
+
+    /// Makes this database the program's, opened and keyed as a start does.
+    void use() const
+    {
+        qputenv("DORVANTA_HOME", m_folder.path().toLocal8Bit());
+        reloadDatabaseSettings();
+        shell::GetSystemInfo(gPreference());
+        DatabaseLease keyed;
+    }
 
 private:
     DataFolder m_folder;
     QTemporaryDir m_output;
 };
 
-BenchDatabase &database()
+const BenchDatabase &database(int lines = 50000)
 {
-    static BenchDatabase instance;
-    return instance;
+    static std::map<int, std::unique_ptr<BenchDatabase>> databases;
+    std::unique_ptr<BenchDatabase> &db = databases[lines];
+    if (!db)
+        db = std::make_unique<BenchDatabase>(lines);
+    db->use();
+    return *db;
 }
 
-// The kernel's count of the process's highest resident memory, set back to the present one.
+// The kernel's count of the process's highest resident memory, set back to the present one (the
+// heap the database's making left free given back first, so the count starts from what is in use).
 void resetPeakMemory()
 {
+    malloc_trim(0);
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
@@ -74,9 +97,8 @@ double peakMegabytes()
 }
 
 template <class Print>
-void printToPdf(benchmark::State &state, Print print)
+void printToPdf(benchmark::State &state, const BenchDatabase &db, Print print)
 {
-    const BenchDatabase &db = database();
     basic::ScriptedUiService ui;
     basic::ScopedUiService scope(ui);
     double peak = 0;
@@ -92,20 +114,27 @@ void printToPdf(benchmark::State &state, Print print)
     state.counters["peak_MB"] = peak;
 }
 
-void BM_DeliveryTrackingReportOf50000Lines(benchmark::State &state)
+void BM_DeliveryTrackingReport(benchmark::State &state)
 {
-    printToPdf(state, [](const QString &pdf) {
+    printToPdf(state, database(int(state.range(0))), [](const QString &pdf) {
         ReportObject header;
         header.Create();
         header.Campaign_ID = Campaign;
         return reports::PrintDeliveryReport(header, {.output = reports::InvoiceOutput::Pdf, .pdfFile = pdf});
     });
 }
-BENCHMARK(BM_DeliveryTrackingReportOf50000Lines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_DeliveryTrackingReport)
+    ->ArgName("lines")
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
 
 void BM_PurchaseOrderOf50000Lines(benchmark::State &state)
 {
-    printToPdf(state, [](const QString &pdf) {
+    printToPdf(state, database(), [](const QString &pdf) {
         return reports::PurchaseOrderPrintRun({.output = reports::InvoiceOutput::Pdf, .pdfFile = pdf, .definitionFile = QString(), .cancelRequest = {}})
             .print(Campaign);
     });

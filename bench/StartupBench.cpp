@@ -2,7 +2,8 @@
 // in the current campaign: the program (build/bin/dorvanta, or the one DORVANTA_BENCH_PROGRAM
 // names, to time another build side by side) runs with DORVANTA_QUIT_AT_DASHBOARD, which ends the
 // splash at once and the program once the dashboard has painted. Goal: <= 250 ms median. The
-// dashboard's actual figures over those 50,000 lines alone: goal <= 60 ms.
+// dashboard's actual figures over those 50,000 lines alone: goal <= 60 ms, and <= 50 ms for the
+// first computation after the database was opened, as at the start.
 //
 // Start to dashboard with the splash screen skipped by a key, on a database of 2,000 customers
 // and 50,000 order lines (10 campaigns of 500 orders of 10 lines). Goal: <= 0.5 s. Each round
@@ -191,6 +192,22 @@ void BM_DashboardActualFigures(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DashboardActualFigures)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The same figures as the start computes them: the first computation after the file was opened
+// and keyed anew, so nothing of it is in the engine's cache yet. Goal: <= 50 ms median.
+void BM_DashboardFirstFigures(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        allLinesInTheCurrentCampaign().use();
+        { DatabaseLease keyed; }
+        state.ResumeTiming();
+        const shell::CampaignActuals actuals = shell::CalculateCampaignActuals(campaignName(0), basic::Language::English);
+        if (actuals.orders != Campaigns * OrdersPerCampaign)
+            state.SkipWithError("not every order was counted");
+    }
+}
+BENCHMARK(BM_DashboardFirstFigures)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9);
 
 } // namespace
 

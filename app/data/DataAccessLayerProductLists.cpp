@@ -5,6 +5,7 @@
 #include "app/data/ProductObject.h"
 #include "app/data/RecordColumns.h"
 #include "platform/basic/Format.h"
+#include "platform/db/Statement.h"
 #include "platform/db/TextCompare.h"
 
 namespace {
@@ -30,30 +31,57 @@ basic::Variant cell(const db::ResultSet &rs, const char *column)
     return RecordColumns::cell(rs, QString::fromLatin1(column));
 }
 
-/// A search cell: a Null column leaves the cell Empty.
-basic::Variant searchCell(const db::ResultSet &rs, const char *column)
-{
-    basic::Variant value = cell(rs, column);
-    return value.isNull() ? basic::Variant() : value;
-}
+// The product search reads straight from the statement, its columns found by name once: listing
+// a whole campaign reads tens of thousands of products, and finding each cell's column by name
+// took as long as the rest of the reading.
+class ProductSearchReader {
+public:
+    explicit ProductSearchReader(const db::Statement &st)
+        : m_number(st.columnIndex(u"product_id")), m_campaign(st.columnIndex(u"campaign_id")),
+          m_description(st.columnIndex(u"product_desc")), m_price(st.columnIndex(u"product_price")),
+          m_descriptionFrench(st.columnIndex(u"product_desc_french")), m_key(st.columnIndex(u"product_key")),
+          m_colour(st.columnIndex(u"product_colour")), m_size(st.columnIndex(u"product_size")),
+          m_colourFrench(st.columnIndex(u"product_colour_french")), m_sizeFrench(st.columnIndex(u"product_size_french"))
+    {
+    }
 
-ProductSearchRow readSearchRow(const db::ResultSet &rs)
-{
-    ProductSearchRow r;
-    const basic::Variant number = cell(rs, "product_id");
-    if (!number.isNull())
-        r.productNumber = basic::sixDigitProductNumber(number.toText());
-    r.campaign = searchCell(rs, "campaign_id");
-    r.description = searchCell(rs, "product_desc");
-    r.price = searchCell(rs, "product_price");
-    r.descriptionFrench = searchCell(rs, "product_desc_french");
-    r.key = searchCell(rs, "product_key");
-    r.colour = searchCell(rs, "product_colour");
-    r.size = searchCell(rs, "product_size");
-    r.colourFrench = searchCell(rs, "product_colour_french");
-    r.sizeFrench = searchCell(rs, "product_size_french");
-    return r;
-}
+    ProductSearchRow read(const db::Statement &st)
+    {
+        ProductSearchRow r;
+        const basic::Variant number = RecordColumns::cell(st.value(m_number));
+        if (!number.isNull())
+            r.productNumber = basic::sixDigitProductNumber(number.toText());
+        r.campaign = searchCell(st, m_campaign);
+        r.description = searchCell(st, m_description);
+        r.price = searchCell(st, m_price);
+        r.descriptionFrench = searchCell(st, m_descriptionFrench);
+        r.key = searchCell(st, m_key);
+        r.colour = searchCell(st, m_colour);
+        r.size = searchCell(st, m_size);
+        r.colourFrench = searchCell(st, m_colourFrench);
+        r.sizeFrench = searchCell(st, m_sizeFrench);
+        return r;
+    }
+
+private:
+    /// A search cell: a Null column leaves the cell Empty.
+    static basic::Variant searchCell(const db::Statement &st, int column)
+    {
+        basic::Variant value = RecordColumns::cell(st.value(column));
+        return value.isNull() ? basic::Variant() : value;
+    }
+
+    int m_number;
+    int m_campaign;
+    int m_description;
+    int m_price;
+    int m_descriptionFrench;
+    int m_key;
+    int m_colour;
+    int m_size;
+    int m_colourFrench;
+    int m_sizeFrench;
+};
 
 ProductListRow readListRow(const db::ResultSet &rs, bool withFrenchPage)
 {
@@ -95,12 +123,15 @@ AccessResult<ProductSearchList> DataAccessLayer::dbFindProduct(const SearchQuery
 {
     AccessResult<ProductSearchList> result;
     result.status = runDataAccess(u"dbFindProduct", [&](AccessFrame &f) {
-        db::ResultSet rs = f.query(query.sql(), query.params());
-        ProductSearchList list;
-        list.reserve(rs.rowCount());
-        for (; !rs.eof(); rs.moveNext())
-            list.push_back(f.step([&] { return readSearchRow(rs); }));
-        result.value = std::move(list);
+        result.value = f.step([&] {
+            db::Statement st(f.db(), query.sql());
+            st.bindAll(query.params());
+            ProductSearchReader reader(st);
+            ProductSearchList list;
+            while (st.step())
+                list.push_back(reader.read(st));
+            return list;
+        });
     });
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,6 +10,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 #include "app/data/PreferenceObject.h"
 #include "app/data/ProductObject.h"
@@ -261,21 +265,27 @@ void ProductSearch::ProductGrid_Populate(const ProductSearchList &list)
 {
     const bool french = isFrench();
     const basic::Language language = basic::languageFromText(gPreference().Language);
+    // The grid is filled at once: a whole campaign lists tens of thousands of products, and a
+    // cell set one by one tells the view each time. A catalogue has few distinct prices, so each
+    // is formatted once.
+    std::vector<QString> cells;
+    cells.reserve(std::max<std::size_t>(list.size(), 1) * Columns);
+    QHash<QString, QString> prices;
+    for (const ProductSearchRow &r : list) {
+        cells.push_back(r.productNumber);
+        cells.push_back(r.campaign.toText());
+        cells.push_back(descriptionCell(r, french));
+        const QString price = r.price.toText();
+        auto formatted = prices.constFind(price);
+        if (formatted == prices.cend())
+            formatted = prices.insert(price, basic::Format(price, u"$#,##0.00", language));
+        cells.push_back(*formatted);
+        cells.push_back(r.key.toText());
+    }
     // With no match the grid keeps one data row, emptied so nothing of an earlier search is chosen.
-    m_grid->setRows(int(std::max<std::size_t>(list.size(), 1)) + 1);
-    if (list.empty()) {
-        for (int c = 0; c < Columns; ++c)
-            m_grid->setTextMatrix(1, c, QString());
-    }
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const ProductSearchRow &r = list[i];
-        const int row = int(i) + 1;
-        m_grid->setTextMatrix(row, 0, r.productNumber);
-        m_grid->setTextMatrix(row, 1, r.campaign.toText());
-        m_grid->setTextMatrix(row, 2, descriptionCell(r, french));
-        m_grid->setTextMatrix(row, 3, basic::Format(r.price.toText(), u"$#,##0.00", language));
-        m_grid->setTextMatrix(row, KeyColumn, r.key.toText());
-    }
+    if (cells.empty())
+        cells.resize(Columns);
+    m_grid->setDataRows(std::move(cells));
     sortByChoice();
     m_grid->setRow(m_grid->rows() > 1 ? 1 : 0);
     m_grid->setCol(1);

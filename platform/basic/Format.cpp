@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace basic {
@@ -182,45 +183,104 @@ std::optional<Money> centsOf(const detail::DecimalNumber &number)
 
 } // namespace
 
+namespace {
+
+/// The 15 significant digits of `magnitude` (> 0) as to_chars gives them (the exact binary value
+/// rounded to nearest) and the decimal exponent of the first, worked out in extended precision:
+/// to_chars at a fixed precision takes its slow exact path for every value, and a list of tens
+/// of thousands of lines rounds three amounts a line. The product with an exact power of ten errs
+/// by less than 1e-4 of a unit of the 15th digit, so a remainder further than 1e-3 from a half
+/// rounds as the exact value does; false leaves the rare other cases (and the magnitudes outside
+/// 1e-13 to 1e15) to to_chars.
+bool fifteenDigitsFast(double magnitude, qint64 &digits, int &exponent)
+{
+    static constexpr long double Powers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                             1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                             1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+    static_assert(std::numeric_limits<long double>::digits >= 64, "the powers up to 1e27 must be exact");
+    int e = int(std::floor(std::log10(magnitude)));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int k = 14 - e;
+        if (k < 0 || k > 27)
+            return false;
+        const long double scaled = static_cast<long double>(magnitude) * Powers[k];
+        if (scaled >= 1e15L) {
+            ++e;
+            continue;
+        }
+        if (scaled < 1e14L) {
+            --e;
+            continue;
+        }
+        const long double whole = std::floor(scaled);
+        const long double remainder = scaled - whole;
+        if (std::fabs(remainder - 0.5L) < 1e-3L)
+            return false;
+        digits = static_cast<qint64>(whole) + (remainder > 0.5L ? 1 : 0);
+        exponent = e;
+        if (digits == 1000000000000000LL) {  // 9.99…95 rounds up to the next power of ten
+            digits = 100000000000000LL;
+            ++exponent;
+        }
+        return true;
+    }
+    return false;
+}
+
+/// The same by to_chars, for every finite magnitude.
+bool fifteenDigitsExact(double magnitude, qint64 &digits, int &exponent)
+{
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 14);
+    if (written.ec != std::errc())
+        return false;
+    // "d.dddddddddddddde+XX": 15 digits, the value is those digits times 10^(XX - 14).
+    if (buffer[16] != 'e')
+        return false;
+    digits = buffer[0] - '0';
+    for (const char *d = buffer + 2; d != buffer + 16; ++d)
+        digits = digits * 10 + (*d - '0');
+    const char *e = buffer + 17;  // after the "e"
+    const bool negativeExponent = *e == '-';
+    const auto parsed = std::from_chars(e + 1, written.ptr, exponent);
+    if (parsed.ec != std::errc())
+        return false;
+    if (negativeExponent)
+        exponent = -exponent;
+    return true;
+}
+
+} // namespace
+
 std::optional<Money> tryCentsAsFormatted(double value) noexcept
 {
     // The 15 significant digits decimalFromDouble takes, rounded to cents as splitRounded rounds
-    // them (the magnitude, halves away from zero), in a buffer instead of strings.
+    // them (the magnitude, halves away from zero), without strings.
     if (!std::isfinite(value))
         return std::nullopt;
     if (value == 0.0)
         return Money();
-    char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                       std::chars_format::scientific, 14);
-    if (written.ec != std::errc())
-        return std::nullopt;
-    // "d.dddddddddddddde+XX": 15 digits, the value is those digits times 10^(XX - 14).
-    char digits[15];
-    digits[0] = buffer[0];
-    std::copy(buffer + 2, buffer + 16, digits + 1);
+    const double magnitude = std::fabs(value);
+    qint64 fifteen = 0;
     int exponent = 0;
-    const char *e = buffer + 17;  // after the "e"
-    const bool negativeExponent = *e == '-';
-    const auto parsed = std::from_chars(e + 1, written.ptr, exponent);
-    if (buffer[16] != 'e' || parsed.ec != std::errc())
+    if (!fifteenDigitsFast(magnitude, fifteen, exponent) && !fifteenDigitsExact(magnitude, fifteen, exponent))
         return std::nullopt;
-    const int shift = (negativeExponent ? -exponent : exponent) - 14 + 2;  // to cents
+    static constexpr qint64 Tens[] = {1,           10,           100,           1000,           10000,
+                                      100000,      1000000,      10000000,      100000000,      1000000000,
+                                      10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000,
+                                      1000000000000000};
+    const int shift = exponent - 14 + 2;  // to cents
     qint64 cents = 0;
     if (shift >= 0) {
         if (shift > 3)
             return std::nullopt;  // beyond Currency's range: the text way fails as well
-        for (const char d : digits)
-            cents = cents * 10 + (d - '0');
-        for (int i = 0; i < shift; ++i)
-            cents *= 10;
+        cents = fifteen * Tens[shift];
     } else {
-        const int keep = 15 + shift;
-        if (keep < 0)
+        const int dropped = -shift;  // digits after the cents
+        if (dropped > 15)
             return Money();
-        for (int i = 0; i < keep; ++i)
-            cents = cents * 10 + (digits[i] - '0');
-        if (keep < 15 && digits[keep] >= '5')
+        cents = fifteen / Tens[dropped];
+        if (fifteen / Tens[dropped - 1] % 10 >= 5)
             ++cents;
     }
     qint64 raw = 0;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <vector>
 
 using basic::Language;
 using basic::Money;
@@ -135,4 +137,36 @@ TEST(Format, centsAsFormattedAreTheFormattedTextReadBack)
         EXPECT_EQ(basic::tryCentsAsFormatted(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
         EXPECT_EQ(basic::tryCentsAsFormatted(u"abc", language), std::nullopt);
     }
+}
+
+// The same over the products a line's amounts make (prices, quantities, percentages, their
+// differences) and over magnitudes from 1e-12 to 1e15, the digits of which are worked out without
+// to_chars unless a value lies too close to a rounding boundary.
+TEST(Format, centsAsFormattedHoldOverASweepOfAmounts)
+{
+    std::vector<double> values;
+    for (int cents = 1; cents < 100000; cents += 37) {
+        const double price = cents / 100.0;
+        for (const double factor : {1.0, 2.0, 3.0, 7.0, 12.0, 0.15, 0.075, 0.05, 0.333})
+            values.push_back(price * factor);
+        values.push_back(price * 3 - price * 0.1);
+        values.push_back(price / 100 * 12.5 * 3);
+    }
+    for (int exponent = -12; exponent <= 15; ++exponent) {
+        for (const double mantissa : {1.0, 1.25, 4.99999999999995, 5.0000000000005, 9.999999999999995, 9.9999999999999})
+            values.push_back(mantissa * std::pow(10.0, exponent));
+    }
+    int mismatches = 0;
+    for (const double value : values) {
+        for (const double signedValue : {value, -value}) {
+            std::optional<Money> expected;
+            try {
+                expected = basic::CCur(basic::Format(signedValue, u"#,##0.00", Language::English), Language::English);
+            } catch (const basic::RuntimeError &) {
+            }
+            if (basic::tryCentsAsFormatted(signedValue) != expected && ++mismatches <= 5)
+                ADD_FAILURE() << "value " << signedValue;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
