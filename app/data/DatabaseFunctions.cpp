@@ -108,7 +108,7 @@ void bringUpToDate()
         return;
     db::Connection &connection = engine().acquire();
     try {
-        Schema::addLineCompoundMark(connection);
+        Schema::addCompoundMarks(connection);
     } catch (...) {
         engine().release();
         throw;

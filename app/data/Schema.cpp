@@ -244,7 +244,8 @@ CREATE TABLE invoice (
     InvMessage TEXT COLLATE FOLD,
     repEmail TEXT COLLATE FOLD,
     OrderTax1Enabled TEXT COLLATE FOLD,
-    OrderTax2Enabled TEXT COLLATE FOLD
+    OrderTax2Enabled TEXT COLLATE FOLD,
+    OrderTaxCompound TEXT COLLATE FOLD
 );
 )sql";
 
@@ -379,16 +380,23 @@ bool hasColumn(db::Connection &connection, const char *table, const QString &col
 
 } // namespace
 
-bool addLineCompoundMark(db::Connection &connection)
+bool addCompoundMarks(db::Connection &connection)
 {
-    if (hasColumn(connection, "order_item", QStringLiteral("item_tax_compound")))
+    const bool lines = !hasColumn(connection, "order_item", QStringLiteral("item_tax_compound"));
+    const bool workTable = !hasColumn(connection, "invoice", QStringLiteral("OrderTaxCompound"));
+    if (!lines && !workTable)
         return false;
     db::Transaction tx(connection);
-    connection.executeScript("ALTER TABLE order_item ADD COLUMN item_tax_compound TEXT COLLATE FOLD");
-    for (db::ResultSet rs = connection.query(SelectLinesToMark); !rs.eof(); rs.moveNext()) {
-        connection.execute(MarkLine, {compoundedBefore(rs) ? QStringLiteral("y") : QStringLiteral("n"),
-                                      rs.value(QStringLiteral("line")).toLongLong()});
+    if (lines) {
+        connection.executeScript("ALTER TABLE order_item ADD COLUMN item_tax_compound TEXT COLLATE FOLD");
+        for (db::ResultSet rs = connection.query(SelectLinesToMark); !rs.eof(); rs.moveNext()) {
+            connection.execute(MarkLine, {compoundedBefore(rs) ? QStringLiteral("y") : QStringLiteral("n"),
+                                          rs.value(QStringLiteral("line")).toLongLong()});
+        }
     }
+    // The work table holds only the last report: the next build fills the column.
+    if (workTable)
+        connection.executeScript("ALTER TABLE invoice ADD COLUMN OrderTaxCompound TEXT COLLATE FOLD");
     tx.commit();
     return true;
 }

@@ -194,7 +194,7 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
         }
     }
     const OrderAmounts::Header order{header.OrderProcessingCharge, header.OrderTax1, header.OrderTax2,
-                                     header.OrderTax1Enabled, header.OrderTax2Enabled};
+                                     header.OrderTax1Enabled, header.OrderTax2Enabled, header.OrderTaxCompound};
     const OrderAmounts::Amounts amounts = OrderAmounts::computeOrderAmounts(order, lines, m_language);
     for (std::size_t i = 0; i < printed.size(); ++i) {
         const OrderAmounts::LineAmounts &line = amounts.lines[i];

@@ -26,6 +26,19 @@ double chargeRate(const QString &rate, const QString &flag, Language language)
     return charges(flag) && !rate.trimmed().isEmpty() ? basic::CDbl(rate, language) / 100 : 0.0;
 }
 
+/// The charge's tax 2 rate as a fraction of 1. The order stores it compounded on tax 1 when it
+/// compounds; a tax 1 the order does not charge compounds nothing, so the rate is taken back to
+/// the one typed.
+double chargeRate2(const Header &header, Language language)
+{
+    const double rate = chargeRate(header.tax2Rate, header.tax2Enabled, language);
+    if (rate == 0.0 || charges(header.tax1Enabled) || !charges(header.taxCompound))
+        return rate;
+    const QString tax1 = header.tax1Rate.trimmed();
+    const std::optional<double> first = tax1.isEmpty() ? std::optional<double>(0.0) : basic::tryCDbl(tax1, language);
+    return first ? rate / (1 + *first / 100) : rate;
+}
+
 /// A tax total: the charge's tax in double (the rate may have more decimals than money keeps)
 /// plus the lines' four-decimal amounts, then to cents once as the "#,##0.00" display rounds.
 Money taxTotal(double rate, const Money &charge, const Money &lineTaxes, Language language)
@@ -113,7 +126,7 @@ std::optional<LineAmounts> numericLineAmounts(const OrderItemRow &stored, Langua
 
 Header headerOf(const OrderObject &order)
 {
-    return {order.ProcessingCharge, order.Tax1, order.Tax2, order.Tax1Enabled, order.Tax2Enabled};
+    return {order.ProcessingCharge, order.Tax1, order.Tax2, order.Tax1Enabled, order.Tax2Enabled, order.Tax_Compound};
 }
 
 bool charges(const QString &flag)
@@ -174,7 +187,7 @@ Totals orderTotals(const Header &header, const std::vector<LineAmounts> &lines, 
         totals.quantity += line.quantity;
     }
     totals.tax1Total = taxTotal(chargeRate(header.tax1Rate, header.tax1Enabled, language), totals.charge, lineTax1, language);
-    totals.tax2Total = taxTotal(chargeRate(header.tax2Rate, header.tax2Enabled, language), totals.charge, lineTax2, language);
+    totals.tax2Total = taxTotal(chargeRate2(header, language), totals.charge, lineTax2, language);
     const Money taxes = totals.tax1Total + totals.tax2Total;
     totals.grandTotal = totals.totalPrice + taxes;
     totals.grandAdj = totals.adjPrice + taxes;

@@ -51,7 +51,7 @@ TEST(Schema, firstStartCreatesADatabaseThatReopensWithEveryTable)
     QStringList expected = Schema::tableNames();
     expected.sort();
     EXPECT_EQ(tables, expected);
-    EXPECT_EQ(c.query("PRAGMA table_info(invoice)").rowCount(), 37u);
+    EXPECT_EQ(c.query("PRAGMA table_info(invoice)").rowCount(), 38u);
 }
 
 TEST(Schema, seedHoldsCodeTablesAndReservedRows)
@@ -302,6 +302,11 @@ TEST(Schema, aDatabaseMadeBeforeLinesCarriedTheirCompoundMarkGetsItAtStartAndKee
                         "item_price TEXT COLLATE FOLD, item_credit_flag TEXT COLLATE FOLD, "
                         "item_inventory_flag TEXT COLLATE FOLD, item_page TEXT COLLATE FOLD, "
                         "UNIQUE (order_no, product_key))");
+        QString workTable = c.query("SELECT sql FROM sqlite_master WHERE name = 'invoice'").text(QStringLiteral("sql"));
+        ASSERT_TRUE(workTable.contains(QStringLiteral(",\n    OrderTaxCompound TEXT COLLATE FOLD")));
+        workTable.remove(QStringLiteral(",\n    OrderTaxCompound TEXT COLLATE FOLD"));
+        c.executeScript("DROP TABLE invoice");
+        c.executeScript(workTable.toStdString());
         c.execute("INSERT INTO orders (order_no, location_id, order_tax_compound, order_tax1, order_tax2) "
                   "VALUES (5, 0, 'Y', '5', '7.875'), (6, 0, 'n', '5', '7.5'), (7, 0, 'y', 'x', '7.5')");
         // Order 5 compounds: a compounded line, one entered before the order compounded, one whose
@@ -322,7 +327,8 @@ TEST(Schema, aDatabaseMadeBeforeLinesCarriedTheirCompoundMarkGetsItAtStartAndKee
                       .text(QStringLiteral("t")),
                   u"5:y 5:n 5:n 6:n 7:y 8:n");
         EXPECT_EQ(c.query(lines).text(QStringLiteral("t")), figures);
-        EXPECT_FALSE(Schema::addLineCompoundMark(c)) << "a second start finds the column and changes nothing";
+        EXPECT_EQ(c.query("PRAGMA table_info(invoice)").rowCount(), 38u);
+        EXPECT_FALSE(Schema::addCompoundMarks(c)) << "a second start finds the column and changes nothing";
     }
     const QByteArray after = fileHash(DataLocation::databasePath());
     reloadDatabaseSettings();

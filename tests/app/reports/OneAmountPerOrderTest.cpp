@@ -89,6 +89,9 @@ const Shape Shapes[] = {
      "-0.76"},  // -0.50 - 0.22 - 0.035
     {58, "a tax the order does not charge", "2.00", "5", "7.5", {"y", "n"}, "n",
      {{1001, 1, "10.00", "3", "", "5", "7.5"}}, "12.60"},
+    {61, "a compounding order charging only tax 2: tax 1 compounds nothing", "2.50", "5", "7.875", {"n", "y"}, "y",
+     {{1001, 1, "10.00", "3", "", "0", "7.5"}}, "13.44"},  // 12.50 + 0.1875 + 0.75, not 0.196875 on the charge
+    {62, "the same with the charge alone", "2.50", "5", "7.875", {"n", "y"}, "y", {}, "2.69"},  // 2.50 + 0.1875
 };
 
 /// An amount as printed or shown ("$1,128.75", "-$27.50", "$1 128,75") read back.

@@ -24,9 +24,9 @@ TEST(OrderAmounts, ordersOfEveryShape)
         const char *expected[6];  // totalPrice, adjPrice, tax1, tax2, grandTotal, grandAdj
     };
     const auto header = [](const char *charge, const char *tax1, const char *tax2, const char *flag1 = "y",
-                           const char *flag2 = "y") {
+                           const char *flag2 = "y", const char *compound = "n") {
         return OrderAmounts::Header{QString::fromUtf8(charge), QString::fromUtf8(tax1), QString::fromUtf8(tax2),
-                                    QString::fromUtf8(flag1), QString::fromUtf8(flag2)};
+                                    QString::fromUtf8(flag1), QString::fromUtf8(flag2), QString::fromUtf8(compound)};
     };
     const Case cases[] = {
         {"lines at different stored rates, each taxed at its own", Language::English, header("0", "5", "9.975"),
@@ -58,6 +58,14 @@ TEST(OrderAmounts, ordersOfEveryShape)
          {"2.00", "2.00", "0.00", "0.15", "2.15", "2.15"}},
         {"a tax the order does not charge counts nowhere", Language::English, header("2.00", "5", "7.5", "y", "n"),
          {{"10.00", "1", "3", "", "5", "7.5"}}, {"12.00", "12.00", "0.60", "0.00", "12.60", "12.60"}},
+        {"compounding: the charge's tax 2 compounded on its tax 1", Language::English,
+         header("2.50", "5", "7.875", "y", "y", "Y"), {}, {"2.50", "2.50", "0.13", "0.20", "2.83", "2.83"}},
+        // 2.50 x 7.5 % = 0.1875 and 10.00 x 7.5 % = 0.75: 0.94, where 7.875 % on the charge gave 0.95.
+        {"compounding, tax 1 not charged: it compounds nothing", Language::English,
+         header("2.50", "5", "7.875", "n", "y", "y"), {{"10.00", "1", "3", "", "0", "7.5"}},
+         {"12.50", "12.50", "0.00", "0.94", "13.44", "13.44"}},
+        {"the same in French, the charge alone", Language::French, header("2,50", "5", "7,875", "n", "y", "y"), {},
+         {"2.50", "2.50", "0.00", "0.19", "2.69", "2.69"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +93,7 @@ TEST(OrderAmounts, ordersOfEveryShape)
 TEST(OrderAmounts, lineFiguresAndTheUnchargedTaxOfALine)
 {
     const OrderAmounts::Header header{QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("7.5"),
-                                      QStringLiteral("Y"), QStringLiteral("n")};
+                                      QStringLiteral("Y"), QStringLiteral("n"), QStringLiteral("n")};
     const OrderAmounts::Amounts a =
         OrderAmounts::computeOrderAmounts(header, {storedLine({"19.99", "3", "1", "10", "7", "7.5"})}, Language::English);
     ASSERT_EQ(a.lines.size(), 1u);
