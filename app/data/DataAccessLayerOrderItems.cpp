@@ -46,11 +46,13 @@ QString localized(const db::ResultSet &rs, const char *column)
     return LocalizeDecimalSeparator(text(rs, column), gLanguage());
 }
 
-/// A credit line is stored with a positive price and shown with a negative one.
+/// A credit line is stored with a positive price and shown with a negative one. A price that is
+/// no number stays as it is: every paper reads it as 0.
 QString negatedPrice(const QString &price)
 {
     const basic::Language language = basic::languageFromText(gLanguage());
-    return (-basic::CCur(price, language)).toText(language);
+    const std::optional<basic::Money> amount = basic::tryCCur(price, language);
+    return amount ? (-*amount).toText(language) : price;
 }
 
 OrderItemRow readLine(const db::ResultSet &rs, int lineNumber)

@@ -203,7 +203,7 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
         field("Detail", "Campaign", printed[i].campaign);
         field("Detail", "Description", printed[i].description);
         field("Detail", "Quantity", printed[i].quantity);
-        field("Detail", "Each", money(basic::CCur(lines[i].price, m_language)));
+        field("Detail", "Each", money(basic::tryCCur(lines[i].price, m_language).value_or(Money())));
         field("Detail", "Total", money(line.gross));
         field("Detail", "Adjustment", money(line.net));
         m_report.PrintSection(QStringLiteral("Detail"));

@@ -1,7 +1,6 @@
 #include "app/services/OrderAmounts.h"
 
 #include "app/data/OrderObject.h"
-#include "app/services/OrderLineAmounts.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/Rate.h"
@@ -47,79 +46,49 @@ Money taxTotal(double rate, const Money &charge, const Money &lineTaxes, Languag
     return basic::CCur(basic::Format(total, u"#,##0.00", language), language);
 }
 
-/// The discount input as the discount pass reads it: blank counts as 0.
-QStringView discountInput(const OrderItemRow &row)
+/// A cell as a number; a cell that is no number (blank included) counts as 0, on every paper.
+double numberOrZero(QStringView cell, Language language)
 {
-    return row.discountAmount.trimmed().isEmpty() ? QStringView(u"0") : QStringView(row.discountAmount);
+    return basic::tryCDbl(cell, language).value_or(0.0);
 }
 
-/// The line priced as the passes of OrderLineAmounts price it, step for step, in numbers instead
-/// of the texts the passes write into the row: each "to cents" is CCur(Format(x, "#,##0.00")),
-/// each read of a written amount its exact value. Nothing when a step would not give a plain
-/// result (a cell that is no number, an amount beyond Currency's range): the passes then run
-/// themselves and report it as they always have.
+/// A value to cents as the "#,##0.00" display rounds it; 0 where it is no amount money holds.
+Money centsOrZero(double value)
+{
+    return basic::tryCentsAsFormatted(value).value_or(Money());
+}
+
+/// A rate cell; a rate that is no number (blank included) counts as 0.
+basic::Rate rateOrZero(QStringView cell, Language language)
+{
+    return basic::Rate::tryRead(cell, language).value_or(basic::Rate());
+}
+
 struct GrossAndNet {
     Money gross;
     Money net;
 };
 
-/// The gross and net of the line priced as the passes of OrderLineAmounts price them, step for
-/// step, in numbers instead of the texts the passes write into the row: each "to cents" is
-/// CCur(Format(x, "#,##0.00")), each read of a written amount its exact value. Nothing when a step
-/// would not give a plain result (a cell that is no number, an amount beyond Currency's range):
-/// the passes then run themselves and report it as they always have.
-std::optional<GrossAndNet> numericGrossAndNet(const OrderItemRow &stored, Language language)
+/// The gross and the net of a stored line: the gross (price x quantity) to cents; the discount by
+/// its type ("0" an amount, "1" a percentage of the gross, "2" an amount per item, anything else
+/// none; blanks around the type ignored) to cents; the net the gross less it, to cents. "To cents"
+/// is what the "#,##0.00" display shows: the double taken to 15 significant digits, then halves
+/// away from zero.
+GrossAndNet grossAndNet(const OrderItemRow &stored, Language language)
 {
-    const std::optional<double> price = basic::tryCDbl(stored.price, language);
-    const std::optional<double> quantity = basic::tryCDbl(stored.quantity, language);
-    if (!price || !quantity)
-        return std::nullopt;
-    const std::optional<Money> gross = basic::tryCentsAsFormatted(*price * *quantity);
-    if (!gross)
-        return std::nullopt;
-    const double grossNumber = gross->toDouble();
-    std::optional<Money> net;
+    const double quantity = numberOrZero(stored.quantity, language);
+    const Money gross = centsOrZero(numberOrZero(stored.price, language) * quantity);
     const QStringView type = QStringView(stored.discountType).trimmed();
-    if (type == u"0" || type == u"1" || type == u"2") {
-        std::optional<Money> discount;
-        if (type == u"0") {
-            discount = basic::tryCentsAsFormatted(discountInput(stored), language);
-        } else {
-            const std::optional<double> input = basic::tryCDbl(discountInput(stored), language);
-            if (!input)
-                return std::nullopt;
-            discount = basic::tryCentsAsFormatted(type == u"1" ? *input / 100 * grossNumber : *input * *quantity);
-        }
-        if (!discount)
-            return std::nullopt;
-        net = basic::tryCentsAsFormatted(grossNumber - discount->toDouble());
+    if (type != u"0" && type != u"1" && type != u"2")
+        return {gross, gross};
+    Money discount;
+    if (type == u"0") {
+        discount = basic::tryCentsAsFormatted(stored.discountAmount, language).value_or(Money());
     } else {
-        net = basic::tryCentsAsFormatted(grossNumber);
+        const double input = numberOrZero(stored.discountAmount, language);
+        discount = centsOrZero(type == u"1" ? input / 100 * gross.toDouble() : input * quantity);
     }
-    if (!net)
-        return std::nullopt;
-    return GrossAndNet{*gross, *net};
-}
-
-/// The whole line in numbers (see numericGrossAndNet); its taxes on the gross at the line's rates.
-std::optional<LineAmounts> numericLineAmounts(const OrderItemRow &stored, Language language)
-{
-    const std::optional<GrossAndNet> priced = numericGrossAndNet(stored, language);
-    if (!priced)
-        return std::nullopt;
-    const std::optional<basic::Rate> rate1 = basic::Rate::tryRead(stored.tax1Rate, language);
-    const std::optional<basic::Rate> rate2 = basic::Rate::tryRead(stored.tax2Rate, language);
-    if (!rate1 || !rate2)
-        return std::nullopt;
-    LineAmounts line;
-    line.gross = priced->gross;
-    line.net = priced->net;
-    line.discount = line.gross - line.net;
-    line.tax1 = line.gross.percent(*rate1);
-    line.tax2 = line.gross.percent(*rate2);
-    line.total = line.net + line.tax1 + line.tax2;
-    line.quantity = std::int32_t(basic::Val(stored.quantity));
-    return line;
+    return {gross, centsOrZero(gross.toDouble() - discount.toDouble())};
 }
 
 } // namespace
@@ -149,22 +118,21 @@ LineAmounts pricedLineAmounts(const OrderItemRow &priced, Language language)
 
 LineAmounts lineAmounts(const OrderItemRow &stored, Language language)
 {
-    if (const std::optional<LineAmounts> line = numericLineAmounts(stored, language))
-        return *line;
-    // The passes that price a line, without the display of its unit price.
-    OrderItemRow priced = stored;
-    OrderLineAmounts::grossPass(priced, language);
-    OrderLineAmounts::discountPass(priced, language);
-    OrderLineAmounts::tax1Pass(priced, language);
-    OrderLineAmounts::tax2Pass(priced, language);
-    return pricedLineAmounts(priced, language);
+    const GrossAndNet priced = grossAndNet(stored, language);
+    LineAmounts line;
+    line.gross = priced.gross;
+    line.net = priced.net;
+    line.discount = line.gross - line.net;
+    line.tax1 = line.gross.percent(rateOrZero(stored.tax1Rate, language));
+    line.tax2 = line.gross.percent(rateOrZero(stored.tax2Rate, language));
+    line.total = line.net + line.tax1 + line.tax2;
+    line.quantity = std::int32_t(basic::Val(stored.quantity));
+    return line;
 }
 
 Money lineNet(const OrderItemRow &stored, Language language)
 {
-    if (const std::optional<GrossAndNet> priced = numericGrossAndNet(stored, language))
-        return priced->net;
-    return lineAmounts(stored, language).net;
+    return grossAndNet(stored, language).net;
 }
 
 Totals orderTotals(const Header &header, const std::vector<LineAmounts> &lines, Language language)
