@@ -11,6 +11,7 @@
 #include "app/data/ReportHeaders.h"
 #include "app/data/ReportObject.h"
 #include "platform/basic/Dates.h"
+#include "platform/basic/RuntimeError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 
@@ -124,6 +125,16 @@ void readRepresentative(AccessFrame &f, ReportObject &header)
     readIfSet(v("rep_email"), header.repEmail);
 }
 
+/// The line's discount amount as number text; one that is no number reads as 0, as on every paper.
+QString discountText(const QVariant &stored)
+{
+    try {
+        return ReportHeaders::numberText(stored);
+    } catch (const basic::RuntimeError &) {
+        return QStringLiteral(" 0");
+    }
+}
+
 /// The 20 cells of one invoice line, in insert order.
 db::Params invoiceLine(const db::Statement &q, const QString &language)
 {
@@ -131,7 +142,7 @@ db::Params invoiceLine(const db::Statement &q, const QString &language)
     const auto v = [&q](Line column) { return q.value(column); };
     return {
         bareNumber(v(ItemQuantity)),
-        ReportHeaders::numberText(v(ItemDiscountAmt)),
+        discountText(v(ItemDiscountAmt)),
         bareNumber(v(DiscountTypeId)),
         rate(v(Tax1Rate)),
         rate(v(Tax2Rate)),

@@ -266,19 +266,24 @@ TEST_F(OneAmountPerOrder, aRateOrPriceThatIsNoNumberReadsAsZeroOnEveryPaper)
         const char *tax1;
         const char *tax2;
         const char *total;  // order 58 charges 2.00, tax 1 at 5 % only
+        const char *discount = "";  // an amount discount
     };
     const Case cases[] = {
         {"a first rate that is no number", "10.00", "abc", "7.5", "12.10"},  // 12.00 + 0.10 on the charge
         {"a blank first rate", "10.00", " ", "7.5", "12.10"},
         {"a price that is no number", "ten", "5", "7.5", "2.10"},
         {"a decimal comma reads as a number", "10,00", "5", "7,5", "12.60"},
+        {"a discount that is no number", "10.00", "5", "7.5", "12.60", "two"},
+        {"an amount discount", "10.00", "5", "7.5", "10.60", "2"},
     };
     for (const bool french : {false, true}) {
         setLanguage(french ? QStringLiteral("french") : QStringLiteral("english"));
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.name) + (french ? " (French)" : ""));
-            exec("update order_item set item_price = ?, tax1_rate = ?, tax2_rate = ? where order_no = 58",
-                 {QLatin1String(c.price), QLatin1String(c.tax1), QLatin1String(c.tax2)});
+            exec("update order_item set item_price = ?, tax1_rate = ?, tax2_rate = ?, discount_type_id = ?, "
+                 "item_discount_amt = ? where order_no = 58",
+                 {QLatin1String(c.price), QLatin1String(c.tax1), QLatin1String(c.tax2), *c.discount ? 0 : 3,
+                  QLatin1String(c.discount)});
             const std::optional<Money> expected = Money::parse(QString::fromLatin1(c.total));
             const QString page = invoice(58);
             EXPECT_EQ(amountAfter(page, QString::fromUtf8(french ? "Total :" : "Total:"), french), expected)
