@@ -153,7 +153,7 @@ void OrderDetail::GridToItem(int row)
                 item.Size = line.size;
                 item.Colour = line.colour;
             }
-            if (basic::CDbl(g(6), language) < 0)
+            if (basic::tryCDbl(g(6), language).value_or(0.0) < 0)  // a price that is no number bills nothing
                 item.strCredit_flag = QStringLiteral("y");
         }
         item.GST = item.GST != 0 ? 1 : 0;
