@@ -633,7 +633,13 @@ TEST_F(OrderItemDetailTest, aLineOfACompoundingOrderCompoundsWhateverItsFirstRat
                            "WHERE order_no = 10");
         OrderFixture::exec("UPDATE order_item SET tax1_rate = '5', tax2_rate = '7.875', item_tax_compound = 'y' "
                            "WHERE order_no = 10");
-        for (const auto &[gst, rates] : {std::pair{"0", u"0/7.5"}, std::pair{"5", u"5/7.875"}}) {
+        struct Step {
+            const char *gst;      // typed on the item screen
+            const char16_t *rates;  // stored afterwards
+        };
+        for (const Step &step : {Step{"0", u"0/7.5"}, Step{"5", u"5/7.875"}}) {
+            const char *gst = step.gst;
+            const QStringView rates(step.rates);
             SCOPED_TRACE(gst);
             orders::OrderDetail &screen = showOrder(10);
             grid(screen, "gridItems").setRow(1);  // product 101
