@@ -11,6 +11,7 @@
 #include "app/data/ReportHeaders.h"
 #include "app/data/ReportObject.h"
 #include "platform/basic/Dates.h"
+#include "platform/basic/RuntimeError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 
@@ -20,7 +21,7 @@ using ReportHeaders::readIfSet;
 
 constexpr char SelectOrder[] =
     "select customer_id, order_date, order_invoice_message, campaign_id, order_tax1_enabled, order_tax2_enabled, "
-    "order_processing_charge, order_tax1, order_tax2 from orders where order_no = ?";
+    "order_processing_charge, order_tax1, order_tax2, order_tax_compound from orders where order_no = ?";
 
 constexpr char SelectCustomer[] = "select customer_file_by, language_id from customer where customer_id = ?";
 
@@ -53,8 +54,8 @@ constexpr char InsertInvoiceLine[] =
     "product_size_french, product_colour, product_colour_french, product_price, order_processing_charge, "
     "order_tax1, order_tax2, product_page_french, customer_file_by, address_street, address_city, "
     "address_postal_zip, customer_phone, InvCustomerLang, InvCampaign, InvOrderDate, InvMessage, "
-    "address_prov_state, repEmail, OrderTax1Enabled, OrderTax2Enabled) "
-    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    "address_prov_state, repEmail, OrderTax1Enabled, OrderTax2Enabled, OrderTaxCompound) "
+    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 // The columns of SelectOrderLines, in its order.
 enum Line : int {
@@ -84,6 +85,7 @@ void readOrder(AccessFrame &f, qint64 orderNo, ReportObject &header, const QStri
         header.Order_Date = monthFirst(v("order_date").toString());
     readIfSet(v("order_tax1_enabled"), header.OrderTax1Enabled);
     readIfSet(v("order_tax2_enabled"), header.OrderTax2Enabled);
+    readIfSet(v("order_tax_compound"), header.OrderTaxCompound);
     header.Order_Delivery_Date = basic::today().toString(QStringLiteral("MM/dd/yyyy"));
     readIfSet(v("order_invoice_message"), header.Order_Message);
     header.OrderProcessingCharge = InvoiceWorkTable::localized(v("order_processing_charge"), language);
@@ -123,6 +125,16 @@ void readRepresentative(AccessFrame &f, ReportObject &header)
     readIfSet(v("rep_email"), header.repEmail);
 }
 
+/// The line's discount amount as number text; one that is no number reads as 0, as on every paper.
+QString discountText(const QVariant &stored)
+{
+    try {
+        return ReportHeaders::numberText(stored);
+    } catch (const basic::RuntimeError &) {
+        return QStringLiteral(" 0");
+    }
+}
+
 /// The 20 cells of one invoice line, in insert order.
 db::Params invoiceLine(const db::Statement &q, const QString &language)
 {
@@ -130,7 +142,7 @@ db::Params invoiceLine(const db::Statement &q, const QString &language)
     const auto v = [&q](Line column) { return q.value(column); };
     return {
         bareNumber(v(ItemQuantity)),
-        ReportHeaders::numberText(v(ItemDiscountAmt)),
+        discountText(v(ItemDiscountAmt)),
         bareNumber(v(DiscountTypeId)),
         rate(v(Tax1Rate)),
         rate(v(Tax2Rate)),
@@ -152,12 +164,12 @@ db::Params invoiceLine(const db::Statement &q, const QString &language)
     };
 }
 
-/// The 13 header cells every row of the invoice repeats, in insert order.
+/// The 14 header cells every row of the invoice repeats, in insert order.
 db::Params headerCells(const ReportObject &h)
 {
     return {h.Customer_File_By, h.Customer_Street, h.Customer_City, h.Customer_Postal_Code, h.Customer_Phone,
             h.Customer_Language, h.Campaign_ID, h.Order_Date, h.Order_Message, h.Customer_Province, h.repEmail,
-            h.OrderTax1Enabled, h.OrderTax2Enabled};
+            h.OrderTax1Enabled, h.OrderTax2Enabled, h.OrderTaxCompound};
 }
 
 } // namespace

@@ -27,13 +27,14 @@ constexpr char SelectLines[] =
     "product.product_size, product.product_colour, order_item.item_price, product.product_desc, "
     "order_item.item_quantity, order_item.item_page, order_item.tax1_rate, order_item.tax2_rate, "
     "product.product_desc_french, product.product_colour_french, product.product_size_french, "
-    "product.product_page_french, product.product_qty FROM order_item "
+    "order_item.item_tax_compound, product.product_page_french, product.product_qty FROM order_item "
     "JOIN product ON order_item.product_key = product.product_key "
     "WHERE order_item.order_no = ? ORDER BY order_item.rowid";
 constexpr char SelectLine[] = "SELECT 1 AS found FROM order_item WHERE order_no = ? AND product_key = ?";
 constexpr char DeleteLine[] = "DELETE FROM order_item WHERE order_no = ? AND product_key = ?";
 constexpr char DeleteAllLines[] = "DELETE FROM order_item WHERE order_no = ?";
-constexpr char SetLineRates[] = "UPDATE order_item SET tax1_rate = ?, tax2_rate = ? WHERE order_no = ?";
+constexpr char SetLineRates[] =
+    "UPDATE order_item SET tax1_rate = ?, tax2_rate = ?, item_tax_compound = ? WHERE order_no = ?";
 
 QString text(const db::ResultSet &rs, const char *column)
 {
@@ -45,11 +46,13 @@ QString localized(const db::ResultSet &rs, const char *column)
     return LocalizeDecimalSeparator(text(rs, column), gLanguage());
 }
 
-/// A credit line is stored with a positive price and shown with a negative one.
+/// A credit line is stored with a positive price and shown with a negative one. A price that is
+/// no number stays as it is: every paper reads it as 0.
 QString negatedPrice(const QString &price)
 {
     const basic::Language language = basic::languageFromText(gLanguage());
-    return (-basic::CCur(price, language)).toText(language);
+    const std::optional<basic::Money> amount = basic::tryCCur(price, language);
+    return amount ? (-*amount).toText(language) : price;
 }
 
 OrderItemRow readLine(const db::ResultSet &rs, int lineNumber)
@@ -76,6 +79,7 @@ OrderItemRow readLine(const db::ResultSet &rs, int lineNumber)
     r.pageFrench = text(rs, "product_page_french");
     r.creditFlag = text(rs, "item_credit_flag");
     r.inventoryFlag = text(rs, "item_inventory_flag");
+    r.taxCompound = text(rs, "item_tax_compound");
     r.units = text(rs, "product_qty");
     r.enteredDiscount = r.discountAmount;
     if (r.creditFlag.trimmed() == u"y")
@@ -158,7 +162,7 @@ AccessStatus DataAccessLayer::dbSetOrderItemRates(const OrderObject &aOrder)
         const qint64 order = f.step([&] { return RecordColumns::requireNumber(aOrder.Id); });
         const QString tax1 = f.step([&] { return storedRate(aOrder.Tax1); });
         const QString tax2 = f.step([&] { return storedRate(aOrder.Tax2); });
-        f.execute(SetLineRates, {tax1, tax2, order});
+        f.execute(SetLineRates, {tax1, tax2, OrderWrites::compoundMark(aOrder.Tax_Compound), order});
     });
 }
 

@@ -38,7 +38,7 @@ constexpr char SelectCampaignLines[] =
     "select order_item.item_quantity, order_item.item_discount_amt, order_item.discount_type_id, "
     "order_item.tax1_rate, order_item.tax2_rate, order_item.item_price, order_item.item_credit_flag, "
     "o.order_no, o.campaign_id, o.customer_id, o.order_processing_charge, "
-    "o.order_tax1, o.order_tax2, o.order_tax1_enabled, o.order_tax2_enabled, "
+    "o.order_tax1, o.order_tax2, o.order_tax1_enabled, o.order_tax2_enabled, o.order_tax_compound, "
     "product.product_id, product.product_desc, product.product_desc_french, product.product_catalog_page, "
     "product.product_size, product.product_size_french, product.product_colour, product.product_colour_french, "
     "product.product_catalog_source, customer.customer_file_by, customer.customer_territory, "
@@ -46,6 +46,7 @@ constexpr char SelectCampaignLines[] =
     "telephone_no.customer_id as phone_customer, telephone_no.phone_area_code, telephone_no.phone_number "
     "from (select orders.order_no, orders.campaign_id, orders.customer_id, orders.order_processing_charge, "
     "orders.order_tax1, orders.order_tax2, orders.order_tax1_enabled, orders.order_tax2_enabled, "
+    "orders.order_tax_compound, "
     "(select a.rowid from address a where a.customer_id = orders.customer_id "
     "and a.address_mailing_address = 'Y' order by a.rowid limit 1) as address_row, "
     "(select t.rowid from telephone_no t where t.customer_id = orders.customer_id "
@@ -63,6 +64,7 @@ constexpr char SelectCampaignLines[] =
 constexpr char SelectChargeOnlyOrders[] =
     "select orders.order_no, orders.campaign_id, orders.customer_id, orders.order_processing_charge, "
     "orders.order_tax1, orders.order_tax2, orders.order_tax1_enabled, orders.order_tax2_enabled, "
+    "orders.order_tax_compound, "
     "customer.customer_file_by, customer.customer_territory, "
     "address.address_street, address.address_city, address.address_postal_zip, "
     "telephone_no.customer_id as phone_customer, telephone_no.phone_area_code, telephone_no.phone_number "
@@ -81,8 +83,8 @@ constexpr char InsertTrackLine[] =
     "product_id, campaign_id, product_desc, product_desc_french, product_catalog_page, product_size, "
     "product_size_french, product_colour, product_colour_french, product_price, order_processing_charge, "
     "order_tax1, order_tax2, product_catalog_source, customer_id, customer_file_by, address_street, "
-    "address_city, address_postal_zip, customer_phone, Territory, OrderTax1Enabled, OrderTax2Enabled) "
-    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    "address_city, address_postal_zip, customer_phone, Territory, OrderTax1Enabled, OrderTax2Enabled, "
+    "OrderTaxCompound) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 void readIfSet(const db::ResultSet &row, const char *column, QString &field)
 {
@@ -107,6 +109,7 @@ void readRepresentative(const db::ResultSet &rs, ReportObject &header)
 enum Line : int {
     ItemQuantity = 0, ItemDiscountAmt, DiscountTypeId, Tax1Rate, Tax2Rate, ItemPrice, ItemCreditFlag,
     OrderNo, CampaignId, CustomerId, ProcessingCharge, OrderTax1, OrderTax2, OrderTax1Enabled, OrderTax2Enabled,
+    OrderTaxCompound,
     ProductId, ProductDesc, ProductDescFrench, ProductCatalogPage, ProductSize, ProductSizeFrench,
     ProductColour, ProductColourFrench, ProductCatalogSource, CustomerFileBy, CustomerTerritory,
     AddressStreet, AddressCity, AddressPostalZip, PhoneCustomer, PhoneAreaCode, PhoneNumber,
@@ -122,9 +125,9 @@ QString firstPhone(const db::Statement &q)
            + asStored(q.value(PhoneNumber)).trimmed();
 }
 
-/// Inserts one delivery line through `insert` (InsertTrackLine), its 29 cells bound straight from
-/// the line `q` stands on, ending with its own order's two tax flags. Cells kept as stored are
-/// copied without a QString; the others take the forms the work table holds.
+/// Inserts one delivery line through `insert` (InsertTrackLine), its 30 cells bound straight from
+/// the line `q` stands on, ending with its own order's two tax flags and its compound flag. Cells
+/// kept as stored are copied without a QString; the others take the forms the work table holds.
 void insertTrackLine(db::Statement &insert, const db::Statement &q, const QString &language)
 {
     using namespace InvoiceWorkTable;
@@ -192,6 +195,7 @@ void insertTrackLine(db::Statement &insert, const db::Statement &q, const QStrin
     stored(27, CustomerTerritory);
     stored(28, OrderTax1Enabled);  // an order without a flag gets the empty text (neither "y" nor "n")
     stored(29, OrderTax2Enabled);
+    stored(30, OrderTaxCompound);
     insert.step();
 }
 
@@ -235,6 +239,7 @@ db::Params chargeOnlyOrder(const db::Statement &q)
         asStored(v("customer_territory")),
         asStored(v("order_tax1_enabled")),  // an order without a flag gets the empty text
         asStored(v("order_tax2_enabled")),
+        asStored(v("order_tax_compound")),
     };
 }
 

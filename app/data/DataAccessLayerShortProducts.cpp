@@ -34,7 +34,7 @@ constexpr char SelectOldHeader[] =
     "order_tax1_enabled, order_tax2_enabled FROM orders WHERE order_no = ?";
 constexpr char SelectRegularLine[] =
     "SELECT discount_type_id, item_discount_amt, tax1_rate, tax2_rate, item_quantity, item_price, "
-    "item_credit_flag, item_inventory_flag, item_page FROM order_item "
+    "item_credit_flag, item_inventory_flag, item_page, item_tax_compound FROM order_item "
     "WHERE order_no = ? AND product_key = ? AND item_credit_flag = 'n' AND item_inventory_flag IS NOT ?";
 constexpr char DeleteLine[] = "DELETE FROM order_item WHERE order_no = ? AND product_key = ?";
 
@@ -108,7 +108,7 @@ db::Params lineValues(const db::ResultSet &line)
 {
     db::Params values;
     for (const char *column : {"discount_type_id", "item_discount_amt", "tax1_rate", "tax2_rate", "item_quantity",
-                               "item_price", "item_credit_flag", "item_inventory_flag", "item_page"})
+                               "item_price", "item_credit_flag", "item_inventory_flag", "item_page", "item_tax_compound"})
         values.append(line.value(QString::fromLatin1(column)));
     return values;
 }

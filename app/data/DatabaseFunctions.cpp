@@ -100,6 +100,22 @@ void setAside(const QString &path)
     }
 }
 
+// What an existing database made by an earlier version lacks, added once at start. A read-only
+// file is left as it is: start-up tells the user that it cannot be changed.
+void bringUpToDate()
+{
+    if (databaseIsReadOnly())
+        return;
+    db::Connection &connection = engine().acquire();
+    try {
+        Schema::addCompoundMarks(connection);
+    } catch (...) {
+        engine().release();
+        throw;
+    }
+    engine().release();
+}
+
 } // namespace
 
 StartupDatabase prepareDatabase()
@@ -110,8 +126,10 @@ StartupDatabase prepareDatabase()
     StartupDatabase made = StartupDatabase::Created;
     if (QFileInfo::exists(path) || QFileInfo::exists(journalOf(path))) {
         keepToItsOwner(path);
-        if (hasSettingsTable(path))
+        if (hasSettingsTable(path)) {
+            bringUpToDate();
             return StartupDatabase::Existing;
+        }
         setAside(path);
         made = StartupDatabase::Rebuilt;
     }

@@ -52,8 +52,11 @@ QString linePrice(const QVariant &price, const QVariant &creditFlag, const QStri
     // A line without a credit flag is a regular line; it used to lose its price here.
     if (asStored(creditFlag).trimmed() != u"y")
         return localized(price, language);
-    const basic::Money amount = basic::CCur(asStored(price), basic::Language::English);
-    return LocalizeDecimalSeparator((-amount).toString(), language);
+    // A price that is no number stays as stored: every paper reads it as 0.
+    const std::optional<basic::Money> amount = basic::tryCCur(asStored(price), basic::Language::English);
+    if (!amount)
+        return localized(price, language);
+    return LocalizeDecimalSeparator((-*amount).toString(), language);
 }
 
 } // namespace InvoiceWorkTable

@@ -27,7 +27,7 @@ public:
     QString Unit_Total;          // unit price times quantity
     QString Unit_Tax1;           // tax1_rate
     QString Unit_Tax2;           // tax2_rate
-    QString Unit_Tax_compound;   // the order's compound setting; not read
+    QString Unit_Tax_compound;   // item_tax_compound: "y" when Unit_Tax2 is compounded on Unit_Tax1
     QString Total_Discount;      // the line's discount amount
     qint16 GST = 0;              // set by the order item screen, read by the order screen
     QString Description_F;       // product_desc_french

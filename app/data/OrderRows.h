@@ -49,6 +49,7 @@ struct OrderItemRow {
     QString pageFrench;         // product_page_french
     QString creditFlag;         // item_credit_flag as stored ("y" marks a credit line)
     QString inventoryFlag;      // item_inventory_flag
+    QString taxCompound;        // item_tax_compound: "y" when tax2Rate is compounded on tax1Rate
     QString units;              // product_qty: units of a special price
     QString enteredDiscount;    // item_discount_amt again: kept when the loading replaces discountAmount
 };

@@ -20,14 +20,19 @@ constexpr char UpdateOrder[] =
 constexpr char UpdateMessage[] = "UPDATE orders SET order_invoice_message = ? WHERE order_no = ?";
 constexpr char InsertLine[] =
     "INSERT INTO order_item (product_key, order_no, discount_type_id, item_discount_amt, tax1_rate, tax2_rate, "
-    "item_quantity, item_price, item_credit_flag, item_inventory_flag, item_page) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    "item_quantity, item_price, item_credit_flag, item_inventory_flag, item_page, item_tax_compound) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 constexpr char UpdateLine[] =
     "UPDATE order_item SET discount_type_id = ?, item_discount_amt = ?, tax1_rate = ?, tax2_rate = ?, "
-    "item_quantity = ?, item_price = ?, item_credit_flag = ?, item_inventory_flag = ?, item_page = ? "
-    "WHERE order_no = ? AND product_key = ?";
+    "item_quantity = ?, item_price = ?, item_credit_flag = ?, item_inventory_flag = ?, item_page = ?, "
+    "item_tax_compound = ? WHERE order_no = ? AND product_key = ?";
 
 } // namespace
+
+QString compoundMark(const QString &flag)
+{
+    return flag.trimmed().compare(u"y", Qt::CaseInsensitive) == 0 ? QStringLiteral("y") : QStringLiteral("n");
+}
 
 db::Params headerValues(AccessFrame &f, const OrderObject &order)
 {
@@ -73,7 +78,7 @@ db::Params lineValues(AccessFrame &f, const OrderItemObject &item)
     const QString tax2 = f.step([&] { return storedRate(item.Unit_Tax2); });
     const QString price = f.step([&] { return storedAmount(item.Price); });
     return {discountType, discount, tax1, tax2, qint64(item.Qty), price, item.strCredit_flag.trimmed(),
-            item.strInventory_flag.trimmed(), item.Page.trimmed()};
+            item.strInventory_flag.trimmed(), item.Page.trimmed(), compoundMark(item.Unit_Tax_compound)};
 }
 
 void insertLine(AccessFrame &f, qint64 order, qint64 product, const db::Params &values)

@@ -25,9 +25,13 @@ void updateOrder(AccessFrame &f, const OrderObject &order);
 /// Replaces the invoice message of order `order`.
 void setMessage(AccessFrame &f, qint64 order, const QString &message);
 
+/// A line's compound mark as stored: "y" when its second rate is compounded on its first, "n"
+/// for anything else.
+QString compoundMark(const QString &flag);
+
 /// The data columns of a line, in the order of the line statements: discount_type_id,
 /// item_discount_amt, tax1_rate, tax2_rate, item_quantity, item_price, item_credit_flag,
-/// item_inventory_flag, item_page.
+/// item_inventory_flag, item_page, item_tax_compound.
 db::Params lineValues(AccessFrame &f, const OrderItemObject &item);
 /// Where lineValues puts its columns.
 inline constexpr qsizetype LineDiscountType = 0;

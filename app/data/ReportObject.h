@@ -21,6 +21,7 @@ public:
     QString Order_Message;
     QString OrderTax1Enabled;
     QString OrderTax2Enabled;
+    QString OrderTaxCompound;      // the invoiced order's compound flag ("y": tax 2 is compounded on tax 1)
     QString OrderProcessingCharge; // the invoiced order's charge, in the working language's form
     QString OrderTax1;             // the invoiced order's rates, in the working language's form
     QString OrderTax2;

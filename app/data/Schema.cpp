@@ -8,8 +8,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
 #include <utility>
 
+#include "platform/basic/Numbers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
@@ -104,6 +109,7 @@ CREATE TABLE order_item (
     item_credit_flag TEXT COLLATE FOLD,
     item_inventory_flag TEXT COLLATE FOLD,
     item_page TEXT COLLATE FOLD,
+    item_tax_compound TEXT COLLATE FOLD,
     UNIQUE (order_no, product_key)
 );
 CREATE INDEX order_item_product_index ON order_item (product_key);
@@ -238,7 +244,8 @@ CREATE TABLE invoice (
     InvMessage TEXT COLLATE FOLD,
     repEmail TEXT COLLATE FOLD,
     OrderTax1Enabled TEXT COLLATE FOLD,
-    OrderTax2Enabled TEXT COLLATE FOLD
+    OrderTax2Enabled TEXT COLLATE FOLD,
+    OrderTaxCompound TEXT COLLATE FOLD
 );
 )sql";
 
@@ -322,6 +329,76 @@ void createDatabase(const QString &path, const QByteArray &key)
                           QStringLiteral("The new database could not be put in place as \"%1\".").arg(path));
     }
     syncFolder(QFileInfo(path).absolutePath());
+}
+
+} // namespace Schema
+
+namespace Schema {
+
+namespace {
+
+constexpr char SelectLinesToMark[] =
+    "SELECT order_item.rowid AS line, order_item.tax2_rate, orders.order_tax_compound, orders.order_tax1, "
+    "orders.order_tax2 FROM order_item LEFT JOIN orders ON orders.order_no = order_item.order_no";
+constexpr char MarkLine[] = "UPDATE order_item SET item_tax_compound = ? WHERE rowid = ?";
+
+std::optional<double> storedNumber(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return basic::tryCDbl(trimmed.isEmpty() ? QStringLiteral("0") : trimmed, basic::Language::English);
+}
+
+/// Whether a line stored before lines carried their mark compounds its second rate on its first,
+/// as the item screen used to tell: only on an order that compounds, and not when the line holds
+/// the order's second rate as typed (a line entered before the order compounded, kept so).
+bool compoundedBefore(const db::ResultSet &line)
+{
+    if (line.text(QStringLiteral("order_tax_compound")).trimmed().compare(u"y", Qt::CaseInsensitive) != 0)
+        return false;
+    const std::optional<double> orderTax1 = basic::tryCDbl(line.text(QStringLiteral("order_tax1")),
+                                                           basic::Language::English);
+    const std::optional<double> orderTax2 = basic::tryCDbl(line.text(QStringLiteral("order_tax2")),
+                                                           basic::Language::English);
+    if (!orderTax1 || !orderTax2)
+        return true;
+    const double typed = *orderTax2 / (1 + *orderTax1 / 100);
+    const std::optional<double> lineTax2 = storedNumber(line.text(QStringLiteral("tax2_rate")));
+    if (!lineTax2)
+        return true;
+    return std::abs(*lineTax2 - typed) > 1e-9 * std::max(1.0, std::abs(*lineTax2));
+}
+
+bool hasColumn(db::Connection &connection, const char *table, const QString &column)
+{
+    for (db::ResultSet rs = connection.query(std::string("PRAGMA table_info(") + table + ")"); !rs.eof();
+         rs.moveNext()) {
+        if (rs.text(QStringLiteral("name")).compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool addCompoundMarks(db::Connection &connection)
+{
+    const bool lines = !hasColumn(connection, "order_item", QStringLiteral("item_tax_compound"));
+    const bool workTable = !hasColumn(connection, "invoice", QStringLiteral("OrderTaxCompound"));
+    if (!lines && !workTable)
+        return false;
+    db::Transaction tx(connection);
+    if (lines) {
+        connection.executeScript("ALTER TABLE order_item ADD COLUMN item_tax_compound TEXT COLLATE FOLD");
+        for (db::ResultSet rs = connection.query(SelectLinesToMark); !rs.eof(); rs.moveNext()) {
+            connection.execute(MarkLine, {compoundedBefore(rs) ? QStringLiteral("y") : QStringLiteral("n"),
+                                          rs.value(QStringLiteral("line")).toLongLong()});
+        }
+    }
+    // The work table holds only the last report: the next build fills the column.
+    if (workTable)
+        connection.executeScript("ALTER TABLE invoice ADD COLUMN OrderTaxCompound TEXT COLLATE FOLD");
+    tx.commit();
+    return true;
 }
 
 } // namespace Schema

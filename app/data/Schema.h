@@ -32,6 +32,14 @@ void writeSeed(db::Connection &connection);
 /// never touched.
 void createDatabase(const QString &path, const QByteArray &key);
 
+/// Start-up step for a database made before the compound setting travelled with lines and
+/// reports: adds the column order_item.item_tax_compound ("y" when the line's second rate is
+/// stored compounded on its first, "n" otherwise), giving every line the mark the item screen
+/// used to work out from the rates, and the work table's column OrderTaxCompound (the order's
+/// compound flag), in one transaction. Adds only what is missing; true when it added anything.
+/// Throws db::DbError (nothing changed then).
+bool addCompoundMarks(db::Connection &connection);
+
 /// The points of createDatabase at which a test may stop it, as a kill would.
 enum class BuildStep : std::uint8_t { FileMade = 0, TablesWritten, Committed };
 /// Called at each BuildStep with the temporary file's path; throwing from it abandons the build.

@@ -141,6 +141,7 @@ void OrderDetail::GridToItem(int row)
             item.Discount_Type = line.discountType;
             item.Unit_Tax1 = readsYes(gOrder().Tax1Enabled) ? line.tax1Rate : QStringLiteral("0");
             item.Unit_Tax2 = readsYes(gOrder().Tax2Enabled) ? line.tax2Rate : QStringLiteral("0");
+            item.Unit_Tax_compound = line.taxCompound;
             item.Product_Key = line.productKey;
             // A line moved to the next campaign keeps its mark through a change of the line.
             if (!line.inventoryFlag.trimmed().isEmpty())
@@ -152,7 +153,7 @@ void OrderDetail::GridToItem(int row)
                 item.Size = line.size;
                 item.Colour = line.colour;
             }
-            if (basic::CDbl(g(6), language) < 0)
+            if (basic::tryCDbl(g(6), language).value_or(0.0) < 0)  // a price that is no number bills nothing
                 item.strCredit_flag = QStringLiteral("y");
         }
         item.GST = item.GST != 0 ? 1 : 0;

@@ -66,6 +66,7 @@ void OrderItemDetail::Item_ProductTOObject()
         line.Colour = product.Colour;
         line.Unit_Tax2 = gOrder().Tax2;
         line.Unit_Tax1 = gOrder().Tax1;
+        line.Unit_Tax_compound = readsYes(gOrder().Tax_Compound) ? QStringLiteral("y") : QStringLiteral("n");
         line.Description_F = product.Desc_F;
         line.Size_F = product.Size_F;
         line.Colour_F = product.Colour_F;
@@ -117,7 +118,7 @@ void OrderItemDetail::showTaxes()
     // compounds, whatever the order does now.
     if (!tax2)
         m_pst->setText(QStringLiteral("0"));
-    else if (lineCompounds(order, line.Unit_Tax2, workingLanguage()))
+    else if (lineCompounds(line))
         m_pst->setText(typedRate(line.Unit_Tax1, line.Unit_Tax2, workingLanguage()));  // the line's own first rate
     else
         m_pst->setText(line.Unit_Tax2);
@@ -188,7 +189,7 @@ bool OrderItemDetail::Product_To_Item(const QString &orderNumber)
         const ProductObject &product = gProduct();
         const basic::Language language = workingLanguage();
         // Shown as typed, the second rate goes back compounded only on a line that compounds.
-        const bool compounds = lineCompounds(gOrder(), line.Unit_Tax2, language);
+        const bool compounds = lineCompounds(line);
         line.Units = product.Units.trimmed().isEmpty() ? QStringLiteral("1") : product.Units;
         line.Product_Key = product.Key;
         line.Order_ID = orderNumber;

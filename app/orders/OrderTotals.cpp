@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/data/OrderItemObject.h"
 #include "app/data/OrderObject.h"
 #include "app/services/OrderAmounts.h"
 #include "platform/basic/Format.h"
@@ -52,13 +53,9 @@ bool sameRate(const QString &a, const QString &b, Language language)
     return std::abs(*x - *y) <= 1e-9 * std::max(1.0, std::abs(*x));
 }
 
-bool lineCompounds(const OrderObject &order, const QString &lineTax2, Language language)
+bool lineCompounds(const OrderItemObject &line)
 {
-    if (order.Tax_Compound.trimmed().compare(u"y", Qt::CaseInsensitive) != 0)
-        return false;
-    if (!basic::tryCDbl(order.Tax1, language) || !basic::tryCDbl(order.Tax2, language))
-        return true;
-    return !sameRate(lineTax2, typedRate(order.Tax1, order.Tax2, language), language);
+    return line.Unit_Tax_compound.trimmed().compare(u"y", Qt::CaseInsensitive) == 0;
 }
 
 } // namespace orders

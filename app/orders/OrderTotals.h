@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class OrderItemObject;
 class OrderObject;
 
 /// The totals panel of the order screen, computed from the order's header and its priced lines,
@@ -42,9 +43,8 @@ QString typedRate(const QString &tax1, const QString &compounded, basic::Languag
 /// True when two rates read as the same number (texts that are no number: the same text).
 bool sameRate(const QString &a, const QString &b, basic::Language language);
 
-/// Whether a line's stored second rate is compounded on its first: only on an order that
-/// compounds, and not when the line holds the order's second rate as typed (a line entered
-/// before the order compounded, and kept so when asked).
-bool lineCompounds(const OrderObject &order, const QString &lineTax2, basic::Language language);
+/// Whether a line's stored second rate is compounded on its first: its own mark, set from the
+/// order's setting when the line was entered or given the order's rates.
+bool lineCompounds(const OrderItemObject &line);
 
 } // namespace orders

@@ -215,7 +215,7 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
         }
     }
     const OrderAmounts::Header order{header.OrderProcessingCharge, header.OrderTax1, header.OrderTax2,
-                                     header.OrderTax1Enabled, header.OrderTax2Enabled};
+                                     header.OrderTax1Enabled, header.OrderTax2Enabled, header.OrderTaxCompound};
     const OrderAmounts::Amounts amounts = OrderAmounts::computeOrderAmounts(order, lines, m_language);
     for (std::size_t i = 0; i < printed.size(); ++i) {
         const OrderAmounts::LineAmounts &line = amounts.lines[i];
@@ -224,7 +224,7 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
         field("Detail", "Campaign", printed[i].campaign);
         field("Detail", "Description", printed[i].description);
         field("Detail", "Quantity", printed[i].quantity);
-        field("Detail", "Each", money(basic::CCur(lines[i].price, m_language)));
+        field("Detail", "Each", money(basic::tryCCur(lines[i].price, m_language).value_or(Money())));
         field("Detail", "Total", money(line.gross));
         field("Detail", "Adjustment", money(line.net));
         m_report.PrintSection(QStringLiteral("Detail"));

@@ -36,14 +36,15 @@ using basic::Money;
 constexpr char SelectDeliveryLines[] =
     "select order_no, customer_file_by, Territory, address_street, address_city, address_prov_state, "
     "address_postal_zip, customer_phone, product_price, item_quantity, discount_type_id, item_discount_amt, "
-    "tax1_rate, tax2_rate, order_processing_charge, order_tax1, order_tax2, OrderTax1Enabled, OrderTax2Enabled "
-    "from invoice where order_no <> 0 ";
+    "tax1_rate, tax2_rate, order_processing_charge, order_tax1, order_tax2, OrderTax1Enabled, OrderTax2Enabled, "
+    "OrderTaxCompound from invoice where order_no <> 0 ";
 constexpr char ByFileAs[] = "order by customer_file_by collate NAMES, order_no, rowid";
 constexpr char ByTerritory[] = "order by Territory collate NAMES, order_no, rowid";
 
 enum Column : int {
     OrderNo = 0, FileBy, Territory, Street, City, Province, PostalCode, Phone, Price, Quantity, DiscountType,
     DiscountAmount, Tax1Rate, Tax2Rate, ProcessingCharge, OrderTax1, OrderTax2, Tax1Enabled, Tax2Enabled,
+    TaxCompound,
 };
 
 // The static texts of the delivery report; the definition file holds the English ones as defaults.
@@ -123,7 +124,7 @@ public:
             m_first = false;
             m_header = {chargeText(q.value(ProcessingCharge), m_language), dotNumber(q.value(OrderTax1), m_language),
                         dotNumber(q.value(OrderTax2), m_language), cellText(q.value(Tax1Enabled)),
-                        cellText(q.value(Tax2Enabled))};
+                        cellText(q.value(Tax2Enabled)), cellText(q.value(TaxCompound))};
         }
         if (!q.value(Price).isValid())
             return;

@@ -47,7 +47,9 @@ QString dotNumber(const QVariant &cell, basic::Language language)
         QString out = text;
         return language == basic::Language::English ? out : out.replace(u'.', basic::decimalSeparator(language));
     }
-    return basic::Rate::read(text, basic::Language::English).toText(language);
+    // A text that is no number reads as 0, as on every paper.
+    const std::optional<basic::Rate> rate = basic::Rate::tryRead(text, basic::Language::English);
+    return rate ? rate->toText(language) : QStringLiteral("0");
 }
 
 OrderItemRow workTableLine(const WorkTableCells &cells)

@@ -12,7 +12,7 @@ namespace reports {
 
 /// A number the work table holds with "." as its decimal symbol (a rate, a quantity, the invoice
 /// build's discount amount), in the decimal symbol of `language`, with every decimal it has.
-/// Null or blank gives the empty text; a cell that is no number throws basic::RuntimeError 13.
+/// Null or blank gives the empty text; a cell that is no number gives "0", as every paper reads it.
 QString dotNumber(const QVariant &cell, basic::Language language);
 
 /// The cells of one work-table line, each already in the working language's form (dotNumber

@@ -18,17 +18,6 @@ QString shownOrderDate(const QString &stored)
     return date ? basic::dateText(*date) : gDashesToSlashes(stored);
 }
 
-using LinePass = void (*)(OrderItemRow &, basic::Language);
-
-/// One pass over every line, each line a step of its own under the progress mark `mark`, which
-/// the error box shows in front of "Module: ".
-void runPass(ServiceFrame &frame, int mark, LinePass pass, OrderItemList &lines, basic::Language language)
-{
-    frame.setProgress(mark);
-    for (OrderItemRow &row : lines)
-        frame.step([&] { pass(row, language); });
-}
-
 } // namespace
 
 AccessStatus BusinessServicesLayer::busOrder_Load(OrderObject &aOrder, OrderItemList &varitems)
@@ -54,12 +43,10 @@ AccessStatus BusinessServicesLayer::busOrder_Load(OrderObject &aOrder, OrderItem
         varitems = std::move(lines.value);
         // The lines come in the working language's decimal symbol, as the data access read it.
         const basic::Language language = basic::languageFromText(gLanguage());
-        runPass(frame, 7, OrderLineAmounts::grossPass, varitems, language);
-        runPass(frame, 8, OrderLineAmounts::discountPass, varitems, language);
-        runPass(frame, 9, OrderLineAmounts::tax1Pass, varitems, language);
-        runPass(frame, 10, OrderLineAmounts::tax2Pass, varitems, language);
-        runPass(frame, 11, OrderLineAmounts::totalPass, varitems, language);
-        runPass(frame, 12, OrderLineAmounts::pricePass, varitems, language);
+        // Every line priced by the one calculation of the invoice, the reports and the dashboard.
+        frame.setProgress(7);
+        for (OrderItemRow &row : varitems)
+            frame.step([&] { OrderLineAmounts::computeLine(row, language); });
     });
     return finished ? dataStatus : AccessStatus::Cancelled;
 }

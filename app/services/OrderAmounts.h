@@ -19,9 +19,11 @@ class OrderObject;
 /// cents, discount and net to cents, each tax on the gross kept with four decimals, ties to
 /// even); the processing charge taxed at the order's rates; each tax total rounded to cents once,
 /// after summing (halves away from zero). A tax the order does not charge (its flag does not read
-/// "y") counts nowhere: neither the charge's nor the lines' amounts of it enter a total.
-/// Texts are read in the regional conventions of the language given; a text that is no number
-/// throws basic::RuntimeError 13.
+/// "y") counts nowhere: neither the charge's nor the lines' amounts of it enter a total, and it
+/// compounds nothing: the charge's tax 2 is then at the rate as typed, not compounded on tax 1.
+/// Texts are read in the regional conventions of the language given. A cell that is no number
+/// (a blank, or text an older version or an import left) counts as 0, as does an amount beyond
+/// what money holds: every paper reads such a line the same way, and none stops on it.
 namespace OrderAmounts {
 
 /// What the amounts need of an order's header, as the order stores it.
@@ -31,6 +33,7 @@ struct Header {
     QString tax2Rate;          // in percent, compounded already when the order compounds
     QString tax1Enabled;       // the order charges tax 1 when it reads "y" (any case, blanks ignored)
     QString tax2Enabled;
+    QString taxCompound;       // "y" when tax2Rate is compounded on tax1Rate
 };
 
 /// The header fields of a loaded order.

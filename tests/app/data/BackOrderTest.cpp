@@ -38,6 +38,7 @@ protected:
         r.line.Unit_Tax2 = QStringLiteral("8.56");
         r.line.Page = QStringLiteral("33");
         r.line.strCredit_flag = QStringLiteral("n");
+        r.line.Unit_Tax_compound = QStringLiteral("y");
         r.openCampaign = campaign;
         r.openMessage = QStringLiteral("Old A Product# 001234 is on backorder.");
         r.newOrder.Customer_ID = QStringLiteral("2");
@@ -106,6 +107,8 @@ TEST_F(BackOrder, missingOrderOfTheNextCampaignIsMadeFromTheRequestHeader)
     EXPECT_EQ(line(100), QStringLiteral("0|m|1|10|7|8.56|33|n"));
     EXPECT_EQ(message(100), QStringLiteral("Old A Product# 001234 is on backorder."));
     EXPECT_EQ(header(100), QStringLiteral("2|2005-07|05/03/2005|10|5|7.5|n|2.50|desc|Y|Y"));
+    // Both lines keep the form of their second rate: compounded on the first.
+    EXPECT_EQ(texts("SELECT item_tax_compound AS t FROM order_item WHERE product_key = 50 ORDER BY order_no"), u"y y");
     EXPECT_EQ(errorBoxes(), 0);
 }
 

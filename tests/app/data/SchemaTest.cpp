@@ -51,7 +51,7 @@ TEST(Schema, firstStartCreatesADatabaseThatReopensWithEveryTable)
     QStringList expected = Schema::tableNames();
     expected.sort();
     EXPECT_EQ(tables, expected);
-    EXPECT_EQ(c.query("PRAGMA table_info(invoice)").rowCount(), 37u);
+    EXPECT_EQ(c.query("PRAGMA table_info(invoice)").rowCount(), 38u);
 }
 
 TEST(Schema, seedHoldsCodeTablesAndReservedRows)
@@ -283,4 +283,55 @@ TEST(FirstStart, theDataFolderAndTheDatabaseAreTheOwnersOnly)
         EXPECT_EQ(modeOf(path), before & (QFile::ReadOwner | QFile::WriteOwner));
     }
     QFile::setPermissions(path, ownerOnly);
+}
+
+TEST(Schema, aDatabaseMadeBeforeLinesCarriedTheirCompoundMarkGetsItAtStartAndKeepsItsFigures)
+{
+    DataFolder folder;
+    prepareDatabase();
+    const char *lines = "SELECT group_concat(product_key || ':' || tax1_rate || '/' || tax2_rate || '/' || "
+                        "item_price || '/' || item_quantity, ' ') AS t FROM (SELECT * FROM order_item ORDER BY rowid)";
+    QString figures;
+    {
+        DatabaseLease lease;
+        db::Connection &c = lease.connection();
+        // The lines' table as the earlier version made it.
+        c.executeScript("DROP TABLE order_item; CREATE TABLE order_item (product_key INTEGER NOT NULL, "
+                        "order_no INTEGER NOT NULL, discount_type_id INTEGER, item_discount_amt TEXT COLLATE FOLD, "
+                        "tax1_rate TEXT COLLATE FOLD, tax2_rate TEXT COLLATE FOLD, item_quantity INTEGER, "
+                        "item_price TEXT COLLATE FOLD, item_credit_flag TEXT COLLATE FOLD, "
+                        "item_inventory_flag TEXT COLLATE FOLD, item_page TEXT COLLATE FOLD, "
+                        "UNIQUE (order_no, product_key))");
+        QString workTable = c.query("SELECT sql FROM sqlite_master WHERE name = 'invoice'").text(QStringLiteral("sql"));
+        ASSERT_TRUE(workTable.contains(QStringLiteral(",\n    OrderTaxCompound TEXT COLLATE FOLD")));
+        workTable.remove(QStringLiteral(",\n    OrderTaxCompound TEXT COLLATE FOLD"));
+        c.executeScript("DROP TABLE invoice");
+        c.executeScript(workTable.toStdString());
+        c.execute("INSERT INTO orders (order_no, location_id, order_tax_compound, order_tax1, order_tax2) "
+                  "VALUES (5, 0, 'Y', '5', '7.875'), (6, 0, 'n', '5', '7.5'), (7, 0, 'y', 'x', '7.5')");
+        // Order 5 compounds: a compounded line, one entered before the order compounded, one whose
+        // first rate is 0 (taken as entered before, as the item screen took it); order 6 does not;
+        // order 7 holds a rate that is no number.
+        c.execute("INSERT INTO order_item (order_no, product_key, tax1_rate, tax2_rate, item_price, item_quantity) "
+                  "VALUES (5, 1, '5', '7.875', '10', 2), (5, 2, '5', '7.5', '3.5', 1), (5, 3, '0', '7.5', '1', 1), "
+                  "(6, 1, '5', '7.5', '4', 3), (7, 1, '5', '7.5', '4', 3), (8, 1, '5', '7.875', '1', 1)");
+        figures = c.query(lines).text(QStringLiteral("t"));
+    }
+    reloadDatabaseSettings();
+    EXPECT_EQ(prepareDatabase(), StartupDatabase::Existing);
+    {
+        DatabaseLease lease;
+        db::Connection &c = lease.connection();
+        EXPECT_EQ(c.query("SELECT group_concat(order_no || ':' || item_tax_compound, ' ') AS t FROM "
+                          "(SELECT * FROM order_item ORDER BY rowid)")
+                      .text(QStringLiteral("t")),
+                  u"5:y 5:n 5:n 6:n 7:y 8:n");
+        EXPECT_EQ(c.query(lines).text(QStringLiteral("t")), figures);
+        EXPECT_EQ(c.query("PRAGMA table_info(invoice)").rowCount(), 38u);
+        EXPECT_FALSE(Schema::addCompoundMarks(c)) << "a second start finds the column and changes nothing";
+    }
+    const QByteArray after = fileHash(DataLocation::databasePath());
+    reloadDatabaseSettings();
+    EXPECT_EQ(prepareDatabase(), StartupDatabase::Existing);
+    EXPECT_EQ(fileHash(DataLocation::databasePath()), after);
 }

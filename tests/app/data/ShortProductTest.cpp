@@ -68,6 +68,7 @@ protected:
 
 TEST_F(ShortProduct, linesMoveToNewOrdersOfTheNextCampaignInEachCustomersLanguage)
 {
+    exec("UPDATE order_item SET item_tax_compound = 'y' WHERE order_no = 100 AND product_key = 50");
     const AccessResult<ShortProductRun> run = dal.dbMoveShortProduct(product(), QStringLiteral("Thank you."));
     ASSERT_TRUE(run.ok());
     EXPECT_EQ(run.value.moved, 2);
@@ -91,6 +92,7 @@ TEST_F(ShortProduct, linesMoveToNewOrdersOfTheNextCampaignInEachCustomersLanguag
                     "WHERE order_no = 103"),
               QStringLiteral("5 7.5 Y 0.00 02/04/2005 10"));  // tax 2 not compounded a second time
     EXPECT_EQ(text("SELECT item_price AS t FROM order_item WHERE order_no = 103"), QStringLiteral("12.50"));
+    EXPECT_EQ(text("SELECT item_tax_compound AS t FROM order_item WHERE order_no = 103"), u"y");  // its own rates' form
     EXPECT_EQ(errorBoxes(), 0);
 
     // A second run finds nothing left to move.

@@ -11,7 +11,8 @@ namespace {
 /// commands through the order screen's add and modify commands, as the user meets them.
 class OrderItemDetailTest : public OrderScreenTest {
 protected:
-    /// The item screen loaded for a line of order 11, not shown; the order's flags as given.
+    /// The item screen loaded for a line of order 11, not shown; the order's flags as given, and a
+    /// line entered on the order as it is (compounding when the order does).
     static orders::OrderItemDetail &loadedItemScreen(const char *compound = "n", const char *tax1 = "Y")
     {
         showOrder(11);
@@ -19,6 +20,7 @@ protected:
         order.Tax_Compound = QLatin1String(compound);
         order.Tax1Enabled = QLatin1String(tax1);
         shell::gOrderItem().Clear();
+        shell::gOrderItem().Unit_Tax_compound = QLatin1String(compound);
         shell::gProduct().Clear();
         return orders::orderItemDetail();
     }
@@ -630,6 +632,65 @@ TEST_F(OrderItemDetailTest, theDiscountBoxTakesNoAmountWhileNoDiscountIsChosen)
         EXPECT_EQ(OrderFixture::text("SELECT discount_type_id || '|' || item_discount_amt AS t FROM order_item "
                                      "WHERE order_no = 11 AND product_key = 101"),
                   u"0|5");
+        CustomerFixture::exec("DELETE FROM order_item WHERE order_no = 11");
+    }
+}
+
+TEST_F(OrderItemDetailTest, aLineOfACompoundingOrderCompoundsWhateverItsFirstRate)
+{
+    const auto storedRates = [](qint64 order, qint64 product) {
+        return OrderFixture::text("SELECT tax1_rate || '/' || tax2_rate AS t FROM order_item WHERE order_no = ? "
+                                  "AND product_key = ?",
+                                  {order, product});
+    };
+    for (const char *language : {"english", "french"}) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        const QString typed = QLatin1String(*language == 'e' ? "7.5" : "7,5");
+        // Order 10 compounds GST 5 and QST 7.5; its line of product 101 was entered so (5 / 7.875).
+        OrderFixture::exec("UPDATE orders SET order_tax_compound = 'y', order_tax1 = '5', order_tax2 = '7.875' "
+                           "WHERE order_no = 10");
+        OrderFixture::exec("UPDATE order_item SET tax1_rate = '5', tax2_rate = '7.875', item_tax_compound = 'y' "
+                           "WHERE order_no = 10");
+        struct Step {
+            const char *gst;      // typed on the item screen
+            const char16_t *rates;  // stored afterwards
+        };
+        for (const Step &step : {Step{"0", u"0/7.5"}, Step{"5", u"5/7.875"}}) {
+            const char *gst = step.gst;
+            const QStringView rates(step.rates);
+            SCOPED_TRACE(gst);
+            orders::OrderDetail &screen = showOrder(10);
+            grid(screen, "gridItems").setRow(1);  // product 101
+            QString shown;
+            thenOnModal(
+                [&](QDialog &item) {
+                    shown = box(item, "txtPST").text();
+                    box(item, "txtGST").setText(QLatin1String(gst));
+                    button(item, "cmdOK").click();
+                },
+                QStringLiteral("OrderItemDetail"));
+            button(screen, "cmdEditProduct").click();
+            flush();
+            EXPECT_EQ(shown, typed);  // the QST as typed, whatever the line's GST
+            EXPECT_EQ(storedRates(10, 101), rates);
+            orders::orderDetail().unloadAfterDelete();
+            flush();
+        }
+
+        // Order 11 compounds a QST of 7.5 on a GST of 0: a new line given a GST of 5 compounds it.
+        OrderFixture::exec("UPDATE orders SET order_tax_compound = 'y', order_tax1 = '0', order_tax2 = '7.5' "
+                           "WHERE order_no = 11");
+        onNewLine(11, [&](QDialog &item) {
+            retrieve(item, "101");
+            EXPECT_EQ(box(item, "txtPST").text(), typed);
+            box(item, "txtGST").setText(QStringLiteral("5"));
+            button(item, "cmdOK").click();
+        });
+        EXPECT_EQ(storedRates(11, 101), u"5/7.875");
+        EXPECT_EQ(OrderFixture::text("SELECT item_tax_compound AS t FROM order_item WHERE order_no = 11"), u"y");
+        orders::orderDetail().unloadAfterDelete();
+        flush();
         CustomerFixture::exec("DELETE FROM order_item WHERE order_no = 11");
     }
 }

@@ -25,7 +25,7 @@ TEST_F(OrderTaxQuestionTest, tickingCompoundTaxAsksWhetherTheLinesTakeIt)
     for (const bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
         OrderFixture::exec("UPDATE orders SET order_tax_compound = 'n', order_tax2 = '7.5' WHERE order_no = 10");
-        OrderFixture::exec("UPDATE order_item SET tax2_rate = '7.5' WHERE order_no = 10");
+        OrderFixture::exec("UPDATE order_item SET tax2_rate = '7.5', item_tax_compound = 'n' WHERE order_no = 10");
         const qsizetype asked = taxQuestions();
         orders::OrderDetail &screen = showOrder(10);
         ui.queueConfirmAnswer(yes);

@@ -89,6 +89,9 @@ const Shape Shapes[] = {
      "-0.76"},  // -0.50 - 0.22 - 0.035
     {58, "a tax the order does not charge", "2.00", "5", "7.5", {"y", "n"}, "n",
      {{1001, 1, "10.00", "3", "", "5", "7.5"}}, "12.60"},
+    {61, "a compounding order charging only tax 2: tax 1 compounds nothing", "2.50", "5", "7.875", {"n", "y"}, "y",
+     {{1001, 1, "10.00", "3", "", "0", "7.5"}}, "13.44"},  // 12.50 + 0.1875 + 0.75, not 0.196875 on the charge
+    {62, "the same with the charge alone", "2.50", "5", "7.875", {"n", "y"}, "y", {}, "2.69"},  // 2.50 + 0.1875
 };
 
 /// An amount as printed or shown ("$1,128.75", "-$27.50", "$1 128,75") read back.
@@ -246,6 +249,52 @@ TEST_F(OneAmountPerOrder, invoiceReportAndScreenAgreeAndEveryInvoiceAddsUp)
             << report.toStdString();
     }
     EXPECT_EQ(errorBoxes(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A rate or price stored as text that is no number (an older version's, an import's) reads as 0 on
+// every paper: the order screen, the invoice and the delivery report show the same amount, and none
+// stops on it with an error box.
+TEST_F(OneAmountPerOrder, aRateOrPriceThatIsNoNumberReadsAsZeroOnEveryPaper)
+{
+    struct Case {
+        const char *name;
+        const char *price;
+        const char *tax1;
+        const char *tax2;
+        const char *total;  // order 58 charges 2.00, tax 1 at 5 % only
+        const char *discount = "";  // an amount discount
+    };
+    const Case cases[] = {
+        {"a first rate that is no number", "10.00", "abc", "7.5", "12.10"},  // 12.00 + 0.10 on the charge
+        {"a blank first rate", "10.00", " ", "7.5", "12.10"},
+        {"a price that is no number", "ten", "5", "7.5", "2.10"},
+        {"a decimal comma reads as a number", "10,00", "5", "7,5", "12.60"},
+        {"a discount that is no number", "10.00", "5", "7.5", "12.60", "two"},
+        {"an amount discount", "10.00", "5", "7.5", "10.60", "2"},
+    };
+    for (const bool french : {false, true}) {
+        setLanguage(french ? QStringLiteral("french") : QStringLiteral("english"));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (french ? " (French)" : ""));
+            exec("update order_item set item_price = ?, tax1_rate = ?, tax2_rate = ?, discount_type_id = ?, "
+                 "item_discount_amt = ? where order_no = 58",
+                 {QLatin1String(c.price), QLatin1String(c.tax1), QLatin1String(c.tax2), *c.discount ? 0 : 3,
+                  QLatin1String(c.discount)});
+            const std::optional<Money> expected = Money::parse(QString::fromLatin1(c.total));
+            const QString page = invoice(58);
+            EXPECT_EQ(amountAfter(page, QString::fromUtf8(french ? "Total :" : "Total:"), french), expected)
+                << page.toStdString();
+            const QString report = deliveryReport();
+            EXPECT_EQ(reportAmount(report, QStringLiteral("Shape58, Ann"), french), expected)
+                << report.toStdString();
+            EXPECT_EQ(screenTotal(58, "txtGrandAdj", french), expected);
+            EXPECT_EQ(errorBoxes(), 0);
+        }
+    }
 }
 
 } // namespace

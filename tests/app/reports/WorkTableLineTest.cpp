@@ -8,7 +8,7 @@
 using basic::Language;
 
 // A "." number of the work table in the working language: what reading it as a rate and writing
-// it back gives, whatever the form it was stored in; no number is an error.
+// it back gives, whatever the form it was stored in; no number reads as 0, as on every paper.
 TEST(WorkTableLine, dotNumbersReadAndWrittenBackInBothLanguages)
 {
     const char *texts[] = {"5",   "7.5",  "7.50", "0.125", "-2",    "-0",   "0",     "05",    "9.975",
@@ -18,19 +18,9 @@ TEST(WorkTableLine, dotNumbersReadAndWrittenBackInBothLanguages)
         for (const char *text : texts) {
             SCOPED_TRACE(text);
             const QVariant cell(QString::fromLatin1(text));
-            QString expected;
-            int expectedError = 0;
-            try {
-                expected = basic::Rate::read(QString::fromLatin1(text).trimmed(), Language::English).toText(language);
-            } catch (const basic::RuntimeError &e) {
-                expectedError = e.number();
-            }
-            try {
-                EXPECT_EQ(reports::dotNumber(cell, language), expected);
-                EXPECT_EQ(expectedError, 0);
-            } catch (const basic::RuntimeError &e) {
-                EXPECT_EQ(e.number(), expectedError);
-            }
+            const std::optional<basic::Rate> rate =
+                basic::Rate::tryRead(QString::fromLatin1(text).trimmed(), Language::English);
+            EXPECT_EQ(reports::dotNumber(cell, language), rate ? rate->toText(language) : QStringLiteral("0"));
         }
         EXPECT_EQ(reports::dotNumber(QVariant(qint64(3)), language), QStringLiteral("3"));
         EXPECT_EQ(reports::dotNumber(QVariant(), language), QString());

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/services/OrderLineAmounts.h"
+#include "platform/basic/Numbers.h"
+#include "platform/basic/Rate.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/RuntimeError.h"
 #include "tests/support/OrderLineCase.h"
@@ -24,9 +25,9 @@ TEST(OrderAmounts, ordersOfEveryShape)
         const char *expected[6];  // totalPrice, adjPrice, tax1, tax2, grandTotal, grandAdj
     };
     const auto header = [](const char *charge, const char *tax1, const char *tax2, const char *flag1 = "y",
-                           const char *flag2 = "y") {
+                           const char *flag2 = "y", const char *compound = "n") {
         return OrderAmounts::Header{QString::fromUtf8(charge), QString::fromUtf8(tax1), QString::fromUtf8(tax2),
-                                    QString::fromUtf8(flag1), QString::fromUtf8(flag2)};
+                                    QString::fromUtf8(flag1), QString::fromUtf8(flag2), QString::fromUtf8(compound)};
     };
     const Case cases[] = {
         {"lines at different stored rates, each taxed at its own", Language::English, header("0", "5", "9.975"),
@@ -58,6 +59,14 @@ TEST(OrderAmounts, ordersOfEveryShape)
          {"2.00", "2.00", "0.00", "0.15", "2.15", "2.15"}},
         {"a tax the order does not charge counts nowhere", Language::English, header("2.00", "5", "7.5", "y", "n"),
          {{"10.00", "1", "3", "", "5", "7.5"}}, {"12.00", "12.00", "0.60", "0.00", "12.60", "12.60"}},
+        {"compounding: the charge's tax 2 compounded on its tax 1", Language::English,
+         header("2.50", "5", "7.875", "y", "y", "Y"), {}, {"2.50", "2.50", "0.13", "0.20", "2.83", "2.83"}},
+        // 2.50 x 7.5 % = 0.1875 and 10.00 x 7.5 % = 0.75: 0.94, where 7.875 % on the charge gave 0.95.
+        {"compounding, tax 1 not charged: it compounds nothing", Language::English,
+         header("2.50", "5", "7.875", "n", "y", "y"), {{"10.00", "1", "3", "", "0", "7.5"}},
+         {"12.50", "12.50", "0.00", "0.94", "13.44", "13.44"}},
+        {"the same in French, the charge alone", Language::French, header("2,50", "5", "7,875", "n", "y", "y"), {},
+         {"2.50", "2.50", "0.00", "0.19", "2.69", "2.69"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +94,7 @@ TEST(OrderAmounts, ordersOfEveryShape)
 TEST(OrderAmounts, lineFiguresAndTheUnchargedTaxOfALine)
 {
     const OrderAmounts::Header header{QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("7.5"),
-                                      QStringLiteral("Y"), QStringLiteral("n")};
+                                      QStringLiteral("Y"), QStringLiteral("n"), QStringLiteral("n")};
     const OrderAmounts::Amounts a =
         OrderAmounts::computeOrderAmounts(header, {storedLine({"19.99", "3", "1", "10", "7", "7.5"})}, Language::English);
     ASSERT_EQ(a.lines.size(), 1u);
@@ -100,11 +109,71 @@ TEST(OrderAmounts, lineFiguresAndTheUnchargedTaxOfALine)
     EXPECT_EQ(a.totals.quantity, 3);
 }
 
-// The line amounts are computed in numbers; the passes of OrderLineAmounts, which write each step
-// as text and read it back, are the reference. Every kind of cell, in both languages: prices with
-// up to four decimals and credits, fractional quantities, each discount type with amounts that
-// round on a half cent, percentages with many decimals, blanks, text that is no number, rates of
-// five decimals.
+namespace {
+
+/// The text passes the order screen once priced its lines with, each step written as text and
+/// read back: the reference the one numeric calculation must give to the cent. They read every
+/// cell strictly (a cell that is no number throws).
+namespace passes {
+
+using basic::Money;
+
+constexpr QStringView Amount = u"#,##0.00";
+
+Money toCents(double value, Language language)
+{
+    return basic::CCur(basic::Format(value, Amount, language), language);
+}
+
+QString discountInput(const OrderItemRow &row)
+{
+    return row.discountAmount.trimmed().isEmpty() ? QStringLiteral("0") : row.discountAmount;
+}
+
+OrderAmounts::LineAmounts price(OrderItemRow row, Language language)
+{
+    const auto number = [language](const QString &cell) { return basic::CDbl(cell, language); };
+    row.grossAmount = toCents(number(row.price) * number(row.quantity), language).toText(language);
+    const QString type = row.discountType.trimmed();
+    const double gross = number(row.grossAmount);
+    if (type == u"0") {
+        row.discountAmount = basic::Format(discountInput(row), Amount, language);
+    } else if (type == u"1") {
+        row.discountAmount = toCents(number(discountInput(row)) / 100 * gross, language).toText(language);
+    } else if (type == u"2") {
+        row.discountAmount = toCents(number(discountInput(row)) * number(row.quantity), language).toText(language);
+    }
+    row.netAmount = type == u"0" || type == u"1" || type == u"2"
+                        ? toCents(gross - number(row.discountAmount), language).toText(language)
+                        : basic::Format(gross, Amount, language);
+    const Money grossMoney = basic::CCur(row.grossAmount, language);
+    row.tax1Amount = grossMoney.percent(basic::Rate::read(row.tax1Rate, language)).toText(language);
+    row.tax2Amount = grossMoney.percent(basic::Rate::read(row.tax2Rate, language)).toText(language);
+    return OrderAmounts::pricedLineAmounts(row, language);
+}
+
+/// The line with every cell that is no number (blank included) given as 0, as the calculation
+/// reads it.
+OrderItemRow readable(OrderItemRow row, Language language)
+{
+    for (QString *cell : {&row.price, &row.quantity, &row.discountAmount})
+        if (!basic::tryCDbl(*cell, language))
+            *cell = QStringLiteral("0");
+    for (QString *rate : {&row.tax1Rate, &row.tax2Rate})
+        if (!basic::Rate::tryRead(*rate, language))
+            *rate = QStringLiteral("0");
+    return row;
+}
+
+} // namespace passes
+
+} // namespace
+
+// The line amounts are computed in numbers; the text passes above are the reference, with every
+// cell that is no number given as 0. Every kind of cell, in both languages: prices with up to four
+// decimals and credits, fractional quantities, each discount type with amounts that round on a
+// half cent, percentages with many decimals, blanks, text that is no number, rates of five
+// decimals.
 TEST(OrderAmounts, numericLinePricingGivesThePassesFiguresToTheCent)
 {
     const char *prices[] = {"9.99", "-12.5", "0.005", "2.675", "1234.5678", "-0.015", "0", "33.333", "1e3", "abc",
@@ -113,13 +182,6 @@ TEST(OrderAmounts, numericLinePricingGivesThePassesFiguresToTheCent)
     const char *types[] = {"0", "1", "2", "3", " 1 ", ""};
     const char *discounts[] = {"", "10", "0.125", "33.3333", "1.005", "-2", "15,5", "x", "100"};
     const char *rates[] = {"5", "9.975", "7.875", "0", "14.97501", "", "y"};
-    const auto reference = [](OrderItemRow row, Language language) {
-        OrderLineAmounts::grossPass(row, language);
-        OrderLineAmounts::discountPass(row, language);
-        OrderLineAmounts::tax1Pass(row, language);
-        OrderLineAmounts::tax2Pass(row, language);
-        return OrderAmounts::pricedLineAmounts(row, language);
-    };
     int compared = 0;
     for (const Language language : {Language::English, Language::French}) {
         // The cells in the working language's decimal symbol, as the loads deliver them.
@@ -148,28 +210,24 @@ TEST(OrderAmounts, numericLinePricingGivesThePassesFiguresToTheCent)
                                           row.tax1Rate, row.tax2Rate)
                                      .toStdString());
                     std::optional<OrderAmounts::LineAmounts> expected;
-                    int expectedError = 0;
                     try {
-                        expected = reference(row, language);
+                        expected = passes::price(passes::readable(row, language), language);
                     } catch (const basic::RuntimeError &e) {
-                        expectedError = e.number();
+                        // Beyond what money holds: the calculation counts it as 0.
+                        EXPECT_EQ(e.number(), basic::RuntimeError::Overflow);
+                        continue;
                     }
-                    try {
-                        const OrderAmounts::LineAmounts line = OrderAmounts::lineAmounts(row, language);
-                        ASSERT_TRUE(expected) << "the passes failed with error " << expectedError;
-                        EXPECT_EQ(money(line.gross), money(expected->gross));
-                        EXPECT_EQ(line.gross, expected->gross);
-                        EXPECT_EQ(line.discount, expected->discount);
-                        EXPECT_EQ(line.net, expected->net);
-                        EXPECT_EQ(line.tax1, expected->tax1);
-                        EXPECT_EQ(line.tax2, expected->tax2);
-                        EXPECT_EQ(line.total, expected->total);
-                        EXPECT_EQ(line.quantity, expected->quantity);
-                        EXPECT_EQ(OrderAmounts::lineNet(row, language), expected->net);
-                        ++compared;
-                    } catch (const basic::RuntimeError &e) {
-                        EXPECT_EQ(e.number(), expectedError);
-                    }
+                    const OrderAmounts::LineAmounts line = OrderAmounts::lineAmounts(row, language);
+                    EXPECT_EQ(money(line.gross), money(expected->gross));
+                    EXPECT_EQ(line.gross, expected->gross);
+                    EXPECT_EQ(line.discount, expected->discount);
+                    EXPECT_EQ(line.net, expected->net);
+                    EXPECT_EQ(line.tax1, expected->tax1);
+                    EXPECT_EQ(line.tax2, expected->tax2);
+                    EXPECT_EQ(line.total, expected->total);
+                    EXPECT_EQ(line.quantity, expected->quantity);
+                    EXPECT_EQ(OrderAmounts::lineNet(row, language), expected->net);
+                    ++compared;
                 }
             }
         }

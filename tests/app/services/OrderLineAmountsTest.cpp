@@ -132,13 +132,16 @@ TEST(OrderLineAmounts, halfCentsRoundAwayFromZeroAndTaxesKeepFourDecimals)
     }
 }
 
-TEST(OrderLineAmounts, cellThatIsNoNumberIsATypeMismatch)
+TEST(OrderLineAmounts, cellThatIsNoNumberCountsAsZero)
 {
-    OrderItemRow row = line(QStringLiteral("abc"), QStringLiteral("1"), QStringLiteral("3"), QString());
-    try {
-        OrderLineAmounts::grossPass(row, Language::English);
-        FAIL() << "a price that is no number was read";
-    } catch (const basic::RuntimeError &e) {
-        EXPECT_EQ(e.number(), basic::RuntimeError::TypeMismatch);
-    }
+    // A price that is no number bills nothing and stays shown as stored; a rate that is no number
+    // (or blank) taxes nothing; a discount that is no number takes nothing off.
+    OrderItemRow row = line(QStringLiteral("abc"), QStringLiteral("1"), QStringLiteral("3"), QString(),
+                            QStringLiteral("5"), QStringLiteral("7.5"));
+    OrderLineAmounts::computeLine(row, Language::English);
+    expectLine(row, {"0", "", "0.00", "0", "0", "0", "abc"});
+    OrderItemRow rates = line(QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("x"),
+                              QStringLiteral("y"), QString());
+    OrderLineAmounts::computeLine(rates, Language::English);
+    expectLine(rates, {"10", "0.00", "10", "0", "0", "10", "10.00"});
 }

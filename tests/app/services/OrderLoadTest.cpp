@@ -2,6 +2,7 @@
 
 #include "ServiceFixture.h"
 #include "app/data/OrderObject.h"
+#include "platform/basic/Numbers.h"
 
 using namespace ServiceFixture;
 
@@ -79,18 +80,17 @@ TEST_F(OrderLoad, defaultRecordIsOrderOneAndOrderWithoutLinesLoads)
     EXPECT_EQ(errorBoxes(), 0);
 }
 
-TEST_F(OrderLoad, discountThatIsNoNumberShowsTheBoxWithItsStep)
+TEST_F(OrderLoad, discountThatIsNoNumberTakesNothingOffAsOnEveryPaper)
 {
     exec("update order_item set item_discount_amt = 'abc' where product_key = 11");
     OrderObject order;
     order.Id = QStringLiteral("5");
     OrderItemList lines;
-    EXPECT_EQ(services.busOrder_Load(order, lines), AccessStatus::Cancelled);
-    ASSERT_EQ(errorBoxes(), 1);
-    const basic::ScriptedUiService::Call &call = ui.calls().back();
-    EXPECT_EQ(call.errorBox.location, QStringLiteral("prjTranslator.BusinessServicesLayer.busOrder_Load"));
-    EXPECT_TRUE(call.text.startsWith(QStringLiteral("8Module: \tprjTranslator.BusinessServicesLayer.busOrder_Load")))
-        << call.text.toStdString();
+    EXPECT_EQ(services.busOrder_Load(order, lines), AccessStatus::Done);
+    EXPECT_EQ(errorBoxes(), 0);
     ASSERT_EQ(lines.size(), 2U);
-    EXPECT_EQ(lines[0].grossAmount, QStringLiteral("59.97"));  // filled as far as it got
+    EXPECT_EQ(lines[0].grossAmount, QStringLiteral("59.97"));
+    ASSERT_EQ(lines[1].productKey, u"11");
+    EXPECT_EQ(basic::CCur(lines[1].netAmount, basic::Language::English),
+              basic::CCur(lines[1].grossAmount, basic::Language::English));
 }

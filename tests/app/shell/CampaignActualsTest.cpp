@@ -62,8 +62,9 @@ TEST(CampaignActuals, lineNetAmountByDiscountType)
 TEST(CampaignActuals, readsAmountsInTheWorkingLanguage)
 {
     EXPECT_EQ(shell::lineNetAmount(line(1, "12,50", 2, 0, "1,5"), Language::French), amount("23.5"));
-    EXPECT_THROW(shell::lineNetAmount(line(1, "", 1), Language::English), basic::RuntimeError);
-    EXPECT_THROW(shell::lineNetAmount(line(1, "abc", 1), Language::English), basic::RuntimeError);
+    // A price that is no number bills nothing, as on the order screen, the invoice and the report.
+    EXPECT_EQ(shell::lineNetAmount(line(1, "", 1), Language::English), amount("0"));
+    EXPECT_EQ(shell::lineNetAmount(line(1, "abc", 1), Language::English), amount("0"));
 }
 
 TEST(CampaignActuals, countsOrdersAndTotalsTheirRoundedAmounts)
