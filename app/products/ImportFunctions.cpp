@@ -129,9 +129,7 @@ QString refusalText(const ProductFileStatus &content, const QString &name)
 
 void refuse(const ProductFileStatus &content, const QString &name, ImportProgress &progress)
 {
-    const bool unreadable = content.error == ProductFileError::Unreadable || content.error == ProductFileError::Empty;
-    basic::uiService().message(refusalText(content, name),
-                               unreadable ? basic::MessageIcon::None : basic::MessageIcon::Critical);
+    basic::uiService().message(refusalText(content, name), basic::MessageIcon::Critical);
     progress.showStatus(QStringLiteral("Imported:"));
     progress.importFailed();
 }

@@ -104,6 +104,7 @@ TEST_F(Import, aFaultyFileIsRefusedWholeWithTheLineNamedAndNothingStored)
         ASSERT_EQ(messages().size(), 1);
         EXPECT_TRUE(messages().front().startsWith(QString::fromUtf8(QLatin1String(c.language) == "english" ? "The file: " : "Le fichier: ") + fixture(c.file)));
         EXPECT_TRUE(messages().front().contains(QString::fromUtf8(c.message))) << messages().front().toStdString();
+        EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);  // a missing file too
         EXPECT_EQ(lastStatus(), QStringLiteral("Imported:"));
         EXPECT_EQ(progress.failures, 1);  // the screen forgets the file
     }
