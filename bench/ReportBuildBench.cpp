@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "bench/OffscreenApplication.h"
+#include "bench/PeakMemory.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/PreferenceObject.h"
 #include "app/data/ReportObject.h"
@@ -74,28 +75,6 @@ const BenchDatabase &database(int lines = 50000)
     return *db;
 }
 
-// The kernel's count of the process's highest resident memory, set back to the present one (the
-// heap the database's making left free given back first, so the count starts from what is in use).
-void resetPeakMemory()
-{
-    malloc_trim(0);
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-double peakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 template <class Print>
 void printToPdf(benchmark::State &state, const BenchDatabase &db, Print print)
 {
@@ -105,6 +84,7 @@ void printToPdf(benchmark::State &state, const BenchDatabase &db, Print print)
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(db.pdf());
+        malloc_trim(0);  // the heap the database's making left free is given back first
         resetPeakMemory();
         state.ResumeTiming();
         if (print(db.pdf()) != reports::InvoiceRunResult::Printed)
