@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/data/DataAccessLayer.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/PreferenceObject.h"
@@ -19,6 +22,7 @@
 #include "platform/basic/Money.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/db/NameOrder.h"
 #include "platform/db/Statement.h"
 #include "platform/ui/BusyPointer.h"
 #include "report_engine/Report.h"
@@ -29,17 +33,15 @@ namespace {
 
 using basic::Money;
 
-// Every line of every order but the reserved order 0, the lines of one order together and in the
-// order the builder wrote them. All rows of one order carry the same customer, so sorting the
-// lines sorts the orders; orders of the same name or territory come by number. Names and
-// territories sort as every list of names does (NAMES: "Élise" with the E's, not after "Zoe").
+// Every line of every order but the reserved order 0, in the order the builder wrote them: it
+// writes the rows of one order together, the lines in their order, so the rows are read without a
+// sort (a sort holds every line in memory). The orders are put in the chosen order afterwards, one
+// entry per order.
 constexpr char SelectDeliveryLines[] =
     "select order_no, customer_file_by, Territory, address_street, address_city, address_prov_state, "
     "address_postal_zip, customer_phone, product_price, item_quantity, discount_type_id, item_discount_amt, "
     "tax1_rate, tax2_rate, order_processing_charge, order_tax1, order_tax2, OrderTax1Enabled, OrderTax2Enabled "
-    "from invoice where order_no <> 0 ";
-constexpr char ByFileAs[] = "order by customer_file_by collate NAMES, order_no, rowid";
-constexpr char ByTerritory[] = "order by Territory collate NAMES, order_no, rowid";
+    "from invoice where order_no <> 0 order by rowid";
 
 enum Column : int {
     OrderNo = 0, FileBy, Territory, Street, City, Province, PostalCode, Phone, Price, Quantity, DiscountType,
@@ -143,6 +145,15 @@ private:
     OrderItemList m_lines;
 };
 
+/// What one order's detail line shows.
+struct OrderLine {
+    QString name;
+    QString address;
+    QString territory;
+    QString phone;
+    Money amount;
+};
+
 /// Drives one Report through the delivery lines and answers its page events.
 class DeliveryDocument : public ReportPageEvents {
 public:
@@ -176,7 +187,7 @@ private:
 
     void printHeader(const ReportObject &header);
     Money printOrders(bool byFileAs);
-    void printOrder(const DetailLine &detail, const OrderTexts &texts, const Money &amount);
+    void printOrder(const DetailLine &detail, const OrderLine &order);
 
     basic::Language m_language;
     const std::function<bool()> &m_cancelRequest;
@@ -217,47 +228,67 @@ DeliveryDocument::DetailLine::DetailLine(const pelrep::Report &report)
 {
 }
 
-/// One detail line per order, in the chosen order; returns the campaign total.
+/// One detail line per order, in the chosen order; returns the campaign total. All rows of one
+/// order carry the same customer, so the orders sort by their name or territory as every list of
+/// names does (NAMES: "Élise" with the E's, not after "Zoe"), orders without one first; orders of
+/// the same name or territory come by number.
 Money DeliveryDocument::printOrders(bool byFileAs)
 {
-    DatabaseLease lease;
-    db::Statement q(lease.connection(), std::string(SelectDeliveryLines) + (byFileAs ? ByFileAs : ByTerritory));
+    const Column key = byFileAs ? FileBy : Territory;
+    std::vector<OrderLine> orders;
+    std::vector<QString> keys;
+    std::vector<qint64> numbers;
+    std::vector<bool> withoutKey;
+    {
+        DatabaseLease lease;
+        db::Statement q(lease.connection(), SelectDeliveryLines);
+        std::optional<qint64> current;
+        OrderTexts texts;
+        std::optional<OrderRows> order;
+        bool keyless = true;
+        const auto finishOrder = [&] {
+            orders.push_back({texts.name, texts.address(), texts.territory, texts.phone, order->amount()});
+            keys.push_back(byFileAs ? texts.name : texts.territory);
+            numbers.push_back(*current);
+            withoutKey.push_back(keyless);
+        };
+        while (q.step()) {
+            const qint64 orderNo = q.value(OrderNo).toLongLong();
+            if (current != orderNo) {
+                if (current)
+                    finishOrder();
+                current = orderNo;
+                texts = OrderTexts();
+                order.emplace(m_language);
+                keyless = true;
+            }
+            texts.addLine(q);
+            order->addRow(q);
+            keyless = keyless && q.cellType(key) == db::Statement::CellType::Null;
+        }
+        if (current)
+            finishOrder();
+    }
+    std::vector<std::size_t> sequence = db::nameOrder(keys, numbers);
+    std::stable_partition(sequence.begin(), sequence.end(), [&](std::size_t i) { return withoutKey[i]; });
     const DetailLine detail(m_report);
     Money campaignTotal;
-    std::optional<qint64> current;
-    OrderTexts texts;
-    std::optional<OrderRows> order;
-    const auto finishOrder = [&] {
-        const Money amount = order->amount();
-        campaignTotal += amount;
-        printOrder(detail, texts, amount);
-    };
-    while (q.step()) {
-        const qint64 orderNo = q.value(OrderNo).toLongLong();
-        if (current != orderNo) {
-            if (current)
-                finishOrder();
-            current = orderNo;
-            texts = OrderTexts();
-            order.emplace(m_language);
-        }
-        texts.addLine(q);
-        order->addRow(q);
+    for (const std::size_t i : sequence) {
+        campaignTotal += orders[i].amount;
+        printOrder(detail, orders[i]);
     }
-    if (current)
-        finishOrder();
     return campaignTotal;
 }
 
-void DeliveryDocument::printOrder(const DetailLine &detail, const OrderTexts &texts, const Money &amount)
+void DeliveryDocument::printOrder(const DetailLine &detail, const OrderLine &order)
 {
     checkCancelled();
     detail.section->Clear();
-    detail.name->setValue(texts.name);
-    detail.address->setValue(texts.address());
-    detail.territory->setValue(texts.territory);
-    detail.phone->setValue(printedPhone(texts.phone));
-    detail.total->setValue(money(amount));
+    detail.name->setValue(order.name);
+    detail.address->setValue(order.address);
+    detail.territory->setValue(order.territory);
+    detail.phone->setValue(printedPhone(order.phone));
+    detail.total->setValue(money(order.amount));
     m_report.PrintSection(QStringLiteral("Detail"));
 }
 
