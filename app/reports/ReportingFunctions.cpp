@@ -4,6 +4,8 @@
 #include <QDir>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/data/DataAccessLayer.h"
@@ -22,6 +24,8 @@
 #include "platform/basic/Money.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/NameOrder.h"
 #include "platform/db/Statement.h"
 #include "platform/ui/BusyPointer.h"
@@ -152,6 +156,41 @@ struct OrderLine {
     QString territory;
     QString phone;
     Money amount;
+};
+
+/// Bounds the engine's page cache while the report runs, and gives the connection its own size
+/// back afterwards. The report reads the campaign's pages and writes its work table once each,
+/// which a small cache serves as well as a large one; the large one kept every page it took until
+/// the end of the run. The pages it held for the searches are let go with it, and read again as
+/// they are needed.
+class BoundedPageCache {
+public:
+    BoundedPageCache()
+    {
+        try {
+            m_lease.emplace();
+            m_size = m_lease->connection().query("PRAGMA cache_size").value(QStringLiteral("cache_size")).toLongLong();
+            m_lease->connection().executeScript("PRAGMA cache_size=-8192;");  // 8 MB
+        } catch (const db::DbError &) {
+            m_lease.reset();  // the build says what the database cannot do
+        }
+    }
+    ~BoundedPageCache()
+    {
+        if (!m_lease)
+            return;
+        try {
+            m_lease->connection().executeScript("PRAGMA cache_size=" + std::to_string(m_size) + ';');
+        } catch (...) {
+            // The connection keeps the smaller cache; nothing is lost by it.
+        }
+    }
+    BoundedPageCache(const BoundedPageCache &) = delete;
+    BoundedPageCache &operator=(const BoundedPageCache &) = delete;
+
+private:
+    std::optional<DatabaseLease> m_lease;
+    qint64 m_size = 0;
 };
 
 /// Drives one Report through the delivery lines and answers its page events.
@@ -306,6 +345,7 @@ QString deliveryDefinitionFile()
 
 InvoiceRunResult PrintDeliveryReport(ReportObject &header, const DeliveryReportOptions &options)
 {
+    const BoundedPageCache boundedCache;
     if (shell::gDataAccess().dbLoadTrackReport(header) == AccessStatus::Cancelled) {
         // The builder showed its own error box; the work table is not this campaign's.
         ui::setDefaultPointer();
