@@ -67,6 +67,9 @@ private:
 
 const BenchDatabase &database(int lines = 50000)
 {
+    // The program's database slot is made before the map, so that it is still there when the
+    // databases go at the end (each closes the program's database as its folder goes).
+    [[maybe_unused]] static const bool slotFirst = !hasDatabase();
     static std::map<int, std::unique_ptr<BenchDatabase>> databases;
     std::unique_ptr<BenchDatabase> &db = databases[lines];
     if (!db)
