@@ -260,7 +260,8 @@ AccessStatus DataAccessLayer::dbLoadTrackReport(ReportObject &objInvoice)
         // Each row carries its own order's tax flags; the header's flags are left to the caller,
         // since one pair cannot stand for every order of the campaign. Each line goes into the
         // work table as it is read (the work table is not among the tables read), so the campaign
-        // is never held in memory; Retry starts the table again.
+        // is never held in memory; Retry starts the table again. The rows of one order go in
+        // together, as the print reads them in the order written.
         f.step([&] {
             f.db().execute(DeleteInvoice);
             db::Statement insert(f.db(), InsertTrackLine);
