@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "bench/OffscreenApplication.h"
+#include "bench/PeakMemory.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/PreferenceObject.h"
 #include "app/data/ReportObject.h"
@@ -66,34 +67,15 @@ private:
 
 const BenchDatabase &database(int lines = 50000)
 {
+    // The program's database slot is made before the map, so that it is still there when the
+    // databases go at the end (each closes the program's database as its folder goes).
+    [[maybe_unused]] static const bool slotFirst = !hasDatabase();
     static std::map<int, std::unique_ptr<BenchDatabase>> databases;
     std::unique_ptr<BenchDatabase> &db = databases[lines];
     if (!db)
         db = std::make_unique<BenchDatabase>(lines);
     db->use();
     return *db;
-}
-
-// The kernel's count of the process's highest resident memory, set back to the present one (the
-// heap the database's making left free given back first, so the count starts from what is in use).
-void resetPeakMemory()
-{
-    malloc_trim(0);
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-double peakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
 }
 
 template <class Print>
@@ -105,6 +87,7 @@ void printToPdf(benchmark::State &state, const BenchDatabase &db, Print print)
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(db.pdf());
+        malloc_trim(0);  // the heap the database's making left free is given back first
         resetPeakMemory();
         state.ResumeTiming();
         if (print(db.pdf()) != reports::InvoiceRunResult::Printed)

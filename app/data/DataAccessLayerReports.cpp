@@ -28,12 +28,16 @@ constexpr char SelectRepresentative[] =
 
 constexpr char DeleteInvoice[] = "delete from invoice";
 
-// Every line of every order of the campaign (order 0 included), with what the delivery report
-// shows of its order and customer. The customer's first telephone (by kind) and mailing address
-// come in the same pass instead of four look-ups per line; a customer without either gets empty
-// cells. They are looked up once per order, in the orders' subquery (its LIMIT keeps the engine
-// from folding it into the join, which looked them up again for every line). Sorted so that a
-// build is repeatable.
+// The orders of the campaign (order 0 included), by number: the campaign's index holds them in
+// that order, so they come without a sort.
+constexpr char SelectCampaignOrders[] = "select order_no from orders where campaign_id = ? order by order_no";
+
+// Every line of one order, with what the delivery report shows of its order and customer. The
+// customer's first telephone (by kind) and mailing address come in the same pass instead of four
+// look-ups per line; a customer without either gets empty cells. They are looked up once, in the
+// order's subquery (its LIMIT keeps the engine from folding it into the join, which looked them up
+// again for every line). Read order by order, so that only one order's lines are ever sorted, in
+// the order they were entered, so that a build is repeatable.
 constexpr char SelectCampaignLines[] =
     "select order_item.item_quantity, order_item.item_discount_amt, order_item.discount_type_id, "
     "order_item.tax1_rate, order_item.tax2_rate, order_item.item_price, order_item.item_credit_flag, "
@@ -51,13 +55,13 @@ constexpr char SelectCampaignLines[] =
     "and a.address_mailing_address = 'Y' order by a.rowid limit 1) as address_row, "
     "(select t.rowid from telephone_no t where t.customer_id = orders.customer_id "
     "order by t.phone_type_id, t.rowid limit 1) as phone_row "
-    "from orders where orders.campaign_id = ? limit -1) as o "
+    "from orders where orders.order_no = ? limit -1) as o "
     "join order_item on order_item.order_no = o.order_no "
     "join product on product.product_key = order_item.product_key "
     "left join customer on customer.customer_id = o.customer_id "
     "left join address on address.rowid = o.address_row "
     "left join telephone_no on telephone_no.rowid = o.phone_row "
-    "order by o.order_no, order_item.rowid";
+    "order by order_item.rowid";
 
 // The orders of the campaign that have no line the report lists but a processing charge to
 // collect, with the same order and customer columns as SelectCampaignLines (no line columns).
@@ -261,14 +265,20 @@ AccessStatus DataAccessLayer::dbLoadTrackReport(ReportObject &objInvoice)
         // Each row carries its own order's tax flags; the header's flags are left to the caller,
         // since one pair cannot stand for every order of the campaign. Each line goes into the
         // work table as it is read (the work table is not among the tables read), so the campaign
-        // is never held in memory; Retry starts the table again.
+        // is never held in memory; Retry starts the table again. The rows of one order go in
+        // together, as the print reads them in the order written.
         f.step([&] {
             f.db().execute(DeleteInvoice);
             db::Statement insert(f.db(), InsertTrackLine);
+            db::Statement orderNumbers(f.db(), SelectCampaignOrders);
+            orderNumbers.bind(1, objInvoice.Campaign_ID.trimmed());
             db::Statement lines(f.db(), SelectCampaignLines);
-            lines.bind(1, objInvoice.Campaign_ID.trimmed());
-            while (lines.step())
-                insertTrackLine(insert, lines, language);
+            while (orderNumbers.step()) {
+                lines.reset();
+                lines.bind(1, QVariant(orderNumbers.integer(0)));
+                while (lines.step())
+                    insertTrackLine(insert, lines, language);
+            }
             db::Statement orders(f.db(), SelectChargeOnlyOrders);
             orders.bind(1, objInvoice.Campaign_ID.trimmed());
             while (orders.step()) {

@@ -3,6 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "app/data/DataAccessLayer.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/PreferenceObject.h"
@@ -19,6 +24,9 @@
 #include "platform/basic/Money.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/NameOrder.h"
 #include "platform/db/Statement.h"
 #include "platform/ui/BusyPointer.h"
 #include "report_engine/Report.h"
@@ -29,17 +37,15 @@ namespace {
 
 using basic::Money;
 
-// Every line of every order but the reserved order 0, the lines of one order together and in the
-// order the builder wrote them. All rows of one order carry the same customer, so sorting the
-// lines sorts the orders; orders of the same name or territory come by number. Names and
-// territories sort as every list of names does (NAMES: "Élise" with the E's, not after "Zoe").
+// Every line of every order but the reserved order 0, in the order the builder wrote them: it
+// writes the rows of one order together, the lines in their order, so the rows are read without a
+// sort (a sort holds every line in memory). The orders are put in the chosen order afterwards, one
+// entry per order.
 constexpr char SelectDeliveryLines[] =
     "select order_no, customer_file_by, Territory, address_street, address_city, address_prov_state, "
     "address_postal_zip, customer_phone, product_price, item_quantity, discount_type_id, item_discount_amt, "
     "tax1_rate, tax2_rate, order_processing_charge, order_tax1, order_tax2, OrderTax1Enabled, OrderTax2Enabled, "
-    "OrderTaxCompound from invoice where order_no <> 0 ";
-constexpr char ByFileAs[] = "order by customer_file_by collate NAMES, order_no, rowid";
-constexpr char ByTerritory[] = "order by Territory collate NAMES, order_no, rowid";
+    "OrderTaxCompound from invoice where order_no <> 0 order by rowid";
 
 enum Column : int {
     OrderNo = 0, FileBy, Territory, Street, City, Province, PostalCode, Phone, Price, Quantity, DiscountType,
@@ -144,6 +150,50 @@ private:
     OrderItemList m_lines;
 };
 
+/// What one order's detail line shows.
+struct OrderLine {
+    QString name;
+    QString address;
+    QString territory;
+    QString phone;
+    Money amount;
+};
+
+/// Bounds the engine's page cache while the report runs, and gives the connection its own size
+/// back afterwards. The report reads the campaign's pages and writes its work table once each,
+/// which a small cache serves as well as a large one; the large one kept every page it took until
+/// the end of the run. The pages it held for the searches are let go with it, and read again as
+/// they are needed.
+class BoundedPageCache {
+public:
+    BoundedPageCache()
+    {
+        try {
+            m_lease.emplace();
+            m_size = m_lease->connection().query("PRAGMA cache_size").value(QStringLiteral("cache_size")).toLongLong();
+            m_lease->connection().executeScript("PRAGMA cache_size=-8192;");  // 8 MB
+        } catch (const db::DbError &) {
+            m_lease.reset();  // the build says what the database cannot do
+        }
+    }
+    ~BoundedPageCache()
+    {
+        if (!m_lease)
+            return;
+        try {
+            m_lease->connection().executeScript("PRAGMA cache_size=" + std::to_string(m_size) + ';');
+        } catch (...) {
+            // The connection keeps the smaller cache; nothing is lost by it.
+        }
+    }
+    BoundedPageCache(const BoundedPageCache &) = delete;
+    BoundedPageCache &operator=(const BoundedPageCache &) = delete;
+
+private:
+    std::optional<DatabaseLease> m_lease;
+    qint64 m_size = 0;
+};
+
 /// Drives one Report through the delivery lines and answers its page events.
 class DeliveryDocument : public ReportPageEvents {
 public:
@@ -177,7 +227,7 @@ private:
 
     void printHeader(const ReportObject &header);
     Money printOrders(bool byFileAs);
-    void printOrder(const DetailLine &detail, const OrderTexts &texts, const Money &amount);
+    void printOrder(const DetailLine &detail, const OrderLine &order);
 
     basic::Language m_language;
     const std::function<bool()> &m_cancelRequest;
@@ -218,47 +268,67 @@ DeliveryDocument::DetailLine::DetailLine(const pelrep::Report &report)
 {
 }
 
-/// One detail line per order, in the chosen order; returns the campaign total.
+/// One detail line per order, in the chosen order; returns the campaign total. All rows of one
+/// order carry the same customer, so the orders sort by their name or territory as every list of
+/// names does (NAMES: "Élise" with the E's, not after "Zoe"), orders without one first; orders of
+/// the same name or territory come by number.
 Money DeliveryDocument::printOrders(bool byFileAs)
 {
-    DatabaseLease lease;
-    db::Statement q(lease.connection(), std::string(SelectDeliveryLines) + (byFileAs ? ByFileAs : ByTerritory));
+    const Column key = byFileAs ? FileBy : Territory;
+    std::vector<OrderLine> orders;
+    std::vector<QString> keys;
+    std::vector<qint64> numbers;
+    std::vector<bool> withoutKey;
+    {
+        DatabaseLease lease;
+        db::Statement q(lease.connection(), SelectDeliveryLines);
+        std::optional<qint64> current;
+        OrderTexts texts;
+        std::optional<OrderRows> order;
+        bool keyless = true;
+        const auto finishOrder = [&] {
+            orders.push_back({texts.name, texts.address(), texts.territory, texts.phone, order->amount()});
+            keys.push_back(byFileAs ? texts.name : texts.territory);
+            numbers.push_back(*current);
+            withoutKey.push_back(keyless);
+        };
+        while (q.step()) {
+            const qint64 orderNo = q.value(OrderNo).toLongLong();
+            if (current != orderNo) {
+                if (current)
+                    finishOrder();
+                current = orderNo;
+                texts = OrderTexts();
+                order.emplace(m_language);
+                keyless = true;
+            }
+            texts.addLine(q);
+            order->addRow(q);
+            keyless = keyless && q.cellType(key) == db::Statement::CellType::Null;
+        }
+        if (current)
+            finishOrder();
+    }
+    std::vector<std::size_t> sequence = db::nameOrder(keys, numbers);
+    std::stable_partition(sequence.begin(), sequence.end(), [&](std::size_t i) { return withoutKey[i]; });
     const DetailLine detail(m_report);
     Money campaignTotal;
-    std::optional<qint64> current;
-    OrderTexts texts;
-    std::optional<OrderRows> order;
-    const auto finishOrder = [&] {
-        const Money amount = order->amount();
-        campaignTotal += amount;
-        printOrder(detail, texts, amount);
-    };
-    while (q.step()) {
-        const qint64 orderNo = q.value(OrderNo).toLongLong();
-        if (current != orderNo) {
-            if (current)
-                finishOrder();
-            current = orderNo;
-            texts = OrderTexts();
-            order.emplace(m_language);
-        }
-        texts.addLine(q);
-        order->addRow(q);
+    for (const std::size_t i : sequence) {
+        campaignTotal += orders[i].amount;
+        printOrder(detail, orders[i]);
     }
-    if (current)
-        finishOrder();
     return campaignTotal;
 }
 
-void DeliveryDocument::printOrder(const DetailLine &detail, const OrderTexts &texts, const Money &amount)
+void DeliveryDocument::printOrder(const DetailLine &detail, const OrderLine &order)
 {
     checkCancelled();
     detail.section->Clear();
-    detail.name->setValue(texts.name);
-    detail.address->setValue(texts.address());
-    detail.territory->setValue(texts.territory);
-    detail.phone->setValue(printedPhone(texts.phone));
-    detail.total->setValue(money(amount));
+    detail.name->setValue(order.name);
+    detail.address->setValue(order.address);
+    detail.territory->setValue(order.territory);
+    detail.phone->setValue(printedPhone(order.phone));
+    detail.total->setValue(money(order.amount));
     m_report.PrintSection(QStringLiteral("Detail"));
 }
 
@@ -276,6 +346,7 @@ QString deliveryDefinitionFile()
 
 InvoiceRunResult PrintDeliveryReport(ReportObject &header, const DeliveryReportOptions &options)
 {
+    const BoundedPageCache boundedCache;
     if (shell::gDataAccess().dbLoadTrackReport(header) == AccessStatus::Cancelled) {
         // The builder showed its own error box; the work table is not this campaign's.
         ui::setDefaultPointer();

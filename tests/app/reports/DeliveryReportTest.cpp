@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/data/DatabaseFunctions.h"
 #include "app/data/ReportObject.h"
 #include "app/reports/ReportingFunctions.h"
 #include "platform/basic/Dates.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
 #include "tests/app/reports/PdfText.h"
 #include "tests/app/services/ServiceFixture.h"
 #include "tests/report_engine/ScriptedDialogs.h"
@@ -184,6 +187,36 @@ TEST_F(DeliveryReport, sortsByNameOrTerritoryInBothLanguages)
         for (const char *label : c.labels)
             EXPECT_TRUE(page.contains(QString::fromUtf8(label))) << label << "\n" << page.toStdString();
     }
+}
+
+TEST_F(DeliveryReport, ordersWithoutATerritoryComeFirstByNumber)
+{
+    // Zeller's order 42 has an empty territory, Moreau's order 43 none at all: both come first,
+    // by number; Adams's two orders of the same territory by number too.
+    exec("update customer set customer_territory = '' where customer_id = 31");
+    exec("update customer set customer_territory = null where customer_id = 33");
+    ASSERT_EQ(print(false), InvoiceRunResult::Printed);
+    const QString page = pages().value(0);
+    EXPECT_EQ(detailLines(page), (QStringList{QStringLiteral("Zeller, Zoe = $29.00"), QStringLiteral("Moreau, Marc = $29.00"),
+                                              QStringLiteral("Adams, Ann = $30.60"), QStringLiteral("Adams, Ann = $19.85")}))
+        << page.toStdString();
+}
+
+TEST_F(DeliveryReport, theRunGivesTheEngineItsCacheBack)
+{
+    // The run bounds the engine's page cache; the searches after it have their large one again,
+    // whether the report was printed or its build failed.
+    const auto cacheSize = [] {
+        const DatabaseLease lease;
+        return lease.connection().query("PRAGMA cache_size").value(QStringLiteral("cache_size")).toLongLong();
+    };
+    const qint64 cache = cacheSize();
+    ASSERT_NE(cache, 0);
+    ASSERT_EQ(print(), InvoiceRunResult::Printed);
+    EXPECT_EQ(cacheSize(), cache);
+    exec("update system_information set rep_prov_state = 999");  // no such province: the build fails
+    EXPECT_EQ(print(), InvoiceRunResult::Cancelled);
+    EXPECT_EQ(cacheSize(), cache);
 }
 
 TEST_F(DeliveryReport, aLongReportHasItsHeadingsAndPageNumberOnEveryPage)
