@@ -3,7 +3,10 @@
 
 #include "app/data/DataAccessLayer.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
+#include <string>
 
 #include "app/data/AccessFrame.h"
 #include "app/data/InvoiceWorkTable.h"
@@ -247,6 +250,25 @@ db::Params chargeOnlyOrder(const db::Statement &q)
     };
 }
 
+/// Empties the work table with its freed pages left as they are in the file (encrypted, as every
+/// page of it) instead of overwritten with zeros. Run in a transaction of its own, so that the
+/// build after it takes those pages back as free ones: neither their old content nor their zeros
+/// are written to the rollback journal or the file again, where clearing in the build's own
+/// transaction wrote each of them three times.
+void clearWorkTable(db::Connection &connection)
+{
+    const qint64 secureDelete = connection.query("PRAGMA secure_delete").value(QStringLiteral("secure_delete")).toLongLong();
+    connection.executeScript("PRAGMA secure_delete=0;");
+    const auto restore = qScopeGuard([&] {
+        try {
+            connection.executeScript("PRAGMA secure_delete=" + std::to_string(secureDelete) + ';');
+        } catch (...) {
+            // The connection keeps secure_delete off; what it deletes stays encrypted in the file.
+        }
+    });
+    connection.execute(DeleteInvoice);
+}
+
 } // namespace
 
 AccessStatus DataAccessLayer::dbLoadTrackReport(ReportObject &objInvoice)
@@ -254,7 +276,7 @@ AccessStatus DataAccessLayer::dbLoadTrackReport(ReportObject &objInvoice)
     PreferenceObject settings;
     dbLoadSystemInformation(settings);
     const QString language = settings.Language;
-    return runDataAccess(u"dbLoadTrackReport", [&](AccessFrame &f) {
+    const AccessStatus cleared = runDataAccess(u"dbLoadTrackReport", [&](AccessFrame &f) {
         const db::ResultSet rep = f.query(SelectRepresentative);
         if (rep.eof()) {
             // The settings row or its province is missing: asking again cannot help.
@@ -262,13 +284,17 @@ AccessStatus DataAccessLayer::dbLoadTrackReport(ReportObject &objInvoice)
             throw AccessCancelled();
         }
         readRepresentative(rep, objInvoice);
+        f.step([&] { clearWorkTable(f.db()); });
+    });
+    if (cleared == AccessStatus::Cancelled)
+        return cleared;
+    return runDataAccess(u"dbLoadTrackReport", [&](AccessFrame &f) {
         // Each row carries its own order's tax flags; the header's flags are left to the caller,
         // since one pair cannot stand for every order of the campaign. Each line goes into the
         // work table as it is read (the work table is not among the tables read), so the campaign
-        // is never held in memory; Retry starts the table again. The rows of one order go in
-        // together, as the print reads them in the order written.
+        // is never held in memory; Retry starts again from the emptied table. The rows of one
+        // order go in together, as the print reads them in the order written.
         f.step([&] {
-            f.db().execute(DeleteInvoice);
             db::Statement insert(f.db(), InsertTrackLine);
             db::Statement orderNumbers(f.db(), SelectCampaignOrders);
             orderNumbers.bind(1, objInvoice.Campaign_ID.trimmed());

@@ -4,7 +4,9 @@
 
 #include "OrderTestBase.h"
 #include "app/data/DataAccessLayer.h"
+#include "app/data/DatabaseFunctions.h"
 #include "app/data/ReportObject.h"
+#include "platform/db/Connection.h"
 
 namespace {
 
@@ -98,6 +100,9 @@ TEST_F(TrackReport, writesOneRowPerLineOfTheCampaignWithItsCustomer)
     EXPECT_EQ(cell("address_postal_zip", 6, QStringLiteral("000007")), QStringLiteral("J8X 1A1"));
     EXPECT_EQ(cell("order_processing_charge", 6, QStringLiteral("000007")), QStringLiteral("2.50"));
     EXPECT_EQ(number("SELECT count(*) AS n FROM invoice WHERE address_prov_state IS NULL AND InvMessage IS NULL"), 3);
+    // The table is emptied without overwriting its pages, and the connection deletes securely again.
+    const db::ResultSet secureDelete = DatabaseLease().connection().query("PRAGMA secure_delete");
+    EXPECT_EQ(secureDelete.value(QStringLiteral("secure_delete")).toLongLong(), 1);
 
     EXPECT_EQ(header.Rep_Name, QStringLiteral("Rep"));
     EXPECT_EQ(header.Rep_City, QStringLiteral("Laval"));
