@@ -359,6 +359,13 @@ QString sixDigitProductNumber(QStringView number)
 
 QString sixDigitProductNumber(qint64 number)
 {
+    // Written digit by digit into its six characters: product lists format tens of thousands.
+    if (number >= 0 && number <= 999999) {
+        QString text(6, u'0');
+        for (qsizetype i = 5; number > 0; --i, number /= 10)
+            text[i] = QChar(char16_t(u'0' + number % 10));
+        return text;
+    }
     return sixDigitProductNumber(QString::number(number));
 }
 
