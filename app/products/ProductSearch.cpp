@@ -83,9 +83,12 @@ QString descriptionCell(const ProductSearchRow &row, bool french)
     const QString description = trimmedText(french ? row.descriptionFrench : row.description);
     const QString colour = trimmedText(french ? row.colourFrench : row.colour);
     const QString size = trimmedText(french ? row.sizeFrench : row.size);
-    QString cell;
-    cell.reserve(description.size() + colour.size() + size.size() + 2);
-    cell.append(description).append(u' ').append(colour).append(u' ').append(size);
+    QString cell(description.size() + colour.size() + size.size() + 2, Qt::Uninitialized);
+    QChar *out = std::copy(description.cbegin(), description.cend(), cell.data());
+    *out++ = u' ';
+    out = std::copy(colour.cbegin(), colour.cend(), out);
+    *out++ = u' ';
+    std::copy(size.cbegin(), size.cend(), out);
     return cell;
 }
 
