@@ -8,6 +8,9 @@
 #include "platform/db/Statement.h"
 #include "platform/db/TextCompare.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 constexpr char SelectNavigationList[] =
@@ -33,33 +36,38 @@ basic::Variant cell(const db::ResultSet &rs, const char *column)
 
 // The product search reads straight from the statement, its columns found by name once: listing
 // a whole campaign reads tens of thousands of products, and finding each cell's column by name
-// took as long as the rest of the reading.
+// took as long as the rest of the reading. The texts that repeat from product to product (the
+// campaign, prices, colours and sizes) are made once and shared while they repeat.
 class ProductSearchReader {
 public:
     explicit ProductSearchReader(const db::Statement &st)
-        : m_number(st.columnIndex(u"product_id")), m_campaign(st.columnIndex(u"campaign_id")),
-          m_description(st.columnIndex(u"product_desc")), m_price(st.columnIndex(u"product_price")),
-          m_descriptionFrench(st.columnIndex(u"product_desc_french")), m_key(st.columnIndex(u"product_key")),
-          m_colour(st.columnIndex(u"product_colour")), m_size(st.columnIndex(u"product_size")),
-          m_colourFrench(st.columnIndex(u"product_colour_french")), m_sizeFrench(st.columnIndex(u"product_size_french"))
+        : m_number(st.columnIndex(u"product_id")), m_campaign(st, u"campaign_id"), m_description(st.columnIndex(u"product_desc")),
+          m_price(st, u"product_price"), m_descriptionFrench(st.columnIndex(u"product_desc_french")),
+          m_key(st.columnIndex(u"product_key")), m_colour(st, u"product_colour"), m_size(st, u"product_size"),
+          m_colourFrench(st, u"product_colour_french"), m_sizeFrench(st, u"product_size_french")
     {
     }
 
     ProductSearchRow read(const db::Statement &st)
     {
         ProductSearchRow r;
-        const basic::Variant number = RecordColumns::cell(st.value(m_number));
-        if (!number.isNull())
-            r.productNumber = basic::sixDigitProductNumber(number.toText());
-        r.campaign = searchCell(st, m_campaign);
-        r.description = searchCell(st, m_description);
-        r.price = searchCell(st, m_price);
-        r.descriptionFrench = searchCell(st, m_descriptionFrench);
-        r.key = searchCell(st, m_key);
-        r.colour = searchCell(st, m_colour);
-        r.size = searchCell(st, m_size);
-        r.colourFrench = searchCell(st, m_colourFrench);
-        r.sizeFrench = searchCell(st, m_sizeFrench);
+        if (st.cellType(m_number) == db::Statement::CellType::Integer) {
+            r.productNumber = basic::sixDigitProductNumber(st.integer(m_number));
+        } else {
+            const basic::Variant number = RecordColumns::cell(st.value(m_number));
+            if (!number.isNull())
+                r.productNumber = basic::sixDigitProductNumber(number.toText());
+        }
+        r.campaign = m_campaign.read(st);
+        r.description = textCell(st, m_description);
+        r.price = m_price.read(st);
+        r.descriptionFrench = textCell(st, m_descriptionFrench);
+        r.key = st.cellType(m_key) == db::Statement::CellType::Integer ? basic::Variant(st.integer(m_key))
+                                                                         : searchCell(st, m_key);
+        r.colour = m_colour.read(st);
+        r.size = m_size.read(st);
+        r.colourFrench = m_colourFrench.read(st);
+        r.sizeFrench = m_sizeFrench.read(st);
         return r;
     }
 
@@ -71,16 +79,49 @@ private:
         return value.isNull() ? basic::Variant() : value;
     }
 
+    /// A cell that is mostly text, read without a QVariant.
+    static basic::Variant textCell(const db::Statement &st, int column)
+    {
+        if (st.cellType(column) == db::Statement::CellType::Text)
+            return basic::Variant(st.text(column));
+        return searchCell(st, column);
+    }
+
+    /// A text column whose texts repeat: a text equal to the previous row's is that row's text
+    /// again, shared.
+    class TextColumn {
+    public:
+        TextColumn(const db::Statement &st, QStringView name) : m_column(st.columnIndex(name)) {}
+
+        basic::Variant read(const db::Statement &st)
+        {
+            if (st.cellType(m_column) != db::Statement::CellType::Text)
+                return searchCell(st, m_column);
+            const QByteArrayView bytes = st.textBytes(m_column);
+            if (!m_last.has_value() || bytes != QByteArrayView(m_lastBytes)) {
+                m_lastBytes.resize(bytes.size());
+                std::copy(bytes.begin(), bytes.end(), m_lastBytes.begin());
+                m_last = basic::Variant(QString::fromUtf8(bytes));
+            }
+            return *m_last;
+        }
+
+    private:
+        int m_column;
+        QByteArray m_lastBytes;
+        std::optional<basic::Variant> m_last;
+    };
+
     int m_number;
-    int m_campaign;
+    TextColumn m_campaign;
     int m_description;
-    int m_price;
+    TextColumn m_price;
     int m_descriptionFrench;
     int m_key;
-    int m_colour;
-    int m_size;
-    int m_colourFrench;
-    int m_sizeFrench;
+    TextColumn m_colour;
+    TextColumn m_size;
+    TextColumn m_colourFrench;
+    TextColumn m_sizeFrench;
 };
 
 ProductListRow readListRow(const db::ResultSet &rs, bool withFrenchPage)

@@ -77,12 +77,19 @@ QString trimmedText(const basic::Variant &cell)
 }
 
 /// The description cell: description, colour and size of the working language, blank-separated.
+/// Joined into one string made once: the grid of a whole campaign holds tens of thousands.
 QString descriptionCell(const ProductSearchRow &row, bool french)
 {
-    if (french)
-        return trimmedText(row.descriptionFrench) + u' ' + trimmedText(row.colourFrench) + u' '
-            + trimmedText(row.sizeFrench);
-    return trimmedText(row.description) + u' ' + trimmedText(row.colour) + u' ' + trimmedText(row.size);
+    const QString description = trimmedText(french ? row.descriptionFrench : row.description);
+    const QString colour = trimmedText(french ? row.colourFrench : row.colour);
+    const QString size = trimmedText(french ? row.sizeFrench : row.size);
+    QString cell(description.size() + colour.size() + size.size() + 2, Qt::Uninitialized);
+    QChar *out = std::copy(description.cbegin(), description.cend(), cell.data());
+    *out++ = u' ';
+    out = std::copy(colour.cbegin(), colour.cend(), out);
+    *out++ = u' ';
+    std::copy(size.cbegin(), size.cend(), out);
+    return cell;
 }
 
 } // namespace

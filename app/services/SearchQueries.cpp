@@ -20,15 +20,30 @@ QString startsWith(const QString &text)
     return db::escapeLike(text) + u'%';
 }
 
+namespace {
+
+// The campaign criterion of the product searches: the campaigns whose number begins with the
+// chosen one, ignoring case. Told as a range of the collation where that range is the same set,
+// so that the campaign's index finds the products instead of a test of every product.
+void addCampaignPrefix(SearchQuery &q, const QString &campaign)
+{
+    if (const std::optional<QString> end = db::foldedPrefixEnd(campaign))
+        q.add(" campaign_id >= ?", campaign).add(" and campaign_id < ?", *end);
+    else
+        q.add(" campaign_id like ? escape '\\'", startsWith(campaign));
+}
+
+} // namespace
+
 std::optional<SearchQuery> product(const QString &type, const QString &text, const QString &campaign,
                                    const QString &language)
 {
     SearchQuery q;
     if (type == u"all") {
-        return q.add("select product_key, product_id, campaign_id, product_desc, product_desc_french, product_price, "
-                     "product_colour, product_size, product_colour_french, product_size_french from product"
-                     " where campaign_id like ? escape '\\' and product_key <> 1",
-                     startsWith(campaign));
+        q.add("select product_key, product_id, campaign_id, product_desc, product_desc_french, product_price, "
+              "product_colour, product_size, product_colour_french, product_size_french from product where");
+        addCampaignPrefix(q, campaign);
+        return q.add(" and product_key <> 1");
     }
     if (type != u"id" && type != u"desc")
         return q;
@@ -44,8 +59,9 @@ std::optional<SearchQuery> product(const QString &type, const QString &text, con
     } else {
         q.add(" where search_key(product_desc_french) like ? escape '\\'", db::typedPrefixPattern(text));
     }
-    return q.add(" and campaign_id like ? escape '\\'", startsWith(campaign))
-        .add(" and language_id = 1 and product_key <> 1");
+    q.add(" and");
+    addCampaignPrefix(q, campaign);
+    return q.add(" and language_id = 1 and product_key <> 1");
 }
 
 std::optional<SearchQuery> customer(const QString &type, const QString &text)

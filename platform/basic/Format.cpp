@@ -359,6 +359,14 @@ QString sixDigitProductNumber(QStringView number)
 
 QString sixDigitProductNumber(qint64 number)
 {
+    // Written digit by digit into its six characters: product lists format tens of thousands.
+    if (number >= 0 && number <= 999999) {
+        QString text(6, Qt::Uninitialized);
+        QChar *digit = text.data() + 6;
+        for (int i = 0; i < 6; ++i, number /= 10)
+            *--digit = QChar(char16_t(u'0' + number % 10));
+        return text;
+    }
     return sixDigitProductNumber(QString::number(number));
 }
 

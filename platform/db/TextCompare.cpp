@@ -208,6 +208,26 @@ QString escapeLike(QStringView text)
     return result;
 }
 
+// Under FOLD the texts are ordered as their case-folded characters, one by one, a shorter text
+// before the longer one it begins. The texts whose folded start is the folded prefix are then
+// those from the prefix itself up to (not including) the prefix with its last folded character
+// made the next one, provided that character folds to itself: true in ASCII but for 'A', which
+// follows '@'. Characters beyond ASCII that fold into it (the Kelvin sign, the long s) fold
+// alike for LIKE and for FOLD, so they stay on the same side of both bounds.
+std::optional<QString> foldedPrefixEnd(QStringView prefix)
+{
+    if (prefix.isEmpty() || std::any_of(prefix.begin(), prefix.end(), [](QChar c) { return c.unicode() >= 0x80; }))
+        return std::nullopt;
+    char16_t last = prefix.back().unicode();
+    if (last >= u'A' && last <= u'Z')
+        last = char16_t(last + (u'a' - u'A'));
+    if (last == u'@' || last >= 0x7F)
+        return std::nullopt;
+    QString bound = prefix.first(prefix.size() - 1).toString();
+    bound += QChar(char16_t(last + 1));
+    return bound;
+}
+
 bool likeMatch(QStringView pattern, QStringView text, QChar escape)
 {
     return matchTokens(tokenize(pattern, escape), text.toString().toCaseFolded().toUcs4());

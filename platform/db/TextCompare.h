@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 struct sqlite3;
 
 namespace db {
@@ -46,6 +48,14 @@ qsizetype typedLength(QStringView text, QStringView typed);
 /// The user's text made literal for `LIKE ? ESCAPE '\'`: every `\`, `%` and `_` gets a `\`
 /// before it. Add the wildcards after: `escapeLike(name) + u'%'` finds names starting so.
 QString escapeLike(QStringView text);
+
+/// The bound that ends the texts beginning with `prefix` in the order of the collation FOLD:
+/// `column >= prefix AND column < bound` on a FOLD column holds exactly the texts that
+/// `column LIKE escapeLike(prefix) + '%' ESCAPE '\'` finds, and the column's index serves it.
+/// Given for a prefix of plain ASCII (campaign numbers) whose last character, case folded, is
+/// neither '@' (the next character, 'A', would fold to 'a') nor the last of ASCII; nullopt
+/// otherwise, and the caller keeps LIKE.
+std::optional<QString> foldedPrefixEnd(QStringView prefix);
 
 /// The LIKE rule itself: `%` any run of characters, `_` one character, `escape` (when not null)
 /// makes the character after it literal; case is ignored as above.

@@ -1,5 +1,6 @@
 #include "app/services/BusinessServicesLayer.h"
 #include "app/services/SearchQueries.h"
+#include "platform/db/TextCompare.h"
 
 #include "ServiceFixture.h"
 
@@ -234,4 +235,50 @@ TEST(SearchQueries, unknownProductSearchTypeIsAnEmptyQuery)
         SearchQueries::product(QStringLiteral("Desc"), QStringLiteral("a"), QString(), QStringLiteral("english"));
     ASSERT_TRUE(q.has_value());
     EXPECT_TRUE(q->isEmpty());
+}
+
+// The product searches find a campaign's products through the campaign's index; what they find
+// must stay what `campaign_id LIKE chosen%` finds, ignoring case as the column does.
+TEST_F(Search, campaignChoiceFindsTheCampaignsThatBeginWithIt)
+{
+    const QStringList campaigns = {
+        QStringLiteral("2005-03"),  QStringLiteral("2005-03 "),  QStringLiteral("2005-031"), QStringLiteral("2005-04"),
+        QStringLiteral("2005-02"),  QStringLiteral("2005-0"),    QStringLiteral("2005-03é"), QStringLiteral("2005_03"),
+        QStringLiteral("AB-1"),     QStringLiteral("ab-2"),      QStringLiteral("Ab["),      QStringLiteral("ab{"),
+        QStringLiteral("ac"),       QStringLiteral("aB\u212A"), QStringLiteral("\u212Aa"),   QStringLiteral("ka"),
+        QStringLiteral("K"),        QStringLiteral("s1"),        QStringLiteral("\u017F1"),  QStringLiteral("é1"),
+        QStringLiteral("É2"),       QStringLiteral("x@"),        QStringLiteral("x@1"),      QStringLiteral("xa"),
+        QStringLiteral("x["),       QStringLiteral("x`"),        QStringLiteral("z~"),       QStringLiteral("z\u007F"),
+        QStringLiteral("Z"),        QStringLiteral("{"),         QStringLiteral("\U0001F600"),
+    };
+    qint64 key = 100;
+    for (const QString &campaign : campaigns)
+        addProduct({key++, 7, campaign, QStringLiteral("Item"), QStringLiteral("fr Item")});
+    // The keys a search finds, with their campaigns; `like` keeps those whose campaign matches.
+    const auto found = [&](const QString &type, const QString &text, const QString &campaign, const QString &like) {
+        QStringList keys;
+        for (const ProductSearchRow &row : services.busProduct_Search(type, text, campaign, QStringLiteral("english"))) {
+            if (like.isNull() || db::likeMatch(like, row.campaign.toText(), u'\\'))
+                keys << row.key.toText() + u' ' + row.campaign.toText();
+        }
+        keys.sort();
+        return keys;
+    };
+    const QStringList chosen = {QStringLiteral("2005-03"), QStringLiteral("2005-0"), QStringLiteral("2005"),
+                                QStringLiteral("a"),       QStringLiteral("AB"),     QStringLiteral("ab["),
+                                QStringLiteral("k"),       QStringLiteral("K"),      QStringLiteral("S"),
+                                QStringLiteral("x@"),      QStringLiteral("x`"),     QStringLiteral("X"),
+                                QStringLiteral("z"),       QStringLiteral("Z~"),     QStringLiteral("é"),
+                                QStringLiteral("2005_"),   QStringLiteral("y")};
+    for (const QString &choice : chosen) {
+        SCOPED_TRACE(choice.toStdString());
+        const QString like = db::escapeLike(choice) + u'%';
+        const QStringList all = found(QStringLiteral("all"), QString(), choice, QString());
+        EXPECT_EQ(all, found(QStringLiteral("all"), QString(), QString(), like));
+        // With a product number, many campaigns hold the number: the campaign tells them apart.
+        EXPECT_EQ(found(QStringLiteral("id"), QStringLiteral("7"), choice, QString()),
+                  found(QStringLiteral("id"), QStringLiteral("7"), QString(), like));
+    }
+    EXPECT_EQ(found(QStringLiteral("all"), QString(), QStringLiteral("2005-03"), QString()).size(), 4);
+    EXPECT_EQ(errorBoxes(), 0);
 }

@@ -108,6 +108,9 @@ TEST(Format, strPadsForTheSignAndProductNumbersKeepSixDigits)
         EXPECT_EQ(basic::sixDigitProductNumber(QString::fromLatin1(c.number)), QString::fromLatin1(c.shown));
     }
     EXPECT_EQ(basic::sixDigitProductNumber(qint64(7)), u"000007");
+    // A number is shown as its text is, at the edges of six digits too.
+    for (const qint64 number : {qint64(0), qint64(10), qint64(999999), qint64(1000000), qint64(1234567), qint64(-5)})
+        EXPECT_EQ(basic::sixDigitProductNumber(number), basic::sixDigitProductNumber(QString::number(number))) << number;
 }
 
 // The cents of a double or a text, computed without the texts, are those of the "#,##0.00" text
