@@ -259,6 +259,9 @@ public:
     /// product_desc, product_price, product_desc_french, product_key, product_colour,
     /// product_size, product_colour_french, product_size_french.
     AccessResult<ProductSearchList> dbFindProduct(const SearchQuery &query);
+    /// The same search handing each row to `found` as it is read. After a Cancel `found` may
+    /// hold rows of the abandoned read: a caller shows nothing of them, as the list is then empty.
+    AccessStatus dbFindProduct(const SearchQuery &query, ProductSearchSink &found);
     /// Every product but the reserved product 1, by campaign, English description, key.
     AccessResult<ProductList> dbLoadProductID();
     /// The first product by English description (then key) whose description starts with

@@ -162,19 +162,32 @@ ProductList readList(db::ResultSet &rs, bool withFrenchPage)
 
 AccessResult<ProductSearchList> DataAccessLayer::dbFindProduct(const SearchQuery &query)
 {
+    class ListSink : public ProductSearchSink {
+    public:
+        void restart() override { list.clear(); }
+        void add(const ProductSearchRow &row) override { list.push_back(row); }
+        ProductSearchList list;
+    };
+    ListSink rows;
     AccessResult<ProductSearchList> result;
-    result.status = runDataAccess(u"dbFindProduct", [&](AccessFrame &f) {
-        result.value = f.step([&] {
+    result.status = dbFindProduct(query, rows);
+    if (result.ok())  // the list is handed back only after its last row
+        result.value = std::move(rows.list);
+    return result;
+}
+
+AccessStatus DataAccessLayer::dbFindProduct(const SearchQuery &query, ProductSearchSink &found)
+{
+    return runDataAccess(u"dbFindProduct", [&](AccessFrame &f) {
+        f.step([&] {
+            found.restart();
             db::Statement st(f.db(), query.sql());
             st.bindAll(query.params());
             ProductSearchReader reader(st);
-            ProductSearchList list;
             while (st.step())
-                list.push_back(reader.read(st));
-            return list;
+                found.add(reader.read(st));
         });
     });
-    return result;
 }
 
 AccessResult<ProductList> DataAccessLayer::dbLoadProductID()

@@ -25,6 +25,18 @@ struct ProductSearchRow {
 };
 using ProductSearchList = std::vector<ProductSearchRow>;
 
+/// Takes the products of a search one by one as they are read (DataAccessLayer::dbFindProduct),
+/// so that a caller that makes something else of them keeps no list of rows in between.
+class ProductSearchSink {
+public:
+    virtual ~ProductSearchSink() = default;
+    /// Before the first row, and again when a failed read is retried from the first row: what
+    /// was taken until then is to be forgotten.
+    virtual void restart() = 0;
+    /// The next row; it lives only during the call.
+    virtual void add(const ProductSearchRow &row) = 0;
+};
+
 /// One product of the navigation list (dbLoadProductID) or of a campaign's catalogue
 /// (dbExportProductID). Null columns stay Null.
 struct ProductListRow {

@@ -92,6 +92,43 @@ QString descriptionCell(const ProductSearchRow &row, bool french)
     return cell;
 }
 
+/// The grid's cells of the products found, row after row, made as each product is read: a
+/// whole campaign lists tens of thousands, and no list of them is kept besides the grid's. A
+/// catalogue has few distinct prices, so each is formatted once.
+class GridCells : public ProductSearchSink {
+public:
+    GridCells(bool french, basic::Language language) : m_french(french), m_language(language) {}
+
+    void restart() override { m_cells.clear(); }
+
+    void add(const ProductSearchRow &r) override
+    {
+        m_cells.push_back(r.productNumber);
+        m_cells.push_back(r.campaign.toText());
+        m_cells.push_back(descriptionCell(r, m_french));
+        const QString price = r.price.toText();
+        auto formatted = m_prices.constFind(price);
+        if (formatted == m_prices.cend())
+            formatted = m_prices.insert(price, basic::Format(price, u"$#,##0.00", m_language));
+        m_cells.push_back(*formatted);
+        m_cells.push_back(r.key.toText());
+    }
+
+    /// The cells; with no product, one row of empty cells, so nothing of an earlier search is chosen.
+    std::vector<QString> take()
+    {
+        if (m_cells.empty())
+            m_cells.resize(Columns);
+        return std::move(m_cells);
+    }
+
+private:
+    bool m_french;
+    basic::Language m_language;
+    std::vector<QString> m_cells;
+    QHash<QString, QString> m_prices;
+};
+
 } // namespace
 
 ProductSearch::ProductSearch(QWidget *parent) : QDialog(parent), m_product(&shell::gProduct())
@@ -262,36 +299,25 @@ void ProductSearch::Product_Search()
         type = QStringLiteral("all");
         value = QStringLiteral("*");
     }
-    const ProductSearchList found = gBusiness().busProduct_Search(type, value, campaign, gPreference().Language);
+    GridCells cells(isFrench(), basic::languageFromText(gPreference().Language));
+    if (gBusiness().busProduct_Search(type, value, campaign, gPreference().Language, cells) != AccessStatus::Done)
+        cells.restart();  // a cancelled search lists nothing
     m_grid->hide();
-    ProductGrid_Populate(found);
+    showCells(cells.take());
     m_grid->show();
 }
 
 void ProductSearch::ProductGrid_Populate(const ProductSearchList &list)
 {
-    const bool french = isFrench();
-    const basic::Language language = basic::languageFromText(gPreference().Language);
-    // The grid is filled at once: a whole campaign lists tens of thousands of products, and a
-    // cell set one by one tells the view each time. A catalogue has few distinct prices, so each
-    // is formatted once.
-    std::vector<QString> cells;
-    cells.reserve(std::max<std::size_t>(list.size(), 1) * Columns);
-    QHash<QString, QString> prices;
-    for (const ProductSearchRow &r : list) {
-        cells.push_back(r.productNumber);
-        cells.push_back(r.campaign.toText());
-        cells.push_back(descriptionCell(r, french));
-        const QString price = r.price.toText();
-        auto formatted = prices.constFind(price);
-        if (formatted == prices.cend())
-            formatted = prices.insert(price, basic::Format(price, u"$#,##0.00", language));
-        cells.push_back(*formatted);
-        cells.push_back(r.key.toText());
-    }
-    // With no match the grid keeps one data row, emptied so nothing of an earlier search is chosen.
-    if (cells.empty())
-        cells.resize(Columns);
+    GridCells cells(isFrench(), basic::languageFromText(gPreference().Language));
+    for (const ProductSearchRow &r : list)
+        cells.add(r);
+    showCells(cells.take());
+}
+
+void ProductSearch::showCells(std::vector<QString> cells)
+{
+    // The grid is filled at once: a cell set one by one tells the view each time.
     m_grid->setDataRows(std::move(cells));
     sortByChoice();
     m_grid->setRow(m_grid->rows() > 1 ? 1 : 0);

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <vector>
+
 #include "app/data/ProductRows.h"
 #include "platform/ui/ScreenEvents.h"
 
@@ -73,6 +75,8 @@ private:
     void buildLayout();
     void buildMenus(QMenuBar &bar);
     void writeHeadings();
+    /// The grid's data rows (five texts a row), sorted by the chosen column, and their count.
+    void showCells(std::vector<QString> cells);
     void sortByChoice();
     bool selectCurrentRow();
     void findWithPreset(QLineEdit &box, const QString &text);

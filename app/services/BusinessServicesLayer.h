@@ -108,6 +108,10 @@ public:
 
     ProductSearchList busProduct_Search(const QString &strSearchType, const QString &strSearchString,
                                         const QString &strCampaignID, const QString &Language);
+    /// The same search handing each product to `found` as it is read (a list of tens of
+    /// thousands of rows is never built); Cancelled after a cancelled box, whatever `found` took.
+    AccessStatus busProduct_Search(const QString &strSearchType, const QString &strSearchString,
+                                   const QString &strCampaignID, const QString &Language, ProductSearchSink &found);
     std::vector<CustomerSearchRow> busCustomer_Search(const QString &strSearchType, const QString &strSearchString);
     /// True when some customer's filed-as name starts with `start` (case and accents aside), as
     /// the letter jump of busCustomer_Load finds them; false too after a cancelled error box.

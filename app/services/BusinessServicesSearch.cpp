@@ -18,6 +18,19 @@ ProductSearchList BusinessServicesLayer::busProduct_Search(const QString &strSea
     return DataAccessLayer().dbFindProduct(*query).value;
 }
 
+AccessStatus BusinessServicesLayer::busProduct_Search(const QString &strSearchType, const QString &strSearchString,
+                                                      const QString &strCampaignID, const QString &Language,
+                                                      ProductSearchSink &found)
+{
+    const std::optional<SearchQuery> query =
+        SearchQueries::product(strSearchType, strSearchString, strCampaignID, Language);
+    if (!query) {
+        found.restart();
+        return AccessStatus::Done;
+    }
+    return DataAccessLayer().dbFindProduct(*query, found);
+}
+
 std::vector<CustomerSearchRow> BusinessServicesLayer::busCustomer_Search(const QString &strSearchType,
                                                                          const QString &strSearchString)
 {

@@ -171,6 +171,47 @@ TEST_F(ProductAccess, listsHaveEveryProductInAFixedOrderWithoutCaps)
     EXPECT_EQ(errorBoxes(), 0);
 }
 
+TEST_F(ProductAccess, searchHandsRowsOverAsReadAgainFromTheFirstOnRetryAndNothingAfterCancel)
+{
+    for (const qint64 key : {20, 30, 40, 50})
+        addProduct({.key = key, .number = key + 1, .campaign = QStringLiteral("2005-07"),
+                    .description = QStringLiteral("Blush")});
+    // The keys handed over since the last restart.
+    struct Keys : ProductSearchSink {
+        void restart() override
+        {
+            ++restarts;
+            keys.clear();
+        }
+        void add(const ProductSearchRow &row) override { keys << row.key.toText(); }
+        int restarts = 0;
+        QStringList keys;
+    };
+
+    Keys all;
+    EXPECT_EQ(dal.dbFindProduct(productsOfCampaign(QStringLiteral("2005-07")), all), AccessStatus::Done);
+    EXPECT_EQ(all.keys.join(u' '), QStringLiteral("20 30 40 50"));
+    EXPECT_EQ(all.restarts, 1);
+
+    // The engine fails on the third row (read in key order), after two were handed over: Retry
+    // reads again from the first, Cancel ends the search, and the list form then holds nothing.
+    SearchQuery failing;
+    failing.add("SELECT product_key, product_id, campaign_id, product_desc, product_desc_french, product_price, "
+                "product_colour, product_size, product_colour_french, product_size_french FROM product NOT INDEXED "
+                "WHERE campaign_id = ? AND abs(CASE product_key WHEN 40 THEN -9223372036854775807 - 1 ELSE 1 END) "
+                "ORDER BY product_key",
+                QStringLiteral("2005-07"));
+    Keys some;
+    ui.queueErrorBoxAnswer(basic::ErrorBoxAnswer::Retry);
+    EXPECT_EQ(dal.dbFindProduct(failing, some), AccessStatus::Cancelled);
+    EXPECT_EQ(errorBoxes(), 2);
+    EXPECT_EQ(some.restarts, 2);
+    EXPECT_EQ(some.keys.join(u' '), QStringLiteral("20 30"));
+    const AccessResult<ProductSearchList> list = dal.dbFindProduct(failing);
+    EXPECT_FALSE(list.ok());
+    EXPECT_TRUE(list.value.empty());
+}
+
 TEST_F(ProductAccess, findByDescriptionTakesTheFirstByDescriptionThenKey)
 {
     addProduct({.key = 50, .number = 7, .campaign = QStringLiteral("2005-08"), .description = QStringLiteral("blush b")});

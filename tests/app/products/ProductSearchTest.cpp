@@ -87,6 +87,28 @@ TEST_F(ProductSearchTest, noCriterionWithAllCampaignsAsksForOneAndKeepsTheGrid)
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Please enter a search criteria to execute a product search")});
 }
 
+TEST_F(ProductSearchTest, aSearchCancelledPartWayListsNothing)
+{
+    // The products are read through a view that fails on the second product, after the first
+    // was read: Cancel in the error box leaves no product of that read, nor of the search before.
+    open(QStringLiteral("FindOnly"), [&](QDialog &search) {
+        list(search, "cboCampaign").setCurrentText(QStringLiteral("2005-07"));
+        find(search);
+        ASSERT_EQ(rowCount(search), u"2");
+        OrderFixture::exec("ALTER TABLE product RENAME TO product_stored");
+        OrderFixture::exec("CREATE VIEW product AS SELECT product_key, product_id, campaign_id, language_id, "
+                           "product_desc, product_desc_french, product_price, product_colour, product_size, "
+                           "product_colour_french, product_size_french || substr(abs(CASE product_key WHEN 21 "
+                           "THEN -9223372036854775807 - 1 ELSE 0 END), 1, 0) AS product_size_french "
+                           "FROM product_stored NOT INDEXED ORDER BY product_key");
+        find(search);
+        EXPECT_EQ(count(basic::ScriptedUiService::Kind::ErrorBox), 1);
+        EXPECT_EQ(rows(search), QStringList{QStringLiteral("||||")});
+        EXPECT_EQ(rowCount(search), u"0");
+        button(search, "cmdCancel").click();
+    });
+}
+
 TEST_F(ProductSearchTest, enterSearchesSortReordersAndDoubleClickSelects)
 {
     const std::optional<ProductObject> result = open(QStringLiteral("FindOnly"), [&](QDialog &search) {
