@@ -251,7 +251,8 @@ AccessResult<std::vector<CustomerInfoRow>> DataAccessLayer::dbLoadCustomerInfo()
                     numbers.push_back(id.toLongLong());
                     ids.push_back(RecordColumns::cell(id));
                 }
-                names.push_back(q.cellType(1) == db::Statement::CellType::Text ? q.text(1) : q.value(1).toString());
+                names.push_back(q.cellType(1) == db::Statement::CellType::Text ? q.text(1)
+                                                                               : q.value(1).toString());
             }
         });
         result.value.clear();

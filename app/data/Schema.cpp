@@ -293,8 +293,8 @@ const QStringList &tableNames()
 
 void createTables(db::Connection &connection)
 {
-    for (const char *script : {CreateCustomerTables, CreateOrderTables, CreateOrdersSearchIndex, CreateCodeTables,
-                               CreateSystemInformation, CreateInvoice})
+    for (const char *script : {CreateCustomerTables, CreateOrderTables, CreateOrdersSearchIndex,
+                               CreateCodeTables, CreateSystemInformation, CreateInvoice})
         connection.executeScript(script);
 }
 
@@ -385,7 +385,9 @@ bool hasColumn(db::Connection &connection, const char *table, const QString &col
 
 bool hasIndex(db::Connection &connection, const char *name)
 {
-    return !connection.query("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ?", {QString::fromLatin1(name)})
+    return !connection
+                .query("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ?",
+                       {QString::fromLatin1(name)})
                 .eof();
 }
 

@@ -134,7 +134,8 @@ std::optional<SearchQuery> orderOfCustomer(const QString &campaign, const QStrin
         return std::nullopt;
     SearchQuery q;
     return q.add("select orders.campaign_id, orders.order_no, orders.order_date, customer.customer_file_by "
-                 " from customer, orders where customer.customer_id = orders.customer_id and +orders.campaign_id = ?",
+                 " from customer, orders where customer.customer_id = orders.customer_id"
+                 " and +orders.campaign_id = ?",
                  campaign.trimmed())
         .add(" and customer.customer_id = ?", *number);
 }

@@ -64,7 +64,8 @@ std::vector<std::size_t> nameOrder(const std::vector<QString> &names, const std:
     return order;
 }
 
-std::vector<std::size_t> nameOrderOfNearlyOrdered(const std::vector<QString> &names, const std::vector<qint64> &ties)
+std::vector<std::size_t> nameOrderOfNearlyOrdered(const std::vector<QString> &names,
+                                                  const std::vector<qint64> &ties)
 {
     const auto before = [&](std::size_t a, std::size_t b) {
         const int byName = compareNames(names[a], names[b]);
@@ -103,8 +104,8 @@ std::vector<std::size_t> nameOrderOfNearlyOrdered(const std::vector<QString> &na
         asideInOrder.push_back(aside[position]);
     std::vector<std::size_t> order;
     order.reserve(names.size());
-    std::merge(inOrder.begin(), inOrder.end(), asideInOrder.begin(), asideInOrder.end(), std::back_inserter(order),
-               before);
+    std::merge(inOrder.begin(), inOrder.end(), asideInOrder.begin(), asideInOrder.end(),
+               std::back_inserter(order), before);
     return order;
 }
 

@@ -39,6 +39,7 @@ std::vector<std::size_t> nameOrder(const std::vector<QString> &names, const std:
 /// aside, put in order by nameOrder and merged in. Comparing two neighbours costs a small part of
 /// making a collation key, so a list of tens of thousands of names that comes nearly in order
 /// takes a fraction of nameOrder's time; one that does not is handed to nameOrder whole.
-std::vector<std::size_t> nameOrderOfNearlyOrdered(const std::vector<QString> &names, const std::vector<qint64> &ties);
+std::vector<std::size_t> nameOrderOfNearlyOrdered(const std::vector<QString> &names,
+                                                  const std::vector<qint64> &ties);
 
 } // namespace db

@@ -369,7 +369,8 @@ TEST(Schema, aDatabaseMadeBeforeTheOrderSearchIndexGetsItAtStartOnceUnlessReadOn
     EXPECT_EQ(indexColumns(), u"campaign_id,order_no,customer_id,order_date");
     {
         DatabaseLease lease;
-        EXPECT_FALSE(Schema::addSearchIndex(lease.connection())) << "a second start finds it and changes nothing";
+        EXPECT_FALSE(Schema::addSearchIndex(lease.connection()))
+            << "a second start finds it and changes nothing";
     }
     const QByteArray after = fileHash(path);
     reloadDatabaseSettings();

@@ -99,16 +99,18 @@ TEST_F(NameOrder, theOrderOfAListIsTheOrderByOfTheDatabaseInBothLanguages)
 
 TEST_F(NameOrder, aListNearlyInOrderGetsTheOrderOfTheWholeSort)
 {
-    const std::vector<const char16_t *> given = {u"Zoe",  u"eric",  u"Émile",  u"adam", u"ERIC", u"Œuvre", u"Orléans",
-                                                 u"Çà",   u"Ceci",  u"Élise",  u"Eric", u"éric", u"Bob",   u"Eric",
-                                                 u"o'Neil", u"O Neil", u"Côté", u"Cote", u"coté", u"O-Neil"};
+    const std::vector<const char16_t *> given = {
+        u"Zoe", u"eric", u"Émile", u"adam", u"ERIC", u"Œuvre", u"Orléans", u"Çà", u"Ceci", u"Élise",
+        u"Eric", u"éric", u"Bob", u"Eric", u"o'Neil", u"O Neil", u"Côté", u"Cote", u"coté", u"O-Neil"};
+    using Names = std::vector<QString>;
+    using Ties = std::vector<qint64>;
     struct Case {
         const char *name;
         // The rows in the order the list comes in, from the rows of `given`.
-        std::function<std::vector<std::size_t>(const std::vector<QString> &, const std::vector<qint64> &)> arrange;
+        std::function<std::vector<std::size_t>(const Names &, const Ties &)> arrange;
         bool withEmptyName;
     };
-    const auto byCharacterCodesIgnoringCase = [](const std::vector<QString> &names, const std::vector<qint64> &ties) {
+    const auto byCharacterCodesIgnoringCase = [](const Names &names, const Ties &ties) {
         std::vector<std::size_t> rows(names.size());
         std::iota(rows.begin(), rows.end(), std::size_t(0));
         std::sort(rows.begin(), rows.end(), [&](std::size_t a, std::size_t b) {
@@ -119,8 +121,8 @@ TEST_F(NameOrder, aListNearlyInOrderGetsTheOrderOfTheWholeSort)
     };
     const Case cases[] = {
         {"in order", [](const auto &names, const auto &ties) { return db::nameOrder(names, ties); }, false},
-        {"as an index of the names gives them (accents and punctuation out of place)", byCharacterCodesIgnoringCase,
-         false},
+        {"as an index of the names gives them (accents and punctuation out of place)",
+         byCharacterCodesIgnoringCase, false},
         {"in order but the first and the last swapped",
          [](const auto &names, const auto &ties) {
              std::vector<std::size_t> rows = db::nameOrder(names, ties);
