@@ -228,11 +228,12 @@ AccessResult<std::vector<CustomerSearchRow>> DataAccessLayer::dbFindCustomer(con
 
 AccessResult<std::vector<CustomerInfoRow>> DataAccessLayer::dbLoadCustomerInfo()
 {
-    // Read straight from the statement and put in NAMES order here (by file-as name, then number),
-    // each name's collation key made once: the database's sort compared every pair anew.
+    // Read straight from the statement and put in NAMES order here (by file-as name, then number):
+    // the database's sort compared every pair anew. The engine reads the names through their
+    // index, so they come nearly in that order, and only those out of place need a collation key.
     AccessResult<std::vector<CustomerInfoRow>> result;
     result.status = runDataAccess(u"dbLoadCustomerInfo", [&](AccessFrame &f) {
-        std::vector<QVariant> ids;
+        std::vector<basic::Variant> ids;
         std::vector<qint64> numbers;
         std::vector<QString> names;
         f.step([&] {
@@ -240,16 +241,24 @@ AccessResult<std::vector<CustomerInfoRow>> DataAccessLayer::dbLoadCustomerInfo()
             numbers.clear();
             names.clear();
             db::Statement q(f.db(), SelectCustomerInfo);
+            // The cells as they nearly always are (a whole number, a text) are read without a QVariant.
             while (q.step()) {
-                ids.push_back(q.value(0));
-                numbers.push_back(ids.back().toLongLong());
-                names.push_back(q.value(1).toString());
+                if (q.cellType(0) == db::Statement::CellType::Integer) {
+                    numbers.push_back(q.integer(0));
+                    ids.emplace_back(numbers.back());
+                } else {
+                    const QVariant id = q.value(0);
+                    numbers.push_back(id.toLongLong());
+                    ids.push_back(RecordColumns::cell(id));
+                }
+                names.push_back(q.cellType(1) == db::Statement::CellType::Text ? q.text(1)
+                                                                               : q.value(1).toString());
             }
         });
         result.value.clear();
         result.value.reserve(names.size());
-        for (const std::size_t row : db::nameOrder(names, numbers))
-            result.value.push_back({RecordColumns::cell(ids[row]), basic::Variant(names[row])});
+        for (const std::size_t row : db::nameOrderOfNearlyOrdered(names, numbers))
+            result.value.push_back({std::move(ids[row]), basic::Variant(names[row])});
     });
     if (!result.ok())
         result.value.clear();

@@ -7,6 +7,7 @@
 #include "app/data/OrderObject.h"
 #include "app/data/OrderWrites.h"
 #include "app/data/RecordColumns.h"
+#include "app/data/RepeatedText.h"
 #include "platform/basic/Format.h"
 #include "platform/db/Statement.h"
 
@@ -22,10 +23,11 @@ constexpr char SelectSmallestCustomer[] = "SELECT min(customer_id) AS new_id FRO
 constexpr char DeleteOrderHeader[] = "DELETE FROM orders WHERE order_no = ?";
 constexpr char DeleteOrderLines[] = "DELETE FROM order_item WHERE order_no = ?";
 constexpr char CountOrders[] = "SELECT count(*) AS n FROM orders";
-// Order 0 is the reserved placeholder; no customer ever owns it as a real order.
+// Order 0 is the reserved placeholder; no customer ever owns it as a real order. The customer's
+// orders are found by the customer's index, the campaign only tested ("+": not through its index).
 constexpr char SelectCustomerOrders[] =
     "SELECT orders.campaign_id, orders.order_no, orders.order_date, customer.customer_file_by "
-    "FROM customer, orders WHERE customer.customer_id = orders.customer_id AND orders.campaign_id = ? "
+    "FROM customer, orders WHERE customer.customer_id = orders.customer_id AND +orders.campaign_id = ? "
     "AND customer.customer_id = ? AND orders.order_no <> 0 ORDER BY orders.order_no";
 
 void readHeader(const db::ResultSet &rs, OrderObject &o)
@@ -76,37 +78,40 @@ void replaceCustomerZero(AccessFrame &f, OrderObject &o)
 // The order lists are read straight from the statement, their columns found by name once:
 // a search may list tens of thousands of orders, and a snapshot of them first would double the
 // work of reading them. A campaign or date equal to the previous row's shares its text, so the
-// thousands of rows of one campaign hold one copy of its name.
+// thousands of rows of one campaign hold one copy of its name, made once.
 class OrderListReader {
 public:
     explicit OrderListReader(const db::Statement &st)
-        : m_orderNo(st.columnIndex(u"order_no")), m_campaign(st.columnIndex(u"campaign_id")),
-          m_fileBy(st.columnIndex(u"customer_file_by")), m_orderDate(st.columnIndex(u"order_date"))
+        : m_orderNo(st.columnIndex(u"order_no")), m_campaign(st, u"campaign_id"),
+          m_fileBy(st.columnIndex(u"customer_file_by")), m_orderDate(st, u"order_date")
     {
     }
 
     OrderListRow read(const db::Statement &st)
     {
-        using RecordColumns::cell;
-        return {basic::Str(cell(st.value(m_orderNo))).toText(), shared(cell(st.value(m_campaign)), m_lastCampaign),
-                cell(st.value(m_fileBy)), shared(cell(st.value(m_orderDate)), m_lastDate)};
+        return {orderNumber(st), m_campaign.read(st), textCell(st, m_fileBy), m_orderDate.read(st)};
     }
 
 private:
-    static basic::Variant shared(basic::Variant value, basic::Variant &last)
+    QString orderNumber(const db::Statement &st) const
     {
-        if (value == last)
-            return last;
-        last = value;
-        return value;
+        if (st.cellType(m_orderNo) == db::Statement::CellType::Integer)
+            return basic::Str(st.integer(m_orderNo));
+        return basic::Str(RecordColumns::cell(st.value(m_orderNo))).toText();
+    }
+
+    /// A cell that is mostly text, read without a QVariant.
+    static basic::Variant textCell(const db::Statement &st, int column)
+    {
+        if (st.cellType(column) == db::Statement::CellType::Text)
+            return basic::Variant(st.text(column));
+        return RecordColumns::cell(st.value(column));
     }
 
     int m_orderNo;
-    int m_campaign;
+    RepeatedText m_campaign;
     int m_fileBy;
-    int m_orderDate;
-    basic::Variant m_lastCampaign;
-    basic::Variant m_lastDate;
+    RepeatedText m_orderDate;
 };
 
 // Room for `expectedRows` is taken before the first row: a list of tens of thousands of rows

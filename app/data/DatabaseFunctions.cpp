@@ -109,6 +109,7 @@ void bringUpToDate()
     db::Connection &connection = engine().acquire();
     try {
         Schema::addCompoundMarks(connection);
+        Schema::addSearchIndex(connection);
     } catch (...) {
         engine().release();
         throw;

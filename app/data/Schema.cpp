@@ -205,6 +205,11 @@ CREATE TABLE system_information (
 );
 )sql";
 
+// The order search reads a campaign's orders from this index alone, in number order, without
+// visiting the orders' rows; the customer is then looked up by number.
+constexpr char CreateOrdersSearchIndex[] =
+    "CREATE INDEX orders_search_index ON orders (campaign_id, order_no, customer_id, order_date)";
+
 // The work table of the reports: bare (numeric) columns INTEGER, quoted ones TEXT.
 constexpr char CreateInvoice[] = R"sql(
 CREATE TABLE invoice (
@@ -288,8 +293,8 @@ const QStringList &tableNames()
 
 void createTables(db::Connection &connection)
 {
-    for (const char *script : {CreateCustomerTables, CreateOrderTables, CreateCodeTables, CreateSystemInformation,
-                               CreateInvoice})
+    for (const char *script : {CreateCustomerTables, CreateOrderTables, CreateOrdersSearchIndex,
+                               CreateCodeTables, CreateSystemInformation, CreateInvoice})
         connection.executeScript(script);
 }
 
@@ -378,7 +383,25 @@ bool hasColumn(db::Connection &connection, const char *table, const QString &col
     return false;
 }
 
+bool hasIndex(db::Connection &connection, const char *name)
+{
+    return !connection
+                .query("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ?",
+                       {QString::fromLatin1(name)})
+                .eof();
+}
+
 } // namespace
+
+bool addSearchIndex(db::Connection &connection)
+{
+    if (hasIndex(connection, "orders_search_index"))
+        return false;
+    db::Transaction tx(connection);
+    connection.executeScript(CreateOrdersSearchIndex);
+    tx.commit();
+    return true;
+}
 
 bool addCompoundMarks(db::Connection &connection)
 {

@@ -40,6 +40,11 @@ void createDatabase(const QString &path, const QByteArray &key);
 /// Throws db::DbError (nothing changed then).
 bool addCompoundMarks(db::Connection &connection);
 
+/// Start-up step for a database made before the order search had its index: adds the index
+/// orders_search_index (campaign, number, customer, date) in one transaction, once; true when it
+/// added it. Throws db::DbError (nothing changed then).
+bool addSearchIndex(db::Connection &connection);
+
 /// The points of createDatabase at which a test may stop it, as a kill would.
 enum class BuildStep : std::uint8_t { FileMade = 0, TablesWritten, Committed };
 /// Called at each BuildStep with the temporary file's path; throwing from it abandons the build.

@@ -114,8 +114,16 @@ std::optional<SearchQuery> order(const QString &type, const QString &text, const
             q.add(" and customer.customer_id = ?", *number);
     }
     q.add(" and orders.order_no <> 0");
-    if (!campaign.isEmpty())
+    // A campaign's orders come from the search index alone, by number. The customer's own orders
+    // are fewer than the campaign's: there the campaign is only tested ("+" keeps the engine from
+    // reading the campaign's index entries for it).
+    if (!campaign.isEmpty() && type == u"customer")
+        q.add(" and +orders.campaign_id = ?", campaign);
+    else if (!campaign.isEmpty())
         q.add(" and orders.campaign_id = ?", campaign);
+    // In number order, as the engine reads them: said, so that another index never changes it.
+    if (type != u"product")
+        q.add(" order by orders.order_no");
     return q;
 }
 
@@ -126,7 +134,8 @@ std::optional<SearchQuery> orderOfCustomer(const QString &campaign, const QStrin
         return std::nullopt;
     SearchQuery q;
     return q.add("select orders.campaign_id, orders.order_no, orders.order_date, customer.customer_file_by "
-                 " from customer, orders where customer.customer_id = orders.customer_id and orders.campaign_id = ?",
+                 " from customer, orders where customer.customer_id = orders.customer_id"
+                 " and +orders.campaign_id = ?",
                  campaign.trimmed())
         .add(" and customer.customer_id = ?", *number);
 }

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
@@ -47,9 +48,9 @@ void LoadCustomerList(QListWidget &customerIds, QComboBox &customerNames)
         // list item looked itself up in the whole list). A row whose number the user gave up on
         // leaves the rows before it in the lists, as before.
         QStringList names;
-        std::vector<QListWidgetItem *> entries;
+        std::vector<int> numbers;
         names.reserve(qsizetype(rows.size()));
-        entries.reserve(rows.size());
+        numbers.reserve(rows.size());
         const auto fill = [&] {
             // The box stays wide enough for its longest name, reckoned from the name's length:
             // measuring every name's text took longer than reading the customers.
@@ -59,8 +60,15 @@ void LoadCustomerList(QListWidget &customerIds, QComboBox &customerNames)
             customerNames.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             customerNames.setMinimumContentsLength(int(std::max<qsizetype>(longest, customerNames.minimumContentsLength())));
             customerNames.addItems(names);
-            for (QListWidgetItem *entry : entries)
-                customerIds.addItem(entry);
+            // The numbers' list takes its names in one insertion too (item by item, each insertion
+            // told the list's view anew), then each its number. A number is no text the list
+            // shows, and the items are new: the list's model keeps quiet about them instead of
+            // telling its view of every one.
+            const int first = customerIds.count();
+            customerIds.addItems(names);
+            const QSignalBlocker quiet(customerIds.model());
+            for (std::size_t row = 0; row < numbers.size(); ++row)
+                customerIds.item(first + int(row))->setData(Qt::UserRole, numbers[row]);
         };
         try {
             for (const CustomerInfoRow &row : rows) {
@@ -71,9 +79,7 @@ void LoadCustomerList(QListWidget &customerIds, QComboBox &customerNames)
                         throw basic::RuntimeError::typeMismatch();
                     return int(basic::CLng(*id));
                 });
-                auto *entry = new QListWidgetItem(name);  // not yet in the list: no look-up
-                entry->setData(Qt::UserRole, number);
-                entries.push_back(entry);
+                numbers.push_back(number);
                 names.append(name);
             }
         } catch (...) {

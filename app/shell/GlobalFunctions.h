@@ -20,7 +20,7 @@ void GetSystemInfo(PreferenceObject &preference);
 /// Appends every customer that may be chosen (all but customer 1 and blank filed-as names, in
 /// filed-as order) to both lists: the filed-as name (empty for Null) to `customerIds`, whose
 /// entry carries the customer number as item data (Qt::UserRole, an int), and to `customerNames`.
-/// Neither list is emptied first.
+/// Neither list is emptied first; `customerIds` keeps its items in the order added (no sorting).
 void LoadCustomerList(QListWidget &customerIds, QComboBox &customerNames);
 /// Appends every campaign identifier, ascending.
 void LoadCampaignList(QComboBox &campaigns);

@@ -3,6 +3,7 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 #include <sqlite3.h>
@@ -60,6 +61,51 @@ std::vector<std::size_t> nameOrder(const std::vector<QString> &names, const std:
         const int byName = keys[a].compare(keys[b]);
         return byName != 0 ? byName < 0 : ties[a] < ties[b];
     });
+    return order;
+}
+
+std::vector<std::size_t> nameOrderOfNearlyOrdered(const std::vector<QString> &names,
+                                                  const std::vector<qint64> &ties)
+{
+    const auto before = [&](std::size_t a, std::size_t b) {
+        const int byName = compareNames(names[a], names[b]);
+        return byName != 0 ? byName < 0 : ties[a] < ties[b];
+    };
+    // Beyond half the names set aside, the walk would cost more than it saves.
+    const std::size_t mostAside = names.size() / 2;
+    std::vector<std::size_t> inOrder;
+    std::vector<std::size_t> aside;
+    inOrder.reserve(names.size());
+    for (std::size_t row = 0; row < names.size(); ++row) {
+        // An empty name is left to the collation keys, which compare it as nameOrder does.
+        if (names[row].isEmpty())
+            return nameOrder(names, ties);
+        if (inOrder.empty() || before(inOrder.back(), row)) {
+            inOrder.push_back(row);
+        } else {
+            aside.push_back(row);
+            if (aside.size() > mostAside)
+                return nameOrder(names, ties);
+        }
+    }
+    if (aside.empty())
+        return inOrder;
+    std::vector<QString> asideNames;
+    std::vector<qint64> asideTies;
+    asideNames.reserve(aside.size());
+    asideTies.reserve(aside.size());
+    for (const std::size_t row : aside) {
+        asideNames.push_back(names[row]);
+        asideTies.push_back(ties[row]);
+    }
+    std::vector<std::size_t> asideInOrder;
+    asideInOrder.reserve(aside.size());
+    for (const std::size_t position : nameOrder(asideNames, asideTies))
+        asideInOrder.push_back(aside[position]);
+    std::vector<std::size_t> order;
+    order.reserve(names.size());
+    std::merge(inOrder.begin(), inOrder.end(), asideInOrder.begin(), asideInOrder.end(),
+               std::back_inserter(order), before);
     return order;
 }
 

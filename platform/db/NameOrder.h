@@ -33,4 +33,13 @@ int compareNames(QStringView a, QStringView b);
 /// tens of thousands of names in a fraction of the time.
 std::vector<std::size_t> nameOrder(const std::vector<QString> &names, const std::vector<qint64> &ties);
 
+/// The same order as nameOrder, for names that mostly come in that order already (read through
+/// an index of the names, whose order differs only where accents, punctuation or the language
+/// decide): the names already in order are only compared with their neighbours, the others set
+/// aside, put in order by nameOrder and merged in. Comparing two neighbours costs a small part of
+/// making a collation key, so a list of tens of thousands of names that comes nearly in order
+/// takes a fraction of nameOrder's time; one that does not is handed to nameOrder whole.
+std::vector<std::size_t> nameOrderOfNearlyOrdered(const std::vector<QString> &names,
+                                                  const std::vector<qint64> &ties);
+
 } // namespace db

@@ -335,3 +335,45 @@ TEST(Schema, aDatabaseMadeBeforeLinesCarriedTheirCompoundMarkGetsItAtStartAndKee
     EXPECT_EQ(prepareDatabase(), StartupDatabase::Existing);
     EXPECT_EQ(fileHash(DataLocation::databasePath()), after);
 }
+
+TEST(Schema, aDatabaseMadeBeforeTheOrderSearchIndexGetsItAtStartOnceUnlessReadOnly)
+{
+    DataFolder folder;
+    EXPECT_EQ(prepareDatabase(), StartupDatabase::Created);
+    const auto indexColumns = [] {
+        DatabaseLease lease;
+        QStringList names;  // in the index's order
+        for (db::ResultSet rs = lease.connection().query("PRAGMA index_info(orders_search_index)"); !rs.eof();
+             rs.moveNext())
+            names.append(rs.text(QStringLiteral("name")));
+        return names.join(u',');
+    };
+    EXPECT_EQ(indexColumns(), u"campaign_id,order_no,customer_id,order_date") << "a new database has it";
+    const auto dropIndex = [] {
+        DatabaseLease lease;
+        lease.connection().executeScript("DROP INDEX orders_search_index");
+    };
+    dropIndex();
+    const QString path = DataLocation::databasePath();
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+    // A read-only file is left as it is.
+    reloadDatabaseSettings();
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
+    EXPECT_EQ(prepareDatabase(), StartupDatabase::Existing);
+    EXPECT_TRUE(indexColumns().isEmpty());
+    reloadDatabaseSettings();
+    ASSERT_TRUE(QFile::setPermissions(path, ownerOnly));
+
+    EXPECT_EQ(prepareDatabase(), StartupDatabase::Existing);
+    EXPECT_EQ(indexColumns(), u"campaign_id,order_no,customer_id,order_date");
+    {
+        DatabaseLease lease;
+        EXPECT_FALSE(Schema::addSearchIndex(lease.connection()))
+            << "a second start finds it and changes nothing";
+    }
+    const QByteArray after = fileHash(path);
+    reloadDatabaseSettings();
+    EXPECT_EQ(prepareDatabase(), StartupDatabase::Existing);
+    EXPECT_EQ(fileHash(path), after);
+}

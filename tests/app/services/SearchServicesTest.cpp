@@ -202,6 +202,23 @@ TEST_F(Search, ordersByTypeAndCampaign)
     EXPECT_EQ(errorBoxes(), 0);
 }
 
+TEST_F(Search, ordersAreListedByNumberWhicheverIndexFindsThem)
+{
+    // Order 6 is of a later campaign than order 7: an index by campaign would give 5, 7, 6.
+    const auto listed = [this](const char *type, const char *text, const char *campaign) {
+        QStringList found;
+        const OrderList rows = services.busOrder_Search(QString::fromUtf8(type), QString::fromUtf8(text),
+                                                        QString::fromUtf8(campaign));
+        for (const OrderListRow &row : rows)
+            found << row.orderNo;
+        return found;
+    };
+    EXPECT_EQ(listed("", "", ""),
+              (QStringList{QStringLiteral(" 5"), QStringLiteral(" 6"), QStringLiteral(" 7")}));
+    EXPECT_EQ(listed("", "", "2005-01"), (QStringList{QStringLiteral(" 5"), QStringLiteral(" 7")}));
+    EXPECT_EQ(listed("customer", "2", ""), (QStringList{QStringLiteral(" 5"), QStringLiteral(" 6")}));
+}
+
 TEST_F(Search, orderCheckFindsTheCustomersOrderInTheCampaign)
 {
     EXPECT_EQ(services.busOrder_Check(QStringLiteral(" 2006-01 "), QStringLiteral("2")).size(), 1U);

@@ -8,6 +8,8 @@
 #include "platform/db/ResultSet.h"
 
 #include <algorithm>
+#include <functional>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -92,5 +94,77 @@ TEST_F(NameOrder, theOrderOfAListIsTheOrderByOfTheDatabaseInBothLanguages)
         for (std::size_t position : db::nameOrder(names, ties))
             byList.push_back(ties[position]);
         EXPECT_EQ(byList, byDatabase);
+    }
+}
+
+TEST_F(NameOrder, aListNearlyInOrderGetsTheOrderOfTheWholeSort)
+{
+    const std::vector<const char16_t *> given = {
+        u"Zoe", u"eric", u"Émile", u"adam", u"ERIC", u"Œuvre", u"Orléans", u"Çà", u"Ceci", u"Élise",
+        u"Eric", u"éric", u"Bob", u"Eric", u"o'Neil", u"O Neil", u"Côté", u"Cote", u"coté", u"O-Neil"};
+    using Names = std::vector<QString>;
+    using Ties = std::vector<qint64>;
+    struct Case {
+        const char *name;
+        // The rows in the order the list comes in, from the rows of `given`.
+        std::function<std::vector<std::size_t>(const Names &, const Ties &)> arrange;
+        bool withEmptyName;
+    };
+    const auto byCharacterCodesIgnoringCase = [](const Names &names, const Ties &ties) {
+        std::vector<std::size_t> rows(names.size());
+        std::iota(rows.begin(), rows.end(), std::size_t(0));
+        std::sort(rows.begin(), rows.end(), [&](std::size_t a, std::size_t b) {
+            const int byName = names[a].compare(names[b], Qt::CaseInsensitive);
+            return byName != 0 ? byName < 0 : ties[a] < ties[b];
+        });
+        return rows;
+    };
+    const Case cases[] = {
+        {"in order", [](const auto &names, const auto &ties) { return db::nameOrder(names, ties); }, false},
+        {"as an index of the names gives them (accents and punctuation out of place)",
+         byCharacterCodesIgnoringCase, false},
+        {"in order but the first and the last swapped",
+         [](const auto &names, const auto &ties) {
+             std::vector<std::size_t> rows = db::nameOrder(names, ties);
+             std::swap(rows.front(), rows.back());
+             return rows;
+         },
+         false},
+        {"in reverse order",
+         [](const auto &names, const auto &ties) {
+             std::vector<std::size_t> rows = db::nameOrder(names, ties);
+             std::reverse(rows.begin(), rows.end());
+             return rows;
+         },
+         false},
+        {"as given, with an empty name", [](const auto &names, const auto &) {
+             std::vector<std::size_t> rows(names.size());
+             std::iota(rows.begin(), rows.end(), std::size_t(0));
+             return rows;
+         },
+         true},
+    };
+    for (const QLocale &locale : {English, French}) {
+        db::setNameOrderLocale(locale);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + locale.name().toStdString());
+            std::vector<QString> given16;
+            std::vector<qint64> givenTies;
+            for (std::size_t i = 0; i < given.size(); ++i) {
+                given16.push_back(QString::fromUtf16(given[i]));
+                givenTies.push_back(qint64(given.size() - i) * 7 % 23);  // keys out of list order
+            }
+            if (c.withEmptyName) {
+                given16.push_back(QString());
+                givenTies.push_back(99);
+            }
+            std::vector<QString> names;
+            std::vector<qint64> ties;
+            for (std::size_t row : c.arrange(given16, givenTies)) {
+                names.push_back(given16[row]);
+                ties.push_back(givenTies[row]);
+            }
+            EXPECT_EQ(db::nameOrderOfNearlyOrdered(names, ties), db::nameOrder(names, ties));
+        }
     }
 }
