@@ -4,12 +4,12 @@
 
 #include "app/data/ProductObject.h"
 #include "app/data/RecordColumns.h"
+#include "app/data/RepeatedText.h"
 #include "platform/basic/Format.h"
 #include "platform/db/Statement.h"
 #include "platform/db/TextCompare.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -58,16 +58,16 @@ public:
             if (!number.isNull())
                 r.productNumber = basic::sixDigitProductNumber(number.toText());
         }
-        r.campaign = m_campaign.read(st);
+        r.campaign = repeatedCell(m_campaign, st);
         r.description = textCell(st, m_description);
-        r.price = m_price.read(st);
+        r.price = repeatedCell(m_price, st);
         r.descriptionFrench = textCell(st, m_descriptionFrench);
         r.key = st.cellType(m_key) == db::Statement::CellType::Integer ? basic::Variant(st.integer(m_key))
                                                                          : searchCell(st, m_key);
-        r.colour = m_colour.read(st);
-        r.size = m_size.read(st);
-        r.colourFrench = m_colourFrench.read(st);
-        r.sizeFrench = m_sizeFrench.read(st);
+        r.colour = repeatedCell(m_colour, st);
+        r.size = repeatedCell(m_size, st);
+        r.colourFrench = repeatedCell(m_colourFrench, st);
+        r.sizeFrench = repeatedCell(m_sizeFrench, st);
         return r;
     }
 
@@ -87,41 +87,24 @@ private:
         return searchCell(st, column);
     }
 
-    /// A text column whose texts repeat: a text equal to the previous row's is that row's text
-    /// again, shared.
-    class TextColumn {
-    public:
-        TextColumn(const db::Statement &st, QStringView name) : m_column(st.columnIndex(name)) {}
-
-        basic::Variant read(const db::Statement &st)
-        {
-            if (st.cellType(m_column) != db::Statement::CellType::Text)
-                return searchCell(st, m_column);
-            const QByteArrayView bytes = st.textBytes(m_column);
-            if (!m_last.has_value() || bytes != QByteArrayView(m_lastBytes)) {
-                m_lastBytes.resize(bytes.size());
-                std::copy(bytes.begin(), bytes.end(), m_lastBytes.begin());
-                m_last = basic::Variant(QString::fromUtf8(bytes));
-            }
-            return *m_last;
-        }
-
-    private:
-        int m_column;
-        QByteArray m_lastBytes;
-        std::optional<basic::Variant> m_last;
-    };
+    /// A cell of a column whose texts repeat, made once while it repeats; a Null column leaves
+    /// the cell Empty.
+    static basic::Variant repeatedCell(RepeatedText &column, const db::Statement &st)
+    {
+        basic::Variant value = column.read(st);
+        return value.isNull() ? basic::Variant() : value;
+    }
 
     int m_number;
-    TextColumn m_campaign;
+    RepeatedText m_campaign;
     int m_description;
-    TextColumn m_price;
+    RepeatedText m_price;
     int m_descriptionFrench;
     int m_key;
-    TextColumn m_colour;
-    TextColumn m_size;
-    TextColumn m_colourFrench;
-    TextColumn m_sizeFrench;
+    RepeatedText m_colour;
+    RepeatedText m_size;
+    RepeatedText m_colourFrench;
+    RepeatedText m_sizeFrench;
 };
 
 ProductListRow readListRow(const db::ResultSet &rs, bool withFrenchPage)
