@@ -6,6 +6,7 @@
 #include "report_engine/Section.h"
 #include "report_engine/report_engine_export.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QVariant>
 
@@ -190,6 +191,8 @@ private:
     void showPreview();
     void printThroughDialog();
     void processEvents();
+    /// processEvents, unless it ran less than a moment ago (between the fields of a section).
+    void processEventsWhenDue();
     std::int32_t bodyHeight() const;
 
     std::unique_ptr<PageBackend> m_backend;
@@ -239,6 +242,7 @@ private:
     bool m_processingCancelled = false;
     bool m_reportCancelled = false;
     bool m_showProcessingDialog = true;
+    QElapsedTimer m_eventsProcessed;  // since the window system's messages were last processed
     std::int16_t m_windowState = cNormal;
     std::int32_t m_outputTo = cOutputToUnknown;
     std::int32_t m_effTop = 0;

@@ -100,6 +100,17 @@ void Report::processEvents()
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
+    m_eventsProcessed.start();
+}
+
+void Report::processEventsWhenDue()
+{
+    // Asking the window system for its messages costs a system call, which before every field of
+    // a long report weighed more than laying the fields out. Every 10 ms keeps the Cancel button
+    // and the host's windows just as responsive.
+    constexpr qint64 EventIntervalMs = 10;
+    if (!m_eventsProcessed.isValid() || m_eventsProcessed.hasExpired(EventIntervalMs))
+        processEvents();
 }
 
 void Report::BeginPage()
@@ -177,7 +188,7 @@ bool Report::RenderSection(pelrep::Section &section, PageCanvas *canvas)
     SectionGrowth growth;
     const auto fields = section.fields();
     for (const auto &field : fields) {
-        processEvents();
+        processEventsWhenDue();
         renderField(*field, section, canvas, growth);
     }
     if (!m_inPageFooter && canvas && growth.continueText)
@@ -263,7 +274,7 @@ void Report::continueText(pelrep::Section &section, SectionGrowth &growth)
         growth = SectionGrowth();
         bool progressed = false;
         for (const auto &fieldPtr : section.fields()) {
-            processEvents();
+            processEventsWhenDue();
             pelrep::Field &field = *fieldPtr;
             if (field.Top() < 0)
                 field.setTop(0);

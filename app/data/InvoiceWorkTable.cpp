@@ -1,12 +1,17 @@
 #include "app/data/InvoiceWorkTable.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "app/common/TextFunctions.h"
 #include "platform/basic/Format.h"
+#include "platform/basic/Language.h"
 #include "platform/basic/Money.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Function.h"
 
 namespace InvoiceWorkTable {
 
@@ -57,6 +62,130 @@ QString linePrice(const QVariant &price, const QVariant &creditFlag, const QStri
     if (!amount)
         return localized(price, language);
     return LocalizeDecimalSeparator((-*amount).toString(), language);
+}
+
+namespace {
+
+using db::FunctionCall;
+using CellType = db::Statement::CellType;
+
+/// True when argument `argument` is text of plain ASCII without `changed`: text that the forms
+/// give back unchanged when they would only replace `changed` (its blanks are the same in bytes
+/// as in a QString).
+bool unchangedText(const FunctionCall &call, int argument, char changed)
+{
+    if (call.cellType(argument) != CellType::Text)
+        return false;
+    const QByteArrayView bytes = call.textBytes(argument);
+    return !bytes.contains(changed) && std::all_of(bytes.begin(), bytes.end(), [](char c) { return c > 0; });
+}
+
+/// The working language of argument `argument` as the forms take it, and the decimal symbol
+/// that localizing replaces; the last one read is kept, as every row of a build has the same.
+struct WorkingLanguage {
+    QByteArray bytes;
+    QString text;
+    char otherDecimal = ',';
+
+    const WorkingLanguage &read(const FunctionCall &call, int argument)
+    {
+        const QByteArrayView now = call.textBytes(argument);
+        if (bytes.isNull() || now != bytes) {
+            bytes = now.toByteArray();
+            text = call.value(argument).toString();
+            otherDecimal = basic::languageFromText(text) == basic::Language::English ? ',' : '.';
+        }
+        return *this;
+    }
+};
+
+void amountCell(FunctionCall &call, WorkingLanguage &language)
+{
+    const WorkingLanguage &working = language.read(call, 1);
+    if (unchangedText(call, 0, working.otherDecimal))
+        call.resultArgument(0);
+    else
+        call.result(localized(call.value(0), working.text));
+}
+
+void rateCell(FunctionCall &call)
+{
+    if (unchangedText(call, 0, ',') && !call.textBytes(0).trimmed().isEmpty())
+        call.resultArgument(0);
+    else
+        call.result(rate(call.value(0)));
+}
+
+void numberCell(FunctionCall &call)
+{
+    if (call.cellType(0) == CellType::Integer)
+        call.resultArgument(0);
+    else
+        call.result(bareNumber(call.value(0)));
+}
+
+void productNumberCell(FunctionCall &call)
+{
+    if (call.cellType(0) == CellType::Integer && call.integer(0) >= 0) {
+        // The last six digits, as "000000" and the number's digits give them.
+        qint64 number = call.integer(0) % 1000000;
+        char digits[6];
+        for (int i = 5; i >= 0; --i, number /= 10)
+            digits[i] = char('0' + number % 10);
+        call.result(QString::fromLatin1(digits, 6));
+    } else {
+        call.result(sixDigitNumber(call.value(0)));
+    }
+}
+
+void priceCell(FunctionCall &call, WorkingLanguage &language)
+{
+    const WorkingLanguage &working = language.read(call, 2);
+    if (call.cellType(0) == CellType::Text && unchangedText(call, 1, '\0') && call.textBytes(1).trimmed() != "y") {
+        // Not a credit line: the price as stored, localized.
+        if (unchangedText(call, 0, working.otherDecimal))
+            call.resultArgument(0);
+        else
+            call.result(localized(call.value(0), working.text));
+    } else {
+        call.result(linePrice(call.value(0), call.value(1), working.text));
+    }
+}
+
+void textCell(FunctionCall &call)
+{
+    switch (call.cellType(0)) {
+    case CellType::Text:
+        call.resultArgument(0);
+        break;
+    case CellType::Null:
+        call.result(QString());
+        break;
+    default:
+        call.result(asStored(call.value(0)));
+    }
+}
+
+void phoneCell(FunctionCall &call)
+{
+    if (call.cellType(0) == CellType::Null)
+        call.result(QString());
+    else
+        call.result(u'(' + asStored(call.value(1)).trimmed() + QStringLiteral(") ") + asStored(call.value(2)).trimmed());
+}
+
+} // namespace
+
+void defineFunctions(db::Connection &connection)
+{
+    auto language = std::make_shared<WorkingLanguage>();
+    connection.defineFunction("invoice_number", 1, numberCell);
+    connection.defineFunction("invoice_amount", 2, [language](FunctionCall &call) { amountCell(call, *language); });
+    connection.defineFunction("invoice_rate", 1, rateCell);
+    connection.defineFunction("invoice_product_number", 1, productNumberCell);
+    connection.defineFunction("invoice_price", 3, [language](FunctionCall &call) { priceCell(call, *language); });
+    connection.defineFunction("invoice_text", 1, textCell);
+    connection.defineFunction("invoice_phone", 3, phoneCell);
 }
 
 } // namespace InvoiceWorkTable

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QVariant>
 
+namespace db {
+class Connection;
+}
+
 /// The value forms in which the report builders write the `invoice` work table. Quoted columns
 /// hold text exactly as these functions give it; bare columns hold numbers. Values arrive as the
 /// database delivered them (an invalid QVariant is Null).
@@ -29,5 +33,20 @@ QString asStored(const QVariant &value);
 /// The line's price cell: a Null price gives "0"; a credit line (flag "y" once trimmed) the
 /// negated price; every other line the price as stored; both localised with `language`.
 QString linePrice(const QVariant &price, const QVariant &creditFlag, const QString &language);
+
+/// Defines these forms on `connection` as SQL functions, for builders that fill the table with
+/// one INSERT ... SELECT; each gives exactly what the function above gives for the same cell:
+/// - invoice_number(value): bareNumber (a text that is no number fails the statement with
+///   basic::RuntimeError 13);
+/// - invoice_amount(value, language): localized;
+/// - invoice_rate(value): rate;
+/// - invoice_product_number(value): sixDigitNumber;
+/// - invoice_price(price, creditFlag, language): linePrice;
+/// - invoice_text(value): asStored;
+/// - invoice_phone(customer, areaCode, number): "(area) number", both parts trimmed, or the
+///   empty text when `customer` (the telephone row's customer) is Null, as for no telephone.
+/// A cell that the form gives back unchanged is copied as the engine holds it. Defined once per
+/// connection; later calls do nothing.
+void defineFunctions(db::Connection &connection);
 
 } // namespace InvoiceWorkTable

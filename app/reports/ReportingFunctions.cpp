@@ -78,6 +78,26 @@ QString chargeText(const QVariant &cell, basic::Language language)
     return charge->toText(language);
 }
 
+/// The cell as cellText gives it, read without a QVariant when it is text (every cell of a
+/// report, for every line of a campaign).
+QString textOf(const db::Statement &q, Column column)
+{
+    switch (q.cellType(column)) {
+    case db::Statement::CellType::Null:
+        return QString();
+    case db::Statement::CellType::Text:
+        return q.text(column);
+    default:
+        return q.value(column).toString();
+    }
+}
+
+/// The order number of the row `q` stands on.
+qint64 orderNumber(const db::Statement &q)
+{
+    return q.cellType(OrderNo) == db::Statement::CellType::Integer ? q.integer(OrderNo) : q.value(OrderNo).toLongLong();
+}
+
 /// The texts of one order's detail line: each is set from the order's lines where they hold one.
 struct OrderTexts {
     QString name;
@@ -132,12 +152,12 @@ public:
                         dotNumber(q.value(OrderTax2), m_language), cellText(q.value(Tax1Enabled)),
                         cellText(q.value(Tax2Enabled)), cellText(q.value(TaxCompound))};
         }
-        if (!q.value(Price).isValid())
+        if (q.cellType(Price) == db::Statement::CellType::Null)
             return;
-        m_lines.push_back(workTableLine({cellText(q.value(Price)), dotNumber(q.value(Quantity), m_language),
-                                         cellText(q.value(DiscountType)), cellText(q.value(DiscountAmount)),
-                                         dotNumber(q.value(Tax1Rate), m_language),
-                                         dotNumber(q.value(Tax2Rate), m_language)}));
+        m_lines.push_back(workTableLine({textOf(q, Price), dotNumber(textOf(q, Quantity), m_language),
+                                         textOf(q, DiscountType), textOf(q, DiscountAmount),
+                                         dotNumber(textOf(q, Tax1Rate), m_language),
+                                         dotNumber(textOf(q, Tax2Rate), m_language)}));
     }
 
     /// What the customer pays, as the order screen and the invoice show it.
@@ -293,7 +313,7 @@ Money DeliveryDocument::printOrders(bool byFileAs)
             withoutKey.push_back(keyless);
         };
         while (q.step()) {
-            const qint64 orderNo = q.value(OrderNo).toLongLong();
+            const qint64 orderNo = orderNumber(q);
             if (current != orderNo) {
                 if (current)
                     finishOrder();

@@ -40,7 +40,12 @@ QString rateOrZero(const QString &rate)
 
 QString dotNumber(const QVariant &cell, basic::Language language)
 {
-    const QString text = cell.isValid() ? cell.toString().trimmed() : QString();
+    return dotNumber(cell.isValid() ? cell.toString() : QString(), language);
+}
+
+QString dotNumber(const QString &cellText, basic::Language language)
+{
+    const QString text = cellText.trimmed();
     if (text.isEmpty())
         return {};
     if (isRateForm(text)) {  // what reading and writing it back would give, without doing it

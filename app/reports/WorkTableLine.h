@@ -14,6 +14,8 @@ namespace reports {
 /// build's discount amount), in the decimal symbol of `language`, with every decimal it has.
 /// Null or blank gives the empty text; a cell that is no number gives "0", as every paper reads it.
 QString dotNumber(const QVariant &cell, basic::Language language);
+/// dotNumber of a cell already read as text (a null or empty text for Null).
+QString dotNumber(const QString &cellText, basic::Language language);
 
 /// The cells of one work-table line, each already in the working language's form (dotNumber
 /// turns the "." cells into it).

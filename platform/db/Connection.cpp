@@ -135,6 +135,10 @@ void Connection::executeScript(std::string_view sql)
     char *message = nullptr;
     const int rc = sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
+        if (const std::exception_ptr error = takeFunctionError()) {
+            sqlite3_free(message);
+            std::rethrow_exception(error);
+        }
         const QString description = message ? QString::fromUtf8(message) : detail::engineMessage(m_db, rc);
         sqlite3_free(message);
         throw DbError(rc & 0xff, description);
@@ -154,6 +158,40 @@ ResultSet Connection::query(std::string_view sql, const Params &params)
     Statement statement(*this, sql);
     statement.bindAll(params);
     return ResultSet(statement);
+}
+
+namespace {
+
+struct DefinedFunction {
+    Function body;
+    std::exception_ptr *error;  // the connection's slot for what the body throws
+};
+
+void callFunction(sqlite3_context *context, int count, sqlite3_value **arguments)
+{
+    auto *function = static_cast<DefinedFunction *>(sqlite3_user_data(context));
+    try {
+        FunctionCall call(context, count, reinterpret_cast<void **>(arguments));
+        function->body(call);
+    } catch (...) {
+        *function->error = std::current_exception();
+        sqlite3_result_error(context, "a function of the program failed", -1);
+    }
+}
+
+} // namespace
+
+bool Connection::defineFunction(const std::string &name, int argumentCount, Function function)
+{
+    if (m_functions.count({name, argumentCount}) != 0)
+        return false;
+    auto *defined = new DefinedFunction{std::move(function), &m_functionError};
+    const int rc = sqlite3_create_function_v2(
+        m_db, name.c_str(), argumentCount, SQLITE_UTF8 | SQLITE_DETERMINISTIC, defined, callFunction, nullptr, nullptr,
+        [](void *p) { delete static_cast<DefinedFunction *>(p); });
+    detail::check(m_db, rc, "function");  // the engine has already dropped `defined` then
+    m_functions.emplace(name, argumentCount);
+    return true;
 }
 
 void Connection::setBusyTimeout(int milliseconds)

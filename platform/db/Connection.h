@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Function.h"
 #include "platform/db/ResultSet.h"
 #include "platform/db/Value.h"
 
@@ -7,7 +8,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
+#include <set>
+#include <string>
 #include <string_view>
+#include <utility>
 
 struct sqlite3;
 
@@ -43,6 +48,11 @@ public:
     /// Runs one SELECT and reads its whole result at once (a snapshot; see ResultSet).
     ResultSet query(std::string_view sql, const Params &params = {});
 
+    /// Defines the SQL function `name` with `argumentCount` arguments on this connection, unless
+    /// it is defined already (the first definition stays: redefining would stop every statement
+    /// of the connection). True when this call defined it. Throws DbError when the engine refuses.
+    bool defineFunction(const std::string &name, int argumentCount, Function function);
+
     /// How long a statement waits for another program's lock before it fails with SQLITE_BUSY
     /// (10 s when opened).
     void setBusyTimeout(int milliseconds);
@@ -58,6 +68,10 @@ public:
     /// Depth of nested Transaction guards; maintained by Transaction only.
     int &transactionDepth() { return m_transactionDepth; }
 
+    /// The exception that a function of defineFunction threw into the statement that failed last,
+    /// taken (null when none did); for Statement, which throws it in place of the engine's error.
+    std::exception_ptr takeFunctionError() { return std::exchange(m_functionError, nullptr); }
+
 private:
     void openFile(OpenMode mode, bool &created);
     void applyKey(const QByteArray &key);
@@ -67,6 +81,8 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     int m_transactionDepth = 0;
+    std::set<std::pair<std::string, int>> m_functions;  // defined by defineFunction
+    std::exception_ptr m_functionError;
 };
 
 } // namespace db

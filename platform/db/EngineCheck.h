@@ -4,6 +4,9 @@
 
 #include "platform/db/DbError.h"
 
+#include <QByteArray>
+#include <QString>
+
 #include <sqlite3.h>
 
 namespace db::detail {
@@ -14,5 +17,8 @@ void check(sqlite3 *db, int rc, const char *context);
 
 /// The engine's last message on `db` (or the generic text of `rc` without a handle).
 QString engineMessage(sqlite3 *db, int rc);
+
+/// `text` in UTF-8 as it is stored, with every surrogate that lacks its pair written as U+FFFD.
+QByteArray storedUtf8(const QString &text);
 
 } // namespace db::detail

@@ -8,31 +8,6 @@
 
 namespace db {
 
-namespace {
-
-/// `text` in UTF-8, with every surrogate that lacks its pair written as U+FFFD and every other
-/// character as it is. Neither Qt's conversion nor the engine's will do: Qt writes '?', and the
-/// engine pairs a lone surrogate with the character after it, which is lost.
-QByteArray storedUtf8(const QString &text)
-{
-    if (text.isValidUtf16())
-        return text.toUtf8();
-    QString mended;
-    mended.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            mended += c;
-            mended += text[++i];
-        } else {
-            mended += c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c;
-        }
-    }
-    return mended.toUtf8();
-}
-
-} // namespace
-
 Statement::Statement(Connection &connection, std::string_view sql) : m_connection(connection)
 {
     const int rc = sqlite3_prepare_v2(connection.handle(), sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr);
@@ -69,7 +44,7 @@ void Statement::bind(int index, const QVariant &value)
         break;
     case QMetaType::QString: {
         // A null QString is still the empty text: only an invalid QVariant means NULL.
-        const QByteArray text = storedUtf8(value.toString());
+        const QByteArray text = detail::storedUtf8(value.toString());
         rc = sqlite3_bind_text64(m_stmt, index, text.isNull() ? "" : text.constData(),
                                  static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
         break;
@@ -106,6 +81,8 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
+    if (const std::exception_ptr error = m_connection.takeFunctionError())
+        std::rethrow_exception(error);
     detail::check(m_connection.handle(), rc, "step");
     return false;
 }

@@ -120,4 +120,19 @@ TEST(ProcessingDialog, isNeverShownWhenTheHostTurnsItOff)
     EXPECT_EQ(shownDialog(), nullptr);
 }
 
+// The window system's messages are answered while sections are laid out, from the first field
+// of a run on, so that a window asking for attention is not kept waiting by a long report.
+TEST(ProcessingDialog, aRunAnswersWindowMessagesWhileItLaysSectionsOut)
+{
+    ScriptedDialogs dialogs;
+    Report report(std::make_unique<FakePageBackend>(std::make_shared<DrawLog>()));
+    report.AddSection(QStringLiteral("Detail"))->AddField(QStringLiteral("Row"));
+    report.LoadReport(QStringLiteral("<Dynamic>"));
+    bool answered = false;
+    QMetaObject::invokeMethod(qApp, [&answered] { answered = true; }, Qt::QueuedConnection);
+    report.PrintSection(QStringLiteral("Detail"));
+    EXPECT_TRUE(answered);
+    report.CancelReport();
+}
+
 } // namespace

@@ -139,6 +139,78 @@ TEST_F(TrackReport, writesAmountsInTheWorkingLanguageAndRatesWithAPoint)
     }
 }
 
+// Cells stored otherwise than as plain text take the same forms: a quantity in text, a price or a
+// product number stored as a number, texts with other decimal symbols, a product without a
+// number, a blob where text belongs, a customer without telephone, address or name.
+TEST_F(TrackReport, writesCellsStoredOtherwiseInTheirForms)
+{
+    addProduct({.key = 12, .number = 0, .campaign = Campaign});
+    exec("UPDATE product SET product_id = NULL, product_desc = x'4869', product_size = 'a,b' WHERE product_key = 12");
+    exec("INSERT INTO product (product_key, product_id, campaign_id) VALUES (13, 'AB12', ?), (14, 12.5, ?)",
+         {Campaign, Campaign});
+    exec("INSERT INTO customer (customer_id, language_id, customer_file_by) VALUES (4, 0, NULL)");
+    exec("INSERT INTO telephone_no (customer_id, phone_type_id) VALUES (4, 0)");
+    addOrder({.number = 8, .customer = 4, .campaign = Campaign, .tax1 = QStringLiteral("5.0"), .tax2 = QString()});
+    exec("UPDATE orders SET order_processing_charge = '2,75' WHERE order_no = 8");
+    exec("INSERT INTO order_item (product_key, order_no, discount_type_id, item_discount_amt, tax1_rate, tax2_rate, "
+         "item_quantity, item_price, item_credit_flag) VALUES (12, 8, '1', '1,5', ' ', NULL, '2.5', '1,5', 'Y'), "
+         "(13, 8, 2, '2.000,5', '7,5', 'x', ' 4', 3.25, 'y'), (14, 8, 1.0, 2.5, 5, 7.5, 2.0, 4, x'79')");
+    build();
+    struct Case {
+        const char *column;
+        const char *product;
+        const char *stored;  // typeof, then the value
+    };
+    const Case cases[] = {
+        {"item_quantity", "000000", "real 2.5"},
+        {"item_quantity", "00AB12", "integer 4"},
+        {"item_quantity", "0012.5", "integer 2"},
+        {"discount_type_id", "000000", "integer 1"},
+        {"item_discount_amt", "000000", "text 1.5"},
+        {"item_discount_amt", "00AB12", "text 2,000.5"},
+        {"item_discount_amt", "0012.5", "text 2.5"},
+        {"tax1_rate", "000000", "text 0"},
+        {"tax2_rate", "000000", "text 0"},
+        {"tax1_rate", "00AB12", "text 7.5"},
+        {"tax2_rate", "00AB12", "text x"},
+        {"product_price", "000000", "text 1.5"},    // "Y" is no credit
+        {"product_price", "00AB12", "text -3.25"},  // a credit line priced as a number
+        {"product_price", "0012.5", "text -4"},     // a credit flag stored as a blob
+        {"product_desc", "000000", "text Hi"},
+        {"product_size", "000000", "text a,b"},
+        {"product_desc", "00AB12", "text "},
+        {"order_processing_charge", "000000", "text 2,75"},
+        {"order_tax1", "000000", "text 5.0"},
+        {"order_tax2", "000000", "text 0"},
+        {"customer_id", "000000", "integer 4"},
+        {"customer_file_by", "000000", "text "},
+        {"customer_phone", "000000", "text () "},
+        {"address_street", "000000", "text "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " of " + c.product);
+        EXPECT_EQ(text(QStringLiteral("SELECT typeof(%1) || ' ' || %1 AS t FROM invoice WHERE order_no = 8 AND product_id = ?")
+                           .arg(QLatin1String(c.column))
+                           .toStdString(),
+                       {QString::fromLatin1(c.product)}),
+                  QString::fromUtf8(c.stored));
+    }
+}
+
+// A quantity that is no number stops the build with the type error; Cancel leaves the table empty.
+TEST_F(TrackReport, aQuantityThatIsNoNumberStopsTheBuildWithATypeError)
+{
+    exec("UPDATE order_item SET item_quantity = 'two' WHERE order_no = 6");
+    ReportObject header;
+    header.Campaign_ID = Campaign;
+    EXPECT_EQ(DataAccessLayer().dbLoadTrackReport(header), AccessStatus::Cancelled);
+    ASSERT_EQ(errorBoxes(), 1);
+    EXPECT_EQ(ui.calls().back().errorBox.number, 13);
+    EXPECT_EQ(ui.calls().back().errorBox.description, QStringLiteral("Type mismatch"));
+    EXPECT_EQ(lastBoxLocation(), QStringLiteral("prjAccess.DataAccessLayer.dbLoadTrackReport"));
+    EXPECT_EQ(number("SELECT count(*) AS n FROM invoice"), 0);
+}
+
 TEST_F(TrackReport, everyRowCarriesItsOwnOrdersTaxFlags)
 {
     // Order 5 has both taxes on, order 6 only the second; order 6 is read last, and an order
