@@ -198,7 +198,10 @@ bool fifteenDigitsFast(double magnitude, qint64 &digits, int &exponent)
                                              1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
                                              1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
     static_assert(std::numeric_limits<long double>::digits >= 64, "the powers up to 1e27 must be exact");
-    int e = int(std::floor(std::log10(magnitude)));
+    // The decimal exponent from the binary one: log10 of the magnitude lies within log10(2) above
+    // exponent x log10(2), so this is its floor or one less, which the first pass corrects.
+    const int binary = std::ilogb(magnitude);
+    int e = int(std::floor(binary * 0.30102999566398119521));
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int k = 14 - e;
         if (k < 0 || k > 27)
