@@ -109,6 +109,7 @@ void bringUpToDate()
     db::Connection &connection = engine().acquire();
     try {
         Schema::addCompoundMarks(connection);
+        Schema::addLineAmountsIndex(connection);
     } catch (...) {
         engine().release();
         throw;
