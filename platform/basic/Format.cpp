@@ -215,11 +215,15 @@ bool fifteenDigitsFast(double magnitude, qint64 &digits, int &exponent)
             --e;
             continue;
         }
-        const long double whole = std::floor(scaled);
-        const long double remainder = scaled - whole;
-        if (std::fabs(remainder - 0.5L) < 1e-3L)
+        // Rounded to the nearest whole number by adding and taking back a power of two that leaves
+        // no bit for a fraction: std::floor and a conversion to an integer would each switch the
+        // x87 unit's rounding mode and back, which stalls it, for every amount. The whole number
+        // is below 2^53, so a double holds it exactly and converts without that switch.
+        static const long double toWhole = std::ldexp(1.0L, std::numeric_limits<long double>::digits - 1);
+        const long double nearest = (scaled + toWhole) - toWhole;
+        if (0.5L - std::fabs(scaled - nearest) < 1e-3L)
             return false;
-        digits = static_cast<qint64>(whole) + (remainder > 0.5L ? 1 : 0);
+        digits = static_cast<qint64>(static_cast<double>(nearest));
         exponent = e;
         if (digits == 1000000000000000LL) {  // 9.99…95 rounds up to the next power of ten
             digits = 100000000000000LL;
