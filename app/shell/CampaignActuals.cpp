@@ -43,6 +43,24 @@ enum Column : int {
     InventoryFlag
 };
 
+using CellType = db::Statement::CellType;
+
+/// A cell of the current line, fetched from the statement once with its storage type; the rare
+/// other forms are still read as a QVariant.
+struct LineCell {
+    LineCell(const db::Statement &q, Column column)
+        : q(q), column(column), cell(q.cell(column)), type(cell.type())
+    {
+    }
+
+    QVariant value() const { return q.value(column); }
+
+    const db::Statement &q;
+    Column column;
+    db::Statement::Cell cell;
+    CellType type;
+};
+
 /// Whether a line's product exists, as the delivery build's join on the product tells it: asked
 /// of the engine once per product, since a campaign's many lines share the products of its
 /// catalogue.
@@ -53,11 +71,11 @@ public:
     {
     }
 
-    bool exists(const db::Statement &line)
+    bool exists(const LineCell &product)
     {
-        if (line.cellType(ProductKey) != db::Statement::CellType::Integer)
-            return ask(line.value(ProductKey));
-        const auto [known, added] = m_known.try_emplace(line.integer(ProductKey), false);
+        if (product.type != CellType::Integer)
+            return ask(product.value());
+        const auto [known, added] = m_known.try_emplace(product.cell.integer(), false);
         if (added)
             known->second = ask(known->first);
         return known->second;
@@ -145,17 +163,17 @@ CampaignActuals actualsFromSums(const Sums &orderSums, basic::Language language)
 // without a QVariant for the usual storage types.
 
 /// The cell's text as stored (asStored).
-QString storedText(const db::Statement &q, int column)
+QString storedText(const LineCell &c)
 {
-    switch (q.cellType(column)) {
-    case db::Statement::CellType::Null:
+    switch (c.type) {
+    case CellType::Null:
         return QString();
-    case db::Statement::CellType::Text:
-        return q.text(column);
-    case db::Statement::CellType::Integer:
-        return QString::number(q.integer(column));
+    case CellType::Text:
+        return QString::fromUtf8(c.cell.textBytes());
+    case CellType::Integer:
+        return QString::number(c.cell.integer());
     default:
-        return q.value(column).toString();
+        return c.value().toString();
     }
 }
 
@@ -176,70 +194,70 @@ void setAscii(QString &into, QByteArrayView bytes, char from = 0, char to = 0)
 }
 
 /// A number cell as bareNumber then numberText give it.
-void numberCell(QString &into, const db::Statement &q, int column, basic::Language language)
+void numberCell(QString &into, const LineCell &c, basic::Language language)
 {
-    if (q.cellType(column) == db::Statement::CellType::Integer) {
+    if (c.type == CellType::Integer) {
         char digits[24];
-        const char *end = std::to_chars(std::begin(digits), std::end(digits), q.integer(column)).ptr;
+        const char *end = std::to_chars(std::begin(digits), std::end(digits), c.cell.integer()).ptr;
         setAscii(into, QByteArrayView(digits, end));
     } else {
-        into = numberText(InvoiceWorkTable::bareNumber(q.value(column)), language);
+        into = numberText(InvoiceWorkTable::bareNumber(c.value()), language);
     }
 }
 
 /// A text cell localized as LocalizeDecimalSeparator gives it. Plain ASCII that holds at most one
 /// of the two decimal symbols comes back from it with the other symbol made the language's, so it
 /// is copied into the row's buffer so.
-void localizedCell(QString &into, const db::Statement &q, int column, const QString &languageText,
-                   basic::Language language)
+void localizedCell(QString &into, const LineCell &c, const QString &languageText, basic::Language language)
 {
-    if (q.cellType(column) == db::Statement::CellType::Text) {
-        const QByteArrayView bytes = q.textBytes(column);
+    if (c.type == CellType::Text) {
+        const QByteArrayView bytes = c.cell.textBytes();
         if (isPlainAscii(bytes) && !(bytes.contains(',') && bytes.contains('.'))) {
             const bool english = language == basic::Language::English;
             setAscii(into, bytes, english ? ',' : '.', english ? '.' : ',');
             return;
         }
     }
-    into = LocalizeDecimalSeparator(storedText(q, column), languageText);
+    into = LocalizeDecimalSeparator(storedText(c), languageText);
 }
 
 /// True when the line's inventory flag marks it moved to the next campaign, as isMovedLineFlag
 /// reads it, from the stored bytes: the flag is checked on every line.
-bool movedCell(const db::Statement &q)
+bool movedCell(const LineCell &flag)
 {
-    if (q.cellType(InventoryFlag) != db::Statement::CellType::Text)
+    if (flag.type != CellType::Text)
         return false;
     static const QByteArray moved = movedLineFlag().toLatin1();
-    return q.textBytes(InventoryFlag).trimmed().compare(moved, Qt::CaseInsensitive) == 0;
+    return flag.cell.textBytes().trimmed().compare(moved, Qt::CaseInsensitive) == 0;
 }
 
 /// True when the line's credit flag reads "y" as linePrice reads it (blanks around it ignored),
 /// from the stored bytes when they are plain ASCII.
-bool creditCell(const db::Statement &q)
+bool creditCell(const LineCell &flag)
 {
-    switch (q.cellType(ItemCreditFlag)) {
-    case db::Statement::CellType::Null:
-    case db::Statement::CellType::Integer:
+    switch (flag.type) {
+    case CellType::Null:
+    case CellType::Integer:
         return false;
-    case db::Statement::CellType::Text:
-        if (const QByteArrayView bytes = q.textBytes(ItemCreditFlag); isPlainAscii(bytes))
+    case CellType::Text:
+        if (const QByteArrayView bytes = flag.cell.textBytes(); isPlainAscii(bytes))
             return bytes.trimmed() == "y";
         [[fallthrough]];
     default:
-        return storedText(q, ItemCreditFlag).trimmed() == u"y";
+        return storedText(flag).trimmed() == u"y";
     }
 }
 
 /// The line's price as linePrice gives it: negative on a credit line.
-void priceCell(QString &into, const db::Statement &q, const QString &languageText, basic::Language language)
+void priceCell(QString &into, const LineCell &price, const LineCell &credit, const QString &languageText,
+               basic::Language language)
 {
-    if (q.cellType(ItemPrice) == db::Statement::CellType::Null)
+    if (price.type == CellType::Null)
         into = QStringLiteral("0");
-    else if (creditCell(q))
-        into = InvoiceWorkTable::linePrice(q.value(ItemPrice), q.value(ItemCreditFlag), languageText);
+    else if (creditCell(credit))
+        into = InvoiceWorkTable::linePrice(price.value(), credit.value(), languageText);
     else
-        localizedCell(into, q, ItemPrice, languageText, language);
+        localizedCell(into, price, languageText, language);
 }
 
 } // namespace
@@ -274,12 +292,12 @@ std::vector<ActualsLine> readActualsLines(const QString &campaign, basic::Langua
     ProductCheck products(lease.connection());
     std::vector<ActualsLine> lines;
     while (q.step()) {
-        if (!products.exists(q))
+        if (!products.exists(LineCell(q, ProductKey)))
             continue;
         // Each cell in the form the delivery build gives it in the work table.
         lines.push_back({q.value(OrderNo).toLongLong(), linePrice(q.value(ItemPrice), q.value(ItemCreditFlag), text),
                          bareNumber(q.value(ItemQuantity)), bareNumber(q.value(DiscountTypeId)),
-                         localized(q.value(ItemDiscountAmt), text), movedCell(q)});
+                         localized(q.value(ItemDiscountAmt), text), movedCell(LineCell(q, InventoryFlag))});
     }
     return lines;
 }
@@ -301,17 +319,18 @@ CampaignActuals CalculateCampaignActuals(const QString &campaign, basic::Languag
     OrderItemRow row;
     row.tax1Rate = row.tax2Rate = QStringLiteral("0");
     while (q.step()) {
-        if (!products.exists(q))
+        if (!products.exists(LineCell(q, ProductKey)))
             continue;
-        const qint64 order = q.cellType(OrderNo) == db::Statement::CellType::Integer ? q.integer(OrderNo)
-                                                                                      : q.value(OrderNo).toLongLong();
-        priceCell(row.price, q, text, language);
-        numberCell(row.quantity, q, ItemQuantity, language);
-        if (q.cellType(DiscountTypeId) == db::Statement::CellType::Null)
+        const LineCell orderNo(q, OrderNo);
+        const qint64 order =
+            orderNo.type == CellType::Integer ? orderNo.cell.integer() : orderNo.value().toLongLong();
+        priceCell(row.price, LineCell(q, ItemPrice), LineCell(q, ItemCreditFlag), text, language);
+        numberCell(row.quantity, LineCell(q, ItemQuantity), language);
+        if (const LineCell type(q, DiscountTypeId); type.type == CellType::Null)
             row.discountType.clear();
         else
-            numberCell(row.discountType, q, DiscountTypeId, language);
-        localizedCell(row.discountAmount, q, ItemDiscountAmt, text, language);
+            numberCell(row.discountType, type, language);
+        localizedCell(row.discountAmount, LineCell(q, ItemDiscountAmt), text, language);
         const Money net = OrderAmounts::lineNet(row, language);
         if (order == 0)
             continue;
@@ -319,7 +338,7 @@ CampaignActuals CalculateCampaignActuals(const QString &campaign, basic::Languag
             lastOrder = order;
             lastSum = &orderSums[order];
         }
-        lastSum->add(net, [&] { return movedCell(q); });
+        lastSum->add(net, [&] { return movedCell(LineCell(q, InventoryFlag)); });
     }
     return actualsFromSums(orderSums, language);
 }
