@@ -110,6 +110,7 @@ void bringUpToDate()
     try {
         Schema::addCompoundMarks(connection);
         Schema::addSearchIndex(connection);
+        Schema::addLineAmountsIndex(connection);
     } catch (...) {
         engine().release();
         throw;

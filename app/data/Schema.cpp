@@ -138,6 +138,16 @@ CREATE INDEX product_number_index ON product (product_id, campaign_id);
 CREATE INDEX product_campaign_index ON product (campaign_id);
 )sql";
 
+// The lines' amounts beside their order, for the sums over a campaign's lines (the dashboard's
+// figures): read from this index alone, without a visit to each line's row. Partial, so that only
+// a query that names its condition takes it, and every other lookup of an order's lines keeps
+// the narrower unique index it reads with.
+constexpr char LineAmountsIndex[] = "order_item_amounts_index";
+constexpr char CreateLineAmountsIndex[] = R"sql(
+CREATE INDEX order_item_amounts_index ON order_item (order_no, product_key, item_price, item_credit_flag,
+    item_quantity, discount_type_id, item_discount_amt, item_inventory_flag) WHERE order_no <> 0;
+)sql";
+
 constexpr char CreateCodeTables[] = R"sql(
 CREATE TABLE location (
     location_id INTEGER PRIMARY KEY,
@@ -293,7 +303,7 @@ const QStringList &tableNames()
 
 void createTables(db::Connection &connection)
 {
-    for (const char *script : {CreateCustomerTables, CreateOrderTables, CreateOrdersSearchIndex,
+    for (const char *script : {CreateCustomerTables, CreateOrderTables, CreateOrdersSearchIndex, CreateLineAmountsIndex,
                                CreateCodeTables, CreateSystemInformation, CreateInvoice})
         connection.executeScript(script);
 }
@@ -385,10 +395,8 @@ bool hasColumn(db::Connection &connection, const char *table, const QString &col
 
 bool hasIndex(db::Connection &connection, const char *name)
 {
-    return !connection
-                .query("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ?",
-                       {QString::fromLatin1(name)})
-                .eof();
+    const char *sql = "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?";
+    return !connection.query(sql, {QString::fromLatin1(name)}).eof();
 }
 
 } // namespace
@@ -399,6 +407,16 @@ bool addSearchIndex(db::Connection &connection)
         return false;
     db::Transaction tx(connection);
     connection.executeScript(CreateOrdersSearchIndex);
+    tx.commit();
+    return true;
+}
+
+bool addLineAmountsIndex(db::Connection &connection)
+{
+    if (hasIndex(connection, LineAmountsIndex))
+        return false;
+    db::Transaction tx(connection);
+    connection.executeScript(CreateLineAmountsIndex);
     tx.commit();
     return true;
 }

@@ -45,6 +45,11 @@ bool addCompoundMarks(db::Connection &connection);
 /// added it. Throws db::DbError (nothing changed then).
 bool addSearchIndex(db::Connection &connection);
 
+/// Start-up step for a database made before the lines' amounts had an index of their own: adds
+/// it (the campaign sums read the lines from it). True when it added it. Throws db::DbError
+/// (nothing changed then).
+bool addLineAmountsIndex(db::Connection &connection);
+
 /// The points of createDatabase at which a test may stop it, as a kill would.
 enum class BuildStep : std::uint8_t { FileMade = 0, TablesWritten, Committed };
 /// Called at each BuildStep with the temporary file's path; throwing from it abandons the build.

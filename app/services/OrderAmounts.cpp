@@ -79,14 +79,15 @@ GrossAndNet grossAndNet(const OrderItemRow &stored, Language language)
     const double quantity = numberOrZero(stored.quantity, language);
     const Money gross = centsOrZero(numberOrZero(stored.price, language) * quantity);
     const QStringView type = QStringView(stored.discountType).trimmed();
-    if (type != u"0" && type != u"1" && type != u"2")
+    const char16_t code = type.size() == 1 ? type.front().unicode() : u' ';
+    if (code != u'0' && code != u'1' && code != u'2')
         return {gross, gross};
     Money discount;
-    if (type == u"0") {
+    if (code == u'0') {
         discount = basic::tryCentsAsFormatted(stored.discountAmount, language).value_or(Money());
     } else {
         const double input = numberOrZero(stored.discountAmount, language);
-        discount = centsOrZero(type == u"1" ? input / 100 * gross.toDouble() : input * quantity);
+        discount = centsOrZero(code == u'1' ? input / 100 * gross.toDouble() : input * quantity);
     }
     return {gross, centsOrZero(gross.toDouble() - discount.toDouble())};
 }

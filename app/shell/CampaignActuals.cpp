@@ -1,6 +1,8 @@
 #include "app/shell/CampaignActuals.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <map>
 #include <unordered_map>
 
@@ -23,19 +25,72 @@ using basic::Money;
 using basic::Rounding;
 
 // The lines the delivery build writes into the work table (dbLoadTrackReport): every line of every
-// order of the campaign whose product exists. Only the columns the figures use, and the inventory
-// flag that tells a line moved to the next campaign; order 0 left out. The orders are summed apart
-// whatever the order of their lines, so no sort is asked for.
+// order of the campaign whose product exists (ProductCheck tells). Only the columns the figures
+// use, and the inventory flag that tells a line moved to the next campaign; order 0 left out, in
+// the words of the lines' amounts index, which holds all of these columns and which the engine
+// then reads alone. The orders are summed apart whatever the order of their lines, so no sort is
+// asked for.
 constexpr char SelectCampaignLines[] =
-    "SELECT orders.order_no, order_item.item_price, order_item.item_credit_flag, order_item.item_quantity, "
-    "order_item.discount_type_id, order_item.item_discount_amt, order_item.item_inventory_flag "
+    "SELECT orders.order_no, order_item.product_key, order_item.item_price, order_item.item_credit_flag, "
+    "order_item.item_quantity, order_item.discount_type_id, order_item.item_discount_amt, "
+    "order_item.item_inventory_flag "
     "FROM order_item "
-    "JOIN product ON product.product_key = order_item.product_key "
     "JOIN orders ON orders.order_no = order_item.order_no "
-    "WHERE orders.campaign_id = ? AND orders.order_no <> 0";
+    "WHERE orders.campaign_id = ? AND order_item.order_no <> 0";
 
 enum Column : int {
-    OrderNo = 0, ItemPrice, ItemCreditFlag, ItemQuantity, DiscountTypeId, ItemDiscountAmt, InventoryFlag
+    OrderNo = 0, ProductKey, ItemPrice, ItemCreditFlag, ItemQuantity, DiscountTypeId, ItemDiscountAmt,
+    InventoryFlag
+};
+
+using CellType = db::Statement::CellType;
+
+/// A cell of the current line, fetched from the statement once with its storage type; the rare
+/// other forms are still read as a QVariant.
+struct LineCell {
+    LineCell(const db::Statement &q, Column column)
+        : q(q), column(column), cell(q.cell(column)), type(cell.type())
+    {
+    }
+
+    QVariant value() const { return q.value(column); }
+
+    const db::Statement &q;
+    Column column;
+    db::Statement::Cell cell;
+    CellType type;
+};
+
+/// Whether a line's product exists, as the delivery build's join on the product tells it: asked
+/// of the engine once per product, since a campaign's many lines share the products of its
+/// catalogue.
+class ProductCheck {
+public:
+    explicit ProductCheck(db::Connection &connection)
+        : m_query(connection, "SELECT 1 FROM product WHERE product_key = ?")
+    {
+    }
+
+    bool exists(const LineCell &product)
+    {
+        if (product.type != CellType::Integer)
+            return ask(product.value());
+        const auto [known, added] = m_known.try_emplace(product.cell.integer(), false);
+        if (added)
+            known->second = ask(known->first);
+        return known->second;
+    }
+
+private:
+    bool ask(const QVariant &key)
+    {
+        m_query.reset();
+        m_query.bind(1, key);
+        return m_query.step();
+    }
+
+    db::Statement m_query;
+    std::unordered_map<qint64, bool> m_known;
 };
 
 /// An order's sum of net amounts, and whether it served its customer in this campaign: a line
@@ -108,67 +163,101 @@ CampaignActuals actualsFromSums(const Sums &orderSums, basic::Language language)
 // without a QVariant for the usual storage types.
 
 /// The cell's text as stored (asStored).
-QString storedText(const db::Statement &q, int column)
+QString storedText(const LineCell &c)
 {
-    switch (q.cellType(column)) {
-    case db::Statement::CellType::Null:
+    switch (c.type) {
+    case CellType::Null:
         return QString();
-    case db::Statement::CellType::Text:
-        return q.text(column);
-    case db::Statement::CellType::Integer:
-        return QString::number(q.integer(column));
+    case CellType::Text:
+        return QString::fromUtf8(c.cell.textBytes());
+    case CellType::Integer:
+        return QString::number(c.cell.integer());
     default:
-        return q.value(column).toString();
+        return c.value().toString();
     }
 }
 
 // Each cell goes into the reused row's text, whose buffer then serves line after line.
 
-/// A number cell as bareNumber then numberText give it.
-void numberCell(QString &into, const db::Statement &q, int column, basic::Language language)
+/// True when the stored bytes are plain ASCII (no NUL), which reads the same as one char a QChar.
+bool isPlainAscii(QByteArrayView bytes)
 {
-    if (q.cellType(column) == db::Statement::CellType::Integer)
-        into.setNum(q.integer(column));
-    else
-        into = numberText(InvoiceWorkTable::bareNumber(q.value(column)), language);
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c > 0; });
 }
 
-/// A text cell localized as LocalizeDecimalSeparator gives it. Plain ASCII without the other
-/// decimal symbol comes back unchanged from it, so it is copied into the row's buffer as it is.
-void localizedCell(QString &into, const db::Statement &q, int column, const QString &languageText,
-                   basic::Language language)
+/// Copies plain ASCII into the row's buffer, each `from` made `to`.
+void setAscii(QString &into, QByteArrayView bytes, char from = 0, char to = 0)
 {
-    if (q.cellType(column) == db::Statement::CellType::Text) {
-        const QByteArrayView bytes = q.textBytes(column);
-        const char otherDecimal = language == basic::Language::English ? ',' : '.';
-        if (!bytes.contains(otherDecimal) && std::all_of(bytes.begin(), bytes.end(), [](char c) { return c > 0; })) {
-            into.resize(bytes.size());
-            std::copy(bytes.begin(), bytes.end(), into.begin());
+    into.resize(bytes.size());
+    std::transform(bytes.begin(), bytes.end(), into.begin(),
+                   [=](char c) { return QChar(QLatin1Char(c == from ? to : c)); });
+}
+
+/// A number cell as bareNumber then numberText give it.
+void numberCell(QString &into, const LineCell &c, basic::Language language)
+{
+    if (c.type == CellType::Integer) {
+        char digits[24];
+        const char *end = std::to_chars(std::begin(digits), std::end(digits), c.cell.integer()).ptr;
+        setAscii(into, QByteArrayView(digits, end));
+    } else {
+        into = numberText(InvoiceWorkTable::bareNumber(c.value()), language);
+    }
+}
+
+/// A text cell localized as LocalizeDecimalSeparator gives it. Plain ASCII that holds at most one
+/// of the two decimal symbols comes back from it with the other symbol made the language's, so it
+/// is copied into the row's buffer so.
+void localizedCell(QString &into, const LineCell &c, const QString &languageText, basic::Language language)
+{
+    if (c.type == CellType::Text) {
+        const QByteArrayView bytes = c.cell.textBytes();
+        if (isPlainAscii(bytes) && !(bytes.contains(',') && bytes.contains('.'))) {
+            const bool english = language == basic::Language::English;
+            setAscii(into, bytes, english ? ',' : '.', english ? '.' : ',');
             return;
         }
     }
-    into = LocalizeDecimalSeparator(storedText(q, column), languageText);
+    into = LocalizeDecimalSeparator(storedText(c), languageText);
 }
 
 /// True when the line's inventory flag marks it moved to the next campaign, as isMovedLineFlag
 /// reads it, from the stored bytes: the flag is checked on every line.
-bool movedCell(const db::Statement &q)
+bool movedCell(const LineCell &flag)
 {
-    if (q.cellType(InventoryFlag) != db::Statement::CellType::Text)
+    if (flag.type != CellType::Text)
         return false;
     static const QByteArray moved = movedLineFlag().toLatin1();
-    return q.textBytes(InventoryFlag).trimmed().compare(moved, Qt::CaseInsensitive) == 0;
+    return flag.cell.textBytes().trimmed().compare(moved, Qt::CaseInsensitive) == 0;
+}
+
+/// True when the line's credit flag reads "y" as linePrice reads it (blanks around it ignored),
+/// from the stored bytes when they are plain ASCII.
+bool creditCell(const LineCell &flag)
+{
+    switch (flag.type) {
+    case CellType::Null:
+    case CellType::Integer:
+        return false;
+    case CellType::Text:
+        if (const QByteArrayView bytes = flag.cell.textBytes(); isPlainAscii(bytes))
+            return bytes.trimmed() == "y";
+        [[fallthrough]];
+    default:
+        return storedText(flag).trimmed() == u"y";
+    }
 }
 
 /// The line's price as linePrice gives it: negative on a credit line.
-void priceCell(QString &into, const db::Statement &q, const QString &languageText, basic::Language language)
+void priceCell(QString &into, const LineCell &price, const LineCell &credit, const QString &languageText,
+               basic::Language language)
 {
-    if (q.cellType(ItemPrice) == db::Statement::CellType::Null)
+    if (price.type == CellType::Null)
         into = QStringLiteral("0");
-    else if (storedText(q, ItemCreditFlag).trimmed() == u"y")
-        into = InvoiceWorkTable::linePrice(q.value(ItemPrice), q.value(ItemCreditFlag), languageText);
+    else if (creditCell(credit))
+        into = InvoiceWorkTable::linePrice(price.value(), credit.value(), languageText);
     else
-        localizedCell(into, q, ItemPrice, languageText, language);
+        localizedCell(into, price, languageText, language);
 }
 
 } // namespace
@@ -200,12 +289,15 @@ std::vector<ActualsLine> readActualsLines(const QString &campaign, basic::Langua
     DatabaseLease lease;
     db::Statement q(lease.connection(), SelectCampaignLines);
     q.bind(1, campaign.trimmed());
+    ProductCheck products(lease.connection());
     std::vector<ActualsLine> lines;
     while (q.step()) {
+        if (!products.exists(LineCell(q, ProductKey)))
+            continue;
         // Each cell in the form the delivery build gives it in the work table.
         lines.push_back({q.value(OrderNo).toLongLong(), linePrice(q.value(ItemPrice), q.value(ItemCreditFlag), text),
                          bareNumber(q.value(ItemQuantity)), bareNumber(q.value(DiscountTypeId)),
-                         localized(q.value(ItemDiscountAmt), text), movedCell(q)});
+                         localized(q.value(ItemDiscountAmt), text), movedCell(LineCell(q, InventoryFlag))});
     }
     return lines;
 }
@@ -218,6 +310,7 @@ CampaignActuals CalculateCampaignActuals(const QString &campaign, basic::Languag
     DatabaseLease lease;
     db::Statement q(lease.connection(), SelectCampaignLines);
     q.bind(1, campaign.trimmed());
+    ProductCheck products(lease.connection());
     std::unordered_map<qint64, OrderSum> orderSums;
     // An order's lines mostly come one after another: its sum is looked up once for them (the
     // map's elements stay where they are as it grows).
@@ -226,15 +319,18 @@ CampaignActuals CalculateCampaignActuals(const QString &campaign, basic::Languag
     OrderItemRow row;
     row.tax1Rate = row.tax2Rate = QStringLiteral("0");
     while (q.step()) {
-        const qint64 order = q.cellType(OrderNo) == db::Statement::CellType::Integer ? q.integer(OrderNo)
-                                                                                      : q.value(OrderNo).toLongLong();
-        priceCell(row.price, q, text, language);
-        numberCell(row.quantity, q, ItemQuantity, language);
-        if (q.cellType(DiscountTypeId) == db::Statement::CellType::Null)
+        if (!products.exists(LineCell(q, ProductKey)))
+            continue;
+        const LineCell orderNo(q, OrderNo);
+        const qint64 order =
+            orderNo.type == CellType::Integer ? orderNo.cell.integer() : orderNo.value().toLongLong();
+        priceCell(row.price, LineCell(q, ItemPrice), LineCell(q, ItemCreditFlag), text, language);
+        numberCell(row.quantity, LineCell(q, ItemQuantity), language);
+        if (const LineCell type(q, DiscountTypeId); type.type == CellType::Null)
             row.discountType.clear();
         else
-            numberCell(row.discountType, q, DiscountTypeId, language);
-        localizedCell(row.discountAmount, q, ItemDiscountAmt, text, language);
+            numberCell(row.discountType, type, language);
+        localizedCell(row.discountAmount, LineCell(q, ItemDiscountAmt), text, language);
         const Money net = OrderAmounts::lineNet(row, language);
         if (order == 0)
             continue;
@@ -242,7 +338,7 @@ CampaignActuals CalculateCampaignActuals(const QString &campaign, basic::Languag
             lastOrder = order;
             lastSum = &orderSums[order];
         }
-        lastSum->add(net, [&] { return movedCell(q); });
+        lastSum->add(net, [&] { return movedCell(LineCell(q, InventoryFlag)); });
     }
     return actualsFromSums(orderSums, language);
 }

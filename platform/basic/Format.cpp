@@ -198,7 +198,10 @@ bool fifteenDigitsFast(double magnitude, qint64 &digits, int &exponent)
                                              1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
                                              1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
     static_assert(std::numeric_limits<long double>::digits >= 64, "the powers up to 1e27 must be exact");
-    int e = int(std::floor(std::log10(magnitude)));
+    // The decimal exponent from the binary one: log10 of the magnitude lies within log10(2) above
+    // exponent x log10(2), so this is its floor or one less, which the first pass corrects.
+    const int binary = std::ilogb(magnitude);
+    int e = int(std::floor(binary * 0.30102999566398119521));
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int k = 14 - e;
         if (k < 0 || k > 27)
@@ -212,11 +215,15 @@ bool fifteenDigitsFast(double magnitude, qint64 &digits, int &exponent)
             --e;
             continue;
         }
-        const long double whole = std::floor(scaled);
-        const long double remainder = scaled - whole;
-        if (std::fabs(remainder - 0.5L) < 1e-3L)
+        // Rounded to the nearest whole number by adding and taking back a power of two that leaves
+        // no bit for a fraction: std::floor and a conversion to an integer would each switch the
+        // x87 unit's rounding mode and back, which stalls it, for every amount. The whole number
+        // is below 2^53, so a double holds it exactly and converts without that switch.
+        static const long double toWhole = std::ldexp(1.0L, std::numeric_limits<long double>::digits - 1);
+        const long double nearest = (scaled + toWhole) - toWhole;
+        if (0.5L - std::fabs(scaled - nearest) < 1e-3L)
             return false;
-        digits = static_cast<qint64>(whole) + (remainder > 0.5L ? 1 : 0);
+        digits = static_cast<qint64>(static_cast<double>(nearest));
         exponent = e;
         if (digits == 1000000000000000LL) {  // 9.99…95 rounds up to the next power of ten
             digits = 100000000000000LL;

@@ -138,20 +138,53 @@ QVariant Statement::value(int column) const
 
 namespace db {
 
+namespace {
+
+Statement::CellType cellTypeOf(int engineType)
+{
+    switch (engineType) {
+    case SQLITE_INTEGER:
+        return Statement::CellType::Integer;
+    case SQLITE_FLOAT:
+        return Statement::CellType::Real;
+    case SQLITE_TEXT:
+        return Statement::CellType::Text;
+    case SQLITE_BLOB:
+        return Statement::CellType::Blob;
+    default:
+        return Statement::CellType::Null;
+    }
+}
+
+} // namespace
+
 Statement::CellType Statement::cellType(int column) const
 {
-    switch (sqlite3_column_type(m_stmt, column)) {
-    case SQLITE_INTEGER:
-        return CellType::Integer;
-    case SQLITE_FLOAT:
-        return CellType::Real;
-    case SQLITE_TEXT:
-        return CellType::Text;
-    case SQLITE_BLOB:
-        return CellType::Blob;
-    default:
-        return CellType::Null;
-    }
+    return cellTypeOf(sqlite3_column_type(m_stmt, column));
+}
+
+// The engine's column value is an "unprotected" one: its reads take no lock of the connection,
+// which the statement's one thread does not need.
+Statement::Cell Statement::cell(int column) const
+{
+    return Cell(sqlite3_column_value(m_stmt, column));
+}
+
+Statement::CellType Statement::Cell::type() const
+{
+    return cellTypeOf(sqlite3_value_type(static_cast<sqlite3_value *>(m_value)));
+}
+
+qint64 Statement::Cell::integer() const
+{
+    return static_cast<qint64>(sqlite3_value_int64(static_cast<sqlite3_value *>(m_value)));
+}
+
+QByteArrayView Statement::Cell::textBytes() const
+{
+    auto *value = static_cast<sqlite3_value *>(m_value);
+    const auto *data = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    return data ? QByteArrayView(data, sqlite3_value_bytes(value)) : QByteArrayView();
 }
 
 void Statement::bindTextOf(int index, const Statement &row, int column)

@@ -61,6 +61,26 @@ public:
     /// The cell's text as the engine holds it (UTF-8), valid until the next step or reset.
     QByteArrayView textBytes(int column) const;
 
+    /// A cell of the current row as the engine holds it, for loops that read each cell of tens of
+    /// thousands of rows: it is fetched from the statement once, and its reads then skip the
+    /// checks that each column call above makes again. Valid until the next step or reset; read
+    /// it on the thread that uses the statement.
+    class Cell {
+    public:
+        CellType type() const;
+        /// The cell as a whole number (an INTEGER cell's value).
+        qint64 integer() const;
+        /// The cell's text as the engine holds it (UTF-8).
+        QByteArrayView textBytes() const;
+
+    private:
+        friend class Statement;
+        explicit Cell(void *value) : m_value(value) {}
+        void *m_value;  // the engine's sqlite3_value, whose struct is named apart in some versions
+    };
+    /// The current row's cell `column` (0-based).
+    Cell cell(int column) const;
+
 private:
     /// Binds the text of `row`'s cell; `keep` is the engine's SQLITE_TRANSIENT or SQLITE_STATIC.
     void bindCellText(int index, const Statement &row, int column, void (*keep)(void *));

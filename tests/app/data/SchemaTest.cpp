@@ -377,3 +377,64 @@ TEST(Schema, aDatabaseMadeBeforeTheOrderSearchIndexGetsItAtStartOnceUnlessReadOn
     EXPECT_EQ(prepareDatabase(), StartupDatabase::Existing);
     EXPECT_EQ(fileHash(path), after);
 }
+
+namespace {
+
+QString queryPlan(db::Connection &c, const char *sql)
+{
+    QString plan;
+    const std::string explained = std::string("EXPLAIN QUERY PLAN ") + sql;
+    for (db::ResultSet rs = c.query(explained, {QStringLiteral("2005-07")}); !rs.eof(); rs.moveNext())
+        plan += rs.text(QStringLiteral("detail")) + u'\n';
+    return plan;
+}
+
+} // namespace
+
+// The index of the lines' amounts: made with a new database, added once at start to a database
+// made before it, holding every line but those of order 0; only a query that leaves order 0 out
+// in its words reads it (and reads it alone), every other lookup of an order's lines keeps the
+// narrower unique index.
+TEST(Schema, theLinesAmountsIndexIsAddedAtStartOnceAndServesOnlyTheCampaignSums)
+{
+    DataFolder folder;
+    prepareDatabase();
+    const char *indexes = "SELECT count(*) AS n FROM sqlite_master WHERE type = 'index' "
+                          "AND name = 'order_item_amounts_index'";
+    const char *sums = "SELECT orders.order_no, order_item.product_key, order_item.item_price, "
+                       "order_item.item_credit_flag, order_item.item_quantity, order_item.discount_type_id, "
+                       "order_item.item_discount_amt, order_item.item_inventory_flag FROM order_item "
+                       "JOIN orders ON orders.order_no = order_item.order_no "
+                       "WHERE orders.campaign_id = ? AND order_item.order_no <> 0";
+    {
+        DatabaseLease lease;
+        db::Connection &c = lease.connection();
+        EXPECT_EQ(count(c, indexes), 1);
+        const QString plan = queryPlan(c, sums);
+        EXPECT_TRUE(plan.contains(u"COVERING INDEX order_item_amounts_index")) << plan.toStdString();
+        for (const char *lookup : {"SELECT * FROM order_item WHERE order_no = ? ORDER BY rowid",
+                                   "SELECT item_price, tax1_rate FROM order_item JOIN orders USING (order_no) "
+                                   "WHERE orders.campaign_id = ?"}) {
+            const QString lookupPlan = queryPlan(c, lookup);
+            EXPECT_FALSE(lookupPlan.contains(u"order_item_amounts_index")) << lookupPlan.toStdString();
+        }
+        c.executeScript("DROP INDEX order_item_amounts_index");
+        c.execute("INSERT INTO order_item (order_no, product_key, item_price) "
+                  "VALUES (0, 1, '5'), (5, 1, '7'), (5, 2, '8')");
+    }
+    reloadDatabaseSettings();
+    EXPECT_EQ(prepareDatabase(), StartupDatabase::Existing);
+    {
+        DatabaseLease lease;
+        db::Connection &c = lease.connection();
+        EXPECT_EQ(count(c, indexes), 1);
+        EXPECT_EQ(count(c, "SELECT count(*) AS n FROM order_item INDEXED BY order_item_amounts_index "
+                           "WHERE order_no <> 0"),
+                  2);
+        EXPECT_FALSE(Schema::addLineAmountsIndex(c)) << "a second start finds the index and changes nothing";
+    }
+    const QByteArray after = fileHash(DataLocation::databasePath());
+    reloadDatabaseSettings();
+    EXPECT_EQ(prepareDatabase(), StartupDatabase::Existing);
+    EXPECT_EQ(fileHash(DataLocation::databasePath()), after);
+}

@@ -179,7 +179,7 @@ TEST(OrderAmounts, numericLinePricingGivesThePassesFiguresToTheCent)
     const char *prices[] = {"9.99", "-12.5", "0.005", "2.675", "1234.5678", "-0.015", "0", "33.333", "1e3", "abc",
                             "99999999.99"};
     const char *quantities[] = {"1", "3", "0.5", "7", "2.25", "0", "12"};
-    const char *types[] = {"0", "1", "2", "3", " 1 ", ""};
+    const char *types[] = {"0", "1", "2", "3", " 1 ", "", "10"};
     const char *discounts[] = {"", "10", "0.125", "33.3333", "1.005", "-2", "15,5", "x", "100"};
     const char *rates[] = {"5", "9.975", "7.875", "0", "14.97501", "", "y"};
     int compared = 0;

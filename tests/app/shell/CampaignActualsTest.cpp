@@ -315,6 +315,74 @@ TEST_F(CampaignActualsFromTheDatabase, anOrderWhoseEveryLineMovedToTheNextCampai
     EXPECT_EQ(count(basic::ScriptedUiService::Kind::ErrorBox), 0);
 }
 
+// The line's cells as stored in every form the one pass reads apart from the usual one (plain
+// text, whole numbers): each case, in both languages, comes to what the lines read as values
+// come to, and to what the delivery build lists.
+TEST_F(CampaignActualsFromTheDatabase, cellsInEveryStoredFormComeToWhatTheDeliveryReportLists)
+{
+    struct Case {
+        const char *name;
+        QVariant product;
+        QVariant price;
+        QVariant credit;
+        QVariant quantity;
+        QVariant type;
+        QVariant discount;
+        const char *total;  // with the line of 10.00 beside it; nullptr: as the delivery build makes it
+    };
+    const QVariant none;
+    const auto text = [](const char16_t *t) { return QVariant(QString::fromUtf16(t)); };
+    const Case cases[] = {
+        {"a price with a comma", 10, text(u"12,50"), text(u"n"), 2, none, none, "35"},
+        {"a price with grouping and a point", 10, text(u"1,234.50"), text(u"n"), 1, none, none, "1244.5"},
+        {"a price with grouping and a comma", 10, text(u"1.234,50"), text(u"n"), 1, none, none, "1244.5"},
+        {"a price that is no number", 10, text(u"9,9x"), text(u"n"), 1, none, none, "10"},
+        {"a price that is not ASCII", 10, text(u"\u00a012.5"), text(u"n"), 1, none, none, nullptr},
+        {"a credit after a no-break space", 10, text(u"4.25"), text(u"\u00a0y"), 2, none, none, "1.5"},
+        {"a credit before a tab", 10, text(u"4,25"), text(u"y\t"), 2, none, none, nullptr},
+        {"a credit flag in capitals", 10, text(u"4.25"), text(u"Y"), 2, none, none, "18.5"},
+        {"a credit flag that is a number", 10, text(u"4.25"), 1, 2, none, none, "18.5"},
+        {"a fractional quantity", 10, text(u"10"), text(u"n"), 2.5, 2, text(u"0.5"), "33.75"},
+        {"a discount type with a fraction", 10, text(u"10"), text(u"n"), 1, 1.5, text(u"3"), "20"},
+        {"a percentage with a comma", 10, text(u"10"), text(u"n"), 3, 1, text(u"12,5"), "36.25"},
+        {"an amount with grouping", 10, text(u"2000"), text(u"n"), 1, 0, text(u"1,000.5"), "1009.5"},
+        {"a product key that is text", text(u"x10"), text(u"10"), text(u"n"), 1, none, none, "10"},
+        {"a product that is gone", 99, text(u"10"), text(u"n"), 1, none, none, "10"},
+    };
+    using namespace OrderFixture;
+    addCustomer(2, QStringLiteral("Roy, Ann"));
+    addProduct({.key = 10, .number = 10, .campaign = QStringLiteral("2005-07")});
+    addProduct({.key = 11, .number = 11, .campaign = QStringLiteral("2005-07")});
+    qint64 number = 200;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case in a campaign of its own, beside a line of 10.00.
+        const QString campaign = QStringLiteral("2006-%1").arg(number);
+        const qint64 order = number++;
+        addOrder({.number = order, .customer = 2, .campaign = campaign});
+        addLine({.order = order, .product = 11, .quantity = 1, .price = QStringLiteral("10")});
+        exec("INSERT INTO order_item (order_no, product_key, item_price, item_credit_flag, item_quantity, "
+             "discount_type_id, item_discount_amt) VALUES (?, ?, ?, ?, ?, ?, ?)",
+             {order, c.product, c.price, c.credit, c.quantity, c.type, c.discount});
+        for (const auto &[language, name] : {std::pair{Language::English, "english"}, {Language::French, "french"}}) {
+            SCOPED_TRACE(name);
+            setLanguage(QLatin1String(name));
+            const shell::CampaignActuals actuals = shell::CalculateCampaignActuals(campaign, language);
+            const shell::CampaignActuals listed =
+                shell::actualsFromLines(shell::readActualsLines(campaign, language), language);
+            const shell::CampaignActuals built = fromTheWorkTable(campaign, language);
+            EXPECT_EQ(actuals.orders, 1);
+            if (c.total) {
+                EXPECT_EQ(actuals.total, amount(c.total));
+            }
+            EXPECT_EQ(actuals.total, listed.total);
+            EXPECT_EQ(actuals.total, built.total);
+            EXPECT_EQ(actuals.record.CampaignAvgOrder, built.record.CampaignAvgOrder);
+        }
+    }
+    EXPECT_EQ(count(basic::ScriptedUiService::Kind::ErrorBox), 0);
+}
+
 TEST_F(CampaignActualsFromTheDatabase, neverTakeAnotherReportsRowsNorDisturbThem)
 {
     // Even with the settings row's province gone (the delivery build cannot read its header).

@@ -2,9 +2,12 @@
 #include "platform/basic/DecimalNumber.h"
 #include "platform/basic/RuntimeError.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 using basic::Language;
 
@@ -112,15 +115,39 @@ TEST(Numbers, cintRoundsHalvesToEvenAndChecksItsRange)
     EXPECT_EQ(basic::CLng(-2147483648.0), -2147483647 - 1);
 }
 
-// Plain decimals are read by a shortcut; every text reads as the full reader reads it.
+// Plain decimals are read by a shortcut (a short one by a single division); every text reads as
+// the full reader reads it.
 TEST(Numbers, plainDecimalsReadAsTheFullReaderReadsThem)
 {
-    const char16_t *texts[] = {u"9.99", u"-12.5", u"0", u"-0", u"-0.0", u"007", u"12,5", u"1,234.5", u"1 234,5",
-                               u"0.1", u"2.675", u"123456789012345678901234567890", u"0.000000000000000000001",
-                               u"12.", u".5", u"-", u"1e3", u" 4", u"4 ", u"$5", u"1.2.3", u"12,50", u"-,5",
-                               u"179769313486231570000000000000000000000000000000000000000000000000000000000"};
+    QStringList texts;
+    for (const char16_t *text :
+         {u"9.99", u"-12.5", u"0", u"-0", u"-0.0", u"007", u"12,5", u"1,234.5", u"1 234,5", u"0.1", u"2.675",
+          u"123456789012345678901234567890", u"0.000000000000000000001", u"12.", u".5", u"-", u"1e3", u" 4", u"4 ",
+          u"$5", u"1.2.3", u"12,50", u"-,5",
+          u"179769313486231570000000000000000000000000000000000000000000000000000000000",
+          // Around the fifteen digits read by the division.
+          u"999999999999999", u"9999999999999999", u"-999999999999.999", u"0.000000000000001",
+          u"0.0000000000000001", u"9007199254740993", u"900719925474099.3", u"0.30000000000000004",
+          u"000000000000000000001.5", u"-0.000"})
+        texts << QString::fromUtf16(text);
+    // Digits of every length up to seventeen, the point anywhere among them.
+    std::uint32_t seed = 12345;
+    for (int digits = 1; digits <= 17; ++digits) {
+        for (int decimals = 0; decimals < digits; ++decimals) {
+            for (int n = 0; n < 20; ++n) {
+                QString text;
+                for (int d = 0; d < digits; ++d) {
+                    seed = seed * 1103515245u + 12345u;
+                    if (d == digits - decimals && decimals > 0)
+                        text += u'.';
+                    text += QChar(u'0' + (seed >> 16) % 10);
+                }
+                texts << text << u'-' + text;
+            }
+        }
+    }
     for (const Language language : {Language::English, Language::French}) {
-        for (const char16_t *text : texts) {
+        for (const QString &text : texts) {
             const QStringView view(text);
             SCOPED_TRACE(view.toString().toStdString());
             const auto full = basic::detail::readLocalized(view, language);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <iterator>
 #include <utility>
 
 #include "platform/db/Connection.h"
@@ -107,6 +108,33 @@ TEST_F(StatementDb, copiesCellsAsTextWithOrWithoutACopyOfTheRow)
     EXPECT_EQ(rows, (QStringList{accented, QString(), QString(), QStringLiteral("2.5"), QStringLiteral("5"),
                                  QStringLiteral("7.5"), QStringLiteral("-7"), QStringLiteral("-14"),
                                  QStringLiteral("-21")}));
+}
+
+// A cell fetched once reads as the column calls read the same cell, in every storage type.
+TEST_F(StatementDb, aCellFetchedOnceReadsAsTheColumnCallsRead)
+{
+    using Type = db::Statement::CellType;
+    const QByteArray accented = QStringLiteral("Élève 日本").toUtf8();
+    db::Statement read(*c, "SELECT NULL, 42, -9007199254740993, 2.5, ?, '', x'00ff'");
+    read.bind(1, QString::fromUtf8(accented));
+    ASSERT_TRUE(read.step());
+    const Type types[] = {Type::Null, Type::Integer, Type::Integer, Type::Real, Type::Text, Type::Text, Type::Blob};
+    for (int column = 0; column < int(std::size(types)); ++column) {
+        SCOPED_TRACE(column);
+        const db::Statement::Cell cell = read.cell(column);
+        EXPECT_EQ(cell.type(), types[column]);
+        EXPECT_EQ(cell.type(), read.cellType(column));
+        if (types[column] == Type::Integer) {
+            EXPECT_EQ(cell.integer(), read.integer(column));
+        }
+        if (types[column] == Type::Text) {
+            EXPECT_EQ(cell.textBytes(), read.textBytes(column));
+        }
+    }
+    EXPECT_EQ(read.cell(2).integer(), -9007199254740993LL);
+    EXPECT_EQ(read.cell(4).textBytes(), accented);
+    EXPECT_TRUE(read.cell(5).textBytes().isEmpty());
+    EXPECT_FALSE(read.step());
 }
 
 TEST_F(StatementDb, readsColumnsByNameOrAliasIgnoringCase)
