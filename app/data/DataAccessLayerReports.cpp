@@ -3,10 +3,6 @@
 
 #include "app/data/DataAccessLayer.h"
 
-#include <QScopeGuard>
-
-#include <string>
-
 #include "app/data/AccessFrame.h"
 #include "app/data/InvoiceWorkTable.h"
 #include "app/data/PreferenceObject.h"
@@ -27,8 +23,6 @@ constexpr char SelectRepresentative[] =
     "province.prov_state_desc, system_information.rep_country, system_information.rep_postal_zip, "
     "system_information.rep_phone_number, system_information.language, system_information.rep_email "
     "from system_information, province where system_information.rep_prov_state = province.prov_state_id";
-
-constexpr char DeleteInvoice[] = "delete from invoice";
 
 // The orders of the campaign (order 0 included), by number: the campaign's index holds them in
 // that order, so they come without a sort.
@@ -174,25 +168,6 @@ db::Params chargeOnlyOrder(const db::Statement &q)
     };
 }
 
-/// Empties the work table with its freed pages left as they are in the file (encrypted, as every
-/// page of it) instead of overwritten with zeros. Run in a transaction of its own, so that the
-/// build after it takes those pages back as free ones: neither their old content nor their zeros
-/// are written to the rollback journal or the file again, where clearing in the build's own
-/// transaction wrote each of them three times.
-void clearWorkTable(db::Connection &connection)
-{
-    const qint64 secureDelete = connection.query("PRAGMA secure_delete").value(QStringLiteral("secure_delete")).toLongLong();
-    connection.executeScript("PRAGMA secure_delete=0;");
-    const auto restore = qScopeGuard([&] {
-        try {
-            connection.executeScript("PRAGMA secure_delete=" + std::to_string(secureDelete) + ';');
-        } catch (...) {
-            // The connection keeps secure_delete off; what it deletes stays encrypted in the file.
-        }
-    });
-    connection.execute(DeleteInvoice);
-}
-
 } // namespace
 
 AccessStatus DataAccessLayer::dbLoadTrackReport(ReportObject &objInvoice)
@@ -208,7 +183,7 @@ AccessStatus DataAccessLayer::dbLoadTrackReport(ReportObject &objInvoice)
             throw AccessCancelled();
         }
         readRepresentative(rep, objInvoice);
-        f.step([&] { clearWorkTable(f.db()); });
+        f.step([&] { InvoiceWorkTable::clear(f.db()); });
     });
     if (cleared == AccessStatus::Cancelled)
         return cleared;
