@@ -55,6 +55,7 @@ void defineFunctions(db::Connection &connection);
 /// content nor their zeros are written to the rollback journal or the file again, where clearing
 /// in the build's own transaction wrote each of them three times. The engine reads every page it
 /// frees: the table is emptied at the lowest cost while its pages are still in the page cache.
+/// An empty table is not written to.
 void clear(db::Connection &connection);
 
 } // namespace InvoiceWorkTable
