@@ -30,9 +30,10 @@ constexpr char SelectCampaignOrders[] = "select order_no from orders where campa
 
 // Writes every line of one order into the work table, with what the delivery report shows of its
 // order and customer, in the forms of InvoiceWorkTable (its SQL functions; ?2 is the working
-// language). The customer's first telephone (by kind) and mailing address are looked up once,
-// with the order's own cells, in the order's subquery (its LIMIT keeps the engine from folding
-// it into the join, which would look them up again for every line); a customer without either
+// language). The customer's first telephone (by kind) and first mailing address (the least rowid,
+// found without a sort) are looked up once, with the order's own cells, in the order's subquery
+// (its LIMIT keeps the engine from folding it into the join, which would look them up again for
+// every line); a customer without either
 // gets empty cells. The lines go in in the order they were entered, so that a build is
 // repeatable; only one order's lines are ever sorted. Every line's cells are made where the
 // engine holds them, without a round trip through the program for each cell.
@@ -69,8 +70,8 @@ constexpr char InsertOrderLines[] =
     "invoice_text(orders.order_tax_compound) as order_tax_compound "
     "from orders "
     "left join customer on customer.customer_id = orders.customer_id "
-    "left join address on address.rowid = (select a.rowid from address a where a.customer_id = orders.customer_id "
-    "and a.address_mailing_address = 'Y' order by a.rowid limit 1) "
+    "left join address on address.rowid = (select min(a.rowid) from address a "
+    "where a.customer_id = orders.customer_id and a.address_mailing_address = 'Y') "
     "left join telephone_no on telephone_no.rowid = (select t.rowid from telephone_no t "
     "where t.customer_id = orders.customer_id order by t.phone_type_id, t.rowid limit 1) "
     "where orders.order_no = ?1 limit -1) as o "
@@ -89,8 +90,8 @@ constexpr char SelectChargeOnlyOrders[] =
     "telephone_no.customer_id as phone_customer, telephone_no.phone_area_code, telephone_no.phone_number "
     "from orders "
     "left join customer on customer.customer_id = orders.customer_id "
-    "left join address on address.rowid = (select a.rowid from address a where a.customer_id = orders.customer_id "
-    "and a.address_mailing_address = 'Y' order by a.rowid limit 1) "
+    "left join address on address.rowid = (select min(a.rowid) from address a "
+    "where a.customer_id = orders.customer_id and a.address_mailing_address = 'Y') "
     "left join telephone_no on telephone_no.rowid = (select t.rowid from telephone_no t "
     "where t.customer_id = orders.customer_id order by t.phone_type_id, t.rowid limit 1) "
     "where orders.campaign_id = ? and not exists (select 1 from order_item "
