@@ -3,10 +3,6 @@
 
 #include "app/data/DataAccessLayer.h"
 
-#include <QScopeGuard>
-
-#include <string>
-
 #include "app/data/AccessFrame.h"
 #include "app/data/InvoiceWorkTable.h"
 #include "app/data/PreferenceObject.h"
@@ -28,17 +24,16 @@ constexpr char SelectRepresentative[] =
     "system_information.rep_phone_number, system_information.language, system_information.rep_email "
     "from system_information, province where system_information.rep_prov_state = province.prov_state_id";
 
-constexpr char DeleteInvoice[] = "delete from invoice";
-
 // The orders of the campaign (order 0 included), by number: the campaign's index holds them in
 // that order, so they come without a sort.
 constexpr char SelectCampaignOrders[] = "select order_no from orders where campaign_id = ? order by order_no";
 
 // Writes every line of one order into the work table, with what the delivery report shows of its
 // order and customer, in the forms of InvoiceWorkTable (its SQL functions; ?2 is the working
-// language). The customer's first telephone (by kind) and mailing address are looked up once,
-// with the order's own cells, in the order's subquery (its LIMIT keeps the engine from folding
-// it into the join, which would look them up again for every line); a customer without either
+// language). The customer's first telephone (by kind) and first mailing address (the least rowid,
+// found without a sort) are looked up once, with the order's own cells, in the order's subquery
+// (its LIMIT keeps the engine from folding it into the join, which would look them up again for
+// every line); a customer without either
 // gets empty cells. The lines go in in the order they were entered, so that a build is
 // repeatable; only one order's lines are ever sorted. Every line's cells are made where the
 // engine holds them, without a round trip through the program for each cell.
@@ -75,8 +70,8 @@ constexpr char InsertOrderLines[] =
     "invoice_text(orders.order_tax_compound) as order_tax_compound "
     "from orders "
     "left join customer on customer.customer_id = orders.customer_id "
-    "left join address on address.rowid = (select a.rowid from address a where a.customer_id = orders.customer_id "
-    "and a.address_mailing_address = 'Y' order by a.rowid limit 1) "
+    "left join address on address.rowid = (select min(a.rowid) from address a "
+    "where a.customer_id = orders.customer_id and a.address_mailing_address = 'Y') "
     "left join telephone_no on telephone_no.rowid = (select t.rowid from telephone_no t "
     "where t.customer_id = orders.customer_id order by t.phone_type_id, t.rowid limit 1) "
     "where orders.order_no = ?1 limit -1) as o "
@@ -95,8 +90,8 @@ constexpr char SelectChargeOnlyOrders[] =
     "telephone_no.customer_id as phone_customer, telephone_no.phone_area_code, telephone_no.phone_number "
     "from orders "
     "left join customer on customer.customer_id = orders.customer_id "
-    "left join address on address.rowid = (select a.rowid from address a where a.customer_id = orders.customer_id "
-    "and a.address_mailing_address = 'Y' order by a.rowid limit 1) "
+    "left join address on address.rowid = (select min(a.rowid) from address a "
+    "where a.customer_id = orders.customer_id and a.address_mailing_address = 'Y') "
     "left join telephone_no on telephone_no.rowid = (select t.rowid from telephone_no t "
     "where t.customer_id = orders.customer_id order by t.phone_type_id, t.rowid limit 1) "
     "where orders.campaign_id = ? and not exists (select 1 from order_item "
@@ -174,25 +169,6 @@ db::Params chargeOnlyOrder(const db::Statement &q)
     };
 }
 
-/// Empties the work table with its freed pages left as they are in the file (encrypted, as every
-/// page of it) instead of overwritten with zeros. Run in a transaction of its own, so that the
-/// build after it takes those pages back as free ones: neither their old content nor their zeros
-/// are written to the rollback journal or the file again, where clearing in the build's own
-/// transaction wrote each of them three times.
-void clearWorkTable(db::Connection &connection)
-{
-    const qint64 secureDelete = connection.query("PRAGMA secure_delete").value(QStringLiteral("secure_delete")).toLongLong();
-    connection.executeScript("PRAGMA secure_delete=0;");
-    const auto restore = qScopeGuard([&] {
-        try {
-            connection.executeScript("PRAGMA secure_delete=" + std::to_string(secureDelete) + ';');
-        } catch (...) {
-            // The connection keeps secure_delete off; what it deletes stays encrypted in the file.
-        }
-    });
-    connection.execute(DeleteInvoice);
-}
-
 } // namespace
 
 AccessStatus DataAccessLayer::dbLoadTrackReport(ReportObject &objInvoice)
@@ -208,7 +184,7 @@ AccessStatus DataAccessLayer::dbLoadTrackReport(ReportObject &objInvoice)
             throw AccessCancelled();
         }
         readRepresentative(rep, objInvoice);
-        f.step([&] { clearWorkTable(f.db()); });
+        f.step([&] { InvoiceWorkTable::clear(f.db()); });
     });
     if (cleared == AccessStatus::Cancelled)
         return cleared;

@@ -1,8 +1,11 @@
 #include "app/data/InvoiceWorkTable.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "app/common/TextFunctions.h"
 #include "platform/basic/Format.h"
@@ -186,6 +189,23 @@ void defineFunctions(db::Connection &connection)
     connection.defineFunction("invoice_price", 3, [language](FunctionCall &call) { priceCell(call, *language); });
     connection.defineFunction("invoice_text", 1, textCell);
     connection.defineFunction("invoice_phone", 3, phoneCell);
+}
+
+void clear(db::Connection &connection)
+{
+    // An empty table is left as it is: its deletion would still write its root page, and commit.
+    if (connection.query("select exists (select 1 from invoice) as filled").value(QStringLiteral("filled")).toLongLong() == 0)
+        return;
+    const qint64 secureDelete = connection.query("PRAGMA secure_delete").value(QStringLiteral("secure_delete")).toLongLong();
+    connection.executeScript("PRAGMA secure_delete=0;");
+    const auto restore = qScopeGuard([&] {
+        try {
+            connection.executeScript("PRAGMA secure_delete=" + std::to_string(secureDelete) + ';');
+        } catch (...) {
+            // The connection keeps secure_delete off; what it deletes stays encrypted in the file.
+        }
+    });
+    connection.execute("delete from invoice");
 }
 
 } // namespace InvoiceWorkTable

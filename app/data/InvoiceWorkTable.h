@@ -49,4 +49,13 @@ QString linePrice(const QVariant &price, const QVariant &creditFlag, const QStri
 /// connection; later calls do nothing.
 void defineFunctions(db::Connection &connection);
 
+/// Empties the work table with its freed pages left as they are in the file (encrypted, as every
+/// page of it) instead of overwritten with zeros. Run outside a transaction, it is a transaction
+/// of its own, so that the build after it takes those pages back as free ones: neither their old
+/// content nor their zeros are written to the rollback journal or the file again, where clearing
+/// in the build's own transaction wrote each of them three times. The engine reads every page it
+/// frees: the table is emptied at the lowest cost while its pages are still in the page cache.
+/// An empty table is not written to.
+void clear(db::Connection &connection);
+
 } // namespace InvoiceWorkTable

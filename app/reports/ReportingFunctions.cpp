@@ -10,6 +10,7 @@
 
 #include "app/data/DataAccessLayer.h"
 #include "app/data/DatabaseFunctions.h"
+#include "app/data/InvoiceWorkTable.h"
 #include "app/data/PreferenceObject.h"
 #include "app/data/ReportObject.h"
 #include "app/reports/PrintRunSupport.h"
@@ -183,15 +184,22 @@ struct OrderLine {
 /// back afterwards. The report reads the campaign's pages and writes its work table once each,
 /// which a small cache serves as well as a large one; the large one kept every page it took until
 /// the end of the run. The pages it held for the searches are let go with it, and read again as
-/// they are needed.
+/// they are needed. Once the work table is built, the cache is made large enough to hold it
+/// whole if it is small enough (the campaigns of most representatives): the report reads it back
+/// and empties it afterwards, each of which would otherwise read and decrypt its pages again.
 class BoundedPageCache {
 public:
     BoundedPageCache()
     {
         try {
             m_lease.emplace();
-            m_size = m_lease->connection().query("PRAGMA cache_size").value(QStringLiteral("cache_size")).toLongLong();
-            m_lease->connection().executeScript("PRAGMA cache_size=-8192;");  // 8 MB
+            db::Connection &connection = m_lease->connection();
+            m_size = pragma(connection, "cache_size");
+            connection.executeScript("PRAGMA cache_size=-8192;");  // 8 MB
+            // The pages the build takes are counted when the table starts empty (as every
+            // delivery report leaves it).
+            if (connection.query("select exists (select 1 from invoice) as filled").value(QStringLiteral("filled")).toLongLong() == 0)
+                m_pagesBefore = usedPages(connection);
         } catch (const db::DbError &) {
             m_lease.reset();  // the build says what the database cannot do
         }
@@ -209,10 +217,53 @@ public:
     BoundedPageCache(const BoundedPageCache &) = delete;
     BoundedPageCache &operator=(const BoundedPageCache &) = delete;
 
+    /// Called once the work table is built: holds its pages in the cache when they fit in 12 MB.
+    void holdWorkTable() const
+    {
+        if (!m_lease || !m_pagesBefore)
+            return;
+        try {
+            db::Connection &connection = m_lease->connection();
+            const qint64 workTable = usedPages(connection) - *m_pagesBefore;
+            const qint64 pageCost = pragma(connection, "page_size") + PageOverhead;
+            const qint64 pages = workTable + 64;  // with the pages that keep the free list
+            if (pages * pageCost <= qint64(12) * 1024 * 1024 && pages * pageCost > qint64(8) * 1024 * 1024)
+                connection.executeScript("PRAGMA cache_size=" + std::to_string(pages) + ';');
+        } catch (const db::DbError &) {
+            // The report reads its pages from the file again.
+        }
+    }
+
 private:
+    // What the engine's cache adds to each page it holds, in bytes (rounded up).
+    static constexpr qint64 PageOverhead = 320;
+
+    static qint64 pragma(db::Connection &connection, const char *name)
+    {
+        return connection.query(std::string("PRAGMA ") + name).value(QString::fromLatin1(name)).toLongLong();
+    }
+    static qint64 usedPages(db::Connection &connection)
+    {
+        return pragma(connection, "page_count") - pragma(connection, "freelist_count");
+    }
+
     std::optional<DatabaseLease> m_lease;
     qint64 m_size = 0;
+    std::optional<qint64> m_pagesBefore;
 };
+
+/// Empties the work table once the report is printed (the table's rows serve the print alone),
+/// while the pages the print read are still in the cache: the next build's clear would read and
+/// decrypt every one of them again. A failure leaves the rows to that clear.
+void releaseWorkTable()
+{
+    try {
+        DatabaseLease lease;
+        InvoiceWorkTable::clear(lease.connection());
+    } catch (const db::DbError &) {
+        // The next build empties the table first, as it always does.
+    }
+}
 
 /// Drives one Report through the delivery lines and answers its page events.
 class DeliveryDocument : public ReportPageEvents {
@@ -373,11 +424,14 @@ InvoiceRunResult PrintDeliveryReport(ReportObject &header, const DeliveryReportO
         return InvoiceRunResult::Cancelled;
     }
     const basic::Language language = printLanguage();
+    boundedCache.holdWorkTable();
     const QString definition = options.definitionFile.isEmpty() ? deliveryDefinitionFile() : options.definitionFile;
-    return printReport({options.output, options.pdfFile, definition}, [&](pelrep::Report &report) {
+    const InvoiceRunResult result = printReport({options.output, options.pdfFile, definition}, [&](pelrep::Report &report) {
         DeliveryDocument document(report, language, options.cancelRequest);
         return deliverReport(report, [&] { document.print(header, options.byFileAs); });
     });
+    releaseWorkTable();
+    return result;
 }
 
 } // namespace reports

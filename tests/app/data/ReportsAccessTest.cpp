@@ -111,6 +111,17 @@ TEST_F(TrackReport, writesOneRowPerLineOfTheCampaignWithItsCustomer)
     EXPECT_EQ(header.repEmail, QStringLiteral("rep@example.org"));
 }
 
+TEST_F(TrackReport, aCustomerWithTwoMailingAddressesShowsTheOneEnteredFirst)
+{
+    // The second one is of a kind that comes first by kind: the one entered first is still shown.
+    exec("UPDATE address SET address_type_id = 5 WHERE customer_id = 3 AND address_mailing_address = 'y'");
+    exec("INSERT INTO address (customer_id, address_type_id, address_street, address_city, address_postal_zip, "
+         "address_mailing_address) VALUES (3, 0, '2 Later Ave', 'Gatineau', 'J8Y 2B2', 'Y')");
+    build();
+    EXPECT_EQ(cell("address_street", 6, QStringLiteral("000007")), QStringLiteral("1 rue Principale"));
+    EXPECT_EQ(cell("address_city", 6, QStringLiteral("000007")), QStringLiteral("Hull"));
+}
+
 TEST_F(TrackReport, writesAmountsInTheWorkingLanguageAndRatesWithAPoint)
 {
     struct Case {

@@ -219,6 +219,25 @@ TEST_F(DeliveryReport, theRunGivesTheEngineItsCacheBack)
     EXPECT_EQ(cacheSize(), cache);
 }
 
+TEST_F(DeliveryReport, theNextRunAfterAPrintStartsFromAnEmptyWorkTable)
+{
+    // The print lets the work table's rows go once it has read them; the run after it, and a
+    // run after another report's rows, print the same lines.
+    ASSERT_EQ(print(), InvoiceRunResult::Printed);
+    EXPECT_EQ(rows("select * from invoice"), 0);
+    const QStringList first = pages();
+    ASSERT_EQ(first.size(), 1);
+    ASSERT_EQ(detailLines(first.front()).size(), 4) << first.front().toStdString();
+    for (const bool anotherReportsRows : {false, true}) {
+        if (anotherReportsRows)
+            exec("insert into invoice (order_no, product_price, item_quantity) values (41, '99.00', 1)");
+        QFile::remove(pdf);
+        ASSERT_EQ(print(), InvoiceRunResult::Printed);
+        EXPECT_EQ(pages(), first);
+        EXPECT_EQ(rows("select * from invoice"), 0);
+    }
+}
+
 TEST_F(DeliveryReport, aLongReportHasItsHeadingsAndPageNumberOnEveryPage)
 {
     for (qint64 order = 100; order < 215; ++order) {
