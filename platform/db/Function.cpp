@@ -15,31 +15,24 @@ sqlite3_value *engineValue(void *argument)
 
 } // namespace
 
+Statement::Cell FunctionCall::argument(int argument) const
+{
+    return Statement::Cell(m_arguments[argument]);
+}
+
 Statement::CellType FunctionCall::cellType(int argument) const
 {
-    switch (sqlite3_value_type(engineValue(m_arguments[argument]))) {
-    case SQLITE_INTEGER:
-        return Statement::CellType::Integer;
-    case SQLITE_FLOAT:
-        return Statement::CellType::Real;
-    case SQLITE_TEXT:
-        return Statement::CellType::Text;
-    case SQLITE_BLOB:
-        return Statement::CellType::Blob;
-    default:
-        return Statement::CellType::Null;
-    }
+    return this->argument(argument).type();
 }
 
 qint64 FunctionCall::integer(int argument) const
 {
-    return static_cast<qint64>(sqlite3_value_int64(engineValue(m_arguments[argument])));
+    return this->argument(argument).integer();
 }
 
 QByteArrayView FunctionCall::textBytes(int argument) const
 {
-    const auto *data = reinterpret_cast<const char *>(sqlite3_value_text(engineValue(m_arguments[argument])));
-    return data ? QByteArrayView(data, sqlite3_value_bytes(engineValue(m_arguments[argument]))) : QByteArrayView();
+    return this->argument(argument).textBytes();
 }
 
 QVariant FunctionCall::value(int argument) const

@@ -37,6 +37,9 @@ public:
     void result(const QVariant &value);
 
 private:
+    /// The argument read as a statement's cell is read.
+    Statement::Cell argument(int argument) const;
+
     sqlite3_context *m_context;
     int m_count;
     void **m_arguments;

@@ -75,6 +75,7 @@ public:
 
     private:
         friend class Statement;
+        friend class FunctionCall;
         explicit Cell(void *value) : m_value(value) {}
         void *m_value;  // the engine's sqlite3_value, whose struct is named apart in some versions
     };
