@@ -13,6 +13,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 
+#include <string>
+
 namespace {
 
 // DAO's error for reading a column when the result has no current row.
@@ -28,6 +30,25 @@ constexpr char SelectRepresentative[] =
 // that order, so they come without a sort.
 constexpr char SelectCampaignOrders[] = "select order_no from orders where campaign_id = ? order by order_no";
 
+// The work table's columns a delivery-tracking row fills, in the order of its values.
+const std::string InsertIntoWorkTable =
+    "insert into invoice (item_quantity, item_discount_amt, discount_type_id, tax1_rate, tax2_rate, order_no, "
+    "product_id, campaign_id, product_desc, product_desc_french, product_catalog_page, product_size, "
+    "product_size_french, product_colour, product_colour_french, product_price, order_processing_charge, "
+    "order_tax1, order_tax2, product_catalog_source, customer_id, customer_file_by, address_street, "
+    "address_city, address_postal_zip, customer_phone, Territory, OrderTax1Enabled, OrderTax2Enabled, "
+    "OrderTaxCompound) ";
+
+// An order's customer, its first mailing address (the least rowid, found without a sort) and its
+// first telephone (by kind): a customer without either gets Null cells. One text, so that the
+// lines and the charge-only orders name the same address and telephone.
+const std::string OrderCustomerJoins =
+    "left join customer on customer.customer_id = orders.customer_id "
+    "left join address on address.rowid = (select min(a.rowid) from address a "
+    "where a.customer_id = orders.customer_id and a.address_mailing_address = 'Y') "
+    "left join telephone_no on telephone_no.rowid = (select t.rowid from telephone_no t "
+    "where t.customer_id = orders.customer_id order by t.phone_type_id, t.rowid limit 1) ";
+
 // Writes every line of one order into the work table, with what the delivery report shows of its
 // order and customer, in the forms of InvoiceWorkTable (its SQL functions; ?2 is the working
 // language). The customer's first telephone (by kind) and first mailing address (the least rowid,
@@ -37,13 +58,8 @@ constexpr char SelectCampaignOrders[] = "select order_no from orders where campa
 // gets empty cells. The lines go in in the order they were entered, so that a build is
 // repeatable; only one order's lines are ever sorted. Every line's cells are made where the
 // engine holds them, without a round trip through the program for each cell.
-constexpr char InsertOrderLines[] =
-    "insert into invoice (item_quantity, item_discount_amt, discount_type_id, tax1_rate, tax2_rate, order_no, "
-    "product_id, campaign_id, product_desc, product_desc_french, product_catalog_page, product_size, "
-    "product_size_french, product_colour, product_colour_french, product_price, order_processing_charge, "
-    "order_tax1, order_tax2, product_catalog_source, customer_id, customer_file_by, address_street, "
-    "address_city, address_postal_zip, customer_phone, Territory, OrderTax1Enabled, OrderTax2Enabled, "
-    "OrderTaxCompound) "
+const std::string InsertOrderLines =
+    InsertIntoWorkTable +
     "select invoice_number(order_item.item_quantity), invoice_amount(order_item.item_discount_amt, ?2), "
     "invoice_number(order_item.discount_type_id), invoice_rate(order_item.tax1_rate), "
     "invoice_rate(order_item.tax2_rate), o.order_no, invoice_product_number(product.product_id), o.campaign_id, "
@@ -68,12 +84,7 @@ constexpr char InsertOrderLines[] =
     "invoice_text(orders.order_tax1_enabled) as order_tax1_enabled, "
     "invoice_text(orders.order_tax2_enabled) as order_tax2_enabled, "
     "invoice_text(orders.order_tax_compound) as order_tax_compound "
-    "from orders "
-    "left join customer on customer.customer_id = orders.customer_id "
-    "left join address on address.rowid = (select min(a.rowid) from address a "
-    "where a.customer_id = orders.customer_id and a.address_mailing_address = 'Y') "
-    "left join telephone_no on telephone_no.rowid = (select t.rowid from telephone_no t "
-    "where t.customer_id = orders.customer_id order by t.phone_type_id, t.rowid limit 1) "
+    "from orders " + OrderCustomerJoins +
     "where orders.order_no = ?1 limit -1) as o "
     "join order_item on order_item.order_no = o.order_no "
     "join product on product.product_key = order_item.product_key "
@@ -81,30 +92,20 @@ constexpr char InsertOrderLines[] =
 
 // The orders of the campaign that have no line the report lists but a processing charge to
 // collect, with the same order and customer columns as InsertOrderLines (no line columns).
-constexpr char SelectChargeOnlyOrders[] =
+const std::string SelectChargeOnlyOrders =
     "select orders.order_no, orders.campaign_id, orders.customer_id, orders.order_processing_charge, "
     "orders.order_tax1, orders.order_tax2, orders.order_tax1_enabled, orders.order_tax2_enabled, "
     "orders.order_tax_compound, "
     "customer.customer_file_by, customer.customer_territory, "
     "address.address_street, address.address_city, address.address_postal_zip, "
     "telephone_no.customer_id as phone_customer, telephone_no.phone_area_code, telephone_no.phone_number "
-    "from orders "
-    "left join customer on customer.customer_id = orders.customer_id "
-    "left join address on address.rowid = (select min(a.rowid) from address a "
-    "where a.customer_id = orders.customer_id and a.address_mailing_address = 'Y') "
-    "left join telephone_no on telephone_no.rowid = (select t.rowid from telephone_no t "
-    "where t.customer_id = orders.customer_id order by t.phone_type_id, t.rowid limit 1) "
+    "from orders " + OrderCustomerJoins +
     "where orders.campaign_id = ? and not exists (select 1 from order_item "
     "join product on product.product_key = order_item.product_key where order_item.order_no = orders.order_no) "
     "order by orders.order_no";
 
-constexpr char InsertTrackLine[] =
-    "insert into invoice (item_quantity, item_discount_amt, discount_type_id, tax1_rate, tax2_rate, order_no, "
-    "product_id, campaign_id, product_desc, product_desc_french, product_catalog_page, product_size, "
-    "product_size_french, product_colour, product_colour_french, product_price, order_processing_charge, "
-    "order_tax1, order_tax2, product_catalog_source, customer_id, customer_file_by, address_street, "
-    "address_city, address_postal_zip, customer_phone, Territory, OrderTax1Enabled, OrderTax2Enabled, "
-    "OrderTaxCompound) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const std::string InsertTrackLine =
+    InsertIntoWorkTable + "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 void readIfSet(const db::ResultSet &row, const char *column, QString &field)
 {

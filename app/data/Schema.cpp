@@ -399,26 +399,28 @@ bool hasIndex(db::Connection &connection, const char *name)
     return !connection.query(sql, {QString::fromLatin1(name)}).eof();
 }
 
-} // namespace
-
-bool addSearchIndex(db::Connection &connection)
+/// Adds the index `name` made by `script` to a database made before it, in one transaction;
+/// false when the database has it already.
+bool addIndex(db::Connection &connection, const char *name, const char *script)
 {
-    if (hasIndex(connection, "orders_search_index"))
+    if (hasIndex(connection, name))
         return false;
     db::Transaction tx(connection);
-    connection.executeScript(CreateOrdersSearchIndex);
+    connection.executeScript(script);
     tx.commit();
     return true;
 }
 
+} // namespace
+
+bool addSearchIndex(db::Connection &connection)
+{
+    return addIndex(connection, "orders_search_index", CreateOrdersSearchIndex);
+}
+
 bool addLineAmountsIndex(db::Connection &connection)
 {
-    if (hasIndex(connection, LineAmountsIndex))
-        return false;
-    db::Transaction tx(connection);
-    connection.executeScript(CreateLineAmountsIndex);
-    tx.commit();
-    return true;
+    return addIndex(connection, LineAmountsIndex, CreateLineAmountsIndex);
 }
 
 bool addCompoundMarks(db::Connection &connection)
