@@ -1,5 +1,7 @@
 #include "app/common/TextFunctions.h"
 
+#include <algorithm>
+
 #include "platform/basic/Language.h"
 
 QString gReplaceQuotes(const QString &text)
@@ -76,6 +78,11 @@ QString LocalizeDecimalSeparator(const QString &text, const QString &language)
             out += c;
     }
     return out;
+}
+
+bool isPlainAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c > 0; });
 }
 
 QString gConvertPhoneCode(const basic::Variant &theLanguage, const basic::Variant &thePhoneCode)

@@ -2,6 +2,7 @@
 
 #include "platform/basic/Variant.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 // The small text conversions that the data layer, the service layer and the screens share.
@@ -30,6 +31,10 @@ QString gFlattenLineBreaks(const QString &text);
 /// language's grouping symbol, so "1,234.50" reads "1 234,50" in French instead of the
 /// unreadable "1,234,50".
 QString LocalizeDecimalSeparator(const QString &text, const QString &language);
+
+/// True when stored UTF-8 bytes are plain ASCII without NUL: each byte reads as one QChar of the
+/// same code, so a text form that works on characters can work on the bytes alone.
+bool isPlainAscii(QByteArrayView bytes);
 
 /// The suffix that marks the kind of a telephone number in lists: " (D)", " (T)", " (F)", " (C)"
 /// for French (basic::languageFromText) and " (H)", " (B)", " (F)", " (C)" for any other

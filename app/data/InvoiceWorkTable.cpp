@@ -80,7 +80,7 @@ bool unchangedText(const FunctionCall &call, int argument, char changed)
     if (call.cellType(argument) != CellType::Text)
         return false;
     const QByteArrayView bytes = call.textBytes(argument);
-    return !bytes.contains(changed) && std::all_of(bytes.begin(), bytes.end(), [](char c) { return c > 0; });
+    return !bytes.contains(changed) && isPlainAscii(bytes);
 }
 
 /// The working language of argument `argument` as the forms take it, and the decimal symbol

@@ -179,12 +179,6 @@ QString storedText(const LineCell &c)
 
 // Each cell goes into the reused row's text, whose buffer then serves line after line.
 
-/// True when the stored bytes are plain ASCII (no NUL), which reads the same as one char a QChar.
-bool isPlainAscii(QByteArrayView bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c > 0; });
-}
-
 /// Copies plain ASCII into the row's buffer, each `from` made `to`.
 void setAscii(QString &into, QByteArrayView bytes, char from = 0, char to = 0)
 {
