@@ -89,7 +89,7 @@ public:
 
     OrderListRow read(const db::Statement &st)
     {
-        return {orderNumber(st), m_campaign.read(st), textCell(st, m_fileBy), m_orderDate.read(st)};
+        return {orderNumber(st), m_campaign.read(st), RecordColumns::cell(st, m_fileBy), m_orderDate.read(st)};
     }
 
 private:
@@ -98,14 +98,6 @@ private:
         if (st.cellType(m_orderNo) == db::Statement::CellType::Integer)
             return basic::Str(st.integer(m_orderNo));
         return basic::Str(RecordColumns::cell(st.value(m_orderNo))).toText();
-    }
-
-    /// A cell that is mostly text, read without a QVariant.
-    static basic::Variant textCell(const db::Statement &st, int column)
-    {
-        if (st.cellType(column) == db::Statement::CellType::Text)
-            return basic::Variant(st.text(column));
-        return RecordColumns::cell(st.value(column));
     }
 
     int m_orderNo;

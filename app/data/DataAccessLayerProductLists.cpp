@@ -59,9 +59,9 @@ public:
                 r.productNumber = basic::sixDigitProductNumber(number.toText());
         }
         r.campaign = repeatedCell(m_campaign, st);
-        r.description = textCell(st, m_description);
+        r.description = searchCell(st, m_description);
         r.price = repeatedCell(m_price, st);
-        r.descriptionFrench = textCell(st, m_descriptionFrench);
+        r.descriptionFrench = searchCell(st, m_descriptionFrench);
         r.key = st.cellType(m_key) == db::Statement::CellType::Integer ? basic::Variant(st.integer(m_key))
                                                                          : searchCell(st, m_key);
         r.colour = repeatedCell(m_colour, st);
@@ -73,26 +73,17 @@ public:
 
 private:
     /// A search cell: a Null column leaves the cell Empty.
+    static basic::Variant searchCell(basic::Variant value) { return value.isNull() ? basic::Variant() : value; }
     static basic::Variant searchCell(const db::Statement &st, int column)
     {
-        basic::Variant value = RecordColumns::cell(st.value(column));
-        return value.isNull() ? basic::Variant() : value;
-    }
-
-    /// A cell that is mostly text, read without a QVariant.
-    static basic::Variant textCell(const db::Statement &st, int column)
-    {
-        if (st.cellType(column) == db::Statement::CellType::Text)
-            return basic::Variant(st.text(column));
-        return searchCell(st, column);
+        return searchCell(RecordColumns::cell(st, column));
     }
 
     /// A cell of a column whose texts repeat, made once while it repeats; a Null column leaves
     /// the cell Empty.
     static basic::Variant repeatedCell(RepeatedText &column, const db::Statement &st)
     {
-        basic::Variant value = column.read(st);
-        return value.isNull() ? basic::Variant() : value;
+        return searchCell(column.read(st));
     }
 
     int m_number;

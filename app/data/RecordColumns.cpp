@@ -4,6 +4,7 @@
 #include "app/data/DatabaseFunctions.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/db/Statement.h"
 
 namespace RecordColumns {
 
@@ -45,6 +46,13 @@ basic::Variant cell(const QVariant &v)
     default:
         return basic::Variant(v.toString());
     }
+}
+
+basic::Variant cell(const db::Statement &st, int column)
+{
+    if (st.cellType(column) == db::Statement::CellType::Text)
+        return basic::Variant(st.text(column));
+    return cell(st.value(column));
 }
 
 void readText(const db::ResultSet &row, const QString &column, QString &field)

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringView>
 
+namespace db {
+class Statement;
+}
+
 /// Conversions between result columns, record fields and bound values that every data-access
 /// method shares. The `read*` functions copy a column into a field only when it is not Null, so
 /// a Null column leaves the field as Clear left it.
@@ -26,6 +30,9 @@ qint64 requireNumber(QStringView text);
 basic::Variant cell(const db::ResultSet &row, const QString &column);
 /// The same for a value read straight from a statement (an invalid QVariant is Null).
 basic::Variant cell(const QVariant &value);
+/// The same for `column` of a statement's current row; a text cell, as list cells mostly are,
+/// is read without a QVariant.
+basic::Variant cell(const db::Statement &st, int column);
 
 /// Plain text of the column ("12", "Smith") into `field` unless Null.
 void readText(const db::ResultSet &row, const QString &column, QString &field);
