@@ -194,7 +194,7 @@ void defineFunctions(db::Connection &connection)
 void clear(db::Connection &connection)
 {
     // An empty table is left as it is: its deletion would still write its root page, and commit.
-    if (connection.query("select exists (select 1 from invoice) as filled").value(QStringLiteral("filled")).toLongLong() == 0)
+    if (isEmpty(connection))
         return;
     const qint64 secureDelete = connection.query("PRAGMA secure_delete").value(QStringLiteral("secure_delete")).toLongLong();
     connection.executeScript("PRAGMA secure_delete=0;");
@@ -206,6 +206,11 @@ void clear(db::Connection &connection)
         }
     });
     connection.execute("delete from invoice");
+}
+
+bool isEmpty(db::Connection &connection)
+{
+    return connection.query("select exists (select 1 from invoice) as filled").value(QStringLiteral("filled")).toLongLong() == 0;
 }
 
 } // namespace InvoiceWorkTable

@@ -58,4 +58,7 @@ void defineFunctions(db::Connection &connection);
 /// An empty table is not written to.
 void clear(db::Connection &connection);
 
+/// True when the work table holds no row.
+bool isEmpty(db::Connection &connection);
+
 } // namespace InvoiceWorkTable

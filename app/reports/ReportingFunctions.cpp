@@ -198,7 +198,7 @@ public:
             connection.executeScript("PRAGMA cache_size=-8192;");  // 8 MB
             // The pages the build takes are counted when the table starts empty (as every
             // delivery report leaves it).
-            if (connection.query("select exists (select 1 from invoice) as filled").value(QStringLiteral("filled")).toLongLong() == 0)
+            if (InvoiceWorkTable::isEmpty(connection))
                 m_pagesBefore = usedPages(connection);
         } catch (const db::DbError &) {
             m_lease.reset();  // the build says what the database cannot do
