@@ -43,7 +43,9 @@ double chargeRate2(const Header &header, Language language)
 Money taxTotal(double rate, const Money &charge, const Money &lineTaxes, Language language)
 {
     const double total = rate * charge.toDouble() + lineTaxes.toDouble();
-    return basic::CCur(basic::Format(total, u"#,##0.00", language), language);
+    if (const std::optional<Money> cents = basic::tryCentsAsFormatted(total))
+        return *cents;
+    return basic::CCur(basic::Format(total, u"#,##0.00", language), language);  // fails as the display would
 }
 
 /// A cell as a number; a cell that is no number (blank included) counts as 0, on every paper.

@@ -180,6 +180,37 @@ std::optional<DecimalNumber> readLocalized(QStringView text, Language language)
     return makeDecimal(negative, std::move(integerDigits), fractionDigits, *exponent);
 }
 
+std::optional<ShortDecimal> readShortDecimal(QStringView text, Language language) noexcept
+{
+    const qsizetype size = text.size();
+    if (size == 0 || size > 17)  // a sign, 15 digits and a decimal symbol at most
+        return std::nullopt;
+    ShortDecimal number;
+    qsizetype i = 0;
+    if (text[0] == u'-') {
+        number.negative = true;
+        i = 1;
+    }
+    bool point = false;
+    int before = 0;
+    int after = 0;
+    for (; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            number.digits = number.digits * 10 + (c - u'0');
+            ++(point ? after : before);
+        } else if (!point && isDecimalSeparator(QChar(c), language)) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (before == 0 || (point && after == 0) || before + after > 15)
+        return std::nullopt;
+    number.decimals = after;
+    return number;
+}
+
 std::optional<qint64> scaledInteger(const DecimalNumber &number, int places, Rounding rounding)
 {
     if (number.isZero())

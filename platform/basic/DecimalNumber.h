@@ -36,6 +36,19 @@ DecimalNumber decimalFromMoney(const Money &value);
 /// The text under IsNumeric's rules; nothing when the whole text is not one number.
 std::optional<DecimalNumber> readLocalized(QStringView text, Language language);
 
+/// A plain decimal of 1 to 15 digits as readLocalized reads it: (negative ? -1 : 1) * digits /
+/// 10^decimals. Plain is an optional leading "-", digits, and at most one decimal symbol
+/// followed by digits; no blanks, grouping, "$" or exponent.
+struct ShortDecimal {
+    bool negative = false;
+    qint64 digits = 0;
+    int decimals = 0;
+};
+
+/// The text as a plain decimal of up to 15 digits (the usual amounts, rates and quantities, read
+/// without building a DecimalNumber); nothing for any other text, which readLocalized then takes.
+std::optional<ShortDecimal> readShortDecimal(QStringView text, Language language) noexcept;
+
 /// round(value * 10^places) with the given tie rule; nothing when it does not fit in 64 bits.
 std::optional<qint64> scaledInteger(const DecimalNumber &number, int places, Rounding rounding);
 

@@ -70,6 +70,11 @@ T roundedToRange(double value)
 
 double Val(QStringView text)
 {
+    // Up to 15 digits and nothing else (a quantity) read exactly as below, without the copy and
+    // the decimal the general reading builds.
+    if (const std::optional<detail::ShortDecimal> whole = detail::readShortDecimal(text, Language::English);
+        whole && !whole->negative && whole->decimals == 0)
+        return double(whole->digits);
     const QString compact = withoutBlanks(text);
     qsizetype pos = 0;
     bool negative = false;
@@ -102,31 +107,30 @@ namespace {
 /// rounded as the full reader rounds; nothing for any other form, which the full reader then takes.
 std::optional<double> plainDecimal(QStringView text, Language language) noexcept
 {
+    if (const std::optional<detail::ShortDecimal> shortOne = detail::readShortDecimal(text, language)) {
+        // Both below 2^53, so exact doubles: their quotient rounded once is the nearest double to
+        // the decimal, as from_chars gives it.
+        static constexpr double Tens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double value = double(shortOne->digits) / Tens[shortOne->decimals];
+        return shortOne->negative && value != 0.0 ? -value : value;  // "-0" is 0, as the full reader gives it
+    }
     char buffer[40];
     const qsizetype size = text.size();
     if (size == 0 || size >= qsizetype(sizeof buffer))
         return std::nullopt;
     qsizetype length = 0;
     qsizetype i = 0;
-    const bool negative = text[0] == u'-';
-    if (negative)
+    if (text[0] == u'-')
         buffer[length++] = '-', i = 1;
     bool point = false;
     bool digitsBefore = false;
     bool digitsAfter = false;
-    // The digits as a whole number and how many follow the point: the usual short amounts are
-    // read from them without from_chars.
-    std::uint64_t whole = 0;
-    int digits = 0;
-    int decimals = 0;
     for (; i < size; ++i) {
         const char16_t c = text[i].unicode();
         if (c >= u'0' && c <= u'9') {
             buffer[length++] = char(c);
             (point ? digitsAfter : digitsBefore) = true;
-            whole = whole * 10 + (c - u'0');
-            ++digits;
-            decimals += point;
         } else if (!point && isDecimalSeparator(QChar(c), language)) {
             buffer[length++] = '.';
             point = true;
@@ -136,14 +140,6 @@ std::optional<double> plainDecimal(QStringView text, Language language) noexcept
     }
     if (!digitsBefore || (point && !digitsAfter))
         return std::nullopt;
-    if (digits <= 15) {
-        // Both below 2^53, so exact doubles: their quotient rounded once is the nearest double to
-        // the decimal, as from_chars gives it.
-        static constexpr double Tens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        const double value = double(whole) / Tens[decimals];
-        return negative && value != 0.0 ? -value : value;  // "-0" is 0, as the full reader gives it
-    }
     double value = 0.0;
     const auto result = std::from_chars(buffer, buffer + length, value);
     if (result.ec != std::errc() || result.ptr != buffer + length || std::isinf(value))

@@ -10,21 +10,24 @@ namespace basic {
 
 std::optional<Rate> Rate::tryRead(QStringView text, Language language) noexcept
 {
+    const auto withoutTrailingZeros = [](qint64 units, int decimals) {
+        while (decimals > 0 && units % 10 == 0) {
+            units /= 10;
+            --decimals;
+        }
+        return Rate(units, decimals);
+    };
+    // The usual rates are plain decimals whose every digit fits: the digits are the units.
+    if (const std::optional<detail::ShortDecimal> plain = detail::readShortDecimal(text, language))
+        return withoutTrailingZeros(plain->negative ? -plain->digits : plain->digits, plain->decimals);
     const std::optional<detail::DecimalNumber> number = detail::readLocalized(text, language);
     if (!number)
         return std::nullopt;
     // Every decimal the text has, as far as 64 bits hold them; a long integer part leaves room
     // for fewer decimals, which then round half to even.
     for (int decimals = std::clamp(-number->exponent, 0, MaxDecimals); decimals >= 0; --decimals) {
-        std::optional<qint64> units = detail::scaledInteger(*number, decimals, Rounding::HalfEven);
-        if (!units)
-            continue;
-        int kept = decimals;
-        while (kept > 0 && *units % 10 == 0) {
-            *units /= 10;
-            --kept;
-        }
-        return Rate(*units, kept);
+        if (const std::optional<qint64> units = detail::scaledInteger(*number, decimals, Rounding::HalfEven))
+            return withoutTrailingZeros(*units, decimals);
     }
     return std::nullopt;
 }

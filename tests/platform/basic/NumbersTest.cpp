@@ -1,6 +1,7 @@
 #include "platform/basic/Numbers.h"
 #include "platform/basic/DecimalNumber.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/basic/Rate.h"
 
 #include <QStringList>
 
@@ -115,8 +116,8 @@ TEST(Numbers, cintRoundsHalvesToEvenAndChecksItsRange)
     EXPECT_EQ(basic::CLng(-2147483648.0), -2147483647 - 1);
 }
 
-// Plain decimals are read by a shortcut (a short one by a single division); every text reads as
-// the full reader reads it.
+// Plain decimals are read by a shortcut (a short one by a single division; a rate's or Val's
+// short digits as they are); every text reads as the full reader reads it.
 TEST(Numbers, plainDecimalsReadAsTheFullReaderReadsThem)
 {
     QStringList texts;
@@ -159,6 +160,14 @@ TEST(Numbers, plainDecimalsReadAsTheFullReaderReadsThem)
             if (read) {
                 EXPECT_EQ(*read, *expected);
                 EXPECT_EQ(std::signbit(*read), std::signbit(*expected));
+            }
+            // A blank in front is no plain decimal: the rate and Val read it the full way.
+            const QString blankFirst = u' ' + text;
+            EXPECT_EQ(basic::Rate::tryRead(view, language), basic::Rate::tryRead(blankFirst, language));
+            if (language == Language::English) {
+                const double val = basic::Val(view);
+                EXPECT_EQ(val, basic::Val(blankFirst));
+                EXPECT_EQ(std::signbit(val), std::signbit(basic::Val(blankFirst)));
             }
         }
     }
