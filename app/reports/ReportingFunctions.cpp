@@ -139,11 +139,69 @@ private:
     QByteArray m_seen[7];  // the text last read into each field, as stored
 };
 
+/// One line cell of the work table in the form the order amounts read, made once while the
+/// cell repeats from row to row (a campaign's rates, quantities and discount kinds do): a text
+/// equal to the previous row's byte for byte, or the same whole number, gives the previous
+/// row's form again, shared.
+class RepeatedCell {
+public:
+    using Form = QString (*)(const QString &cell, basic::Language language);
+
+    RepeatedCell(Column column, Form form) : m_column(column), m_form(form) {}
+
+    const QString &read(const db::Statement &q, basic::Language language)
+    {
+        const db::Statement::CellType type = q.cellType(m_column);
+        if (type == db::Statement::CellType::Text) {
+            const QByteArrayView bytes = q.textBytes(m_column);
+            if (m_lastType != type || bytes != QByteArrayView(m_lastBytes)) {
+                m_lastBytes = bytes.toByteArray();
+                m_value = m_form(QString::fromUtf8(bytes), language);
+            }
+        } else if (type == db::Statement::CellType::Integer) {
+            const qint64 number = q.integer(m_column);
+            if (m_lastType != type || number != m_lastNumber) {
+                m_lastNumber = number;
+                m_value = m_form(QString::number(number), language);
+            }
+        } else {
+            m_value = m_form(textOf(q, m_column), language);
+        }
+        m_lastType = type;
+        return m_value;
+    }
+
+private:
+    Column m_column;
+    Form m_form;
+    std::optional<db::Statement::CellType> m_lastType;
+    QByteArray m_lastBytes;
+    qint64 m_lastNumber = 0;
+    QString m_value;
+};
+
+QString asText(const QString &cell, basic::Language)
+{
+    return cell;
+}
+
+QString asDotNumber(const QString &cell, basic::Language language)
+{
+    return dotNumber(cell, language);
+}
+
 /// One order's rows of the work table, gathered for the order amounts: the order's own cells
 /// from its first row, and every row that holds a line (a charge-only order's row holds none).
 class OrderRows {
 public:
     explicit OrderRows(basic::Language language) : m_language(language) {}
+
+    /// Starts the next order; the lines' cells are still compared with the previous order's.
+    void startOrder()
+    {
+        m_first = true;
+        m_lines.clear();
+    }
 
     void addRow(const db::Statement &q)
     {
@@ -155,10 +213,9 @@ public:
         }
         if (q.cellType(Price) == db::Statement::CellType::Null)
             return;
-        m_lines.push_back(workTableLine({textOf(q, Price), dotNumber(textOf(q, Quantity), m_language),
-                                         textOf(q, DiscountType), textOf(q, DiscountAmount),
-                                         dotNumber(textOf(q, Tax1Rate), m_language),
-                                         dotNumber(textOf(q, Tax2Rate), m_language)}));
+        m_lines.push_back(workTableLine({m_price.read(q, m_language), m_quantity.read(q, m_language),
+                                         m_discountType.read(q, m_language), m_discountAmount.read(q, m_language),
+                                         m_tax1Rate.read(q, m_language), m_tax2Rate.read(q, m_language)}));
     }
 
     /// What the customer pays, as the order screen and the invoice show it.
@@ -169,6 +226,12 @@ private:
     bool m_first = true;
     OrderAmounts::Header m_header;
     OrderItemList m_lines;
+    RepeatedCell m_price{Price, asText};
+    RepeatedCell m_quantity{Quantity, asDotNumber};
+    RepeatedCell m_discountType{DiscountType, asText};
+    RepeatedCell m_discountAmount{DiscountAmount, asText};
+    RepeatedCell m_tax1Rate{Tax1Rate, asDotNumber};
+    RepeatedCell m_tax2Rate{Tax2Rate, asDotNumber};
 };
 
 /// What one order's detail line shows.
@@ -182,11 +245,11 @@ struct OrderLine {
 
 /// Bounds the engine's page cache while the report runs, and gives the connection its own size
 /// back afterwards. The report reads the campaign's pages and writes its work table once each,
-/// which a small cache serves as well as a large one; the large one kept every page it took until
-/// the end of the run. The pages it held for the searches are let go with it, and read again as
-/// they are needed. Once the work table is built, the cache is made large enough to hold it
-/// whole if it is small enough (the campaigns of most representatives): the report reads it back
-/// and empties it afterwards, each of which would otherwise read and decrypt its pages again.
+/// then reads the work table back and empties it; 12 MB holds the work table of a large campaign
+/// (50,000 lines) while it is written and read back, so that its pages are neither written out
+/// in the middle of the build nor read and decrypted again by the print. The connection's large
+/// cache kept every page it took until the end of the run; the pages it held for the searches
+/// are let go with it, and read again as they are needed.
 class BoundedPageCache {
 public:
     BoundedPageCache()
@@ -194,12 +257,8 @@ public:
         try {
             m_lease.emplace();
             db::Connection &connection = m_lease->connection();
-            m_size = pragma(connection, "cache_size");
-            connection.executeScript("PRAGMA cache_size=-8192;");  // 8 MB
-            // The pages the build takes are counted when the table starts empty (as every
-            // delivery report leaves it).
-            if (InvoiceWorkTable::isEmpty(connection))
-                m_pagesBefore = usedPages(connection);
+            m_size = connection.query("PRAGMA cache_size").value(QStringLiteral("cache_size")).toLongLong();
+            connection.executeScript("PRAGMA cache_size=-12288;");  // 12 MB
         } catch (const db::DbError &) {
             m_lease.reset();  // the build says what the database cannot do
         }
@@ -217,39 +276,9 @@ public:
     BoundedPageCache(const BoundedPageCache &) = delete;
     BoundedPageCache &operator=(const BoundedPageCache &) = delete;
 
-    /// Called once the work table is built: holds its pages in the cache when they fit in 12 MB.
-    void holdWorkTable() const
-    {
-        if (!m_lease || !m_pagesBefore)
-            return;
-        try {
-            db::Connection &connection = m_lease->connection();
-            const qint64 workTable = usedPages(connection) - *m_pagesBefore;
-            const qint64 pageCost = pragma(connection, "page_size") + PageOverhead;
-            const qint64 pages = workTable + 64;  // with the pages that keep the free list
-            if (pages * pageCost <= qint64(12) * 1024 * 1024 && pages * pageCost > qint64(8) * 1024 * 1024)
-                connection.executeScript("PRAGMA cache_size=" + std::to_string(pages) + ';');
-        } catch (const db::DbError &) {
-            // The report reads its pages from the file again.
-        }
-    }
-
 private:
-    // What the engine's cache adds to each page it holds, in bytes (rounded up).
-    static constexpr qint64 PageOverhead = 320;
-
-    static qint64 pragma(db::Connection &connection, const char *name)
-    {
-        return connection.query(std::string("PRAGMA ") + name).value(QString::fromLatin1(name)).toLongLong();
-    }
-    static qint64 usedPages(db::Connection &connection)
-    {
-        return pragma(connection, "page_count") - pragma(connection, "freelist_count");
-    }
-
     std::optional<DatabaseLease> m_lease;
     qint64 m_size = 0;
-    std::optional<qint64> m_pagesBefore;
 };
 
 /// Empties the work table once the report is printed (the table's rows serve the print alone),
@@ -355,10 +384,10 @@ Money DeliveryDocument::printOrders(bool byFileAs)
         db::Statement q(lease.connection(), SelectDeliveryLines);
         std::optional<qint64> current;
         OrderTexts texts;
-        std::optional<OrderRows> order;
+        OrderRows order(m_language);
         bool keyless = true;
         const auto finishOrder = [&] {
-            orders.push_back({texts.name, texts.address(), texts.territory, texts.phone, order->amount()});
+            orders.push_back({texts.name, texts.address(), texts.territory, texts.phone, order.amount()});
             keys.push_back(byFileAs ? texts.name : texts.territory);
             numbers.push_back(*current);
             withoutKey.push_back(keyless);
@@ -370,11 +399,11 @@ Money DeliveryDocument::printOrders(bool byFileAs)
                     finishOrder();
                 current = orderNo;
                 texts = OrderTexts();
-                order.emplace(m_language);
+                order.startOrder();
                 keyless = true;
             }
             texts.addLine(q);
-            order->addRow(q);
+            order.addRow(q);
             keyless = keyless && q.cellType(key) == db::Statement::CellType::Null;
         }
         if (current)
@@ -424,7 +453,6 @@ InvoiceRunResult PrintDeliveryReport(ReportObject &header, const DeliveryReportO
         return InvoiceRunResult::Cancelled;
     }
     const basic::Language language = printLanguage();
-    boundedCache.holdWorkTable();
     const QString definition = options.definitionFile.isEmpty() ? deliveryDefinitionFile() : options.definitionFile;
     const InvoiceRunResult result = printReport({options.output, options.pdfFile, definition}, [&](pelrep::Report &report) {
         DeliveryDocument document(report, language, options.cancelRequest);
