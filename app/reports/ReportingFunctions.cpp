@@ -96,7 +96,8 @@ QString textOf(const db::Statement &q, Column column)
 /// The order number of the row `q` stands on.
 qint64 orderNumber(const db::Statement &q)
 {
-    return q.cellType(OrderNo) == db::Statement::CellType::Integer ? q.integer(OrderNo) : q.value(OrderNo).toLongLong();
+    const db::Statement::Cell cell = q.cell(OrderNo);
+    return cell.type() == db::Statement::CellType::Integer ? cell.integer() : q.value(OrderNo).toLongLong();
 }
 
 /// The texts of one order's detail line: each is set from the order's lines where they hold one.
@@ -116,12 +117,13 @@ struct OrderTexts {
                                     {Province, &province}, {PostalCode, &postalCode}, {Territory, &territory},
                                     {Phone, &phone}}) {
             QByteArray &seen = m_seen[i++];
-            switch (q.cellType(column)) {
+            const db::Statement::Cell cell = q.cell(column);
+            switch (cell.type()) {
             case db::Statement::CellType::Null:
                 break;
             case db::Statement::CellType::Text:
                 // Every line of an order holds the same customer: the text is made once.
-                if (const QByteArrayView bytes = q.textBytes(column); seen.isNull() || bytes != seen) {
+                if (const QByteArrayView bytes = cell.textBytes(); seen.isNull() || bytes != seen) {
                     seen = bytes.toByteArray();
                     *into = QString::fromUtf8(seen);
                 }
@@ -151,15 +153,16 @@ public:
 
     const QString &read(const db::Statement &q, basic::Language language)
     {
-        const db::Statement::CellType type = q.cellType(m_column);
+        const db::Statement::Cell cell = q.cell(m_column);
+        const db::Statement::CellType type = cell.type();
         if (type == db::Statement::CellType::Text) {
-            const QByteArrayView bytes = q.textBytes(m_column);
+            const QByteArrayView bytes = cell.textBytes();
             if (m_lastType != type || bytes != QByteArrayView(m_lastBytes)) {
                 m_lastBytes = bytes.toByteArray();
                 m_value = m_form(QString::fromUtf8(bytes), language);
             }
         } else if (type == db::Statement::CellType::Integer) {
-            const qint64 number = q.integer(m_column);
+            const qint64 number = cell.integer();
             if (m_lastType != type || number != m_lastNumber) {
                 m_lastNumber = number;
                 m_value = m_form(QString::number(number), language);
@@ -211,7 +214,7 @@ public:
                         dotNumber(q.value(OrderTax2), m_language), cellText(q.value(Tax1Enabled)),
                         cellText(q.value(Tax2Enabled)), cellText(q.value(TaxCompound))};
         }
-        if (q.cellType(Price) == db::Statement::CellType::Null)
+        if (q.cell(Price).type() == db::Statement::CellType::Null)
             return;
         m_lines.push_back(workTableLine({m_price.read(q, m_language), m_quantity.read(q, m_language),
                                          m_discountType.read(q, m_language), m_discountAmount.read(q, m_language),
@@ -404,7 +407,7 @@ Money DeliveryDocument::printOrders(bool byFileAs)
             }
             texts.addLine(q);
             order.addRow(q);
-            keyless = keyless && q.cellType(key) == db::Statement::CellType::Null;
+            keyless = keyless && q.cell(key).type() == db::Statement::CellType::Null;
         }
         if (current)
             finishOrder();
