@@ -37,6 +37,23 @@ char *writeFixed2(char *buffer, double value)
     return std::to_chars(buffer, buffer + 320, value, std::chars_format::fixed, 2).ptr;
 }
 
+/// FormatPDFNumber's text into `buffer` (as writeFixed2); returns the end.
+char *writePDFNumber(char *buffer, double value)
+{
+    if (!std::isfinite(value)) {
+        *buffer = '0';
+        return buffer + 1;
+    }
+    // Always a digit, the point and two decimals: "12.00" -> "12", "0.50" -> "0.5".
+    char *end = writeFixed2(buffer, value);
+    if (end[-1] == '0') {
+        --end;
+        if (end[-1] == '0')
+            end -= 2;
+    }
+    return end;
+}
+
 } // namespace
 
 std::string formatFixed2(double value)
@@ -49,21 +66,14 @@ std::string formatFixed2(double value)
 
 std::string FormatPDFNumber(double value)
 {
-    if (!std::isfinite(value))
-        return "0";
-    std::string text = formatFixed2(value);
-    const std::size_t point = text.find('.');
-    if (point == std::string::npos || text.size() != point + 3)
-        return text;
-    if (text[point + 2] == '0') {
-        text.pop_back();
-        if (text[point + 1] == '0') {
-            text.pop_back();
-            if (point != 0)
-                text.pop_back();
-        }
-    }
-    return text;
+    char buffer[320];
+    return std::string(buffer, writePDFNumber(buffer, value));
+}
+
+void appendPDFNumber(std::string &text, double value)
+{
+    char buffer[320];
+    text.append(buffer, writePDFNumber(buffer, value));
 }
 
 std::string formatInteger(std::int64_t value)

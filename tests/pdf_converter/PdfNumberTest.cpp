@@ -69,11 +69,19 @@ TEST(FormatPDFNumber, writesTwoDecimalsAsToCharsDoes)
         values.push_back(std::ldexp(std::uniform_real_distribution<double>(-1, 1)(random),
             std::uniform_int_distribution<int>(-30, 70)(random)));
     }
+    // FormatPDFNumber: the same text less trailing zeros and a bare point.
+    const auto trimmed = [&reference](double value) {
+        std::string text = reference(value);
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+        return text;
+    };
     int mismatches = 0;
     for (const double value : values) {
-        if (formatFixed2(value) != reference(value) && ++mismatches < 10)
+        if ((formatFixed2(value) != reference(value) || FormatPDFNumber(value) != trimmed(value)) && ++mismatches < 10)
             ADD_FAILURE() << "value " << std::hexfloat << value << ": " << formatFixed2(value) << " instead of "
-                          << reference(value);
+                          << reference(value) << ", " << FormatPDFNumber(value) << " instead of " << trimmed(value);
     }
     EXPECT_EQ(mismatches, 0);
 }
