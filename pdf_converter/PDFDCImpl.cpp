@@ -4,6 +4,7 @@
 #include "pdf_converter/Diagnostics.h"
 #include "pdf_converter/SimplePDFWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -193,10 +194,11 @@ bool PDFDCImpl::selectBrush(gdi::HGDIOBJ brush)
 const MeasuredFont *PDFDCImpl::measure(gdi::HGDIOBJ font, const gdi::LOGFONTA &logFont)
 {
     // The metrics depend on the font and on the scale of the logical units it is measured in.
-    std::string key(reinterpret_cast<const char *>(&logFont), sizeof logFont);
     const std::int32_t scale[] = {gdi::GetMapMode(m_reference.hdc()), m_transform.windowX, m_transform.windowY,
         m_transform.viewportX, m_transform.viewportY};
-    key.append(reinterpret_cast<const char *>(scale), sizeof scale);
+    MeasuredKey key;
+    std::memcpy(key.data(), &logFont, sizeof logFont);
+    std::memcpy(key.data() + sizeof logFont, scale, sizeof scale);
     if (const auto it = m_measured.find(key); it != m_measured.end())
         return &it->second;
     if (!m_reference.selectFont(font))
@@ -204,17 +206,18 @@ const MeasuredFont *PDFDCImpl::measure(gdi::HGDIOBJ font, const gdi::LOGFONTA &l
     std::optional<MeasuredFont> measured = measureSelectedFont(m_reference.hdc(), logFont);
     if (!measured)
         return nullptr;
-    return &m_measured.emplace(std::move(key), std::move(*measured)).first->second;
+    return &m_measured.emplace(key, std::move(*measured)).first->second;
 }
 
 gdi::HGDIOBJ PDFDCImpl::pageSizedStockFont(gdi::HGDIOBJ font, gdi::LOGFONTA &lf)
 {
-    constexpr int StockFonts[] = {gdi::OEM_FIXED_FONT, gdi::ANSI_FIXED_FONT, gdi::ANSI_VAR_FONT, gdi::SYSTEM_FONT,
-        gdi::DEVICE_DEFAULT_FONT, gdi::SYSTEM_FIXED_FONT, gdi::DEFAULT_GUI_FONT};
-    bool stock = false;
-    for (const int index : StockFonts)
-        stock = stock || gdi::GetStockObject(index) == font;
-    if (!stock)
+    // Stock objects keep their handles for the life of the process: asked once, not on every
+    // selection (a report restores the stock font after each field).
+    static const std::array<gdi::HGDIOBJ, 7> StockFonts = {gdi::GetStockObject(gdi::OEM_FIXED_FONT),
+        gdi::GetStockObject(gdi::ANSI_FIXED_FONT), gdi::GetStockObject(gdi::ANSI_VAR_FONT),
+        gdi::GetStockObject(gdi::SYSTEM_FONT), gdi::GetStockObject(gdi::DEVICE_DEFAULT_FONT),
+        gdi::GetStockObject(gdi::SYSTEM_FIXED_FONT), gdi::GetStockObject(gdi::DEFAULT_GUI_FONT)};
+    if (std::find(StockFonts.begin(), StockFonts.end(), font) == StockFonts.end())
         return font;
     // A stock font's height counts pixels of the screen (96 an inch, 3/4 of a point), whatever
     // the page's logical units: in logical units it would be a fraction of a point on a page of
@@ -227,13 +230,14 @@ gdi::HGDIOBJ PDFDCImpl::pageSizedStockFont(gdi::HGDIOBJ font, gdi::LOGFONTA &lf)
     if (std::abs(height) > 0x7FFFFFF)
         return font;
     lf.lfHeight = static_cast<std::int32_t>(height);
-    std::string key(reinterpret_cast<const char *>(&lf), sizeof lf);
+    LogFontKey key;
+    std::memcpy(key.data(), &lf, sizeof lf);
     if (const auto it = m_pageSizedFonts.find(key); it != m_pageSizedFonts.end())
         return it->second;
     gdi::HFONT sized = gdi::CreateFontIndirectA(&lf);
     if (!sized)
         return font;
-    m_pageSizedFonts.emplace(std::move(key), sized);
+    m_pageSizedFonts.emplace(key, sized);
     return sized;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/gdi/Gdi.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -109,10 +110,14 @@ private:
     std::int32_t m_escapement = 0;
     double m_strikeoutSize = 0;
     double m_strikeoutPosition = 0;
+    // The bytes of a LOGFONT, and of a LOGFONT followed by the map mode and the four extents:
+    // keys of a fixed size, looked up on every selection without making a string.
+    using LogFontKey = std::array<unsigned char, sizeof(gdi::LOGFONTA)>;
+    using MeasuredKey = std::array<unsigned char, sizeof(gdi::LOGFONTA) + 5 * sizeof(std::int32_t)>;
     // Measurements by font and scale: a report selects the same few fonts over and over.
-    std::map<std::string, MeasuredFont> m_measured;
+    std::map<MeasuredKey, MeasuredFont> m_measured;
     // Stock fonts made to their screen size, by their LOGFONT; deleted when the page ends.
-    std::map<std::string, gdi::HFONT> m_pageSizedFonts;
+    std::map<LogFontKey, gdi::HFONT> m_pageSizedFonts;
 };
 
 /// A COLORREF (red in the low byte) as a PDF colour: each byte times 1/255.

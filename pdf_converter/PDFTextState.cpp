@@ -47,6 +47,7 @@ void PDFTextState::clearFonts()
 {
     m_currentFont = nullptr;
     m_currentSize = -1;
+    m_fontByName.clear();
     m_fonts.clear();
 }
 
@@ -62,8 +63,20 @@ PDFFont *PDFTextState::findFont(std::string_view name) const
 PDFFont *PDFTextState::findOrCreateFont(const FontSelection &font, const FontMetrics &metrics,
     const CharWidths &widths, std::int32_t xHeight, float stemWidth, const std::string &requestedName)
 {
-    if (PDFFont *existing = findFont(requestedName))
-        return existing;
+    // A report asks for the same few names over and over; each is looked up among the fonts
+    // (aliases resolved) once. Fonts are only added, and a name never moves to a later font.
+    if (const auto known = m_fontByName.find(requestedName); known != m_fontByName.end())
+        return known->second;
+    PDFFont *chosen = findFont(requestedName);
+    if (!chosen)
+        chosen = createFont(font, metrics, widths, xHeight, stemWidth, requestedName);
+    m_fontByName.emplace(requestedName, chosen);
+    return chosen;
+}
+
+PDFFont *PDFTextState::createFont(const FontSelection &font, const FontMetrics &metrics, const CharWidths &widths,
+    std::int32_t xHeight, float stemWidth, const std::string &requestedName)
+{
     std::unique_ptr<PDFFont> created = ifAvailable(std::make_unique<PDFStandardFont>(requestedName));
     if (!created)
         created = ifAvailable(std::make_unique<PDFTableFont>(requestedName));

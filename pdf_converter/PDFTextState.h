@@ -4,6 +4,7 @@
 #include "pdf_converter/LazyColor.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,8 @@ public:
 private:
     PDFFont *findOrCreateFont(const FontSelection &font, const FontMetrics &metrics, const CharWidths &widths,
         std::int32_t xHeight, float stemWidth, const std::string &requestedName);
+    PDFFont *createFont(const FontSelection &font, const FontMetrics &metrics, const CharWidths &widths,
+        std::int32_t xHeight, float stemWidth, const std::string &requestedName);
     PDFFont *findFont(std::string_view name) const;
 
     PDFFont *m_currentFont = nullptr;
@@ -78,6 +81,7 @@ private:
     std::int32_t m_backgroundMode = 1;
     LazyColor m_textColor{LazyColor::Operator::Fill};
     std::vector<std::unique_ptr<PDFFont>> m_fonts;
+    std::map<std::string, PDFFont *, std::less<>> m_fontByName; // the font each requested name found
     double m_underlineThickness = 0;
     double m_underlinePosition = 0;
 };

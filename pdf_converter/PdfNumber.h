@@ -12,6 +12,8 @@ namespace pdfconv {
 /// zeros and a bare point removed: 12 -> "12", 0.5 -> "0.5", 1.05 -> "1.05", -0.001 -> "-0".
 /// Values that are not finite give "0": PDF has no text for them (ISO 32000-1 7.3.3).
 std::string FormatPDFNumber(double value);
+/// FormatPDFNumber's text appended to `text`.
+void appendPDFNumber(std::string &text, double value);
 
 /// Two decimals, nothing trimmed (the size operand of Tf: 12 -> "12.00").
 std::string formatFixed2(double value);

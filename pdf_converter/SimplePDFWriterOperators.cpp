@@ -1,5 +1,5 @@
 // Object output of SimplePDFWriter: object numbering, header lines and one writer per
-// content-stream operator. Every number goes through FormatPDFNumber.
+// content-stream operator. Every number is written as FormatPDFNumber writes it.
 #include "pdf_converter/SimplePDFWriter.h"
 
 #include "pdf_converter/Diagnostics.h"
@@ -54,8 +54,10 @@ bool SimplePDFWriter::writeOperator(const char *traceName, std::initializer_list
 {
     TraceCall(traceName);
     m_line.clear();
-    for (const float number : numbers)
-        m_line.append(FormatPDFNumber(number)).push_back(' ');
+    for (const float number : numbers) {
+        appendPDFNumber(m_line, number);
+        m_line.push_back(' ');
+    }
     m_line.append(op).push_back('\n');
     if (!m_output.write(m_line)) {
         reportOperatorFailure(op);
@@ -171,7 +173,7 @@ bool SimplePDFWriter::addTJ(const std::vector<TJPiece> &pieces)
         }
         if (piece.adjust != 0) {
             separate();
-            m_line.append(FormatPDFNumber(piece.adjust));
+            appendPDFNumber(m_line, piece.adjust);
         }
     }
     m_line.append("] TJ\n");

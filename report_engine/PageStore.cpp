@@ -115,19 +115,25 @@ void PageStore::appendPage()
     QFile::remove(m_pageFile);
 }
 
-QString PageStore::extractPage(int n)
+QByteArray PageStore::readPage(int n) const
 {
     if (n < 1 || n > pageCount())
         throw ReportError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     if (!QFileInfo::exists(m_storeFile))
         throw ReportError(53, QStringLiteral("File not found"));
-    QFile::remove(m_pageFile);
-    RandomFile page;
-    page.CreateNewFile(m_pageFile);
     RandomFile store;
     store.OpenFile(m_storeFile);
     store.SeekAbsolute(m_offsets[n - 1]);
-    page.WriteBytes(store.ReadBytes(static_cast<std::int32_t>(m_offsets[n] - m_offsets[n - 1])));
+    return store.ReadBytes(static_cast<std::int32_t>(m_offsets[n] - m_offsets[n - 1]));
+}
+
+QString PageStore::extractPage(int n)
+{
+    const QByteArray bytes = readPage(n);
+    QFile::remove(m_pageFile);
+    RandomFile page;
+    page.CreateNewFile(m_pageFile);
+    page.WriteBytes(bytes);
     return m_pageFile;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -40,6 +41,8 @@ public:
 
     /// Appends the page file's bytes to the store and deletes the page file.
     void appendPage();
+    /// The bytes of page n (1..pageCount).
+    QByteArray readPage(int n) const;
     /// Copies page n (1..pageCount) into a new page file and returns its path.
     QString extractPage(int n);
 

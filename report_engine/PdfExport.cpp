@@ -136,8 +136,10 @@ private:
 
 void convertPage(Report &report, ConverterHandle &handle, int page)
 {
-    const QString pageFile = report.ExtractPageFromStore(page);
-    gdi::HENHMETAFILE metafile = gdi::GetEnhMetaFileA(QFile::encodeName(pageFile).constData());
+    // Straight from the store: no page file written only to be read back.
+    const QByteArray bytes = report.storedPage(page);
+    gdi::HENHMETAFILE metafile =
+        gdi::SetEnhMetaFileBits(static_cast<gdi::UINT>(bytes.size()), reinterpret_cast<const gdi::BYTE *>(bytes.constData()));
     if (!metafile)
         throw ReportError(ErrorNumber::PdfExportFailed,
                           QStringLiteral("Page %1 of the report cannot be read, so no PDF file was made.").arg(page));

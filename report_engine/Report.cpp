@@ -297,6 +297,11 @@ QString Report::ExtractPageFromStore(int n)
     return m_store->extractPage(n);
 }
 
+QByteArray Report::storedPage(int n) const
+{
+    return m_store->readPage(n);
+}
+
 void Report::PrintPagesToPrinter(int first, int last, int copies, bool collate)
 {
     const std::unique_ptr<QPrinter> printer = PrinterOutput::makePrinter(m_printerName, m_orientation, m_previewerLanguage);

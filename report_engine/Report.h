@@ -157,6 +157,8 @@ public:
     int storedPageCount() const;
     /// Copies page n of the store into the page file and returns the file's path.
     QString ExtractPageFromStore(int n);
+    /// The bytes of page n of the store, for a target that reads the page in memory.
+    QByteArray storedPage(int n) const;
     /// Plays stored pages first..last on the printer named by PrinterName (empty: the default
     /// printer), copies times. ReportError 482 when that printer does not exist.
     void PrintPagesToPrinter(int first, int last, int copies, bool collate);

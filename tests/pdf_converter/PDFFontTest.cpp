@@ -75,6 +75,21 @@ TEST(PDFFont, restoringAStockFontAfterEveryFieldAddsNoFontObjects)
     EXPECT_EQ(w.textState().fontCount(), 2u);
 }
 
+// The text state remembers which font each requested name found; a new document starts without
+// fonts, and a name asked for again must make its font anew rather than find a deleted one.
+TEST(PDFFont, aNameFindsItsFontAnewAfterTheFontsAreCleared)
+{
+    OnePage page;
+    SimplePDFWriter &w = page.writer;
+    ASSERT_TRUE(selectFont(w, "Verdana"));
+    ASSERT_TRUE(selectFont(w, "Arial"));
+    w.textState().clearFonts();
+    ASSERT_TRUE(selectFont(w, "Arial"));
+    ASSERT_EQ(w.textState().fontCount(), 1u);
+    EXPECT_EQ(w.textState().currentFont(), &w.textState().font(0));
+    EXPECT_EQ(w.textState().font(0).resourceName(), "TT0");
+}
+
 TEST(PDFFont, tableWidthsOfCodes128To159FollowWindows1252)
 {
     const TrueTypeTableEntry *arial = FindTrueTypeTableEntry("Arial");

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <locale>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace pdfconv;
 
@@ -45,6 +49,41 @@ TEST(FormatPDFNumber, roundsToHundredthsAndTrimsZeros)
     EXPECT_EQ(formatPadded(-1, 10, '0'), "-000000001"); // as printf "%010d"
     EXPECT_EQ(formatPadded(3, 3, ' '), "  3");
     EXPECT_EQ(formatPadded(1234, 3, ' '), "1234");
+}
+
+// Coordinates take a quicker way than std::to_chars; it must give the very same text, halves
+// (0.125 -> "0.12", 0.375 -> "0.38") and huge or tiny values included.
+TEST(FormatPDFNumber, writesTwoDecimalsAsToCharsDoes)
+{
+    const auto reference = [](double value) {
+        char buffer[320];
+        return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2).ptr);
+    };
+    std::vector<double> values = {0.125, 0.375, -0.125, 2.675, 1.005, 0.005, 0.015, -0.005, -0.0, 1e-300, -1e-300,
+        0.1, 0.7, 45035996273704.95, 90071992547409.9, 1e15, 1e300, -1e300, 0x1p52, 0x1p53, 0x1p63, 123456789.125};
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 200000; ++i) {
+        // Floats as the content stream writes them, multiples of eighths, and doubles of every size.
+        values.push_back(std::uniform_real_distribution<float>(-2000.0f, 2000.0f)(random));
+        values.push_back(static_cast<double>(std::uniform_int_distribution<int>(-80000, 80000)(random)) / 8);
+        values.push_back(std::ldexp(std::uniform_real_distribution<double>(-1, 1)(random),
+            std::uniform_int_distribution<int>(-30, 70)(random)));
+    }
+    // FormatPDFNumber: the same text less trailing zeros and a bare point.
+    const auto trimmed = [&reference](double value) {
+        std::string text = reference(value);
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+        return text;
+    };
+    int mismatches = 0;
+    for (const double value : values) {
+        if ((formatFixed2(value) != reference(value) || FormatPDFNumber(value) != trimmed(value)) && ++mismatches < 10)
+            ADD_FAILURE() << "value " << std::hexfloat << value << ": " << formatFixed2(value) << " instead of "
+                          << reference(value) << ", " << FormatPDFNumber(value) << " instead of " << trimmed(value);
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 // A French desktop must not put decimal commas into content streams. The locale is compiled into a
