@@ -13,6 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -25,6 +26,10 @@ constexpr char SelectRepresentative[] =
     "province.prov_state_desc, system_information.rep_country, system_information.rep_postal_zip, "
     "system_information.rep_phone_number, system_information.language, system_information.rep_email "
     "from system_information, province where system_information.rep_prov_state = province.prov_state_id";
+
+// How many orders' lines one statement writes: their lines are sorted together, a few hundred
+// rows, and the statement's own cost is shared by all of them.
+constexpr int OrdersPerStatement = 64;
 
 // The orders of the campaign (order 0 included), by number: the campaign's index holds them in
 // that order, so they come without a sort.
@@ -49,15 +54,15 @@ const std::string OrderCustomerJoins =
     "left join telephone_no on telephone_no.rowid = (select t.rowid from telephone_no t "
     "where t.customer_id = orders.customer_id order by t.phone_type_id, t.rowid limit 1) ";
 
-// Writes every line of one order into the work table, with what the delivery report shows of its
-// order and customer, in the forms of InvoiceWorkTable (its SQL functions; ?2 is the working
-// language). The customer's first telephone (by kind) and first mailing address (the least rowid,
-// found without a sort) are looked up once, with the order's own cells, in the order's subquery
-// (its LIMIT keeps the engine from folding it into the join, which would look them up again for
-// every line); a customer without either
-// gets empty cells. The lines go in in the order they were entered, so that a build is
-// repeatable; only one order's lines are ever sorted. Every line's cells are made where the
-// engine holds them, without a round trip through the program for each cell.
+// Writes every line of the campaign's (?3) orders numbered ?1 to ?4 into the work table, with
+// what the delivery report shows of its order and customer, in the forms of InvoiceWorkTable (its
+// SQL functions; ?2 is the working language). The customer's first telephone (by kind) and first
+// mailing address (the least rowid, found without a sort) are looked up once for each order, with
+// the order's own cells, in the orders' subquery (its LIMIT keeps the engine from folding it into
+// the join, which would look them up again for every line); a customer without either gets empty
+// cells. The orders go in by number, each order's lines in the order they were entered, so that
+// a build is repeatable; only the lines of those orders are sorted together. Every line's cells
+// are made where the engine holds them, without a round trip through the program for each cell.
 const std::string InsertOrderLines =
     InsertIntoWorkTable +
     "select invoice_number(order_item.item_quantity), invoice_amount(order_item.item_discount_amt, ?2), "
@@ -85,10 +90,10 @@ const std::string InsertOrderLines =
     "invoice_text(orders.order_tax2_enabled) as order_tax2_enabled, "
     "invoice_text(orders.order_tax_compound) as order_tax_compound "
     "from orders " + OrderCustomerJoins +
-    "where orders.order_no = ?1 limit -1) as o "
+    "where orders.campaign_id = ?3 and orders.order_no between ?1 and ?4 limit -1) as o "
     "join order_item on order_item.order_no = o.order_no "
     "join product on product.product_key = order_item.product_key "
-    "order by order_item.rowid";
+    "order by o.order_no, order_item.rowid";
 
 // The orders of the campaign that have no line the report lists but a processing charge to
 // collect, with the same order and customer columns as InsertOrderLines (no line columns).
@@ -191,21 +196,41 @@ AccessStatus DataAccessLayer::dbLoadTrackReport(ReportObject &objInvoice)
         return cleared;
     return runDataAccess(u"dbLoadTrackReport", [&](AccessFrame &f) {
         // Each row carries its own order's tax flags; the header's flags are left to the caller,
-        // since one pair cannot stand for every order of the campaign. Each order's lines go
-        // into the work table in one statement, which reads them as it writes them (the work
-        // table is not among the tables read), so the campaign is never held in memory. The rows
-        // of one order go in together, as the print reads them in the order written.
+        // since one pair cannot stand for every order of the campaign. The lines of a run of
+        // orders go into the work table in one statement, which reads them as it writes them
+        // (the work table is not among the tables read), so the campaign is never held in
+        // memory. The rows of one order go in together, as the print reads them in the order
+        // written.
         f.step([&] {
             InvoiceWorkTable::defineFunctions(f.db());
             db::Statement orderLines(f.db(), InsertOrderLines);
             orderLines.bind(2, language);
+            orderLines.bind(3, objInvoice.Campaign_ID.trimmed());
             db::Statement orderNumbers(f.db(), SelectCampaignOrders);
             orderNumbers.bind(1, objInvoice.Campaign_ID.trimmed());
-            while (orderNumbers.step()) {
+            // The orders go in by runs of consecutive numbers of the campaign: one statement
+            // for each order cost more than its lines.
+            const auto writeRun = [&](qint64 first, qint64 last) {
                 orderLines.reset();
-                orderLines.bind(1, QVariant(orderNumbers.integer(0)));
+                orderLines.bind(1, QVariant(first));
+                orderLines.bind(4, QVariant(last));
                 orderLines.step();
+            };
+            std::optional<qint64> first;
+            qint64 last = 0;
+            int inRun = 0;
+            while (orderNumbers.step()) {
+                last = orderNumbers.integer(0);
+                if (!first)
+                    first = last;
+                if (++inRun == OrdersPerStatement) {
+                    writeRun(*first, last);
+                    first.reset();
+                    inRun = 0;
+                }
             }
+            if (first)
+                writeRun(*first, last);
             db::Statement insert(f.db(), InsertTrackLine);
             db::Statement orders(f.db(), SelectChargeOnlyOrders);
             orders.bind(1, objInvoice.Campaign_ID.trimmed());

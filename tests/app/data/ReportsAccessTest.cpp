@@ -111,6 +111,25 @@ TEST_F(TrackReport, writesOneRowPerLineOfTheCampaignWithItsCustomer)
     EXPECT_EQ(header.repEmail, QStringLiteral("rep@example.org"));
 }
 
+// Many orders, numbered among another campaign's: the campaign's go in by number, each with its
+// lines in the order they were entered, and no other order's line with them.
+TEST_F(TrackReport, writesTheLinesOfManyOrdersByNumberEachInTheOrderEntered)
+{
+    exec("DELETE FROM order_item");
+    QStringList expected;
+    for (qint64 number = 400; number > 100; --number) {  // entered last to first
+        const bool ours = number % 2 == 0;
+        addOrder({.number = number, .customer = 3, .campaign = ours ? Campaign : QStringLiteral("2005-08")});
+        addTrackLine({.order = number, .product = 11, .price = QStringLiteral("4")});
+        addTrackLine({.order = number, .product = 10, .price = QStringLiteral("4")});
+    }
+    for (qint64 number = 102; number <= 400; number += 2)
+        expected << QStringLiteral("%1:234567").arg(number) << QStringLiteral("%1:000007").arg(number);
+    build();
+    EXPECT_EQ(texts("SELECT order_no || ':' || product_id AS t FROM invoice WHERE product_id IS NOT NULL ORDER BY rowid").toStdString(),
+              expected.join(u' ').toStdString());
+}
+
 TEST_F(TrackReport, aCustomerWithTwoMailingAddressesShowsTheOneEnteredFirst)
 {
     // The second one is of a kind that comes first by kind: the one entered first is still shown.
