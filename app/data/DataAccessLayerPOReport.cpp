@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr char DeleteInvoice[] = "delete from invoice";
-
 // Every line of every order of the campaign (order 0 included) with its product and its
 // order's charge and rates in one pass; a line whose product row is missing drops out, and so
 // does a line moved to the next campaign (ordered there). Sorted so that a build is repeatable.
@@ -125,12 +123,17 @@ AccessStatus DataAccessLayer::dbLoadPOReport(ReportObject &objInvoice)
     PreferenceObject settings;
     dbLoadSystemInformation(settings);
     const QString language = settings.Language;
-    return runDataAccess(u"dbLoadPOReport", [&](AccessFrame &f) {
+    const AccessStatus cleared = runDataAccess(u"dbLoadPOReport", [&](AccessFrame &f) {
         ReportHeaders::readRepresentative(f, objInvoice);
+        f.step([&] { InvoiceWorkTable::clear(f.db()); });
+    });
+    if (cleared == AccessStatus::Cancelled)
+        return cleared;
+    return runDataAccess(u"dbLoadPOReport", [&](AccessFrame &f) {
         // Each line goes into the work table as it is read (the work table is not among the tables
         // read), so the campaign is never held in memory; Retry starts the table again.
         f.step([&] {
-            f.db().execute(DeleteInvoice);
+            InvoiceWorkTable::clear(f.db());  // what a failed try left: Retry starts the table again
             db::Statement insert(f.db(), InsertPOLine);
             db::Statement lines(f.db(), SelectCampaignLines);
             lines.bind(1, objInvoice.Campaign_ID.trimmed());

@@ -202,6 +202,7 @@ AccessStatus DataAccessLayer::dbLoadTrackReport(ReportObject &objInvoice)
         // memory. The rows of one order go in together, as the print reads them in the order
         // written.
         f.step([&] {
+            InvoiceWorkTable::clear(f.db());  // what a failed try left: Retry starts the table again
             InvoiceWorkTable::defineFunctions(f.db());
             db::Statement orderLines(f.db(), InsertOrderLines);
             orderLines.bind(2, language);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "OrderTestBase.h"
 #include "app/data/DataAccessLayer.h"
 #include "app/data/DatabaseFunctions.h"
@@ -239,6 +242,42 @@ TEST_F(TrackReport, aQuantityThatIsNoNumberStopsTheBuildWithATypeError)
     EXPECT_EQ(ui.calls().back().errorBox.description, QStringLiteral("Type mismatch"));
     EXPECT_EQ(lastBoxLocation(), QStringLiteral("prjAccess.DataAccessLayer.dbLoadTrackReport"));
     EXPECT_EQ(number("SELECT count(*) AS n FROM invoice"), 0);
+}
+
+// Answers Retry to the first error box, once `fix` has mended what caused it.
+class RetryAfterFix : public basic::ScriptedUiService {
+public:
+    explicit RetryAfterFix(std::function<void()> fix) : m_fix(std::move(fix)) {}
+
+protected:
+    basic::ErrorBoxAnswer showErrorBox(const basic::ErrorBoxRequest &request) override
+    {
+        ScriptedUiService::showErrorBox(request);
+        if (!m_fix)
+            return basic::ErrorBoxAnswer::Cancel;
+        std::exchange(m_fix, nullptr)();
+        return basic::ErrorBoxAnswer::Retry;
+    }
+
+private:
+    std::function<void()> m_fix;
+};
+
+// A build that failed part-way and is tried again writes each line once: the rows written before
+// the failure are not left beside the new ones.
+TEST_F(TrackReport, aRetriedBuildWritesEachLineOnce)
+{
+    for (qint64 number = 100; number < 200; ++number) {
+        addOrder({.number = number, .customer = 3, .campaign = Campaign});
+        addTrackLine({.order = number, .product = 10, .price = QStringLiteral("4")});
+    }
+    exec("UPDATE order_item SET item_quantity = 'two' WHERE order_no = 180");
+    RetryAfterFix retry([] { exec("UPDATE order_item SET item_quantity = 2 WHERE order_no = 180"); });
+    const basic::ScopedUiService scope(retry);
+    build();
+    EXPECT_EQ(retry.count(basic::ScriptedUiService::Kind::ErrorBox), 1);
+    EXPECT_EQ(number("SELECT count(*) AS n FROM invoice"), 103);
+    EXPECT_EQ(number("SELECT count(*) AS n FROM (SELECT DISTINCT order_no, product_id FROM invoice)"), 103);
 }
 
 TEST_F(TrackReport, everyRowCarriesItsOwnOrdersTaxFlags)
