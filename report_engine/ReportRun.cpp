@@ -122,19 +122,19 @@ void Report::BeginPage()
     updateProcessingDialog();
 }
 
-void Report::EndPageSurface()
+QByteArray Report::EndPageSurface()
 {
     if (!m_canvas)
-        return;
+        return QByteArray();
     m_canvas = nullptr;
-    m_backend->endPage();
+    return m_backend->endPage();
 }
 
-void Report::AppendPageToStore()
+void Report::AppendPageToStore(const QByteArray &page)
 {
     if (m_outputTo < cOutputToUnknown || m_outputTo > cOutputToPDF)
         return;
-    m_store->appendPage();
+    m_store->appendPage(page);
 }
 
 std::intptr_t Report::hdc() const
@@ -322,8 +322,7 @@ void Report::PrintNewPage()
         BeginPage();
     }
     raiseFooter();
-    EndPageSurface();
-    AppendPageToStore();
+    AppendPageToStore(EndPageSurface());
     BeginPage();
     m_curX = 0;
     m_curY = 0;
@@ -348,10 +347,8 @@ void Report::EndReport()
     raiseFooter();
     m_runEnded = true;
     m_pageBegun = false;
-    if (m_canvas) {
-        EndPageSurface();
-        AppendPageToStore();
-    }
+    if (m_canvas)
+        AppendPageToStore(EndPageSurface());
     deliverPages();
 }
 
