@@ -473,7 +473,9 @@ void Report::updateProcessingDialog()
     // Only a widget application can show the dialog; a console host never sees it.
     if (!m_showProcessingDialog || m_pageCount <= 1 || !qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
-    processEvents();
+    // A click on Cancel comes with the window system's messages, taken here at the same pace as
+    // while sections are laid out.
+    processEventsWhenDue();
     if (!m_processingDialog) {
         m_processingDialog = std::make_unique<ProcessingDialog>();
         m_processingDialog->setLanguage(m_previewerLanguage);
@@ -483,8 +485,9 @@ void Report::updateProcessingDialog()
     if (m_processingDialog->Cancel()) {
         m_processingCancelled = true;
     } else {
+        // The new count is painted the next time events are processed, at most the event
+        // interval away; painting it at once, page after page, cost more than laying out a page.
         m_processingDialog->setProcessingCount(static_cast<std::int16_t>(m_pageCount));
-        m_processingDialog->repaint();
     }
 }
 
