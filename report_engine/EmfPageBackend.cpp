@@ -1,7 +1,6 @@
 #include "report_engine/EmfPageBackend.h"
 
 #include "report_engine/Cp1252.h"
-#include "report_engine/RandomFile.h"
 #include "report_engine/Report.h"
 #include "report_engine/ReportError.h"
 
@@ -142,7 +141,7 @@ private:
 /// One page metafile being recorded, mapped to twips.
 class EmfCanvas final : public PageCanvas {
 public:
-    EmfCanvas(const QString &path, const DeviceGeometry &device) : m_path(path)
+    EmfCanvas(const QString &path, const DeviceGeometry &device)
     {
         const gdi::DeviceGeometry geometry = referenceGeometry(device.widthMm > device.heightMm ? cLandscape : cPortrait);
         gdi::HDC reference = gdi::CreateDeviceDC(geometry);
@@ -156,7 +155,7 @@ public:
         // The standard EMF description: application name, NUL, picture name, NUL, NUL.
         const QByteArray description = QByteArrayLiteral("Pelagrid MetaFile") + '\0'
             + QByteArrayLiteral("File Name:") + QFile::encodeName(path) + '\0' + '\0';
-        // Recorded in memory: finish() writes the page file itself, created anew and private.
+        // Recorded in memory: finish() hands the bytes over, the store keeps them.
         m_dc = gdi::CreateEnhMetaFileA(reference, nullptr, &frame, description.constData());
         gdi::DeleteDC(reference);
         if (!m_dc)
@@ -179,7 +178,7 @@ public:
     EmfCanvas(const EmfCanvas &) = delete;
     EmfCanvas &operator=(const EmfCanvas &) = delete;
 
-    void finish()
+    QByteArray finish()
     {
         gdi::SelectObject(m_dc, m_previous);
         gdi::HENHMETAFILE metafile = gdi::CloseEnhMetaFile(m_dc);
@@ -189,14 +188,11 @@ public:
         QByteArray bytes(static_cast<qsizetype>(gdi::GetEnhMetaFileBits(metafile, 0, nullptr)), Qt::Uninitialized);
         const gdi::UINT copied = gdi::GetEnhMetaFileBits(metafile, static_cast<gdi::UINT>(bytes.size()),
                                                          reinterpret_cast<gdi::BYTE *>(bytes.data()));
-        // The page lives on as the file; the handle is not needed any more.
+        // The page lives on as its bytes; the handle is not needed any more.
         gdi::DeleteEnhMetaFile(metafile);
         if (bytes.isEmpty() || copied != static_cast<gdi::UINT>(bytes.size()))
             gdiFailure("GetEnhMetaFileBits");
-        RandomFile file;
-        file.CreateNewFile(m_path);
-        file.WriteBytes(bytes);
-        file.CloseFile();
+        return bytes;
     }
 
     void rectangle(const PenSpec &pen, std::optional<std::int32_t> brushColour, const QRect &box) override
@@ -261,7 +257,6 @@ public:
     std::intptr_t handle() const override { return reinterpret_cast<std::intptr_t>(m_dc); }
 
 private:
-    QString m_path;
     gdi::HDC m_dc = nullptr;
     gdi::HPEN m_pagePen = nullptr;
     gdi::HGDIOBJ m_previous = nullptr;
@@ -311,17 +306,16 @@ DeviceGeometry EmfPageBackend::referenceDevice(std::int32_t orientation)
 PageCanvas &EmfPageBackend::beginPage(const QString &pagePath, const DeviceGeometry &device)
 {
     m_page.reset();
-    QFile::remove(pagePath);
     m_page = std::make_unique<EmfCanvas>(pagePath, device);
     return *m_page;
 }
 
-void EmfPageBackend::endPage()
+QByteArray EmfPageBackend::endPage()
 {
     if (!m_page)
-        return;
+        return QByteArray();
     std::unique_ptr<EmfCanvas> page = std::move(m_page);
-    page->finish();
+    return page->finish();
 }
 
 std::unique_ptr<PageBackend> makeDefaultPageBackend()

@@ -79,10 +79,12 @@ public:
     virtual FontMeasures measure(const FontSpec &font) = 0;
     /// The reference device for the given orientation (cPortrait / cLandscape).
     virtual DeviceGeometry referenceDevice(std::int32_t orientation) = 0;
-    /// Starts recording a page into the file at pagePath (created or replaced).
+    /// Starts recording a page. pagePath is the page file the page is copied out to for playing
+    /// (PageStore); a backend may name it in the page, but writes nothing there.
     virtual PageCanvas &beginPage(const QString &pagePath, const DeviceGeometry &device) = 0;
-    /// Finishes the page begun last; afterwards the page file holds the complete page.
-    virtual void endPage() = 0;
+    /// Finishes the page begun last and returns its complete bytes, for the page store; empty when
+    /// no page is open.
+    virtual QByteArray endPage() = 0;
 };
 
 /// The engine's default backend: EMF pages through the GDI stand-in, metrics from it too.

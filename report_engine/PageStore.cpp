@@ -97,10 +97,8 @@ void PageStore::start()
     store.CreateNewFile(m_storeFile);
 }
 
-void PageStore::appendPage()
+void PageStore::appendPage(const QByteArray &page)
 {
-    RandomFile page;
-    page.OpenFile(m_pageFile);
     const qint64 length = page.size();
     if (length > std::numeric_limits<std::int32_t>::max()
         || m_offsets.back() > std::numeric_limits<std::int32_t>::max() - length)
@@ -108,11 +106,9 @@ void PageStore::appendPage()
     RandomFile store;
     store.OpenFile(m_storeFile);
     store.SeekAbsolute(m_offsets.back());
-    store.WriteBytes(page.ReadBytes(static_cast<std::int32_t>(length)));
+    store.WriteBytes(page);
     store.CloseFile();
-    page.CloseFile();
     m_offsets.push_back(m_offsets.back() + length);
-    QFile::remove(m_pageFile);
 }
 
 QByteArray PageStore::readPage(int n) const

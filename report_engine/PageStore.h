@@ -11,8 +11,8 @@ class QTemporaryDir;
 
 namespace pelrep {
 
-/// The run's two temporary files: the page file, into which the page being drawn is recorded,
-/// and the page store, which holds every finished page one after another. The offset table (in
+/// The run's two temporary files: the page store, which holds every finished page one after
+/// another, and the page file, into which a page is copied out of the store for playing. The offset table (in
 /// memory only) says where each page ends. The store counts its own pages: the host's PageCount
 /// cannot point it at a wrong entry.
 ///
@@ -39,8 +39,8 @@ public:
     /// Entry 0 is 0; entry n is the offset just after page n.
     const std::vector<std::int64_t> &offsets() const { return m_offsets; }
 
-    /// Appends the page file's bytes to the store and deletes the page file.
-    void appendPage();
+    /// Appends a finished page's bytes to the store.
+    void appendPage(const QByteArray &page);
     /// The bytes of page n (1..pageCount).
     QByteArray readPage(int n) const;
     /// Copies page n (1..pageCount) into a new page file and returns its path.

@@ -179,8 +179,8 @@ private:
     bool StartReportRun();
     void SetupOutputDevice();
     void BeginPage();
-    void EndPageSurface();
-    void AppendPageToStore();
+    QByteArray EndPageSurface();
+    void AppendPageToStore(const QByteArray &page);
     bool RenderSection(pelrep::Section &section, PageCanvas *canvas);
     void renderField(pelrep::Field &field, pelrep::Section &section, PageCanvas *canvas, SectionGrowth &growth);
     void textStep(pelrep::Field &field, pelrep::Section &section, PageCanvas *canvas, std::int32_t x, std::int32_t y,

@@ -122,19 +122,19 @@ void Report::BeginPage()
     updateProcessingDialog();
 }
 
-void Report::EndPageSurface()
+QByteArray Report::EndPageSurface()
 {
     if (!m_canvas)
-        return;
+        return QByteArray();
     m_canvas = nullptr;
-    m_backend->endPage();
+    return m_backend->endPage();
 }
 
-void Report::AppendPageToStore()
+void Report::AppendPageToStore(const QByteArray &page)
 {
     if (m_outputTo < cOutputToUnknown || m_outputTo > cOutputToPDF)
         return;
-    m_store->appendPage();
+    m_store->appendPage(page);
 }
 
 std::intptr_t Report::hdc() const
@@ -322,8 +322,7 @@ void Report::PrintNewPage()
         BeginPage();
     }
     raiseFooter();
-    EndPageSurface();
-    AppendPageToStore();
+    AppendPageToStore(EndPageSurface());
     BeginPage();
     m_curX = 0;
     m_curY = 0;
@@ -348,10 +347,8 @@ void Report::EndReport()
     raiseFooter();
     m_runEnded = true;
     m_pageBegun = false;
-    if (m_canvas) {
-        EndPageSurface();
-        AppendPageToStore();
-    }
+    if (m_canvas)
+        AppendPageToStore(EndPageSurface());
     deliverPages();
 }
 
@@ -476,7 +473,9 @@ void Report::updateProcessingDialog()
     // Only a widget application can show the dialog; a console host never sees it.
     if (!m_showProcessingDialog || m_pageCount <= 1 || !qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
-    processEvents();
+    // A click on Cancel comes with the window system's messages, taken here at the same pace as
+    // while sections are laid out.
+    processEventsWhenDue();
     if (!m_processingDialog) {
         m_processingDialog = std::make_unique<ProcessingDialog>();
         m_processingDialog->setLanguage(m_previewerLanguage);
@@ -486,8 +485,9 @@ void Report::updateProcessingDialog()
     if (m_processingDialog->Cancel()) {
         m_processingCancelled = true;
     } else {
+        // The new count is painted the next time events are processed, at most the event
+        // interval away; painting it at once, page after page, cost more than laying out a page.
         m_processingDialog->setProcessingCount(static_cast<std::int16_t>(m_pageCount));
-        m_processingDialog->repaint();
     }
 }
 

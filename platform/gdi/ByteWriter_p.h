@@ -17,13 +17,13 @@ public:
     void u8(std::uint8_t v) { m_bytes.push_back(v); }
     void u16(std::uint16_t v)
     {
-        u8(std::uint8_t(v));
-        u8(std::uint8_t(v >> 8));
+        const std::uint8_t b[2] = {std::uint8_t(v), std::uint8_t(v >> 8)};
+        raw(b, sizeof b);
     }
     void u32(std::uint32_t v)
     {
-        u16(std::uint16_t(v));
-        u16(std::uint16_t(v >> 16));
+        const std::uint8_t b[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+        raw(b, sizeof b);
     }
     void i32(std::int32_t v) { u32(std::uint32_t(v)); }
     void f32(float f)

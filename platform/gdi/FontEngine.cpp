@@ -235,12 +235,23 @@ const FaceData *FontEngine::resolve(const LOGFONTW &font)
     if (!m_library || !m_config)
         return nullptr;
     auto *config = static_cast<FcConfig *>(m_config);
-    const std::string family = familyFor(toUtf8(font.lfFaceName));
     const bool bold = font.lfWeight >= 600;
     const bool italic = font.lfItalic != 0;
+    if (m_last && m_last->bold == bold && m_last->italic == italic
+        && std::equal(m_last->face.begin(), m_last->face.end(), std::begin(font.lfFaceName)))
+        return m_last->found;
+    const auto remember = [&](const FaceData *found) {
+        m_last.emplace();
+        std::copy(std::begin(font.lfFaceName), std::end(font.lfFaceName), m_last->face.begin());
+        m_last->bold = bold;
+        m_last->italic = italic;
+        m_last->found = found;
+        return found;
+    };
+    const std::string family = familyFor(toUtf8(font.lfFaceName));
     const auto key = std::make_tuple(lower(family), bold, italic);
     if (const auto it = m_requests.find(key); it != m_requests.end())
-        return it->second;
+        return remember(it->second);
 
     const FaceData *found = nullptr;
     FcPattern *pattern = FcPatternCreate();
@@ -262,7 +273,7 @@ const FaceData *FontEngine::resolve(const LOGFONTW &font)
     }
     FcPatternDestroy(pattern);
     m_requests[key] = found;
-    return found;
+    return remember(found);
 }
 
 const FaceData *FontEngine::load(const std::string &file, int index)
@@ -296,6 +307,10 @@ const FaceData *FontEngine::load(const std::string &file, int index)
 
 GlyphMetrics FontEngine::glyph(const FaceData &face, char32_t c)
 {
+    // Where Windows-1252 and Unicode agree (and for every code of a symbol face) the code page
+    // table already holds the measure.
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || (face.symbol && c <= 0xFF))
+        return face.ansi[c];
     const auto key = std::make_pair(&face, c);
     if (const auto it = m_glyphs.find(key); it != m_glyphs.end())
         return it->second;

@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -48,6 +49,14 @@ struct FaceData {
     void *ftFace = nullptr; // FT_Face, kept open for characters outside the code page
 };
 
+// A font request as a LOGFONT asks it, with the face that answers it.
+struct FontRequest {
+    std::array<WCHAR, LF_FACESIZE> face{};
+    bool bold = false;
+    bool italic = false;
+    const FaceData *found = nullptr;
+};
+
 class FontEngine {
 public:
     static FontEngine &instance();
@@ -68,6 +77,8 @@ private:
     void *m_library = nullptr; // FT_Library
     void *m_config = nullptr;  // FcConfig of our own, so we never tear down one that others use
     std::map<std::tuple<std::string, bool, bool>, const FaceData *> m_requests;
+    // The request answered last, as asked: a report asks for the same font text after text.
+    std::optional<FontRequest> m_last;
     std::map<std::pair<std::string, int>, std::unique_ptr<FaceData>> m_faces;
     std::map<std::pair<const FaceData *, char32_t>, GlyphMetrics> m_glyphs;
 };

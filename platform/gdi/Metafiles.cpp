@@ -7,6 +7,7 @@
 #include "platform/gdi/Text_p.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -31,10 +32,9 @@ std::u16string readDescription(LPCSTR description)
     return cp1252ToUtf16(description, n + 2);
 }
 
-HENHMETAFILE adopt(const std::uint8_t *bytes, std::size_t size)
+// A metafile object holding a copy of sound metafile bytes.
+HENHMETAFILE keep(const std::uint8_t *bytes, std::size_t size)
 {
-    if (!checkEnhMetaFile(bytes, size).ok())
-        return nullptr;
     ByteReader in(bytes, size);
     in.seek(48);
     const std::size_t total = in.u32le();
@@ -44,6 +44,14 @@ HENHMETAFILE adopt(const std::uint8_t *bytes, std::size_t size)
     o->size = total;
     GdiLock lock(gdiMutex());
     return static_cast<HENHMETAFILE>(ObjectTable::instance().add(std::move(o)));
+}
+
+// Bytes from outside (a file, a caller's buffer) are checked record by record before use.
+HENHMETAFILE adopt(const std::uint8_t *bytes, std::size_t size)
+{
+    if (!checkEnhMetaFile(bytes, size).ok())
+        return nullptr;
+    return keep(bytes, size);
 }
 
 MetafileObject *metafileFor(HENHMETAFILE h)
@@ -165,7 +173,10 @@ HENHMETAFILE CloseEnhMetaFile(HDC hdc)
         if (!out)
             return nullptr;
     }
-    return adopt(bytes.data(), bytes.size());
+    // The recorder's own output is sound as made; checking it again for every page cost more
+    // than recording a page of text. Debug builds still check it.
+    assert(checkEnhMetaFile(bytes.data(), bytes.size()).ok());
+    return keep(bytes.data(), bytes.size());
 }
 
 HENHMETAFILE GetEnhMetaFileA(LPCSTR file)

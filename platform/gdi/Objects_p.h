@@ -5,9 +5,9 @@
 #include "platform/gdi/Gdi.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace gdi::detail {
@@ -93,7 +93,8 @@ public:
 
 private:
     ObjectTable();
-    std::map<std::uintptr_t, std::unique_ptr<Object>> m_objects;
+    // Looked up on every call that names a handle: hashed, never walked in order.
+    std::unordered_map<std::uintptr_t, std::unique_ptr<Object>> m_objects;
     std::uintptr_t m_next = 0x1000;
     HGDIOBJ m_stock[18] = {};
     HGDIOBJ m_defaultBitmap = nullptr;

@@ -22,7 +22,7 @@ public:
     {
         throw pelrep::ReportError(pelrep::ErrorNumber::InvalidArgument, QStringLiteral("pgdtool draws no pages"));
     }
-    void endPage() override {}
+    QByteArray endPage() override { return QByteArray(); }
 };
 
 int usage()

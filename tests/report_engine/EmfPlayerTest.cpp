@@ -17,6 +17,14 @@ using namespace pelrep;
 
 namespace {
 
+// The backend hands a finished page over as bytes; the player reads a file, as the preview does.
+void savePage(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
 // One page recorded the way the engine records it; played at 72 dpi one point is one pixel, so
 // twips / 20 give the pixel.
 QImage playedPage(const QString &path)
@@ -62,7 +70,7 @@ TEST(EmfPlayer, drawsFillsRectanglesLinesAndAlignedTextWhereTheyWereRecorded)
     picture.fill(qRgb(0, 0, 255));
     picture.setPixel(0, 0, qRgb(255, 255, 0)); // top-left corner stays top-left
     page.image(picture, QRect(1440, 7200, 1440, 720));
-    backend.endPage();
+    savePage(path, backend.endPage());
 
     const QImage image = playedPage(path);
     ASSERT_NEAR(image.width(), 576, 1); // 203 mm of printable width
@@ -189,7 +197,7 @@ TEST(EmfPlayer, controlCharactersShowNoMissingGlyphBox)
     const FontSpec arial{QByteArrayLiteral("Arial"), -240, 400, false, false};
     page.text(arial, QPoint(1440, 1440), TextAlignLeftTop, QStringLiteral("\r\n\r\t\n"), 0);
     page.text(arial, QPoint(1440, 2880), TextAlignLeftTop, QStringLiteral("A\r\nB"), 0);
-    backend.endPage();
+    savePage(path, backend.endPage());
 
     const QImage image = playedPage(path);
     EXPECT_FALSE(inkBox(image, QRect(60, 60, 200, 40)).isValid()); // nothing at all

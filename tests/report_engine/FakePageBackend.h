@@ -64,26 +64,23 @@ public:
         device.printableHeight = m_pageHeight;
         return device;
     }
-    pelrep::PageCanvas &beginPage(const QString &path, const pelrep::DeviceGeometry &) override
+    pelrep::PageCanvas &beginPage(const QString &, const pelrep::DeviceGeometry &) override
     {
-        m_path = path;
         ++m_log->pages;
         m_log->lines << QStringLiteral("BeginPage %1").arg(m_log->pages);
         m_canvas = std::make_unique<FakeCanvas>(*m_log);
         return *m_canvas;
     }
-    void endPage() override
+    QByteArray endPage() override
     {
-        QFile file(m_path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(m_canvas->bytes);
+        const QByteArray bytes = m_canvas->bytes;
         m_canvas.reset();
+        return bytes;
     }
 
 private:
     std::shared_ptr<DrawLog> m_log;
     std::int32_t m_pageHeight;
-    QString m_path;
     std::unique_ptr<FakeCanvas> m_canvas;
 };
 

@@ -1,4 +1,5 @@
 #include "report_engine/EmfPageBackend.h"
+#include "report_engine/EmfPlayer.h"
 #include "report_engine/PageStore.h"
 #include "report_engine/RandomFile.h"
 #include "report_engine/ReportError.h"
@@ -49,9 +50,8 @@ TEST_F(PageStoreTest, pagesFollowEachOtherAndComeBackOutExactly)
     store.start();
     const QByteArray pages[] = {pageBytes(10000, 'a'), pageBytes(12000, 'b'), pageBytes(9000, 'c')};
     for (const QByteArray &page : pages) {
-        write(store.pageFilePath(), page);
-        store.appendPage();
-        EXPECT_FALSE(QFile::exists(store.pageFilePath())); // the page file goes once stored
+        store.appendPage(page);
+        EXPECT_FALSE(QFile::exists(store.pageFilePath())); // pages go straight to the store
     }
     EXPECT_EQ(store.offsets(), (std::vector<std::int64_t>{0, 10000, 22000, 31000}));
     EXPECT_EQ(QFileInfo(store.storePath()).size(), 31000);
@@ -63,8 +63,7 @@ TEST_F(PageStoreTest, aShortStoreIsAReadErrorNotZeroPadding)
 {
     PageStore store;
     store.start();
-    write(store.pageFilePath(), pageBytes(100, 'x'));
-    store.appendPage();
+    store.appendPage(pageBytes(100, 'x'));
     QFile::resize(store.storePath(), 60);
     try {
         store.extractPage(1);
@@ -73,6 +72,23 @@ TEST_F(PageStoreTest, aShortStoreIsAReadErrorNotZeroPadding)
         EXPECT_EQ(e.number(), 45605);
         EXPECT_EQ(e.source(), QStringLiteral("Win32File Object"));
     }
+}
+
+TEST_F(PageStoreTest, aStoreThatCannotBeWrittenIsAnErrorAndKeepsItsPages)
+{
+    PageStore store;
+    store.start();
+    store.appendPage(pageBytes(100, 'a'));
+    ASSERT_TRUE(QFile::remove(store.storePath()));
+    ASSERT_TRUE(QDir().mkdir(store.storePath())); // something the store cannot open in its place
+    try {
+        store.appendPage(pageBytes(100, 'b'));
+        FAIL() << "no error";
+    } catch (const ReportError &e) {
+        EXPECT_EQ(e.number(), 45602);
+        EXPECT_EQ(e.source(), QStringLiteral("Win32File Object"));
+    }
+    EXPECT_EQ(store.pageCount(), 1); // the failed page is not counted
 }
 
 TEST_F(PageStoreTest, pagesOutsideTheStoreAreSubscriptErrors)
@@ -120,12 +136,12 @@ QFileDevice::Permissions modeOf(const QString &path)
            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
 }
 
-// Records one page with the real EMF backend into the store's page file.
-void recordPage(EmfPageBackend &backend, const PageStore &store)
+// Records one page with the real EMF backend and returns its bytes.
+QByteArray recordPage(EmfPageBackend &backend, const PageStore &store)
 {
     PageCanvas &canvas = backend.beginPage(store.pageFilePath(), DeviceGeometry{});
     canvas.text(FontSpec{}, QPoint(1440, 1440), TextAlignLeftTop, QStringLiteral("Mme Tremblay"), 0);
-    backend.endPage();
+    return backend.endPage();
 }
 
 TEST_F(PageStoreTest, everyFileOfARunIsPrivateInAPrivateFolder)
@@ -141,10 +157,26 @@ TEST_F(PageStoreTest, everyFileOfARunIsPrivateInAPrivateFolder)
     EXPECT_EQ(modeOf(store.storePath()), OwnerOnlyFile);
 
     EmfPageBackend backend;
-    recordPage(backend, store);
-    EXPECT_EQ(modeOf(store.pageFilePath()), OwnerOnlyFile);
-    store.appendPage();
+    store.appendPage(recordPage(backend, store));
     EXPECT_EQ(modeOf(store.extractPage(1)), OwnerOnlyFile);
+}
+
+// The page is recorded in memory and handed to the store; copied out, it is the page file a
+// player opens.
+TEST_F(PageStoreTest, aRecordedPageComesBackOutAsAPlayablePageFile)
+{
+    PageStore store;
+    store.start();
+    EmfPageBackend backend;
+    const QByteArray first = recordPage(backend, store);
+    ASSERT_FALSE(first.isEmpty());
+    store.appendPage(first);
+    store.appendPage(recordPage(backend, store));
+    EXPECT_FALSE(QFile::exists(store.pageFilePath()));
+    EXPECT_EQ(backend.endPage(), QByteArray()); // no page open
+    const QString path = store.extractPage(1);
+    EXPECT_EQ(read(path), first);
+    EXPECT_TRUE(EmfPlayer(path).isValid());
 }
 
 TEST_F(PageStoreTest, aLinkPlantedAsThePageFileIsNeverFollowed)
@@ -155,25 +187,18 @@ TEST_F(PageStoreTest, aLinkPlantedAsThePageFileIsNeverFollowed)
     store.start();
     EmfPageBackend backend;
 
-    // Planted while the page is being drawn: writing the page fails instead of following it.
+    // Planted while the page is being drawn: the page goes to the store, never through the link.
     PageCanvas &canvas = backend.beginPage(store.pageFilePath(), DeviceGeometry{});
     canvas.text(FontSpec{}, QPoint(1440, 1440), TextAlignLeftTop, QStringLiteral("Mme Tremblay"), 0);
     ASSERT_TRUE(QFile::link(victim, store.pageFilePath()));
-    try {
-        backend.endPage();
-        ADD_FAILURE() << "the page went through the link";
-    } catch (const ReportError &e) {
-        EXPECT_EQ(e.number(), 45602);
-    }
+    const QByteArray page = backend.endPage();
+    store.appendPage(page);
     EXPECT_EQ(read(victim), QByteArray("keep me"));
 
-    // Planted before a page is copied out of the store: the same.
-    QFile::remove(store.pageFilePath());
-    recordPage(backend, store);
-    store.appendPage();
-    ASSERT_TRUE(QFile::link(victim, store.pageFilePath()));
-    const QString copied = store.extractPage(1); // the link is removed, not written through
+    // Still there when the page is copied out of the store: the link is removed, not written through.
+    const QString copied = store.extractPage(1);
     EXPECT_FALSE(QFileInfo(copied).isSymLink());
+    EXPECT_EQ(read(copied), page);
     EXPECT_EQ(read(victim), QByteArray("keep me"));
 }
 

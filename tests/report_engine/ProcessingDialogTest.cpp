@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace pelrep;
 
 namespace {
@@ -58,6 +60,48 @@ TEST(ProcessingDialog, aRunShowsItFromTheSecondPageAndReadsCancel)
     dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
     report.PrintNewPage();
     EXPECT_TRUE(report.CancelProcessing());
+    report.EndReport();
+    EXPECT_EQ(shownDialog(), nullptr);
+}
+
+// Records the text a label shows each time it is painted.
+class PaintedTexts : public QObject {
+public:
+    explicit PaintedTexts(QLabel *label) : m_label(label) { label->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint)
+            texts << m_label->text();
+        return false;
+    }
+
+private:
+    QLabel *m_label;
+};
+
+// The run does not paint the window page after page itself; whenever the event loop runs, the
+// window shows the page being recorded, not an earlier one.
+TEST(ProcessingDialog, theEventLoopPaintsTheCurrentPage)
+{
+    ScriptedDialogs dialogs;
+    Report report(std::make_unique<FakePageBackend>(std::make_shared<DrawLog>()));
+    report.AddSection(QStringLiteral("Detail"));
+    report.LoadReport(QStringLiteral("<Dynamic>"));
+    report.PrintSection(QStringLiteral("Detail"));
+    report.PrintNewPage();
+    ProcessingDialog *dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    PaintedTexts painted(dialog->findChild<QLabel *>(QStringLiteral("lblProcessing")));
+    for (int page = 3; page <= 5; ++page) {
+        SCOPED_TRACE(page);
+        report.PrintNewPage();
+        painted.texts.clear();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(painted.texts.join(QLatin1Char('|')).toStdString(), "Processing Page - " + std::to_string(page));
+    }
     report.EndReport();
     EXPECT_EQ(shownDialog(), nullptr);
 }
