@@ -102,10 +102,12 @@ public:
         // A page begun for the next invoice gets its page header after the report header.
         if (m_startingInvoice)
             return;
-        // A later page of an invoice names its order above the column headings.
+        // A later page of an invoice names its order; the column headings go only above lines,
+        // not above the totals alone.
         if (m_continuedHeader)
             report.PrintSection(QStringLiteral("ContinuedHeader"));
-        ReportPageEvents::NewPage(report);
+        if (m_printingLines)
+            ReportPageEvents::NewPage(report);
     }
 
     void setLabels(const char *section) const { setReportLabels(m_report, Labels, section, m_language); }
@@ -137,6 +139,7 @@ private:
     basic::Language m_language;
     const InvoicePrintRun::CancelRequest &m_cancelRequest;
     bool m_startingInvoice = false;
+    bool m_printingLines = false;
     // A definition file of an earlier version has no section to name the order on later pages.
     const bool m_continuedHeader = hasReportSection(m_report, "continuedheader");
 };
@@ -217,6 +220,7 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
     const OrderAmounts::Header order{header.OrderProcessingCharge, header.OrderTax1, header.OrderTax2,
                                      header.OrderTax1Enabled, header.OrderTax2Enabled, header.OrderTaxCompound};
     const OrderAmounts::Amounts amounts = OrderAmounts::computeOrderAmounts(order, lines, m_language);
+    m_printingLines = true;
     for (std::size_t i = 0; i < printed.size(); ++i) {
         const OrderAmounts::LineAmounts &line = amounts.lines[i];
         m_report.Section(QStringLiteral("Detail"))->Clear();
@@ -230,6 +234,7 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
         m_report.PrintSection(QStringLiteral("Detail"));
         checkCancelled(false);
     }
+    m_printingLines = false;
 
     const OrderAmounts::Totals &totals = amounts.totals;
     const bool tax1 = OrderAmounts::charges(header.OrderTax1Enabled);

@@ -545,3 +545,54 @@ TEST_F(CustomerInvoice, thePreviewCountsThePagesThePdfHas)
     }
     EXPECT_EQ(errorBoxes(), 0);
 }
+
+TEST_F(CustomerInvoice, aPageOfTotalsAloneNamesItsOrderInsideTheMarginWithoutColumnHeadings)
+{
+    // Thirty short lines fill most of page 1: the totals do not fit under them and take page 2
+    // alone.
+    addOrder({.number = 14, .customer = 21});
+    exec("update orders set order_processing_charge = '2.00', order_tax1 = '5', order_tax2 = '8' where order_no = 14");
+    for (qint64 key = 200; key < 230; ++key) {
+        addProduct({.key = key + 1000, .number = key + 1000, .description = QStringLiteral("Item %1").arg(key)});
+        addLine({.order = 14, .product = key + 1000, .price = QStringLiteral("1.00")});
+    }
+    struct Case {
+        const char *language;
+        QString order;
+        QString continued;
+        QString totals;
+        QStringList headings;
+    };
+    const Case cases[] = {
+        {"english", QStringLiteral("Order"), QStringLiteral("(continued)"), QStringLiteral("Sub total:"),
+         {QStringLiteral("Description"), QStringLiteral("Qty"), QStringLiteral("Each"), QStringLiteral("Adjusted")}},
+        {"french", QStringLiteral("Commande"), QStringLiteral("(suite)"), QStringLiteral("Sous-total :"),
+         {QStringLiteral("Description"), QStringLiteral("Qté"), QStringLiteral("Prix"), QStringLiteral("Ajusté")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(QLatin1String(c.language));
+        ASSERT_EQ(reports::InvoicePrintRun(reports::InvoiceOutput::Pdf, pdf).print({QStringLiteral("14")}),
+                  reports::InvoiceRunResult::Printed);
+        const QStringList pages = PdfText::pages(pdf);
+        ASSERT_EQ(pages.size(), 2) << pages.join(QStringLiteral("\n=====\n")).toStdString();
+        ASSERT_TRUE(pages[0].contains(QStringLiteral("Item 229"))) << "every line on page 1";
+        ASSERT_FALSE(pages[0].contains(c.totals));
+        for (const QString &heading : c.headings)
+            EXPECT_TRUE(pages[0].contains(heading)) << heading.toStdString();
+        // Page 2: the order named, the totals, and no headings over rows that are not there.
+        EXPECT_TRUE(pages[1].contains(c.continued)) << pages[1].toStdString();
+        EXPECT_TRUE(pages[1].contains(c.totals)) << pages[1].toStdString();
+        EXPECT_FALSE(pages[1].contains(QStringLiteral("Item "))) << pages[1].toStdString();
+        for (const QString &heading : c.headings)
+            EXPECT_FALSE(pages[1].contains(heading)) << heading.toStdString() << "\n" << pages[1].toStdString();
+        // The continuation line keeps as far from the top edge as the text keeps from the left
+        // edge.
+        const PdfText::WordBox continued = PdfText::wordBox(pdf, 2, c.continued);
+        const PdfText::WordBox order = PdfText::wordBox(pdf, 2, c.order);
+        ASSERT_GE(order.left, 0);
+        EXPECT_GE(continued.top, order.left) << "top " << continued.top << " pt, left margin " << order.left << " pt";
+        QFile::remove(pdf);
+    }
+    EXPECT_EQ(errorBoxes(), 0);
+}

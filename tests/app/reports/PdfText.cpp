@@ -1,6 +1,7 @@
 #include "PdfText.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace PdfText {
 
@@ -28,6 +29,22 @@ QStringList pages(const QString &path)
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+WordBox wordBox(const QString &path, int page, const QString &word)
+{
+    const QString number = QString::number(page);
+    const Tool boxes = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), number,
+                                                             QStringLiteral("-l"), number, path, QStringLiteral("-")});
+    // <word xMin="18.000000" yMin="20.500000" xMax="..." yMax="...">text</word>, the text escaped
+    // as HTML.
+    const QString escaped = word.toHtmlEscaped();
+    const QRegularExpression line(QStringLiteral(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>%1</word>)re")
+                                      .arg(QRegularExpression::escape(escaped)));
+    const QRegularExpressionMatch found = line.match(boxes.output);
+    if (!found.hasMatch())
+        return {};
+    return {found.captured(1).toDouble(), found.captured(2).toDouble()};
 }
 
 } // namespace PdfText

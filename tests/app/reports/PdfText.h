@@ -20,4 +20,14 @@ bool passesQpdfCheck(const QString &path, QString *output = nullptr);
 /// The pages of a PDF as pdftotext gives them (layout kept, so a row stays on one line).
 QStringList pages(const QString &path);
 
+/// Where a word of a page stands, in points from the page's top left corner, as pdftotext -bbox
+/// gives it; all -1 when the page does not hold the word.
+struct WordBox {
+    double left = -1;
+    double top = -1;
+};
+
+/// The first `word` of page `page` (from 1).
+WordBox wordBox(const QString &path, int page, const QString &word);
+
 } // namespace PdfText
