@@ -102,7 +102,7 @@ bool isFieldNumber(QStringView text, NumberKind kind, basic::Language language)
 QString processingChargeMessage(basic::Language language)
 {
     return language == basic::Language::French
-               ? QStringLiteral("S'il vous plaît entrer un frais de traitement valide.")
+               ? QStringLiteral("S'il vous plaît entrer des frais de traitement valides.")
                : QStringLiteral("Please enter a valid processing charge.");
 }
 

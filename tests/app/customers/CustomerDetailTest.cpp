@@ -255,7 +255,7 @@ TEST_F(CustomerDetailTest, birthdateAndAmountChecksInBothLanguages)
         "S'il vous plaît entrer une date de naissance valide.",
         ("S'il vous plaît entrer un taux de rabais valide. La valeur doit etre un numéro (sans le symbole %) "
          "indiquant un pourcentage de rabais."),
-        "S'il vous plaît entrer un frais de traitement valide."};
+        "S'il vous plaît entrer des frais de traitement valides."};
     for (const char *language : {"english", "french"}) {
         setLanguage(language);
         open(QStringLiteral("2"), [&](QDialog &s) {
@@ -299,7 +299,7 @@ TEST_F(CustomerDetailTest, theDiscountAndChargeAreStoredAsTypedOrRefusedWithThei
          "indiquant un pourcentage de rabais."},
         {"txtProcessing", "customer_processing_charge", {"", "", "", "1234.5", "", "150", ""},
          {"", "", "1234.5", "", "12.5", "150", ""},
-         "Please enter a valid processing charge.", "S'il vous plaît entrer un frais de traitement valide."},
+         "Please enter a valid processing charge.", "S'il vous plaît entrer des frais de traitement valides."},
     };
     for (const char *language : {"english", "french"}) {
         setLanguage(language);

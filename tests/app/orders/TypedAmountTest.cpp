@@ -82,8 +82,8 @@ TEST_F(TypedAmountTest, theProcessingChargeIsStoredAsTypedOrRefusedWithItsMessag
                 EXPECT_EQ(saved, u"error");
                 // One message, with its icon, on leaving the box and again at Save.
                 const QString message = english ? QStringLiteral("Please enter a valid processing charge.")
-                                                : QStringLiteral("S'il vous plaît entrer un frais de traitement "
-                                                                 "valide.");
+                                                : QStringLiteral("S'il vous plaît entrer des frais de traitement "
+                                                                 "valides.");
                 EXPECT_EQ(messages(), (QStringList{message, message}));
                 for (const basic::ScriptedUiService::Call &call : ui.calls())
                     EXPECT_EQ(call.message.icon, basic::MessageIcon::Critical);
