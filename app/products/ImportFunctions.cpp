@@ -1,6 +1,7 @@
 #include "app/products/ImportFunctions.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <optional>
 #include <vector>
@@ -28,6 +29,14 @@ bool isEnglish()
 QString text(const char *english, const char *french)
 {
     return QString::fromUtf8(isEnglish() ? english : french);
+}
+
+/// An amount in a message stays on one line: the blanks that group its digits, as in the French
+/// "99 999 999,99", become no-break spaces.
+QString unbrokenGroups(QString message)
+{
+    static const QRegularExpression group(QStringLiteral(R"((?<=\d) (?=\d))"));
+    return message.replace(group, QString(QChar(0x00A0)));
 }
 
 /// "Imported:  12": the counter printed with room for its sign, as Str$ does.
@@ -104,10 +113,11 @@ QString problemText(const ProductFileStatus &c)
                     "la ligne %1 contient des caractères qui ne sont pas du texte; enregistrez le fichier en texte.")
             .arg(line);
     case ProductFileError::BadPrice:
-        return text("on line %1 the price \"%2\" is not an amount from 0 to 99,999,999.99 with at most two decimals.",
-                    "à la ligne %1 le prix \"%2\" n'est pas un montant de 0 à 99 999 999,99 avec au plus deux "
-                    "décimales.")
-            .arg(line, c.value);
+        return unbrokenGroups(
+            text("on line %1 the price \"%2\" is not an amount from 0 to 99,999,999.99 with at most two decimals.",
+                 "à la ligne %1 le prix \"%2\" n'est pas un montant de 0 à 99 999 999,99 avec au plus deux "
+                 "décimales.")
+                .arg(line, c.value));
     case ProductFileError::None:
     case ProductFileError::Unreadable:
     case ProductFileError::Empty:

@@ -1,5 +1,6 @@
 #include "app/products/ImportFunctions.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "ProductLines.h"
@@ -89,7 +90,8 @@ TEST_F(Import, aFaultyFileIsRefusedWholeWithTheLineNamedAndNothingStored)
         {"bad-campaign.dvp", "french", "à la ligne 2 la campagne \"foo\" n'est pas une campagne comme 2005-07."},
         {"utf16.dvp", "english", "line 1 holds characters that are not text; save the file as text."},
         {"utf16.dvp", "french", "la ligne 1 contient des caractères qui ne sont pas du texte; enregistrez le fichier en texte."},
-        {"bad-price.dvp", "french", "à la ligne 3 le prix \"12..5\" n'est pas un montant de 0 à 99 999 999,99 avec au plus deux décimales."},
+        // The largest amount's group blanks never break across lines.
+        {"bad-price.dvp", "french", "à la ligne 3 le prix \"12..5\" n'est pas un montant de 0 à 99\u00A0999\u00A0999,99 avec au plus deux décimales."},
         {"blank-only.dvp", "english", "does not exist or is invalid."},
         {"no-such-file.dvp", "french", "n'est pas valide ou n'existe pas."},
     };
@@ -104,6 +106,8 @@ TEST_F(Import, aFaultyFileIsRefusedWholeWithTheLineNamedAndNothingStored)
         ASSERT_EQ(messages().size(), 1);
         EXPECT_TRUE(messages().front().startsWith(QString::fromUtf8(QLatin1String(c.language) == "english" ? "The file: " : "Le fichier: ") + fixture(c.file)));
         EXPECT_TRUE(messages().front().contains(QString::fromUtf8(c.message))) << messages().front().toStdString();
+        EXPECT_FALSE(messages().front().contains(QRegularExpression(QStringLiteral("\\d \\d"))))
+            << messages().front().toStdString();
         EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);  // a missing file too
         EXPECT_EQ(lastStatus(), QStringLiteral("Imported:"));
         EXPECT_EQ(progress.failures, 1);  // the screen forgets the file
@@ -128,9 +132,19 @@ TEST_F(Import, aPriceThePriceBoxWouldRefuseRefusesTheFileAtItsLine)
         EXPECT_TRUE(messages().front().endsWith(
             QStringLiteral(": on line 3 the price \"%1\" is not an amount from 0 to 99,999,999.99 with at most two "
                            "decimals. No product was imported.")
-                .arg(QLatin1String(price))))
+                .arg(QString::fromLatin1(price).replace(u' ', QChar(0x00A0)))))  // a group blank does not break
             << messages().front().toStdString();
     }
+    // In French, the refused price and the largest one keep their groups on one line.
+    setLanguage(QStringLiteral("french"));
+    ASSERT_TRUE(ProductLines::write(path, ProductLines::line(1, "2005-07", "1 234,567") + "\r\n"));
+    ui.clear();
+    EXPECT_EQ(importFile(path).outcome, ImportOutcome::Refused);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().front().contains(
+        QStringLiteral("le prix \"1\u00A0234,567\" n'est pas un montant de 0 à 99\u00A0999\u00A0999,99 avec")))
+        << messages().front().toStdString();
+    setLanguage(QStringLiteral("english"));
     // The largest price and two decimals in either convention pass.
     ASSERT_TRUE(ProductLines::write(path, ProductLines::line(1, "2005-07", "99999999.99") + "\r\n" +
                                               ProductLines::line(2, "2005-07", "0,05") + "\r\n"));
