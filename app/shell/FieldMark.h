@@ -9,11 +9,15 @@
 namespace shell {
 
 /// The colour a checked field shows: white when its value passed the check, red (255, 0, 0)
-/// when it did not. The field keeps its text either way.
+/// when it did not. A read-only box that passed keeps the window's colour of a locked box. The
+/// field keeps its text either way.
 inline void markField(QWidget &field, bool valid)
 {
     QPalette palette = field.palette();
-    palette.setColor(QPalette::Base, valid ? QColor(255, 255, 255) : QColor(255, 0, 0));
+    QColor passed(255, 255, 255);
+    if (const auto *box = qobject_cast<const QLineEdit *>(&field); box && box->isReadOnly())
+        passed = QApplication::palette(box).color(QPalette::Window);
+    palette.setColor(QPalette::Base, valid ? passed : QColor(255, 0, 0));
     field.setPalette(palette);
 }
 

@@ -694,3 +694,32 @@ TEST_F(OrderItemDetailTest, aLineOfACompoundingOrderCompoundsWhateverItsFirstRat
         CustomerFixture::exec("DELETE FROM order_item WHERE order_no = 11");
     }
 }
+
+TEST_F(OrderItemDetailTest, theLockedDiscountBoxLooksLockedWhateverChecksIt)
+{
+    // "None" locks the discount box. OK checks every box before it adds the line, and leaving a
+    // box checks it: a check the locked box passes leaves it looking locked, for the next product
+    // too.
+    onNewLine(11, [&](QDialog &item) {
+        QLineEdit &discount = box(item, "txtDiscount");
+        const auto looksLocked = [&](const char *when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(list(item, "cboDiscountType").currentIndex(), 3);
+            EXPECT_TRUE(discount.isReadOnly());
+            EXPECT_EQ(discount.palette().color(QPalette::Base), QApplication::palette(&discount).color(QPalette::Window));
+        };
+        retrieve(item, "101");
+        looksLocked("first product fetched");
+        discount.setFocus();  // a click still reaches the box, to copy its text
+        box(item, "txtQty").setFocus(Qt::TabFocusReason);
+        looksLocked("left");
+        button(item, "cmdOK").click();
+        looksLocked("line added");
+        retrieve(item, "102");
+        looksLocked("next product fetched");
+        // A box that takes typing is white again once its type takes an amount.
+        list(item, "cboDiscountType").setCurrentIndex(0);
+        EXPECT_EQ(discount.palette().color(QPalette::Base), QApplication::palette(&discount).color(QPalette::Base));
+    });
+    EXPECT_EQ(OrderFixture::linesOf(11), u"101x1");
+}
