@@ -43,11 +43,11 @@ namespace orders {
 /// ScreenTranslator. Close, Esc and the close box all pass through the Close command: a header that
 /// differs from the order as stored is offered for saving (shell::CloseRule; sorting the lines or
 /// printing is no change); an order without lines is offered for erasing, and one whose customer
-/// was never chosen is erased without a question. The date, charge and rate boxes are checked when they lose the focus: a failure
-/// shows its message, takes the focus back and turns the box red; a pass turns it white. The
-/// order's customer is held by its number: the customer box keeps the customer chosen (stored on
-/// the order, picked from the list, found or made) while it shows her name, so two customers filed
-/// under the same name stay apart.
+/// was never chosen is erased without a question. The date, charge and rate boxes are checked
+/// when they lose the focus: a failure shows its message, takes the focus back and turns the box
+/// red; a pass turns it white. The order's customer is held by its number: the customer box keeps
+/// the customer chosen (stored on the order, picked from the list, found or made) while it shows
+/// her name, so two customers filed under the same name stay apart.
 /// User-interface thread only.
 class OrderDetail : public QDialog, public ui::ScreenEvents {
     Q_OBJECT

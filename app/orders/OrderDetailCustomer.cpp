@@ -93,7 +93,8 @@ bool OrderDetail::keepsChosenCustomer(const QString &typed) const
     if (typed == m_chosenCustomerText)
         return true;  // the box still names her: nothing to look up
     const int row = customerRow(m_chosenCustomerId);
-    return row >= 0 && !typed.trimmed().isEmpty() && db::beginsWithTyped(m_customerList->item(row)->text(), typed);
+    return row >= 0 && !typed.trimmed().isEmpty()
+           && db::beginsWithTyped(m_customerList->item(row)->text(), typed);
 }
 
 QString OrderDetail::customerNamedBy(const QString &typed)

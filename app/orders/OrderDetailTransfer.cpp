@@ -82,8 +82,9 @@ QStringList OrderDetail::headerAsSaved() const
     } catch (const basic::RuntimeError &) {
         return {};
     }
-    return {order.Campaign, order.Customer_ID.trimmed(), order.theDate, order.Location, order.ProcessingCharge,
-            order.Tax1, order.Tax2, order.Tax_Compound, order.InvoiceMessage, m_customer->currentText()};
+    return {order.Campaign, order.Customer_ID.trimmed(), order.theDate, order.Location,
+            order.ProcessingCharge, order.Tax1, order.Tax2, order.Tax_Compound, order.InvoiceMessage,
+            m_customer->currentText()};
 }
 
 bool OrderDetail::differsFromStored() const

@@ -124,7 +124,8 @@ void TypeAheadComboBox::keyPressEvent(QKeyEvent *event)
         return;
     // The arrow and page keys step from entry to entry; Enter and the typing keys only match text.
     const int key = event->key();
-    const bool steps = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    const bool steps =
+        key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
     const QScopedValueRollback picking(m_picking, m_picking || steps);
     QComboBox::keyPressEvent(event);
 }

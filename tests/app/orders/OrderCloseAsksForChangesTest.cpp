@@ -74,7 +74,8 @@ TEST_F(OrderCloseAsksForChangesTest, aSortOrAPrintIsNoChange)
         bool sorts;
         bool prints;
     };
-    const Case cases[] = {{"a sort", true, false}, {"a print", false, true}, {"a sort, then a print", true, true}};
+    const Case cases[] = {
+        {"a sort", true, false}, {"a print", false, true}, {"a sort, then a print", true, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ui.clear();

@@ -82,6 +82,12 @@ protected:
     }
 
     static bool french(const char *language) { return QLatin1String(language) == u"french"; }
+
+    /// The second namesake's customer, rates and charge on her order, as the screen shows them.
+    static QString herHeader(const char *language)
+    {
+        return french(language) ? QStringLiteral("6 5/9,5/7,77") : QStringLiteral("6 5/9.5/7.77");
+    }
 };
 
 TEST_F(OrderNamesakeTest, aNamesakesOrderKeepsHerWhenTheBoxIsLeftForTabOrModifyItem)
@@ -93,8 +99,7 @@ TEST_F(OrderNamesakeTest, aNamesakesOrderKeepsHerWhenTheBoxIsLeftForTabOrModifyI
             ui.clear();
             orders::OrderDetail &screen = open(13);
             ASSERT_EQ(list(screen, "cboCustomer").currentText(), u"Adams, Ann");
-            const QString hers = french(language) ? QStringLiteral("6 5/9,5/7,77") : QStringLiteral("6 5/9.5/7.77");
-            ASSERT_EQ(shownHeader(screen), hers);
+            ASSERT_EQ(shownHeader(screen), herHeader(language));
             bool itemScreenOpened = false;
             if (modify) {
                 thenOnModal([&](QDialog &) { itemScreenOpened = true; }, QStringLiteral("OrderItemDetail"));
@@ -109,7 +114,7 @@ TEST_F(OrderNamesakeTest, aNamesakesOrderKeepsHerWhenTheBoxIsLeftForTabOrModifyI
             EXPECT_EQ(itemScreenOpened, modify);  // the click went through
             EXPECT_TRUE(questions().isEmpty());
             EXPECT_TRUE(messages().isEmpty());
-            EXPECT_EQ(shownHeader(screen), hers);
+            EXPECT_EQ(shownHeader(screen), herHeader(language));
             EXPECT_EQ(storedHeader(13), u"6 5/9.5");
             leaveScreen(screen);
         }
@@ -161,7 +166,7 @@ TEST_F(OrderNamesakeTest, aChangedTextKeepsTheChosenNamesakeAmongItsMatchesAndOt
         // A shorter text that both namesakes begin with: she stays, nothing is asked.
         typing(screen).setText(QStringLiteral("adams"));
         tabOut(screen);
-        EXPECT_EQ(shownHeader(screen), french(language) ? QStringLiteral("6 5/9,5/7,77") : QStringLiteral("6 5/9.5/7.77"));
+        EXPECT_EQ(shownHeader(screen), herHeader(language));
         EXPECT_TRUE(questions().isEmpty());
 
         // Another customer's name: hers are the rates and charge, and the lines are asked about.
@@ -172,7 +177,8 @@ TEST_F(OrderNamesakeTest, aChangedTextKeepsTheChosenNamesakeAmongItsMatchesAndOt
         EXPECT_EQ(list(screen, "cboCustomer").currentText(), u"Brown, Bea");
         EXPECT_EQ(shownHeader(screen),
                   french(language) ? QStringLiteral("4 5/7,5/2,50") : QStringLiteral("4 5/7.5/2.50"));
-        EXPECT_EQ(questions(), QStringList{QString::fromUtf8(french(language) ? TaxQuestionFrench : TaxQuestionEnglish)});
+        const char *question = french(language) ? TaxQuestionFrench : TaxQuestionEnglish;
+        EXPECT_EQ(questions(), QStringList{QString::fromUtf8(question)});
 
         // The first namesake typed now: the chosen customer (Brown) is not among the matches.
         ui.clear();
