@@ -281,3 +281,25 @@ TEST_F(ShortProduct, aSecondLineAtOtherTermsStaysAndIsListedWhileTheRestMoves)
     EXPECT_EQ(text("SELECT item_price AS t FROM order_item WHERE order_no = 106"), QStringLiteral("12.50"));
     EXPECT_EQ(errorBoxes(), 0);
 }
+
+TEST_F(ShortProduct, aLineAtTheSameTermsJoinsTheNextOrdersLineWhateverItsFourDecimalTaxes)
+{
+    // Each unit's tax at 9.975 % is 0.0998, the merged line's 0.1995: the terms are the same, so
+    // the line moves and joins; at another compound mark it stays, and the run says why.
+    addOrder({.number = 200, .customer = 2, .campaign = QStringLiteral("2005-08")});
+    addLine({.order = 200, .product = 50, .quantity = 1});
+    exec("UPDATE order_item SET item_price = '1', item_quantity = 1, tax1_rate = '0', tax2_rate = '9.975', "
+         "item_tax_compound = 'n' WHERE product_key = 50");
+    addOrder({.number = 110, .customer = 2, .campaign = QStringLiteral("2005-07")});
+    addLine({.order = 110, .product = 50, .quantity = 1, .price = QStringLiteral("1")});
+    exec("UPDATE order_item SET tax1_rate = '0', tax2_rate = '9.975', item_tax_compound = 'y' WHERE order_no = 110");
+    const AccessResult<ShortProductRun> run = shortRun(product(), QString());
+    ASSERT_EQ(run.status, AccessStatus::Done);
+    EXPECT_EQ(run.value.moved, 2);  // orders 100 and 101
+    EXPECT_EQ(linesOf(200), QStringLiteral("50x2"));
+    ASSERT_EQ(run.value.kept.size(), 1u);
+    EXPECT_EQ(run.value.kept[0].orderNo, QStringLiteral("110"));
+    EXPECT_EQ(run.value.kept[0].differs, TermDifferences{.compoundTax = true});
+    EXPECT_EQ(linesOf(110), QStringLiteral("50x1"));
+    EXPECT_EQ(errorBoxes(), 0);
+}
