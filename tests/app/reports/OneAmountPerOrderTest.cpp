@@ -340,7 +340,7 @@ TEST_F(OneAmountPerOrder, aLineCellThatIsNoNumberStopsNoPaperAndIsNoted)
         {"a discount amount that is no number", "1", "0", "two", {"1", "0", "0"}, "12.60"},
         {"a quantity that is no number", "many", "3", "", {"0", "3", ""}, "2.10"},
     };
-    const auto setLine = [this](const char *quantity, const char *type, const char *discount) {
+    const auto setLine = [](const char *quantity, const char *type, const char *discount) {
         exec("update order_item set item_quantity = ?, discount_type_id = ?, item_discount_amt = ? where order_no = 58",
              {QLatin1String(quantity), QLatin1String(type), QLatin1String(discount)});
     };
