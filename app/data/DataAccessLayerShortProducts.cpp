@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,6 +36,14 @@ constexpr char SelectRegularLine[] =
     "item_credit_flag, item_inventory_flag, item_page, item_tax_compound FROM order_item "
     "WHERE order_no = ? AND product_key = ? AND item_credit_flag = 'n' AND item_inventory_flag IS NOT ?";
 constexpr char DeleteLine[] = "DELETE FROM order_item WHERE order_no = ? AND product_key = ?";
+
+/// One order that holds the short product on a regular line.
+struct ShortOrderRow {
+    QString orderNo;   // order_no
+    QString language;  // the customer's language_id: "0" English, anything else French
+    QString message;   // order_invoice_message; the back-order notice is appended to it
+};
+using ShortOrderList = std::vector<ShortOrderRow>;
 
 /// What the run needs of the short product.
 struct ShortProduct {

@@ -62,14 +62,6 @@ enum class OrderLineWrite : std::uint8_t {
     Cancelled,       // the user cancelled the error box; nothing was written
 };
 
-/// One order that holds a short product on a regular line (the short-product run).
-struct ShortOrderRow {
-    QString orderNo;   // order_no
-    QString language;  // the customer's language_id: "0" English, anything else French
-    QString message;   // order_invoice_message; the back-order notice is appended to it
-};
-using ShortOrderList = std::vector<ShortOrderRow>;
-
 /// Why the short-product run left a line in its order: the customer's order of the next campaign
 /// holds the product on a line that may not take it.
 enum class ShortLineKeptReason : std::uint8_t {
