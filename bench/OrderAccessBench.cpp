@@ -10,6 +10,7 @@
 #include "tests/app/data/DataFolder.h"
 #include "app/data/OrderObject.h"
 #include "app/data/ProductObject.h"
+#include "app/services/OrderAmounts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "tests/app/data/OrderFixture.h"
@@ -83,7 +84,8 @@ void BM_ShortProductRunOverFiveHundredOrders(benchmark::State &state)
         // for the next iteration.
         DatabaseLease lease;
         db::Transaction outer(lease.connection());
-        const AccessResult<ShortProductRun> moved = dal.dbMoveShortProduct(product, QStringLiteral("Thank you."));
+        const AccessResult<ShortProductRun> moved =
+            dal.dbMoveShortProduct(product, QStringLiteral("Thank you."), OrderAmounts::mergeDifferences);
         if (moved.value.moved != Orders)
             state.SkipWithError("the run did not move every line");
         state.PauseTiming();

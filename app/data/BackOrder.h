@@ -2,6 +2,7 @@
 
 #include "app/data/OrderItemObject.h"
 #include "app/data/OrderObject.h"
+#include "app/data/OrderRows.h"
 
 #include <QString>
 
@@ -56,4 +57,5 @@ struct BackOrderResult {
     BackOrderOutcome outcome = BackOrderOutcome::None;
     QString orderNo;   // the receiving order ("12"); also for the refusals that name it (…Held)
     QString campaign;  // the next campaign ("2006-01")
+    TermDifferences differs;  // for OtherTermsHeld: what differs
 };

@@ -190,31 +190,17 @@ public:
     /// entry) when it could not.
     bool dbDeleteShortedItems(qint64 order, const ProductObject &aProduct);
 
-    // Short products (DataAccessLayerShortProducts.cpp). dbMoveShortProduct runs the three steps
-    // in one transaction and is what the product screen should call; the three steps remain for
-    // callers that walk them one by one (each is one transaction of its own).
+    // Short products (DataAccessLayerShortProducts.cpp).
 
     /// The whole run for a short product: lists the orders of its campaign that hold it on a
     /// regular line, appends the back-order notice to each, and moves each line to the
     /// customer's order of the next campaign (made when missing, its message opening with
     /// `InvoiceMessage`). One transaction: a failure or Cancel anywhere leaves nothing moved.
     /// A billed line is never merged into a credit line of the receiving order (nor a credit
-    /// into a billed line): it stays in its order without a notice, the run lists that order in
-    /// `kept` and goes on with the others.
-    AccessResult<ShortProductRun> dbMoveShortProduct(const ProductObject &aProduct, const QString &InvoiceMessage);
-    /// Step 1: fills `varVXM` with the orders (by number) of the product's campaign that hold the
-    /// product on a regular line; true when there is at least one.
-    bool dbGetProductShortArray(const ProductObject &aProduct, ShortOrderList &varVXM);
-    /// Step 2: appends the back-order notice in each customer's language to the messages of
-    /// `varVXM` and stores them; true when all were stored.
-    bool dbChangeProductShortMessages(ShortOrderList &varVXM, const ProductObject &aProduct);
-    /// Step 3: moves the product's line of each order of `varVXM` to the customer's order of the
-    /// next campaign; `aOrder` ends holding the last receiving order's number, customer, campaign
-    /// and message. True when every order was handled; the orders whose line stayed (as in
-    /// dbMoveShortProduct) go into `kept` when given.
-    bool dbCreateNewOrderforProductShort(const ShortOrderList &varVXM, const ProductObject &aProduct,
-                                         OrderObject &aOrder, const QString &InvoiceMessage,
-                                         ShortOrderList *kept = nullptr);
+    /// into a billed line), nor into a line whose terms `merges` finds different: it stays in its
+    /// order without a notice, the run lists that order in `kept` and goes on with the others.
+    AccessResult<ShortProductRun> dbMoveShortProduct(const ProductObject &aProduct, const QString &InvoiceMessage,
+                                                     MergeRule merges);
 
     // Back orders (DataAccessLayerBackOrders.cpp).
 
@@ -229,10 +215,15 @@ public:
     /// written: a credit line, in the request or as the open order stores it (CreditLine); a line
     /// the open order holds as moved already (AlreadyMoved); a receiving order that holds the
     /// product as a credit, since a billed line never merges into one (OtherKindHeld), or on a
-    /// line it moved on to a later campaign itself (MovedOnHeld).
+    /// line it moved on to a later campaign itself (MovedOnHeld), or on a line whose terms
+    /// `merges` finds different (OtherTermsHeld, with what differs).
     /// A campaign that is no campaign shows the error box (error 5); Cancel in any box leaves
     /// the database as it was and the outcome None.
-    AccessResult<BackOrderResult> dbBackOrderLine(const BackOrderRequest &request);
+    AccessResult<BackOrderResult> dbBackOrderLine(const BackOrderRequest &request, MergeRule merges);
+    /// The customer's order of the campaign after the one of order `openOrder` that holds a line
+    /// of product `productKey` (the order a back order moved that line to): outcome Added with its
+    /// number and campaign; None when there is none (nor a next campaign).
+    AccessResult<BackOrderResult> dbFindReceivingLine(const QString &openOrder, const QString &productKey);
 
     // ---- Products (DataAccessLayerProducts.cpp, DataAccessLayerProductLists.cpp,
     //      DataAccessLayerProductImport.cpp) ----------------------------------------------------

@@ -16,6 +16,12 @@ namespace {
 constexpr char SelectOpenLine[] =
     "SELECT item_credit_flag, item_inventory_flag FROM order_item WHERE order_no = ? AND product_key = ?";
 
+constexpr char SelectOpenOrder[] = "SELECT customer_id, campaign_id FROM orders WHERE order_no = ?";
+constexpr char SelectReceivingLine[] =
+    "SELECT orders.order_no FROM orders JOIN order_item ON order_item.order_no = orders.order_no "
+    "WHERE orders.campaign_id = ? AND orders.customer_id = ? AND order_item.product_key = ? AND orders.order_no <> 0 "
+    "ORDER BY orders.order_no LIMIT 1";
+
 /// Why the line may not move, from the request and from the open order's line as stored
 /// (None: it may). A credit would turn into a charge on the receiving order; a line moved
 /// before would be billed there twice.
@@ -74,7 +80,7 @@ qint64 receivingOrder(AccessFrame &f, const BackOrderRequest &request,
 
 } // namespace
 
-AccessResult<BackOrderResult> DataAccessLayer::dbBackOrderLine(const BackOrderRequest &request)
+AccessResult<BackOrderResult> DataAccessLayer::dbBackOrderLine(const BackOrderRequest &request, MergeRule merges)
 {
     AccessResult<BackOrderResult> result;
     result.status = runDataAccess(u"dbBackOrderLine", [&](AccessFrame &f) {
@@ -100,10 +106,13 @@ AccessResult<BackOrderResult> DataAccessLayer::dbBackOrderLine(const BackOrderRe
             return;
         }
         // One line must bill what the two would: other terms are not merged.
-        if (found && !ReceivingOrder::takesExactly(f, found->number, product, moved)) {
-            result.value.outcome = BackOrderOutcome::OtherTermsHeld;
-            result.value.orderNo = QString::number(found->number);
-            return;
+        if (found) {
+            result.value.differs = ReceivingOrder::differences(f, found->number, product, moved, merges);
+            if (result.value.differs.any()) {
+                result.value.outcome = BackOrderOutcome::OtherTermsHeld;
+                result.value.orderNo = QString::number(found->number);
+                return;
+            }
         }
         OrderWrites::setMessage(f, openOrder, request.openMessage);
         const qint64 order = receivingOrder(f, request, found, campaign);
@@ -111,6 +120,32 @@ AccessResult<BackOrderResult> DataAccessLayer::dbBackOrderLine(const BackOrderRe
         OrderWrites::updateLine(f, openOrder, product, kept);
         result.value.outcome = found ? BackOrderOutcome::Added : BackOrderOutcome::Created;
         result.value.orderNo = QString::number(order);
+    });
+    if (result.status == AccessStatus::Cancelled)
+        result.value = {};
+    return result;
+}
+
+AccessResult<BackOrderResult> DataAccessLayer::dbFindReceivingLine(const QString &openOrder, const QString &productKey)
+{
+    AccessResult<BackOrderResult> result;
+    result.status = runDataAccess(u"dbFindReceivingLine", [&](AccessFrame &f) {
+        result.value = {};
+        const qint64 order = f.step([&] { return RecordColumns::requireNumber(openOrder); });
+        const qint64 product = f.step([&] { return RecordColumns::requireNumber(productKey); });
+        const db::ResultSet open = f.query(SelectOpenOrder, {order});
+        if (open.eof())
+            return;
+        const QString campaign = open.text(QStringLiteral("campaign_id")).trimmed();
+        if (!CampaignId::isValid(campaign))
+            return;  // no next campaign to look in
+        const QString next = nextCampaign(campaign);
+        const db::ResultSet held = f.query(SelectReceivingLine, {next, open.value(QStringLiteral("customer_id")), product});
+        if (held.eof())
+            return;
+        result.value.outcome = BackOrderOutcome::Added;
+        result.value.orderNo = held.text(QStringLiteral("order_no")).trimmed();
+        result.value.campaign = next;
     });
     if (result.status == AccessStatus::Cancelled)
         result.value = {};

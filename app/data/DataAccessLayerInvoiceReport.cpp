@@ -140,10 +140,13 @@ db::Params invoiceLine(const db::Statement &q, const QString &language)
 {
     using namespace InvoiceWorkTable;
     const auto v = [&q](Line column) { return q.value(column); };
+    const auto number = [&](Line column, LineNumber cell) {
+        return lineNumber(v(column), cell, v(OrderNo), v(ProductId));
+    };
     return {
-        bareNumber(v(ItemQuantity)),
-        discountText(v(ItemDiscountAmt)),
-        bareNumber(v(DiscountTypeId)),
+        number(ItemQuantity, LineNumber::Quantity),
+        discountText(number(ItemDiscountAmt, LineNumber::DiscountAmount)),
+        number(DiscountTypeId, LineNumber::DiscountType),
         rate(v(Tax1Rate)),
         rate(v(Tax2Rate)),
         bareNumber(v(OrderNo)),

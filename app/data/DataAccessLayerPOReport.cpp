@@ -10,6 +10,7 @@
 #include "app/data/ReportObject.h"
 #include "app/common/TextFunctions.h"
 #include "platform/basic/Numbers.h"
+#include "platform/basic/RuntimeError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 
@@ -75,27 +76,41 @@ bool isCredited(const db::Statement &q)
     return basic::Val(asStored(q.value(ItemPrice))) > 0;
 }
 
+/// The line's discount amount as number text; one that does not read as such counts as 0.
+QString discountText(const QVariant &stored)
+{
+    try {
+        return ReportHeaders::numberText(stored);
+    } catch (const basic::RuntimeError &) {
+        return QStringLiteral(" 0");
+    }
+}
+
 /// Inserts one purchase-order line through `insert` (InsertPOLine), its 22 cells bound straight
 /// from the line `q` stands on; cells kept as stored are copied without a QString.
 void insertPOLine(db::Statement &insert, const db::Statement &q, const QString &language)
 {
     using namespace InvoiceWorkTable;
     const auto v = [&q](Line column) { return q.value(column); };
-    const auto number = [&](int index, Line column) {
+    // A line's number cell that is no number is read as lineNumber reads it, with a note.
+    const auto number = [&](int index, Line column, LineNumber cell) {
         if (q.cellType(column) == db::Statement::CellType::Integer)
             insert.bind(index, QVariant(q.integer(column)));
         else
-            insert.bind(index, bareNumber(v(column)));
+            insert.bind(index, lineNumber(v(column), cell, v(OrderNo), v(ProductId)));
     };
     const auto stored = [&](int index, Line column) { insert.bindTextOf(index, q, column); };
     const auto text = [&](int index, const QString &cell) { insert.bind(index, QVariant(cell)); };
     insert.reset();
-    number(1, ItemQuantity);
-    insert.bind(2, ReportHeaders::numberText(v(ItemDiscountAmt)));
-    number(3, DiscountTypeId);
+    number(1, ItemQuantity, LineNumber::Quantity);
+    insert.bind(2, discountText(lineNumber(v(ItemDiscountAmt), LineNumber::DiscountAmount, v(OrderNo), v(ProductId))));
+    number(3, DiscountTypeId, LineNumber::DiscountType);
     text(4, rateIn(v(Tax1Rate), language));
     text(5, rateIn(v(Tax2Rate), language));
-    number(6, OrderNo);
+    if (q.cellType(OrderNo) == db::Statement::CellType::Integer)
+        insert.bind(6, QVariant(q.integer(OrderNo)));
+    else
+        insert.bind(6, bareNumber(v(OrderNo)));
     text(7, sixDigitNumber(v(ProductId)));
     stored(8, ProductCampaign);
     stored(9, ProductDesc);

@@ -56,7 +56,8 @@ const std::string OrderCustomerJoins =
 
 // Writes every line of the campaign's (?3) orders numbered ?1 to ?4 into the work table, with
 // what the delivery report shows of its order and customer, in the forms of InvoiceWorkTable (its
-// SQL functions; ?2 is the working language). The customer's first telephone (by kind) and first
+// SQL functions; ?2 is the working language; a line's number cell that is no number is read as
+// lineNumber reads it, with a note in the log). The customer's first telephone (by kind) and first
 // mailing address (the least rowid, found without a sort) are looked up once for each order, with
 // the order's own cells, in the orders' subquery (its LIMIT keeps the engine from folding it into
 // the join, which would look them up again for every line); a customer without either gets empty
@@ -65,8 +66,10 @@ const std::string OrderCustomerJoins =
 // are made where the engine holds them, without a round trip through the program for each cell.
 const std::string InsertOrderLines =
     InsertIntoWorkTable +
-    "select invoice_number(order_item.item_quantity), invoice_amount(order_item.item_discount_amt, ?2), "
-    "invoice_number(order_item.discount_type_id), invoice_rate(order_item.tax1_rate), "
+    "select invoice_line_number(order_item.item_quantity, 0, o.order_no, product.product_id), "
+    "invoice_amount(invoice_line_number(order_item.item_discount_amt, 2, o.order_no, product.product_id), ?2), "
+    "invoice_line_number(order_item.discount_type_id, 1, o.order_no, product.product_id), "
+    "invoice_rate(order_item.tax1_rate), "
     "invoice_rate(order_item.tax2_rate), o.order_no, invoice_product_number(product.product_id), o.campaign_id, "
     "invoice_text(product.product_desc), invoice_text(product.product_desc_french), "
     "invoice_text(product.product_catalog_page), invoice_text(product.product_size), "

@@ -5,7 +5,6 @@
 
 #include "app/data/BackOrder.h"
 #include "app/data/CampaignId.h"
-#include "app/data/OrderObject.h"
 #include "app/data/OrderWrites.h"
 #include "app/data/ProductObject.h"
 #include "app/data/ReceivingOrder.h"
@@ -13,10 +12,10 @@
 #include "platform/basic/Dates.h"
 #include "platform/basic/Format.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,6 +36,14 @@ constexpr char SelectRegularLine[] =
     "item_credit_flag, item_inventory_flag, item_page, item_tax_compound FROM order_item "
     "WHERE order_no = ? AND product_key = ? AND item_credit_flag = 'n' AND item_inventory_flag IS NOT ?";
 constexpr char DeleteLine[] = "DELETE FROM order_item WHERE order_no = ? AND product_key = ?";
+
+/// One order that holds the short product on a regular line.
+struct ShortOrderRow {
+    QString orderNo;   // order_no
+    QString language;  // the customer's language_id: "0" English, anything else French
+    QString message;   // order_invoice_message; the back-order notice is appended to it
+};
+using ShortOrderList = std::vector<ShortOrderRow>;
 
 /// What the run needs of the short product.
 struct ShortProduct {
@@ -94,13 +101,11 @@ ShortOrderList listShortOrders(AccessFrame &f, const ShortProduct &p)
     return list;
 }
 
-void appendNotices(AccessFrame &f, ShortOrderList &list, const ShortProduct &p)
+/// Appends the back-order notice in the customer's language to the listed order's message.
+void appendNotice(AccessFrame &f, const ShortOrderRow &row, const ShortProduct &p)
 {
-    for (ShortOrderRow &row : list) {
-        const qint64 order = f.step([&] { return RecordColumns::requireNumber(row.orderNo); });
-        row.message += backOrderNotice(p, isEnglish(row.language));
-        OrderWrites::setMessage(f, order, row.message.trimmed());
-    }
+    const qint64 order = f.step([&] { return RecordColumns::requireNumber(row.orderNo); });
+    OrderWrites::setMessage(f, order, (row.message + backOrderNotice(p, isEnglish(row.language))).trimmed());
 }
 
 /// The stored line's values in OrderWrites::lineValues's order.
@@ -113,24 +118,27 @@ db::Params lineValues(const db::ResultSet &line)
     return values;
 }
 
-/// Why the customer's order of `campaign` may not take `line` (None when it may, or there is none);
-/// `receiving` is that order's number.
-ShortLineKeptReason refusal(AccessFrame &f, const db::ResultSet &old, const QString &campaign,
-                            const db::ResultSet &line, qint64 product, QString &receiving)
+/// Why the customer's order of `campaign` may not take `line` (reason None when it may, or there
+/// is none), with that order's number and, for other terms, what differs.
+ShortLineKept refusal(AccessFrame &f, const db::ResultSet &old, const QString &campaign, const db::ResultSet &line,
+                      qint64 product, MergeRule merges)
 {
+    ShortLineKept kept;
     const std::optional<ReceivingOrder::Found> next =
         ReceivingOrder::find(f, old.value(QStringLiteral("customer_id")), campaign);
     if (!next)
-        return ShortLineKeptReason::None;
-    receiving = QString::number(next->number);
+        return kept;
+    kept.receivingOrder = QString::number(next->number);
     const bool movedIsCredit = ReceivingOrder::isCreditLine(line.text(QStringLiteral("item_credit_flag")));
     if (ReceivingOrder::holdsOtherKind(f, next->number, product, movedIsCredit)) {
-        return ReceivingOrder::holdsMovedLine(f, next->number, product) ? ShortLineKeptReason::MovedOnHeld
-                                                                         : ShortLineKeptReason::CreditHeld;
+        kept.reason = ReceivingOrder::holdsMovedLine(f, next->number, product) ? ShortLineKeptReason::MovedOnHeld
+                                                                                : ShortLineKeptReason::CreditHeld;
+        return kept;
     }
-    if (!ReceivingOrder::takesExactly(f, next->number, product, lineValues(line)))
-        return ShortLineKeptReason::OtherTerms;
-    return ShortLineKeptReason::None;
+    kept.differs = ReceivingOrder::differences(f, next->number, product, lineValues(line), merges);
+    if (kept.differs.any())
+        kept.reason = ShortLineKeptReason::OtherTerms;
+    return kept;
 }
 
 /// The customer's first order of `campaign`, made from the old order's header when there is none.
@@ -192,28 +200,23 @@ struct LineMove {
     QString campaign;    // for Moved: where it went
 };
 
-/// Moves the product's regular line of one listed order. Gone when that order no longer holds
-/// one; Kept, with nothing written, when the receiving order may not take it (see refusal).
-/// `notify` appends the back-order notice to the listed order's message first.
-LineMove moveLine(AccessFrame &f, ShortOrderRow row, const ShortProduct &p, const QString &opening,
-                  OrderObject &work, bool notify)
+/// Moves the product's regular line of one listed order, its order's message given the
+/// back-order notice first. Gone when that order no longer holds one; Kept, with nothing
+/// written, when the receiving order may not take it (see refusal).
+LineMove moveLine(AccessFrame &f, ShortOrderRow row, const ShortProduct &p, const QString &opening, MergeRule merges)
 {
     LineMove result;
     const std::optional<LineSource> source = lineSource(f, row, p);
     if (!source)
         return result;
     const auto &[oldOrder, old, line, oldCampaign, campaign] = *source;
-    QString receiving;
-    if (const ShortLineKeptReason why = refusal(f, old, campaign, line, p.key, receiving);
-        why != ShortLineKeptReason::None) {
+    if (ShortLineKept kept = refusal(f, old, campaign, line, p.key, merges); kept.reason != ShortLineKeptReason::None) {
+        kept.orderNo = row.orderNo.trimmed();
         result.done = LineMove::Done::Kept;
-        result.kept = {row.orderNo.trimmed(), receiving, why};
+        result.kept = kept;
         return result;
     }
-    if (notify) {
-        ShortOrderList one{row};
-        appendNotices(f, one, p);
-    }
+    appendNotice(f, row, p);
     const bool english = isEnglish(row.language);
     const QString notice = movedFromNotice(p, oldCampaign, english);
     // The line is deleted by the very key it was read with, before it lands in its new order.
@@ -222,10 +225,6 @@ LineMove moveLine(AccessFrame &f, ShortOrderRow row, const ShortProduct &p, cons
     const qint64 order = receivingOrder(f, old, campaign, opening, notice,
                                         orderReference(row.orderNo.trimmed(), english), message);
     placeLine(f, line, order, p.key);
-    work.Id = QString::number(order);
-    work.Customer_ID = old.text(QStringLiteral("customer_id"));
-    work.Campaign = campaign;
-    work.InvoiceMessage = message;
     result.done = LineMove::Done::Moved;
     result.campaign = campaign;
     return result;
@@ -234,11 +233,11 @@ LineMove moveLine(AccessFrame &f, ShortOrderRow row, const ShortProduct &p, cons
 /// Moves the line of every listed order, each decided when its turn comes (an earlier move may
 /// have made or filled the receiving order); the lines that stay go into `run.kept`.
 void moveLines(AccessFrame &f, const ShortOrderList &list, const ShortProduct &p, const QString &opening,
-               OrderObject &work, bool notify, ShortProductRun &run)
+               MergeRule merges, ShortProductRun &run)
 {
     run = {};
     for (const ShortOrderRow &row : list) {
-        const LineMove done = moveLine(f, row, p, opening, work, notify);
+        const LineMove done = moveLine(f, row, p, opening, merges);
         if (done.done == LineMove::Done::Moved) {
             ++run.moved;
             run.campaign = done.campaign;
@@ -251,65 +250,15 @@ void moveLines(AccessFrame &f, const ShortOrderList &list, const ShortProduct &p
 } // namespace
 
 AccessResult<ShortProductRun> DataAccessLayer::dbMoveShortProduct(const ProductObject &aProduct,
-                                                                  const QString &InvoiceMessage)
+                                                                  const QString &InvoiceMessage, MergeRule merges)
 {
     AccessResult<ShortProductRun> result;
     result.status = runDataAccess(u"dbMoveShortProduct", [&](AccessFrame &f) {
         const ShortProduct p = shortProduct(f, aProduct);
         // A line that has to stay gets no back-order notice either: its order still bills it.
-        OrderObject work;
-        moveLines(f, listShortOrders(f, p), p, InvoiceMessage, work, true, result.value);
+        moveLines(f, listShortOrders(f, p), p, InvoiceMessage, merges, result.value);
     });
     if (result.status == AccessStatus::Cancelled)
         result.value = {};
     return result;
-}
-
-bool DataAccessLayer::dbGetProductShortArray(const ProductObject &aProduct, ShortOrderList &varVXM)
-{
-    ShortOrderList list;
-    const AccessStatus status = runDataAccess(u"dbGetProductShortArray", [&](AccessFrame &f) {
-        list = listShortOrders(f, shortProduct(f, aProduct));
-    });
-    varVXM = list;
-    return status == AccessStatus::Done && !list.empty();
-}
-
-bool DataAccessLayer::dbChangeProductShortMessages(ShortOrderList &varVXM, const ProductObject &aProduct)
-{
-    ShortOrderList list;
-    const AccessStatus status = runDataAccess(u"dbChangeProductShortMessages", [&](AccessFrame &f) {
-        list = varVXM;
-        appendNotices(f, list, shortProduct(f, aProduct));
-    });
-    if (status != AccessStatus::Done)
-        return false;
-    varVXM = list;
-    return true;
-}
-
-bool DataAccessLayer::dbCreateNewOrderforProductShort(const ShortOrderList &varVXM, const ProductObject &aProduct,
-                                                      OrderObject &aOrder, const QString &InvoiceMessage,
-                                                      ShortOrderList *kept)
-{
-    OrderObject work = aOrder;
-    ShortProductRun run;
-    const AccessStatus status = runDataAccess(u"dbCreateNewOrderforProductShort", [&](AccessFrame &f) {
-        work = aOrder;
-        moveLines(f, varVXM, shortProduct(f, aProduct), InvoiceMessage, work, false, run);
-    });
-    if (status != AccessStatus::Done)
-        return false;
-    aOrder = work;
-    if (kept) {
-        kept->clear();
-        for (const ShortLineKept &stayed : run.kept) {
-            const auto listed = std::find_if(varVXM.begin(), varVXM.end(), [&](const ShortOrderRow &row) {
-                return row.orderNo.trimmed() == stayed.orderNo;
-            });
-            if (listed != varVXM.end())
-                kept->push_back(*listed);
-        }
-    }
-    return true;
 }

@@ -1,5 +1,6 @@
 #include "app/data/InvoiceWorkTable.h"
 
+#include <QLoggingCategory>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -30,6 +31,61 @@ QVariant bareNumber(const QVariant &value)
     if (std::nearbyint(number) == number && std::abs(number) < 9.0e15)
         return qint64(number);
     return number;
+}
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcStoredCells, "dorvanta.data.storedcells", QtWarningMsg)
+
+const char *cellName(LineNumber cell)
+{
+    switch (cell) {
+    case LineNumber::Quantity:
+        return "quantity";
+    case LineNumber::DiscountType:
+        return "discount kind";
+    case LineNumber::DiscountAmount:
+        break;
+    }
+    return "discount amount";
+}
+
+bool readsAsNumber(const QVariant &value, LineNumber cell)
+{
+    if (cell != LineNumber::DiscountAmount) {
+        try {
+            bareNumber(value);
+            return true;
+        } catch (const basic::RuntimeError &) {
+            return false;
+        }
+    }
+    if (value.typeId() != QMetaType::QString)
+        return true;
+    const QString text = value.toString();
+    return basic::tryCDbl(text, basic::Language::English) || basic::tryCDbl(text, basic::Language::French);
+}
+
+} // namespace
+
+QVariant lineNumber(const QVariant &value, LineNumber cell, const QVariant &order, const QVariant &product)
+{
+    if (!value.isValid() || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()))
+        return value;
+    const bool amount = cell == LineNumber::DiscountAmount;
+    if (readsAsNumber(value, cell))
+        return amount ? value : bareNumber(value);
+    const bool kind = cell == LineNumber::DiscountType;
+    const QString line = product.isValid()
+                             ? QStringLiteral("Order %1, line of product %2")
+                                   .arg(asStored(order).trimmed(), sixDigitNumber(product))
+                             : QStringLiteral("Order %1, a line").arg(asStored(order).trimmed());
+    qCWarning(lcStoredCells).noquote() << QStringLiteral("%1: the stored %2 \"%3\" is no number; read as %4.")
+                                              .arg(line, QLatin1String(cellName(cell)), value.toString(),
+                                                   kind ? QStringLiteral("no discount") : QStringLiteral("0"));
+    if (amount)
+        return value;  // its form stays the paper's, which reads it as 0
+    return kind ? QVariant() : QVariant(qint64(0));
 }
 
 QString sixDigitNumber(const QVariant &value)
@@ -127,6 +183,20 @@ void numberCell(FunctionCall &call)
         call.result(bareNumber(call.value(0)));
 }
 
+void lineNumberCell(FunctionCall &call)
+{
+    if (call.cellType(0) == CellType::Integer) {
+        call.resultArgument(0);
+        return;
+    }
+    const QVariant cell = lineNumber(call.value(0), static_cast<LineNumber>(call.integer(1)), call.value(2),
+                                     call.value(3));
+    if (cell.isValid() && cell.typeId() == QMetaType::QString)
+        call.resultArgument(0);  // a discount amount kept as stored
+    else
+        call.result(cell);
+}
+
 void productNumberCell(FunctionCall &call)
 {
     if (call.cellType(0) == CellType::Integer && call.integer(0) >= 0) {
@@ -183,6 +253,7 @@ void defineFunctions(db::Connection &connection)
 {
     auto language = std::make_shared<WorkingLanguage>();
     connection.defineFunction("invoice_number", 1, numberCell);
+    connection.defineFunction("invoice_line_number", 4, lineNumberCell);
     connection.defineFunction("invoice_amount", 2, [language](FunctionCall &call) { amountCell(call, *language); });
     connection.defineFunction("invoice_rate", 1, rateCell);
     connection.defineFunction("invoice_product_number", 1, productNumberCell);

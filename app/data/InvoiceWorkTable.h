@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
+
 namespace db {
 class Connection;
 }
@@ -15,6 +17,18 @@ namespace InvoiceWorkTable {
 /// A bare column: the value as a number (integers stay integers); Null stays Null. Numeric text
 /// is read with "." as the decimal symbol; other text throws basic::RuntimeError 13.
 QVariant bareNumber(const QVariant &value);
+
+/// The cells of an order line that the amounts read as numbers.
+enum class LineNumber : std::uint8_t { Quantity = 0, DiscountType, DiscountAmount };
+
+/// One rule for a line's number cell that is no number (text an older version or a restore left;
+/// the screens never store one): it is read as the order screen reads it, a quantity as 0, a
+/// discount kind as no discount (Null) and a discount amount as 0 (kept as stored: every paper's
+/// form of it reads it as 0), and the log notes which order and line hold it (`order`, `product`:
+/// the line's order number and product number; an invalid `product` names the order alone). Every other cell: a quantity or discount kind as
+/// bareNumber gives it, a discount amount unchanged (it is read in either language's decimal
+/// symbol); Null and a blank text stay as they are (blank counts as 0).
+QVariant lineNumber(const QVariant &value, LineNumber cell, const QVariant &order, const QVariant &product);
 
 /// The product number as six digits: 42 gives "000042", seven digits keep their last six, Null
 /// gives "000000".
@@ -43,6 +57,7 @@ QString linePrice(const QVariant &price, const QVariant &creditFlag, const QStri
 /// - invoice_product_number(value): sixDigitNumber;
 /// - invoice_price(price, creditFlag, language): linePrice;
 /// - invoice_text(value): asStored;
+/// - invoice_line_number(value, cell, order, product): lineNumber, `cell` a LineNumber as an integer;
 /// - invoice_phone(customer, areaCode, number): "(area) number", both parts trimmed, or the
 ///   empty text when `customer` (the telephone row's customer) is Null, as for no telephone.
 /// A cell that the form gives back unchanged is copied as the engine holds it. Defined once per

@@ -62,14 +62,6 @@ enum class OrderLineWrite : std::uint8_t {
     Cancelled,       // the user cancelled the error box; nothing was written
 };
 
-/// One order that holds a short product on a regular line (the short-product run).
-struct ShortOrderRow {
-    QString orderNo;   // order_no
-    QString language;  // the customer's language_id: "0" English, anything else French
-    QString message;   // order_invoice_message; the back-order notice is appended to it
-};
-using ShortOrderList = std::vector<ShortOrderRow>;
-
 /// Why the short-product run left a line in its order: the customer's order of the next campaign
 /// holds the product on a line that may not take it.
 enum class ShortLineKeptReason : std::uint8_t {
@@ -79,11 +71,41 @@ enum class ShortLineKeptReason : std::uint8_t {
     OtherTerms,   // at another price, discount or rate: one line could not bill what the two would
 };
 
+/// The terms a line of an order bills by, as stored (canonical texts, Null as the empty text):
+/// what decides whether a line moved to the next campaign may join a line of the same product
+/// there (OrderAmounts::mergeDifferences).
+struct LineTerms {
+    QString price;           // item_price
+    QString quantity;        // item_quantity
+    QString discountType;    // discount_type_id: "0" amount, "1" percentage, "2" per item, else none
+    QString discountAmount;  // item_discount_amt
+    QString tax1Rate;        // tax1_rate
+    QString tax2Rate;        // tax2_rate
+    QString compound;        // item_tax_compound: "y" when the second rate is compounded on the first
+};
+
+/// The terms in which two lines of a product differ, so that one line could not bill both.
+struct TermDifferences {
+    bool price = false;
+    bool discount = false;     // the kind, or the percentage or amount per item
+    bool taxRate = false;      // either rate
+    bool compoundTax = false;  // the compound mark
+    bool quantity = false;     // together more than one line holds
+
+    bool any() const { return price || discount || taxRate || compoundTax || quantity; }
+    friend bool operator==(const TermDifferences &, const TermDifferences &) = default;
+};
+
+/// The one decision whether a line of a product (`held`) may take another line of it (`moved`):
+/// the data access that moves lines asks it and writes nothing when it names a difference.
+using MergeRule = TermDifferences (*)(const LineTerms &held, const LineTerms &moved);
+
 /// A listed order whose line stayed where it was, untouched and without a back-order notice.
 struct ShortLineKept {
     QString orderNo;         // the order that keeps its line
     QString receivingOrder;  // the customer's order of the next campaign that could not take it
     ShortLineKeptReason reason = ShortLineKeptReason::None;
+    TermDifferences differs;  // for OtherTerms: what differs
 };
 
 /// What one short-product run did: the lines it moved to the next campaign and those it left.

@@ -40,6 +40,7 @@ inline constexpr qsizetype LineTax1 = 2;
 inline constexpr qsizetype LineTax2 = 3;
 inline constexpr qsizetype LineQuantity = 4;
 inline constexpr qsizetype LinePrice = 5;
+inline constexpr qsizetype LineCompound = 9;
 /// Inserts the line (`order`, `product`) with `values` in lineValues's order.
 void insertLine(AccessFrame &f, qint64 order, qint64 product, const db::Params &values);
 /// Rewrites the data columns of the line (`order`, `product`); the rows changed (0 when the order

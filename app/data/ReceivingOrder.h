@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/data/AccessFrame.h"
+#include "app/data/OrderRows.h"
 
 #include <QString>
 #include <QVariant>
@@ -30,17 +31,14 @@ bool holdsOtherKind(AccessFrame &f, qint64 order, qint64 product, bool movedIsCr
 /// True when `order` holds `product` on a line it moved on to a later campaign (movedLineFlag()).
 bool holdsMovedLine(AccessFrame &f, qint64 order, qint64 product);
 
-/// True when `order` holds no line of `product`, or one that can take the moved line (`values`,
-/// in OrderWrites::lineValues's order) so that the one line bills exactly what the two would:
-/// the same price, rates and discount kind, the same percentage or amount per item (an amount
-/// discount is added), each amount to the cent and each tax to its four decimals as the two
-/// lines give them, and a quantity a line can hold. A stored value that is no number never
-/// merges. Callers rule out holdsOtherKind first.
-bool takesExactly(AccessFrame &f, qint64 order, qint64 product, const db::Params &values);
+/// What keeps `order`'s line of `product` from taking the moved line (`values`, in
+/// OrderWrites::lineValues's order), as `merges` decides it from the two lines' terms; nothing
+/// when the order holds no line of it. Callers rule out holdsOtherKind first.
+TermDifferences differences(AccessFrame &f, qint64 order, qint64 product, const db::Params &values, MergeRule merges);
 
 /// Puts the moved line into `order`: a line of the product there takes its quantity and, for an
 /// amount discount, its discount; otherwise the line is inserted with `values`, in
-/// OrderWrites::lineValues's order. Callers rule out holdsOtherKind and check takesExactly first.
+/// OrderWrites::lineValues's order. Callers rule out holdsOtherKind and ask differences first.
 void placeLine(AccessFrame &f, qint64 order, qint64 product, const db::Params &values);
 
 /// `message` followed by `notice`, a blank between them when the message does not end in one;

@@ -353,7 +353,8 @@ namespace Schema {
 namespace {
 
 constexpr char SelectLinesToMark[] =
-    "SELECT order_item.rowid AS line, order_item.tax2_rate, orders.order_tax_compound, orders.order_tax1, "
+    "SELECT order_item.rowid AS line, order_item.tax1_rate, order_item.tax2_rate, orders.order_tax_compound, "
+    "orders.order_tax1, "
     "orders.order_tax2 FROM order_item LEFT JOIN orders ON orders.order_no = order_item.order_no";
 constexpr char MarkLine[] = "UPDATE order_item SET item_tax_compound = ? WHERE rowid = ?";
 
@@ -365,11 +366,16 @@ std::optional<double> storedNumber(const QString &text)
 
 /// Whether a line stored before lines carried their mark compounds its second rate on its first,
 /// as the item screen used to tell: only on an order that compounds, and not when the line holds
-/// the order's second rate as typed (a line entered before the order compounded, kept so).
+/// the order's second rate as typed (a line entered before the order compounded, kept so). A line
+/// whose first rate is 0 bills the same either way: it is marked as its order compounds, so that a
+/// first rate given to it later compounds its second one as the order's lines do.
 bool compoundedBefore(const db::ResultSet &line)
 {
     if (line.text(QStringLiteral("order_tax_compound")).trimmed().compare(u"y", Qt::CaseInsensitive) != 0)
         return false;
+    if (const std::optional<double> lineTax1 = storedNumber(line.text(QStringLiteral("tax1_rate")));
+        lineTax1 && *lineTax1 == 0)
+        return true;
     const std::optional<double> orderTax1 = basic::tryCDbl(line.text(QStringLiteral("order_tax1")),
                                                            basic::Language::English);
     const std::optional<double> orderTax2 = basic::tryCDbl(line.text(QStringLiteral("order_tax2")),

@@ -10,6 +10,7 @@
 #include "app/orders/OrderFunctions.h"
 #include "app/orders/OrderScreens.h"
 #include "app/orders/WorkingLanguage.h"
+#include "app/services/OrderAmounts.h"
 #include "app/services/SavePreparation.h"
 #include "app/services/ServiceFrame.h"
 #include "app/shell/GlobalObjects.h"
@@ -114,15 +115,15 @@ QString movedOnMessage(const BackOrderResult &refused)
 QString otherTermsMessage(const BackOrderResult &refused)
 {
     if (englishMessages()) {
-        return QStringLiteral("The customer's order %1 of campaign %2 already holds this product at another price, "
-                              "discount or tax rate, so the product was not moved: one line cannot bill both. Nothing "
-                              "was changed.")
-            .arg(refused.orderNo, refused.campaign);
+        return QStringLiteral("The customer's order %1 of campaign %2 already holds this product on other terms (%3), "
+                              "so the product was not moved: one line cannot bill both. Nothing was changed.")
+            .arg(refused.orderNo, refused.campaign,
+                 OrderAmounts::differenceNames(refused.differs, basic::Language::English));
     }
-    return QStringLiteral("La commande %1 du client dans la campagne %2 contient déjà ce produit à un autre prix, "
-                          "escompte ou taux de taxe ; le produit n'a pas été déplacé, car une seule ligne ne peut pas "
-                          "facturer les deux. Rien n'a été modifié.")
-        .arg(refused.orderNo, refused.campaign);
+    return QStringLiteral("La commande %1 du client dans la campagne %2 contient déjà ce produit à d'autres conditions "
+                          "(%3) ; le produit n'a pas été déplacé, car une seule ligne ne peut pas facturer les deux. "
+                          "Rien n'a été modifié.")
+        .arg(refused.orderNo, refused.campaign, OrderAmounts::differenceNames(refused.differs, basic::Language::French));
 }
 
 QString refusedLineMessage(BackOrderOutcome refusal)
@@ -156,26 +157,26 @@ void mShortProduct(OrderItemObject line)
     ui::setBusyPointer();
     runService(QStringLiteral("prjOrder.modOrder.mShortProduct"), [&](ServiceFrame &frame) {
         const BackOrderRequest request = backOrderRequest(frame, line);
-        const AccessResult<BackOrderResult> moved = DataAccessLayer().dbBackOrderLine(request);
+        const AccessResult<BackOrderResult> moved = DataAccessLayer().dbBackOrderLine(request, OrderAmounts::mergeDifferences);
         if (!moved.ok())
             return;  // the error box told the user; nothing was written
         switch (moved.value.outcome) {
         case BackOrderOutcome::OtherKindHeld:
             ui::setDefaultPointer();
-            basic::uiService().message(creditHeldMessage(moved.value));
+            basic::uiService().message(creditHeldMessage(moved.value), basic::MessageIcon::Warning);
             return;
         case BackOrderOutcome::MovedOnHeld:
             ui::setDefaultPointer();
-            basic::uiService().message(movedOnMessage(moved.value));
+            basic::uiService().message(movedOnMessage(moved.value), basic::MessageIcon::Warning);
             return;
         case BackOrderOutcome::OtherTermsHeld:
             ui::setDefaultPointer();
-            basic::uiService().message(otherTermsMessage(moved.value));
+            basic::uiService().message(otherTermsMessage(moved.value), basic::MessageIcon::Warning);
             return;
         case BackOrderOutcome::CreditLine:
         case BackOrderOutcome::AlreadyMoved:
             ui::setDefaultPointer();
-            basic::uiService().message(refusedLineMessage(moved.value.outcome));
+            basic::uiService().message(refusedLineMessage(moved.value.outcome), basic::MessageIcon::Warning);
             return;
         case BackOrderOutcome::None:
         case BackOrderOutcome::Added:
@@ -186,7 +187,7 @@ void mShortProduct(OrderItemObject line)
         mOrder_Load(gOrder());
         keepReceivingOrder(moved.value.orderNo);
         ui::setDefaultPointer();
-        basic::uiService().message(movedMessage(moved.value));
+        basic::uiService().message(movedMessage(moved.value), basic::MessageIcon::Information);
     });
     ui::setDefaultPointer();
 }

@@ -30,6 +30,15 @@ std::optional<basic::Money> typedNumber(const QLineEdit &box, shell::NumberKind 
     return shell::readFieldNumber(box.text(), kind, workingLanguage());
 }
 
+/// `text` trimmed, without the minus sign a credit line shows before its amounts.
+QString withoutCreditSign(const QString &text, bool credit)
+{
+    QString unsignedText = text.trimmed();
+    if (credit && unsignedText.startsWith(u'-'))
+        unsignedText.remove(0, 1);
+    return unsignedText;
+}
+
 } // namespace
 
 bool OrderItemDetail::holdsItsNumber(const QLineEdit &box) const
@@ -50,8 +59,12 @@ bool OrderItemDetail::holdsItsNumber(const QLineEdit &box) const
     if (&box == m_gst || &box == m_pst)
         return typedNumber(box, NumberKind::Rate).has_value();
     if (&box == m_discount) {
-        const bool percentage = m_discountType->currentIndex() == PercentageDiscount;
-        return typedNumber(box, percentage ? NumberKind::Rate : NumberKind::Money).has_value();
+        if (m_discountType->currentIndex() == PercentageDiscount)
+            return typedNumber(box, NumberKind::Rate).has_value();
+        // A credit line shows its amount discounts negative, as its price; the sign is the credit's.
+        return shell::readFieldNumber(withoutCreditSign(box.text(), m_credit->isChecked()), NumberKind::Money,
+                                      workingLanguage())
+            .has_value();
     }
     return shell::gValidateNumber(box.text());  // the page is kept as text
 }
@@ -61,7 +74,8 @@ bool OrderItemDetail::discountWithinGross() const
     const int type = m_discountType->currentIndex();
     if (type != 0 && type != AmountPerItem)
         return true;
-    const std::optional<basic::Money> discount = typedNumber(*m_discount, shell::NumberKind::Money);
+    const std::optional<basic::Money> discount = shell::readFieldNumber(
+        withoutCreditSign(m_discount->text(), m_credit->isChecked()), shell::NumberKind::Money, workingLanguage());
     // A credit line shows its price negative: the rule holds on the line's amount without its sign.
     QString unsignedPrice = m_price->text().trimmed();
     if (unsignedPrice.startsWith(u'-'))

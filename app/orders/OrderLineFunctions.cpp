@@ -4,6 +4,7 @@
 
 #include "app/data/BackOrder.h"
 #include "app/data/CustomerObject.h"
+#include "app/data/DataAccessLayer.h"
 #include "app/data/OrderItemObject.h"
 #include "app/data/OrderObject.h"
 #include "app/data/ProductObject.h"
@@ -15,6 +16,7 @@
 #include "app/services/BusinessServicesLayer.h"
 #include "app/services/ServiceFrame.h"
 #include "app/shell/GlobalObjects.h"
+#include "app/shell/StringTable.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/ConfirmAnswer.h"
@@ -84,16 +86,39 @@ void takeLinesOwnProduct()
     product.Key = key;
 }
 
-/// A line a back order left at price 0 that is given an amount again is an ordinary line: billed,
-/// so ordered from the supplier and free to be moved like any other. The mark stays on a line
-/// still at 0 (a page or quantity changed), which the receiving order bills.
-void releaseMovedLineWhenPriced(OrderItemObject &line)
+/// String table ids of the refusal of a price given to a moved line (French: English + 500).
+constexpr int MovedLinePricedText = 295;
+constexpr int FrenchOffset = 500;
+
+/// A line a back order left at price 0 (marked moved) is billed by the customer's order of the
+/// next campaign: a price given to it again would bill and order the unit twice, so it is refused
+/// while that order still holds the product, naming it (the user removes it there first). Once it
+/// is gone there, the priced line is an ordinary line: billed, ordered and free to move again. A
+/// line still at 0 (a page or quantity changed) keeps its mark. False when refused.
+bool movedLineTakesItsPrice(OrderItemObject &line)
 {
     if (!isMovedLineFlag(line.strInventory_flag))
-        return;
+        return true;
     const std::optional<double> price = basic::tryCDbl(line.Price, workingLanguage());
-    if (price && *price != 0.0)
+    if (!price || *price == 0.0)
+        return true;
+    const AccessResult<BackOrderResult> receiving =
+        DataAccessLayer().dbFindReceivingLine(gOrder().Id, line.Product_Key);
+    if (!receiving.ok())
+        return false;  // the error box told the user
+    if (receiving.value.outcome == BackOrderOutcome::None) {
         line.strInventory_flag = QStringLiteral("n");
+        return true;
+    }
+    const bool english = englishMessages();
+    const QString text = shell::StringTable::program()
+                             .text(MovedLinePricedText + (english ? 0 : FrenchOffset))
+                             .value_or(QStringLiteral("This product was moved to order %1 of campaign %2."));
+    basic::MessageRequest request;
+    request.text = QString(text).arg(receiving.value.orderNo, receiving.value.campaign);
+    request.icon = basic::MessageIcon::Warning;
+    basic::uiService().message(request);
+    return false;
 }
 
 LineCommit storeLine(bool update)
@@ -166,7 +191,10 @@ LineCommit mAddProduct()
             result = LineCommit::Refused;
             return;
         }
-        releaseMovedLineWhenPriced(gOrderItem());
+        if (!movedLineTakesItsPrice(gOrderItem())) {
+            result = LineCommit::Refused;
+            return;
+        }
         result = storeLine(update);
         if (result != LineCommit::Stored)
             return;

@@ -15,6 +15,7 @@
 #include "app/data/PreferenceObject.h"
 #include "app/data/ProductObject.h"
 #include "app/products/ProductFunctions.h"
+#include "app/services/OrderAmounts.h"
 #include "app/services/ServiceFrame.h"
 #include "app/shell/AboutDorvanta.h"
 #include "app/shell/CloseRule.h"
@@ -75,13 +76,14 @@ QString keptLine(const ShortLineKept &kept, bool french)
     case ShortLineKeptReason::None:
         break;
     }
-    return french ? QStringLiteral("- Commande %1 : la commande %2 de la campagne suivante contient ce produit à un "
-                                   "autre prix, escompte ou taux de taxe; une seule ligne ne peut pas facturer les "
-                                   "deux.")
-                        .arg(kept.orderNo, kept.receivingOrder)
-                  : QStringLiteral("- Order %1: order %2 of the next campaign holds this product at another price, "
-                                   "discount or tax rate; one line cannot bill both.")
-                        .arg(kept.orderNo, kept.receivingOrder);
+    return french ? QStringLiteral("- Commande %1 : la commande %2 de la campagne suivante contient ce produit à "
+                                   "d'autres conditions (%3) ; une seule ligne ne peut pas facturer les deux.")
+                        .arg(kept.orderNo, kept.receivingOrder,
+                             OrderAmounts::differenceNames(kept.differs, basic::Language::French))
+                  : QStringLiteral("- Order %1: order %2 of the next campaign holds this product on other terms "
+                                   "(%3); one line cannot bill both.")
+                        .arg(kept.orderNo, kept.receivingOrder,
+                             OrderAmounts::differenceNames(kept.differs, basic::Language::English));
 }
 
 /// What the short-product run did, in the working language: the lines moved and where, then
@@ -225,7 +227,8 @@ void ProductDetail::ShortProductInAllCampaigns(const ProductObject &product)
 {
     runService(QStringLiteral("prjProduct.ProductDetail.ShortProductInAllCampaigns()"), [&](ServiceFrame &) {
         ui::setBusyPointer();
-        const AccessResult<ShortProductRun> run = DataAccessLayer().dbMoveShortProduct(product, gPreference().Message);
+        const AccessResult<ShortProductRun> run = DataAccessLayer().dbMoveShortProduct(product, gPreference().Message,
+                                                                                   OrderAmounts::mergeDifferences);
         ui::setDefaultPointer();
         if (run.status != AccessStatus::Done)
             return;  // the error box told the user; nothing was moved

@@ -5,6 +5,8 @@
 #include "platform/basic/Numbers.h"
 #include "platform/basic/Rate.h"
 
+#include <QStringList>
+
 #include <optional>
 
 using basic::Language;
@@ -182,6 +184,84 @@ Amounts computeOrderAmounts(const Header &header, const OrderItemList &stored, L
     }
     amounts.totals = orderTotals(header, amounts.lines, language);
     return amounts;
+}
+
+namespace {
+
+/// A stored amount or rate: blank is 0, text that is no number is nothing.
+std::optional<double> storedNumber(const QString &cell)
+{
+    const QString text = cell.trimmed();
+    return text.isEmpty() ? std::optional<double>(0.0) : basic::tryCDbl(text, Language::English);
+}
+
+std::optional<basic::Rate> storedRate(const QString &cell)
+{
+    const QString text = cell.trimmed();
+    return basic::Rate::tryRead(text.isEmpty() ? QStringLiteral("0") : text, Language::English);
+}
+
+std::optional<Money> storedMoney(const QString &cell)
+{
+    const QString text = cell.trimmed();
+    return text.isEmpty() ? std::optional<Money>(Money()) : Money::parse(text);
+}
+
+/// The discount kind as the line amounts read it: '0', '1', '2', or ' ' for none.
+char16_t discountCode(const QString &type)
+{
+    const QStringView code = QStringView(type).trimmed();
+    const char16_t c = code.size() == 1 ? code.front().unicode() : u' ';
+    return c == u'0' || c == u'1' || c == u'2' ? c : u' ';
+}
+
+template <class T>
+bool sameNumber(const std::optional<T> &a, const std::optional<T> &b)
+{
+    return a && b && *a == *b;
+}
+
+constexpr qint64 LargestQuantity = 32767;  // a line's 16-bit count
+
+} // namespace
+
+TermDifferences mergeDifferences(const LineTerms &held, const LineTerms &moved)
+{
+    TermDifferences differs;
+    differs.price = !sameNumber(storedMoney(held.price), storedMoney(moved.price));
+    differs.taxRate = !sameNumber(storedRate(held.tax1Rate), storedRate(moved.tax1Rate)) ||
+                      !sameNumber(storedRate(held.tax2Rate), storedRate(moved.tax2Rate));
+    differs.compoundTax = charges(held.compound) != charges(moved.compound);
+    const char16_t kind = discountCode(held.discountType);
+    if (kind != discountCode(moved.discountType))
+        differs.discount = true;
+    else if (kind == u'0')  // the amounts add: each must be one
+        differs.discount = !storedMoney(held.discountAmount) || !storedMoney(moved.discountAmount);
+    else if (kind != u' ')
+        differs.discount = !sameNumber(storedNumber(held.discountAmount), storedNumber(moved.discountAmount));
+    bool heldCounted = false;
+    bool movedCounted = false;
+    const qint64 a = held.quantity.trimmed().toLongLong(&heldCounted);
+    const qint64 b = moved.quantity.trimmed().toLongLong(&movedCounted);
+    differs.quantity = !heldCounted || !movedCounted || a < 0 || b < 0 || a + b > LargestQuantity;
+    return differs;
+}
+
+QString differenceNames(const TermDifferences &differs, Language language)
+{
+    const bool english = language == Language::English;
+    QStringList names;
+    if (differs.price)
+        names << (english ? QStringLiteral("price") : QStringLiteral("prix"));
+    if (differs.discount)
+        names << (english ? QStringLiteral("discount") : QStringLiteral("escompte"));
+    if (differs.taxRate)
+        names << (english ? QStringLiteral("tax rate") : QStringLiteral("taux de taxe"));
+    if (differs.compoundTax)
+        names << (english ? QStringLiteral("compound tax") : QStringLiteral("taxe composée"));
+    if (differs.quantity)
+        names << (english ? QStringLiteral("quantity beyond one line") : QStringLiteral("quantité au-delà d'une ligne"));
+    return names.join(QStringLiteral(", "));
 }
 
 } // namespace OrderAmounts

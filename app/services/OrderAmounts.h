@@ -90,4 +90,15 @@ Totals orderTotals(const Header &header, const std::vector<LineAmounts> &lines, 
 /// 0 in every line as well as in the totals.
 Amounts computeOrderAmounts(const Header &header, const OrderItemList &stored, basic::Language language);
 
+/// Whether the line `held` can take the line `moved` of the same product and kind so that the one
+/// line bills what the two would, decided by their terms alone, as this calculation reads them
+/// (stored cells, canonical): the same price, the same two rates and compound mark, the same
+/// discount kind with the same percentage or amount per item (amount discounts add), and
+/// quantities that together fit one line. A price, rate, quantity or discount that is no number
+/// differs from everything. No difference named: it can.
+TermDifferences mergeDifferences(const LineTerms &held, const LineTerms &moved);
+
+/// The terms named by `differs`, in `language`, for a message: "price, tax rate".
+QString differenceNames(const TermDifferences &differs, basic::Language language);
+
 } // namespace OrderAmounts

@@ -13,7 +13,6 @@
 #include "app/services/OrderAmounts.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
-#include "platform/basic/RuntimeError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 
@@ -117,11 +116,11 @@ Money cents(const Money &amount)
     return amount.roundedToCents(Rounding::HalfEven);
 }
 
-/// A number cell of the line as text in the working language; Null is no number.
+/// A number cell of the line as text in the working language; Null is the empty text (0).
 QString numberText(const QVariant &value, basic::Language language)
 {
     if (!value.isValid())
-        throw basic::RuntimeError(94, QStringLiteral("Invalid use of Null"));
+        return QString();
     if (value.typeId() == QMetaType::QString)
         return value.toString();
     if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
@@ -187,17 +186,9 @@ void setAscii(QString &into, QByteArrayView bytes, char from = 0, char to = 0)
                    [=](char c) { return QChar(QLatin1Char(c == from ? to : c)); });
 }
 
-/// A number cell as bareNumber then numberText give it.
-void numberCell(QString &into, const LineCell &c, basic::Language language)
-{
-    if (c.type == CellType::Integer) {
-        char digits[24];
-        const char *end = std::to_chars(std::begin(digits), std::end(digits), c.cell.integer()).ptr;
-        setAscii(into, QByteArrayView(digits, end));
-    } else {
-        into = numberText(InvoiceWorkTable::bareNumber(c.value()), language);
-    }
-}
+/// A number cell of the line `q` stands on, as lineNumber then numberText give it.
+void numberCell(QString &into, const LineCell &c, InvoiceWorkTable::LineNumber cell, const db::Statement &q,
+                basic::Language language);
 
 /// A text cell localized as LocalizeDecimalSeparator gives it. Plain ASCII that holds at most one
 /// of the two decimal symbols comes back from it with the other symbol made the language's, so it
@@ -254,6 +245,19 @@ void priceCell(QString &into, const LineCell &price, const LineCell &credit, con
         localizedCell(into, price, languageText, language);
 }
 
+void numberCell(QString &into, const LineCell &c, InvoiceWorkTable::LineNumber cell, const db::Statement &q,
+                basic::Language language)
+{
+    if (c.type == CellType::Integer) {
+        char digits[24];
+        const char *end = std::to_chars(std::begin(digits), std::end(digits), c.cell.integer()).ptr;
+        setAscii(into, QByteArrayView(digits, end));
+    } else {
+        // The line's product number is not read here: the note names the order.
+        into = numberText(InvoiceWorkTable::lineNumber(c.value(), cell, q.value(OrderNo), QVariant()), language);
+    }
+}
+
 } // namespace
 
 Money lineGrossAmount(const ActualsLine &line, basic::Language language)
@@ -290,7 +294,8 @@ std::vector<ActualsLine> readActualsLines(const QString &campaign, basic::Langua
             continue;
         // Each cell in the form the delivery build gives it in the work table.
         lines.push_back({q.value(OrderNo).toLongLong(), linePrice(q.value(ItemPrice), q.value(ItemCreditFlag), text),
-                         bareNumber(q.value(ItemQuantity)), bareNumber(q.value(DiscountTypeId)),
+                         lineNumber(q.value(ItemQuantity), LineNumber::Quantity, q.value(OrderNo), QVariant()),
+                         lineNumber(q.value(DiscountTypeId), LineNumber::DiscountType, q.value(OrderNo), QVariant()),
                          localized(q.value(ItemDiscountAmt), text), movedCell(LineCell(q, InventoryFlag))});
     }
     return lines;
@@ -319,11 +324,11 @@ CampaignActuals CalculateCampaignActuals(const QString &campaign, basic::Languag
         const qint64 order =
             orderNo.type == CellType::Integer ? orderNo.cell.integer() : orderNo.value().toLongLong();
         priceCell(row.price, LineCell(q, ItemPrice), LineCell(q, ItemCreditFlag), text, language);
-        numberCell(row.quantity, LineCell(q, ItemQuantity), language);
+        numberCell(row.quantity, LineCell(q, ItemQuantity), InvoiceWorkTable::LineNumber::Quantity, q, language);
         if (const LineCell type(q, DiscountTypeId); type.type == CellType::Null)
             row.discountType.clear();
         else
-            numberCell(row.discountType, type, language);
+            numberCell(row.discountType, type, InvoiceWorkTable::LineNumber::DiscountType, q, language);
         localizedCell(row.discountAmount, LineCell(q, ItemDiscountAmt), text, language);
         const Money net = OrderAmounts::lineNet(row, language);
         if (order == 0)

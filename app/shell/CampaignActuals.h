@@ -55,8 +55,8 @@ basic::Money lineNetAmount(const ActualsLine &line, basic::Language language);
 CampaignActuals actualsFromLines(const std::vector<ActualsLine> &lines, basic::Language language);
 
 /// Reads the campaign's lines (blanks around `campaign` removed, order 0 left out) through
-/// gDatabase, each cell in the form the delivery build writes it into the work table. Throws
-/// db::DbError, and basic::RuntimeError 13 for a quantity or discount type that is no number.
+/// gDatabase, each cell in the form the delivery build writes it into the work table (a quantity
+/// or discount kind that is no number as InvoiceWorkTable::lineNumber reads it). Throws db::DbError.
 std::vector<ActualsLine> readActualsLines(const QString &campaign, basic::Language language);
 
 /// The figures of `campaign` from its lines. Throws as readActualsLines and lineNetAmount; the

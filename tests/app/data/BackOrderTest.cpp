@@ -4,6 +4,7 @@
 #include "app/data/BackOrder.h"
 #include "app/data/ProductObject.h"
 #include "app/data/ReportObject.h"
+#include "app/services/OrderAmounts.h"
 
 using namespace OrderFixture;
 
@@ -85,14 +86,18 @@ protected:
                      "item_inventory_flag AS t FROM order_item ORDER BY order_no, product_key");
     }
 
-    DataAccessLayer dal;
+    /// The back order as the order screen runs it.
+    static AccessResult<BackOrderResult> backOrder(const BackOrderRequest &r)
+    {
+        return DataAccessLayer().dbBackOrderLine(r, OrderAmounts::mergeDifferences);
+    }
 };
 
 } // namespace
 
 TEST_F(BackOrder, missingOrderOfTheNextCampaignIsMadeFromTheRequestHeader)
 {
-    const AccessResult<BackOrderResult> run = dal.dbBackOrderLine(request());
+    const AccessResult<BackOrderResult> run = backOrder(request());
     ASSERT_TRUE(run.ok());
     EXPECT_EQ(run.value.outcome, BackOrderOutcome::Created);
     EXPECT_EQ(run.value.orderNo, QStringLiteral("101"));
@@ -117,12 +122,12 @@ TEST_F(BackOrder, existingOrderKeepsItsHeaderAndTakesTheLineOrItsQuantity)
     addOrder({.number = 200, .customer = 2, .campaign = QStringLiteral("2005-08"), .message = QStringLiteral("Hi")});
     addLine({.order = 200, .product = 50, .quantity = 3});
     // At the moved line's terms: one line bills what the two would.
-    exec("UPDATE order_item SET discount_type_id = 1, item_discount_amt = '10', tax1_rate = '7', tax2_rate = '8.56' "
-         "WHERE order_no = 200");
+    exec("UPDATE order_item SET discount_type_id = 1, item_discount_amt = '10', tax1_rate = '7', tax2_rate = '8.56', "
+         "item_tax_compound = 'y' WHERE order_no = 200");
     addOrder({.number = 201, .customer = 3, .campaign = QStringLiteral("2005-08")});  // another customer's
     const QString before = header(200);
 
-    const AccessResult<BackOrderResult> run = dal.dbBackOrderLine(request());
+    const AccessResult<BackOrderResult> run = backOrder(request());
     ASSERT_TRUE(run.ok());
     EXPECT_EQ(run.value.outcome, BackOrderOutcome::Added);
     EXPECT_EQ(run.value.orderNo, QStringLiteral("200"));
@@ -134,7 +139,7 @@ TEST_F(BackOrder, existingOrderKeepsItsHeaderAndTakesTheLineOrItsQuantity)
 
     // A second product back-ordered to the same order: a line of its own, the notice only once.
     addLine({.order = 100, .product = 60});
-    ASSERT_EQ(dal.dbBackOrderLine(request(60)).value.outcome, BackOrderOutcome::Added);
+    ASSERT_EQ(backOrder(request(60)).value.outcome, BackOrderOutcome::Added);
     EXPECT_EQ(linesOf(200), QStringLiteral("50x5 60x2"));
     EXPECT_EQ(message(200), QStringLiteral("Hi ") + QLatin1String(Notice));
     EXPECT_EQ(header(200), before);
@@ -148,7 +153,7 @@ TEST_F(BackOrder, billedQuantityNeverMergesIntoACreditLine)
     addLine({.order = 200, .product = 50, .quantity = 1, .credit = QStringLiteral(" y")});
     const QString before = snapshot();
 
-    const AccessResult<BackOrderResult> run = dal.dbBackOrderLine(request());
+    const AccessResult<BackOrderResult> run = backOrder(request());
     ASSERT_TRUE(run.ok());
     EXPECT_EQ(run.value.outcome, BackOrderOutcome::OtherKindHeld);
     EXPECT_EQ(run.value.orderNo, QStringLiteral("200"));
@@ -159,7 +164,7 @@ TEST_F(BackOrder, billedQuantityNeverMergesIntoACreditLine)
     exec("UPDATE order_item SET item_credit_flag = 'n', item_price = '0', item_inventory_flag = 'm' "
          "WHERE order_no = 200");
     const QString movedOn = snapshot();
-    const AccessResult<BackOrderResult> again = dal.dbBackOrderLine(request());
+    const AccessResult<BackOrderResult> again = backOrder(request());
     EXPECT_EQ(again.value.outcome, BackOrderOutcome::MovedOnHeld);
     EXPECT_EQ(again.value.orderNo, QStringLiteral("200"));
     EXPECT_EQ(snapshot(), movedOn);
@@ -191,7 +196,7 @@ TEST_F(BackOrder, theLineLeftAtZeroGivesNoDiscountTheMovedLineGivesAgain)
         BackOrderRequest r = request();
         r.line.Discount_Type = QLatin1String(c.type);
         r.line.Discount_Amt = QLatin1String(c.amount);
-        const AccessResult<BackOrderResult> run = dal.dbBackOrderLine(r);
+        const AccessResult<BackOrderResult> run = backOrder(r);
         ASSERT_EQ(run.value.outcome, BackOrderOutcome::Created);
         EXPECT_EQ(line(100).section(u'|', 0, 3), QLatin1String(c.open));
         EXPECT_EQ(line(run.value.orderNo.toLongLong()).section(u'|', 0, 3), QLatin1String(c.receiving));
@@ -203,7 +208,7 @@ TEST_F(BackOrder, lastCampaignOfAYearMovesToTheFirstOfTheNext)
 {
     exec("UPDATE orders SET campaign_id = '2005-18' WHERE order_no = 100");
     addOrder({.number = 300, .customer = 2, .campaign = QStringLiteral("2006-18")});  // not the next campaign
-    const AccessResult<BackOrderResult> run = dal.dbBackOrderLine(request(50, QStringLiteral("2005-18")));
+    const AccessResult<BackOrderResult> run = backOrder(request(50, QStringLiteral("2005-18")));
     ASSERT_EQ(run.value.outcome, BackOrderOutcome::Created);
     EXPECT_EQ(run.value.campaign, QStringLiteral("2006-01"));
     EXPECT_EQ(text("SELECT campaign_id AS t FROM orders WHERE order_no = ?", {run.value.orderNo}),
@@ -213,7 +218,7 @@ TEST_F(BackOrder, lastCampaignOfAYearMovesToTheFirstOfTheNext)
 TEST_F(BackOrder, lineTheOpenOrderDoesNotHoldYetOnlyMoves)
 {
     // Back-ordered while adding: the open order gets its notice and no line.
-    const AccessResult<BackOrderResult> run = dal.dbBackOrderLine(request(60));
+    const AccessResult<BackOrderResult> run = backOrder(request(60));
     ASSERT_EQ(run.value.outcome, BackOrderOutcome::Created);
     EXPECT_EQ(linesOf(100), QStringLiteral("50x2"));
     EXPECT_EQ(line(100), QStringLiteral("12.50|n|3||5|7.5|12|n"));
@@ -250,7 +255,7 @@ TEST_F(BackOrder, failureAtAnyStepLeavesTheDatabaseAsItWas)
         ui.clear();
         ui.queueErrorBoxAnswer(basic::ErrorBoxAnswer::Cancel);
         const AccessResult<BackOrderResult> run =
-            dal.dbBackOrderLine(request(50, QString::fromLatin1(*c.trigger ? "2005-07" : "2005-19")));
+            backOrder(request(50, QString::fromLatin1(*c.trigger ? "2005-07" : "2005-19")));
         EXPECT_EQ(run.status, AccessStatus::Cancelled);
         EXPECT_EQ(run.value.outcome, BackOrderOutcome::None);
         EXPECT_EQ(errorBoxes(), 1);
@@ -260,7 +265,7 @@ TEST_F(BackOrder, failureAtAnyStepLeavesTheDatabaseAsItWas)
         EXPECT_EQ(snapshot(), before);
     }
     // Nothing was left half done: the same move now goes through.
-    ASSERT_EQ(dal.dbBackOrderLine(request()).value.outcome, BackOrderOutcome::Created);
+    ASSERT_EQ(backOrder(request()).value.outcome, BackOrderOutcome::Created);
 }
 
 TEST_F(BackOrder, purchaseOrderListsAMovedLineOnceInTheReceivingCampaign)
@@ -275,7 +280,7 @@ TEST_F(BackOrder, purchaseOrderListsAMovedLineOnceInTheReceivingCampaign)
     };
     EXPECT_EQ(purchaseOrder("2005-07"), QStringLiteral("100/000099x4 100/001234x2"));
 
-    ASSERT_EQ(dal.dbBackOrderLine(request()).value.outcome, BackOrderOutcome::Created);
+    ASSERT_EQ(backOrder(request()).value.outcome, BackOrderOutcome::Created);
     // The line stays on the open order at 0 for its notice, but is ordered in the next campaign.
     EXPECT_EQ(linesOf(100), QStringLiteral("50x2 60x4"));
     EXPECT_EQ(purchaseOrder("2005-07"), QStringLiteral("100/000099x4"));
@@ -285,54 +290,58 @@ TEST_F(BackOrder, purchaseOrderListsAMovedLineOnceInTheReceivingCampaign)
 
 TEST_F(BackOrder, creditLinesAndLinesMovedBeforeStayWhereTheyAre)
 {
-    ASSERT_EQ(dal.dbBackOrderLine(request()).value.outcome, BackOrderOutcome::Created);
+    ASSERT_EQ(backOrder(request()).value.outcome, BackOrderOutcome::Created);
     const QString moved = snapshot();
-    EXPECT_EQ(dal.dbBackOrderLine(request()).value.outcome, BackOrderOutcome::AlreadyMoved);
+    EXPECT_EQ(backOrder(request()).value.outcome, BackOrderOutcome::AlreadyMoved);
     EXPECT_EQ(snapshot(), moved);
     // The short-product run does not take the line a back order left behind either.
     ProductObject shortProduct;
     shortProduct.Key = QStringLiteral("50");
     shortProduct.Id = QStringLiteral("1234");
     shortProduct.CampaignNumber = QStringLiteral("2005-07");
-    EXPECT_EQ(dal.dbMoveShortProduct(shortProduct, QString()).value.moved, 0);
+    EXPECT_EQ(DataAccessLayer().dbMoveShortProduct(shortProduct, QString(), OrderAmounts::mergeDifferences).value.moved, 0);
     EXPECT_EQ(snapshot(), moved);
 
     // A credit, as stored or as requested, never becomes a charge on the next order.
     addLine({.order = 100, .product = 60, .credit = QStringLiteral(" y ")});
     const QString before = snapshot();
-    EXPECT_EQ(dal.dbBackOrderLine(request(60)).value.outcome, BackOrderOutcome::CreditLine);
+    EXPECT_EQ(backOrder(request(60)).value.outcome, BackOrderOutcome::CreditLine);
     BackOrderRequest credit = request(70);
     credit.line.strCredit_flag = QStringLiteral("y");
-    EXPECT_EQ(dal.dbBackOrderLine(credit).value.outcome, BackOrderOutcome::CreditLine);
+    EXPECT_EQ(backOrder(credit).value.outcome, BackOrderOutcome::CreditLine);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(errorBoxes(), 0);
 }
 
-TEST_F(BackOrder, aLineOfTheSameProductMergesOnlyWhenOneLineBillsWhatTheTwoWould)
+TEST_F(BackOrder, aLineOfTheSameProductMergesOnlyAtTheSameTermsAndARefusalNamesWhatDiffers)
 {
     struct Case {
         const char *name;
-        const char *held;   // the receiving order's line of product 50: price|type|discount|tax1|tax2|quantity
+        const char *held;   // the receiving order's line of product 50: price|type|discount|tax1|tax2|quantity|compound
         const char *moved;  // the moved line, the same fields
-        BackOrderOutcome outcome;
+        TermDifferences differs;  // nothing: it merges
         const char *after;  // the receiving line afterwards: quantity x price / type / discount / tax1 / tax2
     };
     const Case cases[] = {
-        {"same terms", "20|3||5|7.5|2", "20|3|0|5|7.5|3", BackOrderOutcome::Added, "5x20/3//5/7.5"},
-        {"amount discounts are added", "20|0|2|5|7.5|2", "20|0|1.5|5|7.5|3", BackOrderOutcome::Added,
-         "5x20/0/3.5/5/7.5"},
-        {"same percentage, the same cents", "15|1|10|5|7.5|2", "15|1|10|5|7.5|3", BackOrderOutcome::Added,
-         "5x15/1/10/5/7.5"},
-        {"same per item", "15|2|1|5|7.5|2", "15|2|1|5|7.5|3", BackOrderOutcome::Added, "5x15/2/1/5/7.5"},
-        {"another price and discount", "20|0|2|5|7.5|2", "15|1|10|5|0|3", BackOrderOutcome::OtherTermsHeld,
+        {"same terms", "20|3||5|7.5|2|n", "20|3|0|5|7.5|3|n", {}, "5x20/3//5/7.5"},
+        {"amount discounts are added", "20|0|2|5|7.5|2|n", "20|0|1.5|5|7.5|3|n", {}, "5x20/0/3.5/5/7.5"},
+        {"same percentage", "15|1|10|5|7.5|2|n", "15|1|10|5|7.5|3|n", {}, "5x15/1/10/5/7.5"},
+        {"same per item", "15|2|1|5|7.5|2|n", "15|2|1|5|7.5|3|n", {}, "5x15/2/1/5/7.5"},
+        // Each line's tax to four decimals (0.0998 twice) is not the merged line's (0.1995): the
+        // terms are the same, so one line bills what the customer was to pay.
+        {"same terms whose four-decimal taxes do not add up", "1|3||0|9.975|1|n", "1|3||0|9.975|1|n", {},
+         "2x1/3//0/9.975"},
+        {"same percentage whose cents do not add up", "0.15|1|10|0|0|1|n", "0.15|1|10|0|0|1|n", {},
+         "2x0.15/1/10/0/0"},
+        {"same compounded rates", "20|3||5|7.875|2|y", "20|3||5|7.875|3|y", {}, "5x20/3//5/7.875"},
+        {"another price and discount", "20|0|2|5|7.5|2|n", "15|1|10|5|7.5|3|n", {.price = true, .discount = true},
          "2x20/0/2/5/7.5"},
-        {"another second rate", "20|3||5|7.5|2", "20|3||5|7.875|3", BackOrderOutcome::OtherTermsHeld,
-         "2x20/3//5/7.5"},
-        {"another discount kind", "20|0|2|5|7.5|2", "20|2|2|5|7.5|3", BackOrderOutcome::OtherTermsHeld,
-         "2x20/0/2/5/7.5"},
-        {"a percentage whose cents would differ", "0.15|1|10|0|0|1", "0.15|1|10|0|0|1",
-         BackOrderOutcome::OtherTermsHeld, "1x0.15/1/10/0/0"},
-        {"more than a line can hold", "20|3||5|7.5|32000", "20|3||5|7.5|3000", BackOrderOutcome::OtherTermsHeld,
+        {"another second rate", "20|3||5|7.5|2|n", "20|3||5|7.875|3|n", {.taxRate = true}, "2x20/3//5/7.5"},
+        {"another first rate", "20|3||5|7.5|2|n", "20|3||0|7.5|3|n", {.taxRate = true}, "2x20/3//5/7.5"},
+        {"another compound mark", "20|3||0|7.5|2|n", "20|3||0|7.5|3|y", {.compoundTax = true}, "2x20/3//0/7.5"},
+        {"another discount kind", "20|0|2|5|7.5|2|n", "20|2|2|5|7.5|3|n", {.discount = true}, "2x20/0/2/5/7.5"},
+        {"another percentage", "20|1|10|5|7.5|2|n", "20|1|15|5|7.5|3|n", {.discount = true}, "2x20/1/10/5/7.5"},
+        {"more than a line can hold", "20|3||5|7.5|32000|n", "20|3||5|7.5|3000|n", {.quantity = true},
          "32000x20/3//5/7.5"},
     };
     for (const Case &c : cases) {
@@ -344,9 +353,9 @@ TEST_F(BackOrder, aLineOfTheSameProductMergesOnlyWhenOneLineBillsWhatTheTwoWould
         addOrder({.number = 200, .customer = 2, .campaign = QStringLiteral("2005-08")});
         const QStringList held = QString::fromLatin1(c.held).split(u'|');
         addLine({.order = 200, .product = 50, .quantity = held[5].toLongLong(), .price = held[0]});
-        exec("UPDATE order_item SET discount_type_id = ?, item_discount_amt = ?, tax1_rate = ?, tax2_rate = ? "
-             "WHERE order_no = 200",
-             {held[1].toLongLong(), held[2], held[3], held[4]});
+        exec("UPDATE order_item SET discount_type_id = ?, item_discount_amt = ?, tax1_rate = ?, tax2_rate = ?, "
+             "item_tax_compound = ? WHERE order_no = 200",
+             {held[1].toLongLong(), held[2], held[3], held[4], held[6]});
         const QStringList moved = QString::fromLatin1(c.moved).split(u'|');
         BackOrderRequest r = request();
         r.line.Price = moved[0];
@@ -355,15 +364,17 @@ TEST_F(BackOrder, aLineOfTheSameProductMergesOnlyWhenOneLineBillsWhatTheTwoWould
         r.line.Unit_Tax1 = moved[3];
         r.line.Unit_Tax2 = moved[4];
         r.line.Qty = qint16(moved[5].toInt());
+        r.line.Unit_Tax_compound = moved[6];
         const QString before = snapshot();
-        const AccessResult<BackOrderResult> done = dal.dbBackOrderLine(r);
-        EXPECT_EQ(done.value.outcome, c.outcome);
+        const AccessResult<BackOrderResult> done = backOrder(r);
+        EXPECT_EQ(done.value.outcome, c.differs.any() ? BackOrderOutcome::OtherTermsHeld : BackOrderOutcome::Added);
+        EXPECT_EQ(done.value.differs, c.differs);
         EXPECT_EQ(done.value.orderNo, QStringLiteral("200"));
         EXPECT_EQ(text("SELECT item_quantity || 'x' || item_price || '/' || discount_type_id || '/' || "
                        "ifnull(item_discount_amt, '') || '/' || tax1_rate || '/' || tax2_rate AS t FROM order_item "
                        "WHERE order_no = 200"),
                   QLatin1String(c.after));
-        if (c.outcome != BackOrderOutcome::Added) {
+        if (c.differs.any()) {
             EXPECT_EQ(snapshot(), before);  // nothing written, the open order's line included
         }
     }

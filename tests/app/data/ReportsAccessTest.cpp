@@ -230,18 +230,18 @@ TEST_F(TrackReport, writesCellsStoredOtherwiseInTheirForms)
     }
 }
 
-// A quantity that is no number stops the build with the type error; Cancel leaves the table empty.
-TEST_F(TrackReport, aQuantityThatIsNoNumberStopsTheBuildWithATypeError)
+// A quantity or discount kind that is no number (an older database's, a restore's) stops no build:
+// it is read as the order screen reads it (no units, no discount) and the log names its line.
+TEST_F(TrackReport, aQuantityOrDiscountKindThatIsNoNumberIsReadAsTheScreenReadsIt)
 {
-    exec("UPDATE order_item SET item_quantity = 'two' WHERE order_no = 6");
+    exec("UPDATE order_item SET item_quantity = 'two', discount_type_id = 'x' WHERE order_no = 6");
     ReportObject header;
     header.Campaign_ID = Campaign;
-    EXPECT_EQ(DataAccessLayer().dbLoadTrackReport(header), AccessStatus::Cancelled);
-    ASSERT_EQ(errorBoxes(), 1);
-    EXPECT_EQ(ui.calls().back().errorBox.number, 13);
-    EXPECT_EQ(ui.calls().back().errorBox.description, QStringLiteral("Type mismatch"));
-    EXPECT_EQ(lastBoxLocation(), QStringLiteral("prjAccess.DataAccessLayer.dbLoadTrackReport"));
-    EXPECT_EQ(number("SELECT count(*) AS n FROM invoice"), 0);
+    EXPECT_EQ(DataAccessLayer().dbLoadTrackReport(header), AccessStatus::Done);
+    EXPECT_EQ(errorBoxes(), 0);
+    EXPECT_EQ(texts("SELECT typeof(item_quantity) || ' ' || item_quantity || '/' || typeof(discount_type_id) AS t "
+                    "FROM invoice WHERE order_no = 6"),
+              QStringLiteral("integer 0/null"));
 }
 
 // Answers Retry to the first error box, once `fix` has mended what caused it.
@@ -271,8 +271,8 @@ TEST_F(TrackReport, aRetriedBuildWritesEachLineOnce)
         addOrder({.number = number, .customer = 3, .campaign = Campaign});
         addTrackLine({.order = number, .product = 10, .price = QStringLiteral("4")});
     }
-    exec("UPDATE order_item SET item_quantity = 'two' WHERE order_no = 180");
-    RetryAfterFix retry([] { exec("UPDATE order_item SET item_quantity = 2 WHERE order_no = 180"); });
+    exec("UPDATE orders SET customer_id = 'three' WHERE order_no = 180");
+    RetryAfterFix retry([] { exec("UPDATE orders SET customer_id = 3 WHERE order_no = 180"); });
     const basic::ScopedUiService scope(retry);
     build();
     EXPECT_EQ(retry.count(basic::ScriptedUiService::Kind::ErrorBox), 1);

@@ -4,6 +4,7 @@
 #include "app/data/CampaignId.h"
 #include "app/data/OrderObject.h"
 #include "app/data/ProductObject.h"
+#include "app/services/OrderAmounts.h"
 #include "platform/basic/Dates.h"
 #include "platform/basic/RuntimeError.h"
 
@@ -61,7 +62,11 @@ protected:
                             "ORDER BY order_no, product_key");
     }
 
-    DataAccessLayer dal;
+    /// The run as the product screen starts it.
+    static AccessResult<ShortProductRun> shortRun(const ProductObject &p, const QString &message)
+    {
+        return DataAccessLayer().dbMoveShortProduct(p, message, OrderAmounts::mergeDifferences);
+    }
 };
 
 } // namespace
@@ -69,7 +74,7 @@ protected:
 TEST_F(ShortProduct, linesMoveToNewOrdersOfTheNextCampaignInEachCustomersLanguage)
 {
     exec("UPDATE order_item SET item_tax_compound = 'y' WHERE order_no = 100 AND product_key = 50");
-    const AccessResult<ShortProductRun> run = dal.dbMoveShortProduct(product(), QStringLiteral("Thank you."));
+    const AccessResult<ShortProductRun> run = shortRun(product(), QStringLiteral("Thank you."));
     ASSERT_TRUE(run.ok());
     EXPECT_EQ(run.value.moved, 2);
 
@@ -96,7 +101,7 @@ TEST_F(ShortProduct, linesMoveToNewOrdersOfTheNextCampaignInEachCustomersLanguag
     EXPECT_EQ(errorBoxes(), 0);
 
     // A second run finds nothing left to move.
-    EXPECT_EQ(dal.dbMoveShortProduct(product(), QStringLiteral("Thank you.")).value.moved, 0);
+    EXPECT_EQ(shortRun(product(), QStringLiteral("Thank you.")).value.moved, 0);
 }
 
 TEST_F(ShortProduct, existingOrderOfTheNextCampaignTakesTheLineOrItsQuantity)
@@ -104,7 +109,7 @@ TEST_F(ShortProduct, existingOrderOfTheNextCampaignTakesTheLineOrItsQuantity)
     addOrder({.number = 200, .customer = 2, .campaign = QStringLiteral("2005-08"), .message = QStringLiteral("Hi")});
     addOrder({.number = 201, .customer = 3, .campaign = QStringLiteral("2005-08"), .message = QStringLiteral("Salut")});
     addLine({.order = 200, .product = 50, .quantity = 3});  // back-ordered once before
-    ASSERT_EQ(dal.dbMoveShortProduct(product(), QStringLiteral("unused")).value.moved, 2);
+    ASSERT_EQ(shortRun(product(), QStringLiteral("unused")).value.moved, 2);
 
     EXPECT_EQ(linesOf(200), QStringLiteral("50x5"));  // one line, nothing lost
     EXPECT_EQ(linesOf(201), QStringLiteral("50x1"));
@@ -120,7 +125,7 @@ TEST_F(ShortProduct, billedQuantityNeverMergesIntoACreditLine)
     // 100 stay where they are and the run says so; customer 3's line still moves.
     addOrder({.number = 200, .customer = 2, .campaign = QStringLiteral("2005-08"), .message = QStringLiteral("Hi")});
     addLine({.order = 200, .product = 50, .quantity = 1, .credit = QStringLiteral(" y")});
-    const AccessResult<ShortProductRun> run = dal.dbMoveShortProduct(product(), QStringLiteral("unused"));
+    const AccessResult<ShortProductRun> run = shortRun(product(), QStringLiteral("unused"));
     ASSERT_EQ(run.status, AccessStatus::Done);
     EXPECT_EQ(run.value.moved, 1);
     ASSERT_EQ(run.value.kept.size(), 1u);
@@ -135,16 +140,13 @@ TEST_F(ShortProduct, billedQuantityNeverMergesIntoACreditLine)
     EXPECT_EQ(linesOf(201), QStringLiteral("50x1"));
     EXPECT_EQ(errorBoxes(), 0);
 
-    // The three steps report the same.
+    // A second run reports both lines that stay.
     addOrder({.number = 110, .customer = 2, .campaign = QStringLiteral("2005-07")});
     addLine({.order = 110, .product = 50, .quantity = 3});
-    ShortOrderList list;
-    ASSERT_TRUE(dal.dbGetProductShortArray(product(), list));
-    ShortOrderList kept;
-    OrderObject work;
-    ASSERT_TRUE(dal.dbCreateNewOrderforProductShort(list, product(), work, QString(), &kept));
-    ASSERT_EQ(kept.size(), 2u);
-    EXPECT_EQ(kept[1].orderNo, QStringLiteral("110"));
+    const AccessResult<ShortProductRun> again = shortRun(product(), QString());
+    ASSERT_EQ(again.value.kept.size(), 2u);
+    EXPECT_EQ(again.value.kept[1].orderNo, QStringLiteral("110"));
+    EXPECT_EQ(again.value.kept[1].reason, ShortLineKeptReason::CreditHeld);
     EXPECT_EQ(linesOf(110), QStringLiteral("50x3"));
     EXPECT_EQ(linesOf(200), QStringLiteral("50x1"));
 }
@@ -156,7 +158,7 @@ TEST_F(ShortProduct, aLineMovedOnByTheNextOrderTakesNoQuantity)
     addOrder({.number = 200, .customer = 2, .campaign = QStringLiteral("2005-08")});
     addLine({.order = 200, .product = 50, .quantity = 1, .price = QStringLiteral("0")});
     exec("UPDATE order_item SET item_inventory_flag = 'm' WHERE order_no = 200");
-    const AccessResult<ShortProductRun> run = dal.dbMoveShortProduct(product(), QStringLiteral("unused"));
+    const AccessResult<ShortProductRun> run = shortRun(product(), QStringLiteral("unused"));
     ASSERT_EQ(run.status, AccessStatus::Done);
     EXPECT_EQ(run.value.moved, 1);
     ASSERT_EQ(run.value.kept.size(), 1u);
@@ -170,7 +172,7 @@ TEST_F(ShortProduct, twoOrdersOfOneCustomerShareOneNextOrder)
 {
     addOrder({.number = 105, .customer = 2, .campaign = QStringLiteral("2005-07")});
     addLine({.order = 105, .product = 50, .quantity = 4});
-    ASSERT_EQ(dal.dbMoveShortProduct(product(), QString()).value.moved, 3);
+    ASSERT_EQ(shortRun(product(), QString()).value.moved, 3);
     ASSERT_EQ(ordersOf(2, "2005-08"), QStringLiteral("106"));
     EXPECT_EQ(linesOf(106), QStringLiteral("50x6"));
     EXPECT_EQ(message(106), QStringLiteral(" Product# 001234 is on backorder from Campaign# 2005-07"
@@ -182,7 +184,7 @@ TEST_F(ShortProduct, lastCampaignOfAYearMovesToTheFirstOfTheNext)
     addProduct({.key = 70, .number = 5, .campaign = QStringLiteral("2005-18")});
     addOrder({.number = 300, .customer = 3, .campaign = QStringLiteral("2005-18")});
     addLine({.order = 300, .product = 70});
-    ASSERT_EQ(dal.dbMoveShortProduct(product(70, QStringLiteral("5"), QStringLiteral("2005-18")), QString())
+    ASSERT_EQ(shortRun(product(70, QStringLiteral("5"), QStringLiteral("2005-18")), QString())
                   .value.moved,
               1);
     EXPECT_EQ(ordersOf(3, "2006-01"), QStringLiteral("301"));
@@ -196,25 +198,12 @@ TEST_F(ShortProduct, failureMidwayRollsBackWithNothingMoved)
     exec("CREATE TRIGGER refuse_second_order BEFORE INSERT ON orders WHEN NEW.order_no = 104 "
          "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     ui.queueErrorBoxAnswer(basic::ErrorBoxAnswer::Cancel);
-    const AccessResult<ShortProductRun> run = dal.dbMoveShortProduct(product(), QStringLiteral("Thank you."));
+    const AccessResult<ShortProductRun> run = shortRun(product(), QStringLiteral("Thank you."));
     EXPECT_EQ(run.status, AccessStatus::Cancelled);
     EXPECT_EQ(run.value.moved, 0);
     EXPECT_EQ(lastBoxLocation(), QStringLiteral("prjAccess.DataAccessLayer.dbMoveShortProduct"));
     EXPECT_EQ(snapshot(), before);
 
-    // The same through the three steps: the third fails and leaves the lines where they were.
-    ShortOrderList list;
-    ASSERT_TRUE(dal.dbGetProductShortArray(product(), list));
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0].orderNo, QStringLiteral("100"));
-    EXPECT_EQ(list[1].language, QStringLiteral("1"));
-    ASSERT_TRUE(dal.dbChangeProductShortMessages(list, product()));
-    EXPECT_EQ(list[0].message, QStringLiteral("Old A  Product: Lipstick #001234 is on backorder. "));
-    OrderObject work;
-    ui.queueErrorBoxAnswer(basic::ErrorBoxAnswer::Cancel);
-    EXPECT_FALSE(dal.dbCreateNewOrderforProductShort(list, product(), work, QString()));
-    EXPECT_EQ(linesOf(100), QStringLiteral("60x1 50x2"));
-    EXPECT_EQ(linesOf(101), QStringLiteral("50x1"));
 }
 
 TEST_F(ShortProduct, campaignThatIsNoCampaignIsRefusedWithAClearMessage)
@@ -224,20 +213,19 @@ TEST_F(ShortProduct, campaignThatIsNoCampaignIsRefusedWithAClearMessage)
     addLine({.order = 300, .product = 70});
     const QString before = snapshot();
     ui.queueErrorBoxAnswer(basic::ErrorBoxAnswer::Cancel);
-    EXPECT_EQ(dal.dbMoveShortProduct(product(70, QStringLiteral("5"), QStringLiteral("2005-19")), QString()).status,
+    EXPECT_EQ(shortRun(product(70, QStringLiteral("5"), QStringLiteral("2005-19")), QString()).status,
               AccessStatus::Cancelled);
     ASSERT_EQ(errorBoxes(), 1);
     EXPECT_TRUE(ui.calls()[0].errorBox.description.contains(QStringLiteral("\"2005-19\" is not a campaign")));
     EXPECT_EQ(snapshot(), before);
 }
 
-TEST_F(ShortProduct, stepsReportWhenNoRegularLineHoldsTheProduct)
+TEST_F(ShortProduct, nothingMovesWhenNoRegularLineHoldsTheProduct)
 {
     exec("DELETE FROM order_item WHERE item_credit_flag = 'n' AND product_key = 50");
-    ShortOrderList list{{QStringLiteral("stale"), QString(), QString()}};
-    EXPECT_FALSE(dal.dbGetProductShortArray(product(), list));
-    EXPECT_TRUE(list.empty());
-    EXPECT_EQ(dal.dbMoveShortProduct(product(), QString()).value.moved, 0);
+    const QString before = snapshot();
+    EXPECT_EQ(shortRun(product(), QString()).value.moved, 0);
+    EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(errorBoxes(), 0);
 }
 
@@ -278,7 +266,7 @@ TEST_F(ShortProduct, aSecondLineAtOtherTermsStaysAndIsListedWhileTheRestMoves)
     // 105's line, at another price, could not share that line and stays, untouched and unannounced.
     addOrder({.number = 105, .customer = 2, .campaign = QStringLiteral("2005-07"), .message = QStringLiteral("B")});
     addLine({.order = 105, .product = 50, .quantity = 3, .price = QStringLiteral("15.00")});
-    const AccessResult<ShortProductRun> run = dal.dbMoveShortProduct(product(), QString());
+    const AccessResult<ShortProductRun> run = shortRun(product(), QString());
     ASSERT_EQ(run.status, AccessStatus::Done);
     EXPECT_EQ(run.value.moved, 2);  // orders 100 and 101
     EXPECT_EQ(run.value.campaign, QStringLiteral("2005-08"));
@@ -286,9 +274,32 @@ TEST_F(ShortProduct, aSecondLineAtOtherTermsStaysAndIsListedWhileTheRestMoves)
     EXPECT_EQ(run.value.kept[0].orderNo, QStringLiteral("105"));
     EXPECT_EQ(run.value.kept[0].receivingOrder, QStringLiteral("106"));
     EXPECT_EQ(run.value.kept[0].reason, ShortLineKeptReason::OtherTerms);
+    EXPECT_EQ(run.value.kept[0].differs, TermDifferences{.price = true});
     EXPECT_EQ(linesOf(105), QStringLiteral("50x3"));
     EXPECT_EQ(message(105), QStringLiteral("B"));
     EXPECT_EQ(linesOf(106), QStringLiteral("50x2"));
     EXPECT_EQ(text("SELECT item_price AS t FROM order_item WHERE order_no = 106"), QStringLiteral("12.50"));
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+TEST_F(ShortProduct, aLineAtTheSameTermsJoinsTheNextOrdersLineWhateverItsFourDecimalTaxes)
+{
+    // Each unit's tax at 9.975 % is 0.0998, the merged line's 0.1995: the terms are the same, so
+    // the line moves and joins; at another compound mark it stays, and the run says why.
+    addOrder({.number = 200, .customer = 2, .campaign = QStringLiteral("2005-08")});
+    addLine({.order = 200, .product = 50, .quantity = 1});
+    exec("UPDATE order_item SET item_price = '1', item_quantity = 1, tax1_rate = '0', tax2_rate = '9.975', "
+         "item_tax_compound = 'n' WHERE product_key = 50");
+    addOrder({.number = 110, .customer = 2, .campaign = QStringLiteral("2005-07")});
+    addLine({.order = 110, .product = 50, .quantity = 1, .price = QStringLiteral("1")});
+    exec("UPDATE order_item SET tax1_rate = '0', tax2_rate = '9.975', item_tax_compound = 'y' WHERE order_no = 110");
+    const AccessResult<ShortProductRun> run = shortRun(product(), QString());
+    ASSERT_EQ(run.status, AccessStatus::Done);
+    EXPECT_EQ(run.value.moved, 2);  // orders 100 and 101
+    EXPECT_EQ(linesOf(200), QStringLiteral("50x2"));
+    ASSERT_EQ(run.value.kept.size(), 1u);
+    EXPECT_EQ(run.value.kept[0].orderNo, QStringLiteral("110"));
+    EXPECT_EQ(run.value.kept[0].differs, TermDifferences{.compoundTax = true});
+    EXPECT_EQ(linesOf(110), QStringLiteral("50x1"));
     EXPECT_EQ(errorBoxes(), 0);
 }

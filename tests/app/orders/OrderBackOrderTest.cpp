@@ -209,7 +209,7 @@ TEST_F(OrderBackOrderTest, aMovedLineChangedOnTheItemScreenStaysMarkedAsMoved)
               QStringLiteral("9/m"));
 }
 
-TEST_F(OrderBackOrderTest, aMovedLineGivenAnAmountAgainIsOrderedBilledAndMovedLikeAnyOther)
+TEST_F(OrderBackOrderTest, aMovedLineIsGivenNoPriceWhileTheNextCampaignBillsIt)
 {
     QString before;
     moveThroughItemScreen("000101", before);
@@ -222,26 +222,54 @@ TEST_F(OrderBackOrderTest, aMovedLineGivenAnAmountAgainIsOrderedBilledAndMovedLi
                                    "ORDER BY order_no, product_id");
     };
     EXPECT_EQ(purchaseOrder(), QString());  // the moved line is ordered in the next campaign
+    const auto priceAgain = [&] {
+        orders::OrderDetail &screen = showOrder(10);
+        grid(screen, "gridItems").setRow(1);
+        thenOnModal(
+            [&](QDialog &item) {
+                box(item, "txtQty").setText(QStringLiteral("1"));
+                box(item, "txtPrice").setText(QStringLiteral("10.00"));
+                button(item, "cmdOK").click();  // Update
+                if (item.isVisible())
+                    button(item, "cmdCancel").click();
+            },
+            QStringLiteral("OrderItemDetail"));
+        button(screen, "cmdEditProduct").click();
+        flush();
+    };
+    // Order 12 of 2005-02 bills the unit: priced here too, both invoices would bill it.
+    for (const char *language : {"english", "french"}) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        ui.clear();
+        priceAgain();
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_EQ(messages()[0],
+                  QString::fromUtf8(*language == 'e'
+                                        ? "This product was moved to order 12 of campaign 2005-02, which bills it. "
+                                          "Remove it from that order first, then give it a price here."
+                                        : "Ce produit a été déplacé vers la commande 12 de la campagne 2005-02, qui le "
+                                          "facture. Retirez-le d'abord de cette commande, puis donnez-lui un prix "
+                                          "ici."));
+        EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Warning);
+        EXPECT_EQ(lineOf(10), QStringLiteral("2x0m"));
+        EXPECT_EQ(receivingLines(), QStringLiteral("12:101x2@10yn"));
+        EXPECT_EQ(purchaseOrder(), QString());
+    }
+    setLanguage("english");
 
-    orders::OrderDetail &screen = showOrder(10);
-    grid(screen, "gridItems").setRow(1);
-    thenOnModal(
-        [&](QDialog &item) {
-            box(item, "txtQty").setText(QStringLiteral("1"));
-            box(item, "txtPrice").setText(QStringLiteral("10.00"));
-            button(item, "cmdOK").click();  // Update
-        },
-        QStringLiteral("OrderItemDetail"));
-    button(screen, "cmdEditProduct").click();
-    flush();
-    // Billed again, so ordered again: the invoice's unit is on the purchase order.
+    // Removed there, the line is an ordinary one again: billed, so ordered.
+    OrderFixture::exec("DELETE FROM order_item WHERE order_no = 12");
+    ui.clear();
+    priceAgain();
+    EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(lineOf(10), QStringLiteral("1x10n"));
     EXPECT_EQ(purchaseOrder(), QStringLiteral("10/000101x1"));
 
     ui.clear();
     moveThroughItemScreen("000101", before);  // and it moves like any other line
     EXPECT_EQ(lineOf(10), QStringLiteral("1x0m"));
-    EXPECT_EQ(receivingLines(), QStringLiteral("12:101x3@10yn"));
+    EXPECT_EQ(receivingLines(), QStringLiteral("12:101x1@10yn"));
     EXPECT_EQ(purchaseOrder(), QString());
 }
 
@@ -308,14 +336,15 @@ const ItemScreenMove ItemScreenMoves[] = {
          OrderFixture::addLine({.order = 20, .product = 101, .quantity = 3, .price = QStringLiteral("15")});
          OrderFixture::exec("UPDATE order_item SET tax1_rate = '5', tax2_rate = '7.5' WHERE order_no = 20");
      },
-     "000101", 1, "The customer's order 20 of campaign 2005-02 already holds this product at another price", "2x10.00n",
+     "000101", 1, "The customer's order 20 of campaign 2005-02 already holds this product on other terms (price), so", "2x10.00n",
      "20:101x3@15nn", 0, true},
     {"otherTermsInFrench", "french",
      [] {
          OrderFixture::addOrder({.number = 20, .customer = 2, .campaign = QStringLiteral("2005-02")});
          OrderFixture::addLine({.order = 20, .product = 101, .quantity = 3, .price = QStringLiteral("15")});
      },
-     "000101", 1, "La commande 20 du client dans la campagne 2005-02 contient déjà ce produit à un autre prix",
+     "000101", 1, "La commande 20 du client dans la campagne 2005-02 contient déjà ce produit à d'autres conditions "
+     "(prix) ;",
      "2x10.00n", "20:101x3@15nn", 0, true},
 };
 
@@ -334,6 +363,12 @@ TEST_P(OrderBackOrderItemScreenTest, movesABilledLineOnceAndNeverACredit)
     }
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].startsWith(QString::fromUtf8(c.told))) << messages()[0].toStdString();
+    // A refusal warns; the move itself is a notice.
+    for (const auto &call : ui.calls()) {
+        if (call.kind == basic::ScriptedUiService::Kind::Message) {
+            EXPECT_EQ(call.message.icon, c.refused ? basic::MessageIcon::Warning : basic::MessageIcon::Information);
+        }
+    }
     if (c.refused) {
         EXPECT_EQ(snapshot(), before);
     }

@@ -606,6 +606,52 @@ TEST_F(OrderItemDetailTest, aCreditLinesDiscountIsHeldToItsAmountInAddAndUpdateM
     }
 }
 
+// A credit line shows its amount discounts with the credit's minus sign: opened with Modify item
+// and confirmed with OK unchanged, it saves as it stood.
+TEST_F(OrderItemDetailTest, aCreditLineWithAnAmountDiscountSavesUnchanged)
+{
+    struct Case {
+        const char *name;
+        const char *language;
+        int type;  // 0 amount, 2 per item
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"amount", "english", 0, "-5"},
+        {"per item", "english", 2, "-2"},
+        {"amount in French", "french", 0, "-5.5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setLanguage(c.language);
+        CustomerFixture::exec("UPDATE order_item SET discount_type_id = ?, item_discount_amt = ? WHERE order_no = 10 "
+                              "AND product_key = 102",
+                              {c.type, QLatin1String(c.stored)});
+        const QString before = OrderFixture::text(
+            "SELECT discount_type_id || '|' || item_discount_amt || '|' || printf('%.2f', item_price) || '|' || "
+            "item_quantity || '|' || item_credit_flag AS t FROM order_item WHERE order_no = 10 AND product_key = 102");
+        ui.clear();
+        orders::OrderDetail &screen = showOrder(10);
+        grid(screen, "gridItems").setRow(2);  // product 102, the credit
+        thenOnModal(
+            [&](QDialog &item) {
+                EXPECT_TRUE(box(item, "txtDiscount").text().startsWith(u'-'));
+                button(item, "cmdOK").click();
+                EXPECT_FALSE(item.isVisible()) << "the unchanged line is saved and the screen closes";
+                if (item.isVisible())
+                    button(item, "cmdCancel").click();
+            },
+            QStringLiteral("OrderItemDetail"));
+        button(screen, "cmdEditProduct").click();
+        flush();
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+        EXPECT_EQ(OrderFixture::text("SELECT discount_type_id || '|' || item_discount_amt || '|' || "
+                                     "printf('%.2f', item_price) || '|' || item_quantity || '|' || item_credit_flag "
+                                     "AS t FROM order_item WHERE order_no = 10 AND product_key = 102"),
+                  before);
+    }
+}
+
 TEST_F(OrderItemDetailTest, theDiscountBoxTakesNoAmountWhileNoDiscountIsChosen)
 {
     for (const char *language : {"english", "french"}) {

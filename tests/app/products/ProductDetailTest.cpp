@@ -485,3 +485,32 @@ TEST_F(ProductDetailTest, aProductOfACampaignOutsideTheListKeepsItsCampaign)
     EXPECT_EQ(stored("product_price", 22), u"11");
     EXPECT_TRUE(questions().isEmpty());  // saved, so New had nothing to ask
 }
+
+TEST_F(ProductDetailTest, aShortRunNamesWhatKeepsALineInItsOrder)
+{
+    // Customer 2's order of 2005-08 holds the lipstick at another price: order 10's line stays.
+    OrderFixture::addOrder({11, 2, QStringLiteral("2005-08")});
+    OrderFixture::addLine({11, 20});
+    OrderFixture::exec("UPDATE order_item SET item_price = '9.99' WHERE order_no = 11");
+    struct Case {
+        const char *language;
+        const char *report;
+    };
+    const Case cases[] = {
+        {"english", "No line was moved.\nThese orders keep their line, unchanged:\n- Order 10: order 11 of the next "
+                    "campaign holds this product on other terms (price); one line cannot bill both."},
+        {"french", "Aucune ligne n'a été déplacée.\nCes commandes gardent leur ligne, sans changement :\n- Commande 10 : "
+                   "la commande 11 de la campagne suivante contient ce produit à d'autres conditions (prix) ; une "
+                   "seule ligne ne peut pas facturer les deux."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        OrderFixture::exec("UPDATE system_information SET language = ?", {QLatin1String(c.language)});
+        shell::GetSystemInfo(gPreference());
+        ui.clear();
+        ui.queueConfirmAnswer(true);
+        open(QStringLiteral("20"), [&](QDialog &s) { button(s, "cmdShort").click(); });
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.report)});
+        EXPECT_EQ(linesOfProduct20InOrder10(), 1);
+    }
+}

@@ -16,7 +16,9 @@
 #include "app/orders/OrderFunctions.h"
 #include "app/orders/OrderScreens.h"
 #include "app/reports/InvoicePrintRun.h"
+#include "app/reports/PurchaseOrderPrintRun.h"
 #include "app/reports/ReportingFunctions.h"
+#include "app/shell/CampaignActuals.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/ScreenTranslator.h"
@@ -293,6 +295,79 @@ TEST_F(OneAmountPerOrder, aRateOrPriceThatIsNoNumberReadsAsZeroOnEveryPaper)
                 << report.toStdString();
             EXPECT_EQ(screenTotal(58, "txtGrandAdj", french), expected);
             EXPECT_EQ(errorBoxes(), 0);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+/// The log's lines while it lives.
+class LogNotes {
+public:
+    LogNotes() : m_previous(qInstallMessageHandler(&LogNotes::keep)) { notes().clear(); }
+    ~LogNotes() { qInstallMessageHandler(m_previous); }
+    LogNotes(const LogNotes &) = delete;
+    LogNotes &operator=(const LogNotes &) = delete;
+
+    static QStringList &notes()
+    {
+        static QStringList kept;
+        return kept;
+    }
+
+private:
+    static void keep(QtMsgType, const QMessageLogContext &, const QString &message) { notes() << message; }
+    QtMessageHandler m_previous;
+};
+
+// A line's quantity, discount kind or discount amount stored as text that is no number (an older
+// database's, a restore's) is read as the order screen reads it, on every paper and on the
+// dashboard: none stops, and the log says which order and line hold it.
+TEST_F(OneAmountPerOrder, aLineCellThatIsNoNumberStopsNoPaperAndIsNoted)
+{
+    struct Case {
+        const char *name;
+        const char *quantity;
+        const char *discountType;
+        const char *discount;
+        const char *clean[3];  // the same line as the screen reads it: quantity, kind, amount
+        const char *total;     // order 58 charges 2.00, tax 1 at 5 % only
+    };
+    const Case cases[] = {
+        {"a discount kind that is no number", "1", "x", "2", {"1", "3", "2"}, "12.60"},
+        {"a discount amount that is no number", "1", "0", "two", {"1", "0", "0"}, "12.60"},
+        {"a quantity that is no number", "many", "3", "", {"0", "3", ""}, "2.10"},
+    };
+    const auto setLine = [](const char *quantity, const char *type, const char *discount) {
+        exec("update order_item set item_quantity = ?, discount_type_id = ?, item_discount_amt = ? where order_no = 58",
+             {QLatin1String(quantity), QLatin1String(type), QLatin1String(discount)});
+    };
+    for (const bool french : {false, true}) {
+        setLanguage(french ? QStringLiteral("french") : QStringLiteral("english"));
+        const basic::Language language = french ? basic::Language::French : basic::Language::English;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (french ? " (French)" : ""));
+            setLine(c.clean[0], c.clean[1], c.clean[2]);
+            const shell::CampaignActuals clean = shell::CalculateCampaignActuals(QStringLiteral("2005-01"), language);
+            setLine(c.quantity, c.discountType, c.discount);
+            const LogNotes log;
+            const std::optional<Money> expected = Money::parse(QString::fromLatin1(c.total));
+            const QString page = invoice(58);
+            EXPECT_EQ(amountAfter(page, QString::fromUtf8(french ? "Total :" : "Total:"), french), expected)
+                << page.toStdString();
+            const QString report = deliveryReport();
+            EXPECT_EQ(reportAmount(report, QStringLiteral("Shape58, Ann"), french), expected) << report.toStdString();
+            const QString po = dir.filePath(QStringLiteral("po.pdf"));
+            EXPECT_EQ(reports::PurchaseOrderPrintRun({InvoiceOutput::Pdf, po, {}, {}}).print(QStringLiteral("2005-01")),
+                      InvoiceRunResult::Printed);
+            EXPECT_EQ(screenTotal(58, "txtGrandAdj", french), expected);
+            EXPECT_EQ(shell::CalculateCampaignActuals(QStringLiteral("2005-01"), language).total, clean.total);
+            EXPECT_EQ(errorBoxes(), 0);
+            // Each paper's build notes the line once: the invoice, the delivery report, the purchase order.
+            const QStringList notes = LogNotes::notes().filter(QStringLiteral("Order 58, line of product 001001"));
+            EXPECT_GE(notes.size(), 3) << LogNotes::notes().join(u'\n').toStdString();
         }
     }
 }

@@ -394,11 +394,22 @@ TEST_F(CampaignActualsFromTheDatabase, neverTakeAnotherReportsRowsNorDisturbThem
     EXPECT_EQ(count(basic::ScriptedUiService::Kind::ErrorBox), 0);
 }
 
-TEST_F(CampaignActualsFromTheDatabase, aQuantityThatIsNoNumberFailsToTheCaller)
+TEST_F(CampaignActualsFromTheDatabase, aQuantityOrDiscountKindThatIsNoNumberReadsAsTheScreenReadsIt)
 {
     writeCampaign();
-    OrderFixture::exec("UPDATE order_item SET item_quantity = 'many' WHERE order_no = 6 AND product_key = 10");
-    EXPECT_THROW(shell::CalculateCampaignActuals(QStringLiteral("2005-07"), Language::English), basic::RuntimeError);
+    // The line read as the order screen reads it: no quantity bills nothing, no kind takes nothing off.
+    OrderFixture::exec("UPDATE order_item SET item_quantity = 0, discount_type_id = 3 WHERE order_no = 6 AND "
+                       "product_key = 10");
+    const shell::CampaignActuals expected = shell::CalculateCampaignActuals(QStringLiteral("2005-07"), Language::English);
+    OrderFixture::exec("UPDATE order_item SET item_quantity = 'many', discount_type_id = 'x' WHERE order_no = 6 AND "
+                       "product_key = 10");
+    const shell::CampaignActuals actuals = shell::CalculateCampaignActuals(QStringLiteral("2005-07"), Language::English);
+    EXPECT_EQ(actuals.total, expected.total);
+    EXPECT_EQ(actuals.orders, expected.orders);
+    const shell::CampaignActuals read =
+        shell::actualsFromLines(shell::readActualsLines(QStringLiteral("2005-07"), Language::English), Language::English);
+    EXPECT_EQ(read.total, expected.total);
+    EXPECT_EQ(count(basic::ScriptedUiService::Kind::ErrorBox), 0);
 }
 
 } // namespace

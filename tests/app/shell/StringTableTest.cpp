@@ -36,17 +36,17 @@ QString writeFile(const QTemporaryDir &dir, const QByteArray &content)
 TEST(StringTable, shipsEveryListedTextInBothLanguages)
 {
     const StringTable table = programTable();
-    // English 2-287 without 145, 150 (never used) and 237, 283, 284 (never existed): 281 texts;
-    // each has its French twin at +500, 787 included.
-    EXPECT_EQ(table.size(), 2 * 281);
+    // English 2-287 without 145, 150 (never used) and 237, 283, 284 (never existed), and the
+    // message 295: 282 texts; each has its French twin at +500, 787 and 795 included.
+    EXPECT_EQ(table.size(), 2 * 282);
     int english = 0;
-    for (int id = 2; id <= 287; ++id) {
+    for (int id = 2; id <= 295; ++id) {
         if (!table.contains(id))
             continue;
         ++english;
         EXPECT_TRUE(table.contains(id + 500)) << "no French text for " << id;
     }
-    EXPECT_EQ(english, 281);
+    EXPECT_EQ(english, 282);
 }
 
 TEST(StringTable, leavesOutTheAbsentIds)
