@@ -68,6 +68,8 @@ private:
     /// Shows the message of a file problem; true when it was one of the worded ones.
     bool reportFileProblem(const BackupOutcome &outcome, bool restoring);
     bool isEnglish() const;
+    /// How long a backup waits for another program's lock, in whole seconds.
+    static int busySeconds();
     /// The window title of the working language.
     void showTitle();
     QString confirmTitle(bool withStop) const;
