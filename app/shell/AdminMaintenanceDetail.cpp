@@ -100,6 +100,8 @@ void AdminMaintenanceDetail::buildLayout()
     m_backup = admin::button(backup, "cmdBackup", QStringLiteral("&Backup"), 226);
     auto *description = admin::label(backup, "lblBackupDesc", QString(), 139);
     description->setWordWrap(true);
+    description->installEventFilter(this);
+    m_wrapped = {description};
     gridOf(backup)->addWidget(description, 1, 0, 1, 3);
     gridOf(backup)->addWidget(admin::label(backup, "lblLocationtoBackup", QStringLiteral("Choose a backup location:"), 210), 2, 0, 1, 3);
     gridOf(backup)->addWidget(admin::label(backup, "Label4", QStringLiteral("Folder:"), 225), 3, 0);
@@ -117,6 +119,8 @@ void AdminMaintenanceDetail::buildLayout()
     m_restore->setEnabled(false);
     auto *restoreText = admin::label(restore, "Label1", QString(), 142);
     restoreText->setWordWrap(true);
+    restoreText->installEventFilter(this);
+    m_wrapped.push_back(restoreText);
     gridOf(restore)->addWidget(restoreText, 1, 0, 1, 3);
     gridOf(restore)->addWidget(admin::label(restore, "lblFileNamePath", QStringLiteral("Filename (including location):"), 215), 2, 0, 1, 3);
     gridOf(restore)->addWidget(m_fileName, 3, 0, 1, 2);
@@ -166,6 +170,8 @@ void AdminMaintenanceDetail::showTitle()
 {
     setWindowTitle(isEnglish() ? QStringLiteral("Dorvanta 2006") : QStringLiteral("Gestion de base de données"));
     // The wrapped descriptions take more lines in French: the window grows to show them whole.
+    for (QLabel *label : m_wrapped)
+        fitWrapped(*label);
     layout()->activate();
     const QSize shown = isVisible() ? size() : sizeHint();
     const int needed = layout()->totalHeightForWidth(shown.width());
@@ -459,10 +465,26 @@ void AdminMaintenanceDetail::elideRestoreFile()
     m_fileName->setText(m_fileName->fontMetrics().elidedText(m_restoreFile, Qt::ElideMiddle, m_fileName->width()));
 }
 
+void AdminMaintenanceDetail::fitWrapped(QLabel &label)
+{
+    // The grid gives a wrapped label the height of its text at the window's first width only;
+    // its height is kept to what its text needs at the width it has, so no line is ever cut.
+    const int width = label.width() > 0 && label.isVisible() ? label.width() : label.sizeHint().width();
+    const int needed = label.heightForWidth(width);
+    if (needed > 0 && label.minimumHeight() != needed)
+        label.setMinimumHeight(needed);
+}
+
 bool AdminMaintenanceDetail::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_fileName && event->type() == QEvent::Resize)
         elideRestoreFile();
+    if (event->type() == QEvent::Resize) {
+        for (QLabel *label : m_wrapped) {
+            if (watched == label)
+                fitWrapped(*label);
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 
