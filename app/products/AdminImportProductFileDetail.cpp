@@ -428,7 +428,6 @@ void AdminImportProductFileDetail::downloadFinished()
         showStatus(importedStatus());
         break;
     case DownloadOutcome::ConnectionFailed:
-    case DownloadOutcome::TimedOut:
         basic::uiService().message(
             text(englishText(),
                  "A connection to the Calvento website could not be established. Please verify that your computer is "
@@ -439,7 +438,11 @@ void AdminImportProductFileDetail::downloadFinished()
         showStatus(QString());
         break;
     case DownloadOutcome::TooLarge:
+    case DownloadOutcome::TooLargeUnpacked:
     case DownloadOutcome::TooSlow:
+    case DownloadOutcome::TimedOut:
+    case DownloadOutcome::Interrupted:
+    case DownloadOutcome::Redirected:
     case DownloadOutcome::Unreadable:
         showStatus(QString());
         basic::uiService().message(refusedText(outcome), basic::MessageIcon::Critical);
@@ -476,6 +479,50 @@ QString AdminImportProductFileDetail::refusedText(DownloadOutcome outcome) const
                        : file + QStringLiteral(" dépasse %1 Mo, bien plus qu'un catalogue de campagne, et n'a pas été "
                                                "téléchargé. Veuillez vous assurer de sélectionner la bonne campagne.")
                                     .arg(megabytes);
+    }
+    if (outcome == DownloadOutcome::TooLargeUnpacked) {
+        const qint64 megabytes = (ProductDownload::maximumSize() + Megabyte - 1) / Megabyte;
+        return english ? file + QStringLiteral(" is larger than %1 MB once unpacked, far more than a campaign's "
+                                               "catalogue, and was not downloaded. Please ensure that you selected the "
+                                               "correct campaign.")
+                                    .arg(megabytes)
+                       : file + QStringLiteral(" dépasse %1 Mo une fois décompressé, bien plus qu'un catalogue de "
+                                               "campagne, et n'a pas été téléchargé. Veuillez vous assurer de "
+                                               "sélectionner la bonne campagne.")
+                                    .arg(megabytes);
+    }
+    const QString download = english ? QStringLiteral("the download of the product data file for campaign: ") +
+                                           m_downloadCampaign
+                                     : QStringLiteral("le téléchargement du fichier de données sur le produit de la "
+                                                      "campagne: ") +
+                                           m_downloadCampaign;
+    if (outcome == DownloadOutcome::TimedOut) {
+        const qint64 seconds = (ProductDownload::timeout().count() + 999) / 1000;
+        const char *unit = english ? (seconds == 1 ? "second" : "seconds") : (seconds == 1 ? "seconde" : "secondes");
+        const QString span = QString::number(seconds) + u' ' + QLatin1String(unit);
+        return english ? QStringLiteral("The Calvento website sent nothing for %1, and %2 was stopped. Please try "
+                                        "again later.")
+                             .arg(span, download)
+                       : QStringLiteral("Le site Web du Calvento n'a rien envoyé pendant %1, et %2 a été arrêté. "
+                                        "Veuillez réessayer plus tard.")
+                             .arg(span, download);
+    }
+    if (outcome == DownloadOutcome::Interrupted) {
+        return english ? QStringLiteral("The connection to the Calvento website was broken before the end of %1. No "
+                                        "product was imported. Please try again.")
+                             .arg(download)
+                       : QStringLiteral("La connexion au site Web du Calvento a été interrompue avant la fin du %1. "
+                                        "Aucun produit n'a été importé. Veuillez réessayer.")
+                             .arg(download.mid(3));
+    }
+    if (outcome == DownloadOutcome::Redirected) {
+        const QString target = m_download->redirectTarget().toDisplayString();
+        return english ? QStringLiteral("The Calvento website sent %1 to another address (%2), which Dorvanta does not "
+                                        "follow. The file was not downloaded.")
+                             .arg(download, target)
+                       : QStringLiteral("Le site Web du Calvento a renvoyé %1 vers une autre adresse (%2), que Dorvanta "
+                                        "ne suit pas. Le fichier n'a pas été téléchargé.")
+                             .arg(download, target);
     }
     if (outcome == DownloadOutcome::TooSlow) {
         const qint64 ms = ProductDownload::deadline().count();

@@ -14,6 +14,7 @@
 #include <limits>
 #include <sys/types.h>
 
+#include "app/products/BodyInflater.h"
 #include "app/products/Logging.h"
 
 namespace products {
@@ -80,6 +81,7 @@ ProductDownload::ProductDownload(QObject *parent) : QObject(parent)
     connect(&m_deadline, &QTimer::timeout, this, &ProductDownload::onDeadline);
 }
 
+// Out of line: BodyInflater is complete here.
 ProductDownload::~ProductDownload()
 {
     if (m_reply) {
@@ -148,7 +150,12 @@ void ProductDownload::start(const QUrl &url)
     m_reason.clear();
     m_error.clear();
     m_received = 0;
+    m_packed = 0;
+    m_inflater.reset();
+    m_encodingKnown = false;
+    m_redirectTarget.clear();
     m_cancelled = m_timedOut = m_writeFailed = m_diskFull = m_tooLarge = m_tooSlow = false;
+    m_tooLargeUnpacked = m_unreadable = false;
 
     m_file = std::make_unique<QTemporaryFile>(QDir::tempPath() + u'/' + QLatin1String(BodyPrefix) +
                                               QString::number(QCoreApplication::applicationPid()) +
@@ -162,11 +169,16 @@ void ProductDownload::start(const QUrl &url)
     }
     QNetworkRequest request(url);
     request.setTransferTimeout(0);  // the idle timer below decides, so a time-out is told apart
+    // Asked for by name, a compressed answer reaches this object as it was sent and is unpacked
+    // here under the size limit; the network layer's own unpacking ends a decompression bomb
+    // without ever finishing the transfer.
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
     m_reply = m_network.get(request);
     m_reply->setReadBufferSize(ReadAhead);  // the transfer waits while the program writes
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &ProductDownload::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &ProductDownload::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, [this] { complete(*m_reply); });
+    connect(m_reply, &QNetworkReply::errorOccurred, this, &ProductDownload::onError);
     m_idle.start(timeout());
     m_deadline.start(deadline());
 }
@@ -214,17 +226,57 @@ void ProductDownload::onReadyRead()
 {
     m_idle.start(timeout());
     const QByteArray data = m_reply->readAll();
-    m_received += data.size();
-    if (m_received > maximumSize()) {
+    m_packed += data.size();
+    if (m_packed > maximumSize()) {
         refuseSize();
         return;
     }
-    if (!m_writeFailed && !writeAll(*m_file, data)) {
-        writeFailed();
-        m_reply->abort();
+    if (!m_encodingKnown) {
+        m_encodingKnown = true;
+        bool known = false;
+        const std::optional<BodyInflater::Encoding> encoding =
+            BodyInflater::encodingOf(m_reply->rawHeader("Content-Encoding"), known);
+        if (!known) {
+            refuseBody(QStringLiteral("the body's encoding \"%1\" is unknown")
+                           .arg(QString::fromLatin1(m_reply->rawHeader("Content-Encoding"))));
+            return;
+        }
+        if (encoding)
+            m_inflater = std::make_unique<BodyInflater>(*encoding);
+    }
+    if (!m_inflater) {
+        if (store(data.constData(), data.size()))
+            emit progressed(m_received);
         return;
     }
+    switch (m_inflater->feed(data, [this](const char *piece, qsizetype size) { return store(piece, size); })) {
+    case BodyInflater::Status::Broken:
+        refuseBody(QStringLiteral("the compressed body does not unpack"));
+        return;
+    case BodyInflater::Status::Stopped:
+        return;
+    case BodyInflater::Status::Running:
+    case BodyInflater::Status::Finished:
+        break;
+    }
     emit progressed(m_received);
+}
+
+bool ProductDownload::store(const char *data, qsizetype size)
+{
+    if (m_received + size > maximumSize()) {
+        if (m_inflater)
+            m_tooLargeUnpacked = true;
+        refuseSize();
+        return false;
+    }
+    m_received += size;
+    if (!m_writeFailed && !writeAll(*m_file, QByteArray::fromRawData(data, size))) {
+        writeFailed();
+        m_reply->abort();
+        return false;
+    }
+    return true;
 }
 
 void ProductDownload::refuseSize()
@@ -232,8 +284,33 @@ void ProductDownload::refuseSize()
     if (m_tooLarge)
         return;
     m_tooLarge = true;
-    m_error = QStringLiteral("the body is over %1 bytes").arg(maximumSize());
+    m_error = m_tooLargeUnpacked ? QStringLiteral("the unpacked body is over %1 bytes").arg(maximumSize())
+                                 : QStringLiteral("the body is over %1 bytes").arg(maximumSize());
     m_reply->abort();
+}
+
+void ProductDownload::refuseBody(const QString &why)
+{
+    m_unreadable = true;
+    m_error = why;
+    m_reply->abort();
+}
+
+void ProductDownload::onError()
+{
+    // The transfer normally finishes right after its error; a few errors of the network layer
+    // never finish it, and the user would wait for the time-out.
+    QNetworkReply *reply = m_reply;
+    QMetaObject::invokeMethod(
+        this,
+        [this, reply] {
+            if (m_reply != reply || !reply)
+                return;
+            reply->disconnect(this);
+            reply->abort();
+            complete(*reply);
+        },
+        Qt::QueuedConnection);
 }
 
 void ProductDownload::writeFailed()
@@ -266,6 +343,8 @@ DownloadOutcome ProductDownload::outcomeOf(const QNetworkReply &reply) const
 {
     if (m_cancelled)
         return DownloadOutcome::Cancelled;
+    if (m_tooLargeUnpacked)
+        return DownloadOutcome::TooLargeUnpacked;
     if (m_tooLarge)
         return DownloadOutcome::TooLarge;
     if (m_tooSlow)
@@ -274,17 +353,23 @@ DownloadOutcome ProductDownload::outcomeOf(const QNetworkReply &reply) const
         return DownloadOutcome::TimedOut;
     if (m_writeFailed)
         return DownloadOutcome::NotWritten;
+    if (m_unreadable)
+        return DownloadOutcome::Unreadable;
+    const QNetworkReply::NetworkError error = reply.error();
+    if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError)
+        return DownloadOutcome::Redirected;
     // An error status counts as such even when the server sent a body (an error page) with it.
     if (m_status != 0 && (m_status < 200 || m_status > 299))
         return DownloadOutcome::HttpError;
-    // The connection worked, but the body it brought could not be decoded (a compressed answer
-    // that does not unpack).
-    const QNetworkReply::NetworkError error = reply.error();
-    if ((error == QNetworkReply::ProtocolFailure || error == QNetworkReply::UnknownContentError) && m_status >= 200 &&
-        m_status <= 299)
+    const bool answered = m_status >= 200 && m_status <= 299;
+    // The connection worked, but the body it brought could not be decoded.
+    if ((error == QNetworkReply::ProtocolFailure || error == QNetworkReply::UnknownContentError) && answered)
         return DownloadOutcome::Unreadable;
     if (error != QNetworkReply::NoError)
-        return DownloadOutcome::ConnectionFailed;
+        return answered ? DownloadOutcome::Interrupted : DownloadOutcome::ConnectionFailed;
+    // A compressed body whose stream ends before its end was cut short.
+    if (m_inflater && m_inflater->status() != BodyInflater::Status::Finished)
+        return DownloadOutcome::Interrupted;
     return DownloadOutcome::Fetched;
 }
 
@@ -298,6 +383,11 @@ void ProductDownload::complete(QNetworkReply &reply)
         writeFailed();
     m_status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     m_reason = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    QUrl target = reply.attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    if (!target.isValid() || target.isEmpty())
+        target = QUrl::fromEncoded(reply.rawHeader("Location"));
+    if (target.isValid() && !target.isEmpty())
+        m_redirectTarget = reply.url().resolved(target);
     m_outcome = outcomeOf(reply);
     // Nothing of a refused or failed body is kept.
     if (m_outcome != DownloadOutcome::Fetched)

@@ -15,6 +15,8 @@ class QTemporaryFile;
 
 namespace products {
 
+class BodyInflater;
+
 /// How a download ended.
 enum class DownloadOutcome : std::uint8_t {
     None = 0,          // not started, or still running
@@ -24,9 +26,12 @@ enum class DownloadOutcome : std::uint8_t {
     TimedOut,          // no data for timeout() while waiting
     TooLarge,          // the body is over maximumSize(): announced so, or grew past it
     TooSlow,           // the transfer was not over within deadline()
-    Unreadable,        // the network layer could not decode the body (a broken compressed answer)
+    Unreadable,        // the body could not be decoded (a broken compressed answer, an unknown encoding)
     Cancelled,         // cancel() or the owner's end
     NotWritten,        // the body could not be stored on this computer (errorText())
+    TooLargeUnpacked,  // a compressed body that unpacks to more than maximumSize()
+    Interrupted,       // the server answered, then the transfer broke off before the body's end
+    Redirected,        // the server sent the request elsewhere, where it is not followed (redirectTarget())
 };
 
 /// One HTTP GET of a campaign product file, run on the event loop so the window stays usable,
@@ -36,7 +41,9 @@ enum class DownloadOutcome : std::uint8_t {
 /// program that was killed (sweepAbandonedBodies). Direct connection, no proxy; redirects are
 /// followed unless they lead from https to http. The transfer gives up after timeout() without
 /// any data, after deadline() in all, and as soon as the body is known to pass maximumSize()
-/// (from Content-Length, else from the count received). finished() is emitted once per start():
+/// (from Content-Length, else from the count received). A compressed answer (gzip, deflate) is
+/// unpacked here as it arrives (BodyInflater), so the same limit holds for the unpacked size and
+/// a small answer that unpacks to gigabytes is stopped at once. finished() is emitted once per start():
 /// synchronously from start() when no temporary file can be made, and from cancel(); else from
 /// the event loop. User-interface thread only.
 class ProductDownload : public QObject {
@@ -72,6 +79,8 @@ public:
     QString responseText() const;
     /// What went wrong, in the network layer's or the file system's words (for the log).
     QString errorText() const { return m_error; }
+    /// Where the server sent the request when it was not followed (Redirected).
+    QUrl redirectTarget() const { return m_redirectTarget; }
     /// True when the body could not be stored because the disk is full (NotWritten).
     bool diskFull() const { return m_diskFull; }
     /// The file holding the body after Fetched; empty once discarded.
@@ -89,8 +98,14 @@ private:
     void onTimeout();
     void onDeadline();
     void onMetaData();
+    /// Finishes at once when the network layer reports an error without ending the transfer.
+    void onError();
+    /// Stores a piece of the body; false once the transfer must stop.
+    bool store(const char *data, qsizetype size);
     /// Stops the transfer because its body is too large.
     void refuseSize();
+    /// Stops the transfer because its body cannot be decoded.
+    void refuseBody(const QString &why);
     /// Notes why the body could not be stored.
     void writeFailed();
     /// Records how `reply` ended, lets it go and emits finished().
@@ -102,6 +117,10 @@ private:
     QTimer m_deadline;
     QNetworkReply *m_reply = nullptr;
     std::unique_ptr<QTemporaryFile> m_file;
+    std::unique_ptr<BodyInflater> m_inflater;
+    bool m_encodingKnown = false;
+    QUrl m_redirectTarget;
+    qint64 m_packed = 0;
     DownloadOutcome m_outcome = DownloadOutcome::None;
     int m_status = 0;
     QString m_reason;
@@ -113,6 +132,8 @@ private:
     bool m_diskFull = false;
     bool m_tooLarge = false;
     bool m_tooSlow = false;
+    bool m_tooLargeUnpacked = false;
+    bool m_unreadable = false;
 };
 
 } // namespace products

@@ -100,6 +100,8 @@ void AdminMaintenanceDetail::buildLayout()
     m_backup = admin::button(backup, "cmdBackup", QStringLiteral("&Backup"), 226);
     auto *description = admin::label(backup, "lblBackupDesc", QString(), 139);
     description->setWordWrap(true);
+    description->installEventFilter(this);
+    m_wrapped = {description};
     gridOf(backup)->addWidget(description, 1, 0, 1, 3);
     gridOf(backup)->addWidget(admin::label(backup, "lblLocationtoBackup", QStringLiteral("Choose a backup location:"), 210), 2, 0, 1, 3);
     gridOf(backup)->addWidget(admin::label(backup, "Label4", QStringLiteral("Folder:"), 225), 3, 0);
@@ -117,6 +119,8 @@ void AdminMaintenanceDetail::buildLayout()
     m_restore->setEnabled(false);
     auto *restoreText = admin::label(restore, "Label1", QString(), 142);
     restoreText->setWordWrap(true);
+    restoreText->installEventFilter(this);
+    m_wrapped.push_back(restoreText);
     gridOf(restore)->addWidget(restoreText, 1, 0, 1, 3);
     gridOf(restore)->addWidget(admin::label(restore, "lblFileNamePath", QStringLiteral("Filename (including location):"), 215), 2, 0, 1, 3);
     gridOf(restore)->addWidget(m_fileName, 3, 0, 1, 2);
@@ -166,11 +170,19 @@ void AdminMaintenanceDetail::showTitle()
 {
     setWindowTitle(isEnglish() ? QStringLiteral("Dorvanta 2006") : QStringLiteral("Gestion de base de données"));
     // The wrapped descriptions take more lines in French: the window grows to show them whole.
+    for (QLabel *label : m_wrapped)
+        fitWrapped(*label);
     layout()->activate();
     const QSize shown = isVisible() ? size() : sizeHint();
     const int needed = layout()->totalHeightForWidth(shown.width());
     if (needed > shown.height())
         resize(shown.width(), needed);
+}
+
+int AdminMaintenanceDetail::busySeconds()
+{
+    const auto limit = DatabaseBackup::busyLimit();
+    return int(std::chrono::ceil<std::chrono::seconds>(limit).count());
 }
 
 bool AdminMaintenanceDetail::isEnglish() const
@@ -229,6 +241,40 @@ bool AdminMaintenanceDetail::reportFileProblem(const BackupOutcome &outcome, boo
                        "The chosen file is not a Dorvanta database backup. The Dorvanta database was not changed.",
                        "Le fichier choisi n'est pas une copie de sauvegarde de la base de données Dorvanta. La base "
                        "de données Dorvanta n'a pas été modifiée.");
+        break;
+    case BackupProblem::Damaged:
+        message = text(english,
+                       "The chosen file is a damaged database: some of its contents are broken or missing (a changed "
+                       "or cut file). It cannot be restored. The Dorvanta database was not changed.",
+                       "Le fichier choisi est une base de données endommagée : une partie de son contenu est abîmée "
+                       "ou manquante (un fichier modifié ou tronqué). Il ne peut pas être restauré. La base de "
+                       "données Dorvanta n'a pas été modifiée.");
+        break;
+    case BackupProblem::WrongPassword:
+        message = text(english,
+                       "The chosen file cannot be opened with the password of this Dorvanta database: it was saved "
+                       "with another password, or it is not a Dorvanta database. The Dorvanta database was not "
+                       "changed.",
+                       "Le fichier choisi ne s'ouvre pas avec le mot de passe de cette base de données Dorvanta : "
+                       "il a été enregistré avec un autre mot de passe, ou ce n'est pas une base de données "
+                       "Dorvanta. La base de données Dorvanta n'a pas été modifiée.");
+        break;
+    case BackupProblem::ForeignDatabase:
+        message = text(english,
+                       "The chosen file is the database of another program, not a Dorvanta database backup. The "
+                       "Dorvanta database was not changed.",
+                       "Le fichier choisi est la base de données d'un autre programme, pas une copie de sauvegarde "
+                       "de la base de données Dorvanta. La base de données Dorvanta n'a pas été modifiée.");
+        break;
+    case BackupProblem::DatabaseBusy:
+        message = english ? QStringLiteral("Another program kept the Dorvanta database busy for %1 seconds, so no "
+                                           "backup was made. Please close the other program or wait a moment, then "
+                                           "try again.")
+                                .arg(busySeconds())
+                          : QStringLiteral("Un autre programme a occupé la base de données Dorvanta pendant %1 "
+                                           "secondes : aucune sauvegarde n'a été faite. Veuillez fermer l'autre "
+                                           "programme ou attendre un moment, puis réessayer.")
+                                .arg(busySeconds());
         break;
     case BackupProblem::Busy:
         message = text(english,
@@ -336,10 +382,13 @@ bool AdminMaintenanceDetail::cmdRestore_Click()
 
     ui::setBusyPointer();
     const DatabaseBackup files = DatabaseBackup::forProgram();
+    QString keptAs;
     for (;;) {
         const BackupOutcome outcome = files.restoreFrom(m_restoreFile);
-        if (outcome.ok())
+        if (outcome.ok()) {
+            keptAs = outcome.keptAs;
             break;
+        }
         if (reportFileProblem(outcome, true))
             return false;
         if (basic::uiService().errorBox(QStringLiteral("CLVMenu.frmDBCleanup.cmdRestore_Click"), outcome.code,
@@ -350,11 +399,16 @@ bool AdminMaintenanceDetail::cmdRestore_Click()
         ui::setBusyPointer();
     }
     ui::setDefaultPointer();
-    basic::uiService().message(text(isEnglish(),
-                                    "Restore Complete.  Dorvanta will now exit. You must restart Dorvanta for the "
-                                    "changes to take effect.",
-                                    "Restauration Complète. Dorvanta va quitter. Vous devez redémarrer Dorvanta pour "
-                                    "mettre les changements en vigueur."));
+    QString done = text(isEnglish(),
+                        "Restore Complete.  Dorvanta will now exit. You must restart Dorvanta for the changes to take "
+                        "effect.",
+                        "Restauration Complète. Dorvanta va quitter. Vous devez redémarrer Dorvanta pour mettre les "
+                        "changements en vigueur.");
+    if (!keptAs.isEmpty())
+        done += (isEnglish() ? QStringLiteral("\r\n\r\nThe database it replaced was kept as:\r\n")
+                             : QStringLiteral("\r\n\r\nLa base de données remplacée a été conservée sous le nom :\r\n")) +
+                QDir::toNativeSeparators(keptAs);
+    basic::uiService().message(done);
     programEnd()();
     return true;
 }
@@ -362,8 +416,13 @@ bool AdminMaintenanceDetail::cmdRestore_Click()
 bool AdminMaintenanceDetail::cdmDelete_Click()
 {
     const QString campaign = m_campaign->currentText().trimmed();
-    if (campaign.isEmpty())
+    if (campaign.isEmpty()) {
+        basic::uiService().message(text(isEnglish(), "Please select the campaign to delete, then choose Delete again.",
+                                        "Veuillez choisir la campagne à effacer, puis choisir Effacer de nouveau."),
+                                   basic::MessageIcon::Warning);
+        m_campaign->setFocus();
         return false;
+    }
     basic::ConfirmRequest question;
     question.noByDefault = true;
     question.title = confirmTitle(false);
@@ -406,10 +465,26 @@ void AdminMaintenanceDetail::elideRestoreFile()
     m_fileName->setText(m_fileName->fontMetrics().elidedText(m_restoreFile, Qt::ElideMiddle, m_fileName->width()));
 }
 
+void AdminMaintenanceDetail::fitWrapped(QLabel &label)
+{
+    // The grid gives a wrapped label the height of its text at the window's first width only;
+    // its height is kept to what its text needs at the width it has, so no line is ever cut.
+    const int width = label.width() > 0 && label.isVisible() ? label.width() : label.sizeHint().width();
+    const int needed = label.heightForWidth(width);
+    if (needed > 0 && label.minimumHeight() != needed)
+        label.setMinimumHeight(needed);
+}
+
 bool AdminMaintenanceDetail::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_fileName && event->type() == QEvent::Resize)
         elideRestoreFile();
+    if (event->type() == QEvent::Resize) {
+        for (QLabel *label : m_wrapped) {
+            if (watched == label)
+                fitWrapped(*label);
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <vector>
 
 #include "platform/ui/ScreenEvents.h"
 
@@ -65,9 +66,13 @@ private:
     void buildLayout();
     void showFolder(const QString &folder);
     void elideRestoreFile();
+    /// Gives a wrapped description the height its text needs at its width.
+    static void fitWrapped(QLabel &label);
     /// Shows the message of a file problem; true when it was one of the worded ones.
     bool reportFileProblem(const BackupOutcome &outcome, bool restoring);
     bool isEnglish() const;
+    /// How long a backup waits for another program's lock, in whole seconds.
+    static int busySeconds();
     /// The window title of the working language.
     void showTitle();
     QString confirmTitle(bool withStop) const;
@@ -84,6 +89,7 @@ private:
     QPushButton *m_delete = nullptr;
     QPushButton *m_help = nullptr;
     QPushButton *m_close = nullptr;
+    std::vector<QLabel *> m_wrapped;  // the descriptions, wrapped over several lines
     QString m_restoreFile;
     bool m_deleted = false;
 };

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -14,8 +15,12 @@ enum class BackupProblem : std::uint8_t {
     PermissionDenied,  // the folder or file may not be read or written
     DiskFull,          // no room left (or a quota reached) while writing
     NotFound,          // the folder or file no longer exists
-    NotADatabase,      // a restore source that is not a database of this program with our password
+    NotADatabase,      // a restore source that is no database at all (a text, an empty file)
     Busy,              // another running program is writing a backup into the same folder
+    Damaged,           // a database with broken or missing pages (a changed byte, a cut file)
+    WrongPassword,     // a file our password does not open: another password, or no database
+    ForeignDatabase,   // a database, but not this program's (another program's, other tables)
+    DatabaseBusy,      // another program kept the database locked for the whole time allowed
     Failed,            // anything else; `detail` says what
 };
 
@@ -26,19 +31,29 @@ struct BackupOutcome {
     BackupProblem problem = BackupProblem::None;
     int code = 0;
     QString detail;
+    /// After a restore: where the database it replaced was kept.
+    QString keptAs;
     bool ok() const { return problem == BackupProblem::None; }
 };
 
-/// Copies the program's database file to a backup folder and back. No widgets: the maintenance
+/// Copies the program's database to a backup folder and back. No widgets: the maintenance
 /// screen asks and reports, this class only moves files.
 ///
-/// Both directions first close the kept connection (`closeLive`), so the file on disk is whole
-/// and consistent (the database runs with journal_mode=DELETE, one file). Each copy is written
-/// to a temporary file beside its destination, flushed to disk, and only then renamed over the
-/// destination, so a failure at any point leaves the destination as it was and no partial file
-/// behind. The temporary file's writer holds a lock on it (flock) until the rename, so a sweep
-/// tells the file of a program still writing from what a killed one left. A restore source is copied and checked first (it must open with the password and hold
-/// every table of the program); the live file is replaced only once the check passed.
+/// A backup copies through the engine's online backup (db::OnlineBackup): a consistent snapshot
+/// even while another program commits, waited for at most busyLimit() when another program
+/// holds the database locked. The copy is written to a temporary file beside its destination,
+/// checked page by page (the engine's integrity check), flushed to disk, and only then renamed
+/// over the destination, so a failure at any point leaves the destination as it was and no
+/// partial or unchecked file under its name. The temporary file's writer holds a lock on it
+/// (flock) until the rename, so a sweep tells the file of a program still writing from what a
+/// killed one left.
+///
+/// A restore source is copied beside the live database and checked completely first (it must
+/// open with the password, pass the integrity check and hold the program's tables and columns);
+/// the live file is untouched until the check passed. Then the live database is kept beside
+/// itself under a dated name ("dorvanta-2024-05-31-142500.mdb", the owner's only) and the copy
+/// takes its place. Both directions close the kept connection (`closeLive`) before they read or
+/// replace the file.
 ///
 /// Never throws; every failure comes back as an outcome. User-interface thread only.
 class DatabaseBackup {
@@ -66,22 +81,35 @@ public:
     /// Removes the partial copies ("dorvanta.mdb.partial-*") that a backup or restore killed
     /// halfway left in `folder`, and leaves those a running program still writes.
     Sweep sweepPartialCopies(const QString &folder) const;
-    /// Writes a copy of the database into `folder`, replacing a copy of the same name (and
-    /// removing what an earlier backup there left halfway). Busy, with nothing written, while
-    /// another program writes a backup there.
+    /// Writes a checked copy of the database into `folder`, replacing a copy of the same name
+    /// (and removing what an earlier backup there left halfway). Busy, with nothing written,
+    /// while another program writes a backup there; DatabaseBusy when another program kept the
+    /// database locked for busyLimit().
     BackupOutcome backupTo(const QString &folder) const;
-    /// Replaces the database with `file` once it passed checkDatabase(). The caller ends the
-    /// program afterwards: nothing may write through an old connection.
+    /// Replaces the database with `file` once it passed checkDatabase(), keeping the replaced
+    /// database in the data folder (`keptAs` of the outcome). The caller ends the program
+    /// afterwards: nothing may write through an old connection.
     BackupOutcome restoreFrom(const QString &file) const;
 
-    /// Opens `path` with `key` and checks that it holds every table of the program's schema.
-    /// Opening may rewrite the journal mode of the file, so callers check a copy.
+    /// The longest a backup waits for another program's lock on the database: 30 s, shorter
+    /// only in tests.
+    static std::chrono::milliseconds busyLimit();
+    static void setBusyLimit(std::chrono::milliseconds limit);
+
+    /// Opens `path` with `key`, runs the engine's integrity check and checks that it holds every
+    /// table and column of the program's schema (less what the start-up upgrade adds to an older
+    /// database) and the settings row. Opening may rewrite the journal mode of the file, so
+    /// callers check a copy.
     static BackupOutcome checkDatabase(const QString &path, const QByteArray &key);
+    /// Opens `path` with `key` and runs the engine's integrity check only.
+    static BackupOutcome checkIntegrity(const QString &path, const QByteArray &key);
     /// The problem an errno value stands for.
     static BackupProblem problemOf(int errorNumber);
 
 private:
     BackupOutcome closeLiveDatabase() const;
+    BackupOutcome copyInto(const QString &staged) const;
+    BackupOutcome keepLiveDatabase(QString &keptAs) const;
 
     QString m_databasePath;
     QByteArray m_key;

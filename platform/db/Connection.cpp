@@ -5,6 +5,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <string>
+#include <thread>
+
 #include "platform/db/DbError.h"
 #include "platform/db/EngineCheck.h"
 #include "platform/db/ResultSet.h"
@@ -15,14 +19,13 @@ namespace db {
 
 namespace {
 
-// A locked file (another program writing) is waited for this long before a statement fails: an
-// import batch or a rebuild of the report work table holds the lock for a second or two.
-constexpr int BusyTimeoutMs = 10000;
-
 QString quoted(const QString &path)
 {
     return QStringLiteral("\"%1\"").arg(path);
 }
+
+// Between two tries of a lock another program holds.
+constexpr std::chrono::microseconds BusyRetryPause{250};
 
 // Makes an empty file only if none exists; an empty file is what SQLite takes as a new database.
 // It holds customer data: only its owner may read it (SQLite gives the journal the same mode).
@@ -49,13 +52,16 @@ void configureEngine()
 
 } // namespace
 
-Connection::Connection(const QString &path, const QByteArray &key, OpenMode mode) : m_path(path)
+// A locked file (another program writing) is waited for DefaultBusyTimeout before a statement
+// fails: an import batch or a rebuild of the report work table holds the lock for a second or two.
+Connection::Connection(const QString &path, const QByteArray &key, OpenMode mode, std::chrono::milliseconds busyTimeout)
+    : m_path(path)
 {
     if (key.isEmpty())
         throw DbError(SQLITE_AUTH, QStringLiteral("No database password is set; the database %1 is not opened.").arg(quoted(path)));
     bool created = false;
     try {
-        openFile(mode, created);
+        openFile(mode, created, busyTimeout);
         applyKey(key);
         proveKey();
         executeScript("PRAGMA journal_mode=DELETE;");
@@ -78,7 +84,7 @@ Connection::~Connection()
     close();
 }
 
-void Connection::openFile(OpenMode mode, bool &created)
+void Connection::openFile(OpenMode mode, bool &created, std::chrono::milliseconds busyTimeout)
 {
     if (mode == OpenMode::CreateNew) {
         createEmptyFileExclusively(m_path);
@@ -95,7 +101,7 @@ void Connection::openFile(OpenMode mode, bool &created)
     if (rc != SQLITE_OK)
         throw DbError(rc & 0xff, QStringLiteral("The database file %1 could not be opened: %2")
                                      .arg(quoted(m_path), detail::engineMessage(m_db, rc)));
-    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+    setBusyTimeout(static_cast<int>(busyTimeout.count()));
 }
 
 void Connection::applyKey(const QByteArray &key)
@@ -196,12 +202,37 @@ bool Connection::defineFunction(const std::string &name, int argumentCount, Func
 
 void Connection::setBusyTimeout(int milliseconds)
 {
-    sqlite3_busy_timeout(m_db, milliseconds);
+    m_busyTimeout = std::chrono::milliseconds(std::max(milliseconds, 0));
+    sqlite3_busy_handler(m_db, &Connection::onBusy, this);
+}
+
+int Connection::onBusy(void *connection, int attempts)
+{
+    auto *self = static_cast<Connection *>(connection);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempts == 0)
+        self->m_busySince = now;
+    if (now - self->m_busySince >= self->m_busyTimeout)
+        return 0;
+    std::this_thread::sleep_for(BusyRetryPause);
+    return 1;
 }
 
 qint64 Connection::rowsAffected() const
 {
     return sqlite3_changes(m_db);
+}
+
+QStringList Connection::integrityProblems(int maxProblems)
+{
+    QStringList problems;
+    const std::string sql = "PRAGMA integrity_check(" + std::to_string(std::max(1, maxProblems)) + ")";
+    for (ResultSet rs = query(sql); !rs.eof(); rs.moveNext()) {
+        const QString finding = rs.text(QStringLiteral("integrity_check"));
+        if (finding != QLatin1String("ok"))
+            problems << finding;
+    }
+    return problems;
 }
 
 bool Connection::inTransaction() const

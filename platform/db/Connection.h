@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QStringList>
+
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <set>
@@ -35,8 +38,14 @@ public:
         CreateNew,         // the file must not exist; a new empty encrypted database is made
     };
 
-    /// Opens `path` with `key` (the raw password bytes, never empty).
-    Connection(const QString &path, const QByteArray &key, OpenMode mode = OpenMode::ExistingOnly);
+    /// How long a statement waits for another program's lock before it fails with SQLITE_BUSY,
+    /// unless the connection is told otherwise.
+    static constexpr std::chrono::milliseconds DefaultBusyTimeout{10000};
+
+    /// Opens `path` with `key` (the raw password bytes, never empty). The first read, which
+    /// proves the key, already waits up to `busyTimeout` for another program's lock.
+    Connection(const QString &path, const QByteArray &key, OpenMode mode = OpenMode::ExistingOnly,
+               std::chrono::milliseconds busyTimeout = DefaultBusyTimeout);
     ~Connection();  // closes; never throws
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -54,8 +63,15 @@ public:
     bool defineFunction(const std::string &name, int argumentCount, Function function);
 
     /// How long a statement waits for another program's lock before it fails with SQLITE_BUSY
-    /// (10 s when opened).
+    /// (the timeout given when opened). The lock is tried again every fraction of a millisecond:
+    /// a program that commits one transaction after another leaves a reader only the short
+    /// moments between its commits, which the engine's own waits, growing to 100 ms, miss.
     void setBusyTimeout(int milliseconds);
+
+    /// Reads every page of the database and checks its structure (the engine's integrity check).
+    /// Returns what it found wrong, at most `maxProblems` findings; empty when the database is
+    /// whole. Throws DbError when a page cannot be read at all (SQLITE_CORRUPT, a wrong key).
+    QStringList integrityProblems(int maxProblems = 10);
 
     /// Rows changed by the last execute of this connection.
     qint64 rowsAffected() const;
@@ -73,12 +89,15 @@ public:
     std::exception_ptr takeFunctionError() { return std::exchange(m_functionError, nullptr); }
 
 private:
-    void openFile(OpenMode mode, bool &created);
+    void openFile(OpenMode mode, bool &created, std::chrono::milliseconds busyTimeout);
     void applyKey(const QByteArray &key);
     void proveKey();
     void close() noexcept;
+    static int onBusy(void *connection, int attempts);
 
     sqlite3 *m_db = nullptr;
+    std::chrono::milliseconds m_busyTimeout{0};
+    std::chrono::steady_clock::time_point m_busySince;
     QString m_path;
     int m_transactionDepth = 0;
     std::set<std::pair<std::string, int>> m_functions;  // defined by defineFunction

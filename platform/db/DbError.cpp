@@ -25,6 +25,8 @@ ErrorKind DbError::errorKind(int code) noexcept
         return ErrorKind::CannotOpen;
     case SQLITE_NOTADB:
         return ErrorKind::NotADatabase;
+    case SQLITE_CORRUPT:
+        return ErrorKind::Damaged;
     default:
         return ErrorKind::Other;
     }
@@ -45,6 +47,8 @@ int DbError::codeOf(ErrorKind kind) noexcept
         return SQLITE_CANTOPEN;
     case ErrorKind::NotADatabase:
         return SQLITE_NOTADB;
+    case ErrorKind::Damaged:
+        return SQLITE_CORRUPT;
     case ErrorKind::Other:
         break;
     }

@@ -17,6 +17,7 @@ enum class ErrorKind : std::uint8_t {
     Constraint,    // a key, unique or check rule refused the row
     CannotOpen,    // the file or its folder cannot be opened or made
     NotADatabase,  // not a database, or not one this key opens
+    Damaged,       // a page of the file is broken or missing (the engine's "malformed")
 };
 
 /// The one error of the database layer: the engine's result code (SQLite's primary code, e.g.

@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <zlib.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -114,15 +116,32 @@ private:
     QHash<QTcpSocket *, QByteArray> m_requests;
 };
 
-/// `bytes` compressed by the system's gzip.
-QByteArray gzip(const QByteArray &bytes)
+/// `bytes` followed by `zeros` zero bytes, packed by zlib as gzip (windowBits 31) or as raw
+/// deflate (-15) without ever holding the unpacked bytes: a small body that unpacks to a lot.
+QByteArray deflated(const QByteArray &bytes, qint64 zeros, int windowBits)
 {
-    QProcess gzip;
-    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-c")});
-    gzip.write(bytes);
-    gzip.closeWriteChannel();
-    gzip.waitForFinished(20000);
-    return gzip.readAllStandardOutput();
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray packed;
+    QByteArray out(64 * 1024, '\0');
+    const QByteArray zeroBlock(1024 * 1024, '\0');
+    const auto pack = [&](const QByteArray &input, int flush) {
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
+        z.avail_in = uInt(input.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(out.data());
+            z.avail_out = uInt(out.size());
+            deflate(&z, flush);
+            packed.append(out.constData(), out.size() - qsizetype(z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    pack(bytes, Z_NO_FLUSH);
+    for (qint64 left = zeros; left > 0; left -= zeroBlock.size())
+        pack(zeroBlock.left(qsizetype(std::min<qint64>(left, zeroBlock.size()))), Z_NO_FLUSH);
+    pack(QByteArray(), Z_FINISH);
+    deflateEnd(&z);
+    return packed;
 }
 
 /// Turns the open file `path` into one on a full disk: its descriptor in this process is pointed
@@ -309,7 +328,10 @@ TEST_F(Download, aServerThatNeverAnswersTimesOutAndClosedPortsFailAsConnections)
     startDownload();
     waitForDownload();
     EXPECT_EQ(server.paths.size(), 1);
-    EXPECT_EQ(messages(), QStringList{connectionFailed()});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("The Calvento website sent nothing for 1 second, and the download "
+                                                     "of the product data file for campaign: 2005-07 was stopped. "
+                                                     "Please try again later.")});
+    EXPECT_EQ(ui.calls().back().message.icon, MessageIcon::Critical);
     EXPECT_TRUE(status().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(bodyFile));
 
@@ -380,7 +402,7 @@ TEST_F(Download, nothingIsFetchedWithoutConsentOrFromAnUnusableSetting)
     EXPECT_EQ(productsOf("2005-07"), 1);
 }
 
-TEST_F(Download, anOversizedAnEndlessASlowAndAnUnreadableBodyAreEachRefusedAndLeaveNoFile)
+TEST_F(Download, anOversizedAnEndlessASlowACutAndARedirectedBodyAreEachRefusedWithTheirCauseAndLeaveNoFile)
 {
     const QByteArray firstLine = ProductLines::line(1) + "\r\n";
     const QString tooLarge = QStringLiteral(
@@ -404,14 +426,18 @@ TEST_F(Download, anOversizedAnEndlessASlowAndAnUnreadableBodyAreEachRefusedAndLe
          },
          QStringLiteral("The download of the product data file for campaign: 2005-07 did not finish within 2 seconds "
                         "and was stopped. Please try again later.")},
-        {"a compressed body the network layer refuses to unpack",
+        {"a body cut off before its end",
          [&] {
-             // Far more unpacked than packed: the network layer stops it before the size limit.
-             ProductDownload::setMaximumSize(qint64{50} * 1024 * 1024);
-             const QByteArray packed = gzip(firstLine.repeated(300000));
-             server.answer(200, "OK", packed, "Content-Encoding: gzip\r\n");
+             server.stream("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 100000", firstLine, 1, 0);
          },
-         QStringLiteral("The product data file for campaign: 2005-07 could not be read.")},
+         QStringLiteral("The connection to the Calvento website was broken before the end of the download of the "
+                        "product data file for campaign: 2005-07. No product was imported. Please try again.")},
+        {"a server that sends the request round in circles",
+         [&] { server.answer(302, "Found", "", "Location: /downloads/2005-07.dvp\r\n"); },
+         QStringLiteral("The Calvento website sent the download of the product data file for campaign: 2005-07 to "
+                        "another address (%1/downloads/2005-07.dvp), which Dorvanta does not follow. The file was "
+                        "not downloaded.")
+             .arg(QString::fromLatin1(server.base()))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -440,6 +466,55 @@ TEST_F(Download, anOversizedAnEndlessASlowAndAnUnreadableBodyAreEachRefusedAndLe
                               "Le fichier de données sur le produit de la campagne: 2005-07 dépasse 1 Mo, bien plus "
                               "qu'un catalogue de campagne, et n'a pas été téléchargé. Veuillez vous assurer de "
                               "sélectionner la bonne campagne.")});
+}
+
+TEST_F(Download, aCompressedAnswerIsUnpackedUnderTheLimitAndABombIsNamedAtOnce)
+{
+    const QByteArray firstLine = ProductLines::line(1) + "\r\n";
+    ProductDownload::setMaximumSize(qint64{50} * 1024 * 1024);  // the real limit
+    const QString imported = QStringLiteral("Product import is complete.  A total of 3 products were imported.");
+    QByteArray broken = deflated(ProductLines::lines(3), 0, 31);
+    broken.replace(12, 8, "\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8");
+    struct Case {
+        const char *name;
+        const char *language;
+        QByteArray encoding;
+        QByteArray body;
+        QString message;
+        qint64 products;
+    };
+    const Case cases[] = {
+        {"a good file sent with gzip", "english", "gzip", deflated(ProductLines::lines(3), 0, 31), imported, 3},
+        {"a good file sent with raw deflate", "english", "deflate", deflated(ProductLines::lines(3), 0, -15), imported,
+         3},
+        {"a bomb: 300 KB that unpack to 300 MB", "english", "gzip", deflated(firstLine, qint64{300} << 20, 31),
+         QStringLiteral("The product data file for campaign: 2005-07 is larger than 50 MB once unpacked, far more than "
+                        "a campaign's catalogue, and was not downloaded. Please ensure that you selected the correct "
+                        "campaign."),
+         0},
+        {"the bomb in french", "french", "gzip", deflated(firstLine, qint64{300} << 20, 31),
+         QStringLiteral("Le fichier de données sur le produit de la campagne: 2005-07 dépasse 50 Mo une fois "
+                        "décompressé, bien plus qu'un catalogue de campagne, et n'a pas été téléchargé. Veuillez vous "
+                        "assurer de sélectionner la bonne campagne."),
+         0},
+        {"a compressed body that does not unpack", "english", "gzip", broken,
+         QStringLiteral("The product data file for campaign: 2005-07 could not be read."), 0},
+        {"an encoding the program does not know", "french", "br", ProductLines::lines(3),
+         QStringLiteral("Le fichier de données sur le produit de la campagne: 2005-07 n'a pas pu être lu."), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fx::exec("DELETE FROM product WHERE product_key <> 1");
+        setLanguage(QLatin1String(c.language));
+        ui.clear();
+        server.answer(200, "OK", c.body, "Content-Encoding: " + c.encoding + "\r\n");
+        startDownload();
+        waitForDownload();
+        ASSERT_EQ(messages(), QStringList{c.message}) << messages().join(u'|').toStdString();
+        EXPECT_EQ(ui.calls().back().message.icon, c.products > 0 ? MessageIcon::None : MessageIcon::Critical);
+        EXPECT_EQ(productsOf("2005-07"), c.products);
+        EXPECT_FALSE(QFileInfo::exists(bodyFile));
+    }
 }
 
 TEST_F(Download, aFullDiskIsNamedWithItsCauseAndRetryFetchesAgain)

@@ -1,12 +1,18 @@
 #include "app/shell/DatabaseBackup.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -15,11 +21,13 @@
 #include "app/data/DataLocation.h"
 #include "app/data/DatabaseFunctions.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "tests/app/data/DataFolder.h"
 #include "tests/platform/db/PlainDatabase.h"
 
 using shell::BackupProblem;
 using shell::DatabaseBackup;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -65,6 +73,37 @@ QByteArray contents(const QString &path)
 QStringList leftovers(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.partial-*")}, QDir::Files | QDir::Hidden);
+}
+
+QByteArray fileHash(const QString &path)
+{
+    return QCryptographicHash::hash(contents(path), QCryptographicHash::Sha256);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+/// What the engine's own check finds wrong in the file `path` ("cannot be read: ..." when it
+/// cannot read it at all); empty when it is whole.
+QString damageIn(const QString &path)
+{
+    try {
+        db::Connection copy(path, DataLocation::databasePassword());
+        return copy.integrityProblems().join(u'|');
+    } catch (const db::DbError &error) {
+        return QStringLiteral("cannot be read: ") + error.description();
+    }
+}
+
+/// Waits (bounded) until `condition` holds.
+bool eventually(const std::function<bool()> &condition)
+{
+    for (int i = 0; i < 3000 && !condition(); ++i)
+        std::this_thread::sleep_for(10ms);
+    return condition();
 }
 
 class DatabaseBackupTest : public ::testing::Test {
@@ -115,23 +154,20 @@ TEST_F(DatabaseBackupTest, theNextBackupRemovesWhatAKilledBackupLeftInItsFolder)
     EXPECT_EQ(repName(target.path() + QStringLiteral("/dorvanta.mdb")), QStringLiteral("Zoé L'Heureux"));
 }
 
-// Two programs back up into one folder at the same moment. The other program's database is a
-// pipe, so its backup stops halfway through its copy until the test writes the rest.
+// Two programs back up into one folder at the same moment. The other program's database is
+// locked by a third, so its backup waits halfway, its partial copy made, until the lock goes.
 TEST_F(DatabaseBackupTest, aBackupLeavesTheCopyAnotherProgramIsWritingAndSaysTheFolderIsBusy)
 {
+    closeDatabase();
     QTemporaryDir otherFolder;
-    const QByteArray pipe = QFile::encodeName(otherFolder.path() + QStringLiteral("/dorvanta.mdb"));
-    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
-    const DatabaseBackup other(QFile::decodeName(pipe), DataLocation::databasePassword(), nullptr);
+    const QString otherDatabase = otherFolder.filePath(QStringLiteral("dorvanta.mdb"));
+    ASSERT_TRUE(QFile::copy(DataLocation::databasePath(), otherDatabase));
+    db::Connection locker(otherDatabase, DataLocation::databasePassword());
+    locker.executeScript("BEGIN EXCLUSIVE");
+    const DatabaseBackup other(otherDatabase, DataLocation::databasePassword(), nullptr);
     shell::BackupOutcome otherOutcome;
     std::jthread running([&] { otherOutcome = other.backupTo(target.path()); });
-    const int feed = ::open(pipe.constData(), O_WRONLY | O_CLOEXEC);  // once the other backup reads it
-    ASSERT_GE(feed, 0);
-    // More than the pipe holds: the write ends once the backup has read, so after it made its
-    // partial copy.
-    const QByteArray half(::fcntl(feed, F_GETPIPE_SZ) + 1, 'a');
-    ASSERT_EQ(::write(feed, half.constData(), std::size_t(half.size())), half.size());
-    ASSERT_EQ(leftovers(target.path()).size(), 1);
+    ASSERT_TRUE(eventually([&] { return leftovers(target.path()).size() == 1; }));
 
     const shell::BackupOutcome busy = backup.backupTo(target.path());
     EXPECT_EQ(busy.problem, BackupProblem::Busy);
@@ -139,16 +175,76 @@ TEST_F(DatabaseBackupTest, aBackupLeavesTheCopyAnotherProgramIsWritingAndSaysThe
     EXPECT_EQ(leftovers(target.path()).size(), 1);  // the other program's copy is left alone
     EXPECT_FALSE(QFile::exists(target.path() + QStringLiteral("/dorvanta.mdb")));
 
-    ASSERT_EQ(::write(feed, half.constData(), std::size_t(half.size())), half.size());
-    ::close(feed);
+    locker.executeScript("ROLLBACK");
     running.join();
     EXPECT_TRUE(otherOutcome.ok()) << otherOutcome.detail.toStdString();
-    EXPECT_EQ(contents(target.path() + QStringLiteral("/dorvanta.mdb")), half + half);
+    EXPECT_EQ(repName(target.path() + QStringLiteral("/dorvanta.mdb")), QStringLiteral("Zoé L'Heureux"));
     EXPECT_TRUE(leftovers(target.path()).isEmpty());
 
     // Once the other backup is over, the folder takes this one.
+    setRepName(QStringLiteral("this program's"));
     ASSERT_TRUE(backup.backupTo(target.path()).ok());
-    EXPECT_EQ(repName(target.path() + QStringLiteral("/dorvanta.mdb")), QStringLiteral("Zoé L'Heureux"));
+    EXPECT_EQ(repName(target.path() + QStringLiteral("/dorvanta.mdb")), QStringLiteral("this program's"));
+}
+
+// Another program holds the database locked for longer than a backup waits.
+TEST_F(DatabaseBackupTest, aDatabaseLockedForTheWholeWaitIsNamedBusyAndLeavesNoFile)
+{
+    closeDatabase();
+    const auto limit = DatabaseBackup::busyLimit();
+    DatabaseBackup::setBusyLimit(200ms);
+    shell::BackupOutcome locked;
+    {
+        db::Connection locker(DataLocation::databasePath(), DataLocation::databasePassword());
+        locker.executeScript("BEGIN EXCLUSIVE");
+        locked = backup.backupTo(target.path());
+        locker.executeScript("ROLLBACK");
+    }
+    DatabaseBackup::setBusyLimit(limit);
+    EXPECT_EQ(locked.problem, BackupProblem::DatabaseBusy) << locked.detail.toStdString();
+    EXPECT_TRUE(QDir(target.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    ASSERT_TRUE(backup.backupTo(target.path()).ok());
+}
+
+// A real second program commits all the time while the backups run; each copy must be a whole
+// database as it stood between two of its commits.
+TEST_F(DatabaseBackupTest, fiftyBackupsWhileAnotherProgramCommitsAreAllWhole)
+{
+    closeDatabase();
+    QProcess writer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DORVANTA_DB_PASSWORD"), QString::fromUtf8(DataLocation::databasePassword()));
+    writer.setProcessEnvironment(environment);
+    writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    writer.start(QStringLiteral(DORVANTA_TEST_WRITER), {DataLocation::databasePath()});
+    ASSERT_TRUE(writer.waitForStarted(30000));
+    // The number of the writer's last commit, once it committed again since `seen`.
+    qlonglong last = 0;
+    const auto committedAfter = [&writer, &last](qlonglong seen) {
+        while (last <= seen && (writer.bytesAvailable() > 0 || writer.waitForReadyRead(30000))) {
+            const QList<QByteArray> lines = writer.readAll().trimmed().split('\n');
+            last = std::max(last, lines.back().toLongLong());
+        }
+        return last > seen;
+    };
+
+    const QString copy = backup.copyPathIn(target.path());
+    for (int i = 0; i < 50; ++i) {
+        SCOPED_TRACE(i);
+        // Each backup starts while the writer is at work: it committed since the previous one.
+        ASSERT_TRUE(committedAfter(last)) << "the writer stopped";
+        const shell::BackupOutcome outcome = backup.backupTo(target.path());
+        ASSERT_TRUE(outcome.ok()) << outcome.detail.toStdString();
+        ASSERT_EQ(damageIn(copy), QString());
+        EXPECT_TRUE(repName(copy).startsWith(u"writer "));
+        EXPECT_TRUE(leftovers(target.path()).isEmpty());
+    }
+    EXPECT_TRUE(committedAfter(last));
+    writer.closeWriteChannel();
+    ASSERT_TRUE(writer.waitForFinished(30000));
+    EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(writer.exitCode(), 0);
+    EXPECT_EQ(damageIn(DataLocation::databasePath()), QString());
 }
 
 TEST_F(DatabaseBackupTest, recognisesTheLiveFolderByItsCanonicalPath)
@@ -220,18 +316,65 @@ TEST_F(DatabaseBackupTest, theBackupAndTheRestoredDatabaseAreTheOwnersOnly)
     EXPECT_EQ(mode(DataLocation::databasePath()), ownerOnly);
 }
 
-TEST_F(DatabaseBackupTest, restoreRefusesWhatIsNotOurDatabaseAndKeepsTheLiveFile)
+TEST_F(DatabaseBackupTest, restoreKeepsTheDatabaseItReplacesBesideItPrivately)
 {
+    ASSERT_TRUE(backup.backupTo(target.path()).ok());
+    setRepName(QStringLiteral("typed after the backup"));
     closeDatabase();
-    const QByteArray liveBefore = contents(DataLocation::databasePath());
+    const QByteArray replaced = fileHash(DataLocation::databasePath());
+
+    const shell::BackupOutcome restored = backup.restoreFrom(backup.copyPathIn(target.path()));
+    ASSERT_TRUE(restored.ok()) << restored.detail.toStdString();
+    const QStringList kept = QDir(folder.path()).entryList({QStringLiteral("dorvanta-*.mdb")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^dorvanta-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.mdb$")).match(kept.front()).hasMatch())
+        << kept.front().toStdString();
+    EXPECT_EQ(restored.keptAs, QDir(folder.path()).filePath(kept.front()));
+    EXPECT_EQ(fileHash(restored.keptAs), replaced);
+    EXPECT_EQ(QFile::permissions(restored.keptAs) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(repName(DataLocation::databasePath()), QStringLiteral("Zoé L'Heureux"));
+    EXPECT_EQ(repName(restored.keptAs), QStringLiteral("typed after the backup"));
+
+    // A second restore in the same second keeps the database it replaces under a name of its own.
+    const shell::BackupOutcome again = backup.restoreFrom(backup.copyPathIn(target.path()));
+    ASSERT_TRUE(again.ok()) << again.detail.toStdString();
+    EXPECT_NE(again.keptAs, restored.keptAs);
+    EXPECT_EQ(repName(restored.keptAs), QStringLiteral("typed after the backup"));
+    EXPECT_EQ(repName(again.keptAs), QStringLiteral("Zoé L'Heureux"));
+}
+
+TEST_F(DatabaseBackupTest, restoreRefusesADamagedOrForeignFileAndLeavesTheLiveFileByteForByte)
+{
     const QString dir = target.path() + u'/';
-
-    QFile text(dir + QStringLiteral("notes.txt"));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("just some notes\n");
-    text.close();
-    QFile(dir + QStringLiteral("empty.mdb")).open(QIODevice::WriteOnly);
-
+    // A backup of some size, with the page of a table that the program reads only on some screens.
+    {
+        const DatabaseLease lease;
+        for (int i = 0; i < 200; ++i)
+            lease.connection().execute("INSERT INTO calendar (calDate, calTime, activity) VALUES (?, ?, ?)",
+                                       {QStringLiteral("01/01/2099"), QStringLiteral("09:00"),
+                                        QStringLiteral("Visit number %1 of the year").arg(i)});
+    }
+    ASSERT_TRUE(backup.backupTo(target.path()).ok());
+    const QByteArray good = contents(backup.copyPathIn(target.path()));
+    qint64 pageSize = 0;
+    qint64 calendarPage = 0;
+    {
+        db::Connection copy(backup.copyPathIn(target.path()), DataLocation::databasePassword());
+        pageSize = copy.query("PRAGMA page_size").text(QStringLiteral("page_size")).toLongLong();
+        calendarPage = copy.query("SELECT rootpage FROM sqlite_master WHERE name = 'calendar'")
+                           .text(QStringLiteral("rootpage"))
+                           .toLongLong();
+    }
+    ASSERT_GT(calendarPage, 1);
+    QByteArray flipped = good;
+    for (qint64 at = (calendarPage - 1) * pageSize + pageSize / 2, i = 0; i < 3; ++i)
+        flipped[at + i] = char(flipped[at + i] ^ 0x5a);
+    ASSERT_TRUE(writeFile(dir + QStringLiteral("flipped.mdb"), flipped));
+    ASSERT_TRUE(writeFile(dir + QStringLiteral("cut-between-pages.mdb"), good.left(good.size() / pageSize / 2 * pageSize)));
+    ASSERT_TRUE(writeFile(dir + QStringLiteral("cut-inside-a-page.mdb"), good.left(good.size() / 2 + 100)));
+    ASSERT_TRUE(writeFile(dir + QStringLiteral("notes.txt"), "just some notes\n"));
+    ASSERT_TRUE(writeFile(dir + QStringLiteral("empty.mdb"), QByteArray()));
     ASSERT_TRUE(fx::writePlainDatabase(dir + QStringLiteral("plain.db"),
                                        "CREATE TABLE customer(x); INSERT INTO customer VALUES (1);"));
     {   // our password, but not our tables
@@ -239,29 +382,47 @@ TEST_F(DatabaseBackupTest, restoreRefusesWhatIsNotOurDatabaseAndKeepsTheLiveFile
                              db::Connection::OpenMode::CreateNew);
         other.executeScript("CREATE TABLE customer(x);");
     }
+    {   // our tables but one column
+        ASSERT_TRUE(QFile::copy(backup.copyPathIn(target.path()), dir + QStringLiteral("column.mdb")));
+        db::Connection other(dir + QStringLiteral("column.mdb"), DataLocation::databasePassword());
+        other.executeScript("ALTER TABLE calendar RENAME TO old_calendar;"
+                            "CREATE TABLE calendar (calDate TEXT, calTime TEXT);");
+    }
     {   // our tables under another password
         DataFolder elsewhere;
         qputenv("DORVANTA_DB_PASSWORD", "another password");
         reloadDatabaseSettings();
         prepareDatabase();
+        closeDatabase();
         QFile::copy(DataLocation::databasePath(), dir + QStringLiteral("keyed.mdb"));
     }
+    closeDatabase();
+    const QByteArray liveBefore = fileHash(DataLocation::databasePath());
 
     struct Case { const char *name; const char *file; BackupProblem problem; };
     const Case cases[] = {
+        {"three flipped bytes in a data page", "flipped.mdb", BackupProblem::Damaged},
+        {"a file cut between pages", "cut-between-pages.mdb", BackupProblem::Damaged},
+        {"a file cut inside a page", "cut-inside-a-page.mdb", BackupProblem::Damaged},
+        {"another password", "keyed.mdb", BackupProblem::WrongPassword},
+        {"another program's database", "plain.db", BackupProblem::ForeignDatabase},
+        {"our password, other tables", "other.mdb", BackupProblem::ForeignDatabase},
+        {"our tables but a column missing", "column.mdb", BackupProblem::ForeignDatabase},
         {"a text file", "notes.txt", BackupProblem::NotADatabase},
         {"an empty file", "empty.mdb", BackupProblem::NotADatabase},
-        {"a plain SQLite database", "plain.db", BackupProblem::NotADatabase},
-        {"our password, other tables", "other.mdb", BackupProblem::NotADatabase},
-        {"another password", "keyed.mdb", BackupProblem::NotADatabase},
         {"a file that is gone", "gone.mdb", BackupProblem::NotFound},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const shell::BackupOutcome refused = backup.restoreFrom(dir + QLatin1String(c.file));
         EXPECT_EQ(refused.problem, c.problem) << refused.detail.toStdString();
-        EXPECT_EQ(contents(DataLocation::databasePath()), liveBefore);
+        if (c.problem != BackupProblem::NotFound) {
+            EXPECT_TRUE(refused.detail.startsWith(u'"' + dir + QLatin1String(c.file) + u'"')) << refused.detail.toStdString();
+        }
+        EXPECT_EQ(fileHash(DataLocation::databasePath()), liveBefore);
         EXPECT_TRUE(leftovers(folder.path()).isEmpty());
+        EXPECT_TRUE(refused.keptAs.isEmpty());
+        EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("dorvanta-*")}, QDir::Files), QStringList());
     }
     EXPECT_EQ(repName(DataLocation::databasePath()), QStringLiteral("Zoé L'Heureux"));
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -21,12 +22,17 @@
 #include "app/data/DataLocation.h"
 #include "app/shell/DatabaseBackup.h"
 #include "platform/basic/Dates.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/ConfirmAnswer.h"
 #include "platform/ui/ScreenHost.h"
+#include "tests/platform/db/PlainDatabase.h"
 
 using basic::ScriptedUiService;
 using shell::AdminMaintenanceDetail;
-namespace fx = OrderFixture;
+// The fixture's helpers beside writePlainDatabase, all under one short name.
+namespace fx {
+using namespace OrderFixture;
+}
 
 namespace {
 
@@ -69,6 +75,13 @@ protected:
         fx::addProduct({.key = 70, .number = 3, .campaign = Old});  // on no order
         fx::addOrder({.number = 10, .customer = 2, .campaign = Old});
         fx::addLine({.order = 10, .product = 50});
+    }
+
+    static QByteArray liveHash()
+    {
+        QFile live(DataLocation::databasePath());
+        return live.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(live.readAll(), QCryptographicHash::Sha256)
+                                              : QByteArray();
     }
 
     static QString orders() { return fx::texts("SELECT order_no AS t FROM orders ORDER BY order_no"); }
@@ -178,53 +191,134 @@ TEST_F(Maintenance, aFolderAnotherProgramBacksUpIntoRightNowIsNamedBusy)
     ::close(held);
 }
 
-TEST_F(Maintenance, restoreBringsBackTheCopyAndEndsTheProgram)
+TEST_F(Maintenance, restoreBringsBackTheCopyKeepsTheReplacedDatabaseAndEndsTheProgram)
 {
+    struct Case { const char *language; const char *done; const char *kept; };
+    const Case cases[] = {
+        {"english",
+         "Restore Complete.  Dorvanta will now exit. You must restart Dorvanta for the changes to take effect.",
+         "The database it replaced was kept as:"},
+        {"french",
+         "Restauration Complète. Dorvanta va quitter. Vous devez redémarrer Dorvanta pour mettre les changements en "
+         "vigueur.",
+         "La base de données remplacée a été conservée sous le nom :"},
+    };
     EXPECT_FALSE(child<QPushButton>(screen, "cmdRestore").isEnabled());
     chooseFolder(target.path());
     ui.queueConfirmAnswer(true);
     ASSERT_TRUE(screen.cmdBackup_Click());
-    fx::exec("UPDATE system_information SET rep_name = 'After'");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(QLatin1String(c.language));
+        fx::exec("UPDATE system_information SET rep_name = 'After'");
+        closeDatabase();
+        const QByteArray replaced = liveHash();
+        const auto keptFiles = [this] {
+            return QDir(folder.path()).entryList({QStringLiteral("dorvanta-*.mdb")}, QDir::Files);
+        };
+        const QStringList keptBefore = keptFiles();
+        chooseFile(target.path() + QStringLiteral("/dorvanta.mdb"));
+        EXPECT_TRUE(child<QPushButton>(screen, "cmdRestore").isEnabled());
+        EXPECT_EQ(child<QLabel>(screen, "lblFilename").toolTip(), target.path() + QStringLiteral("/dorvanta.mdb"));
+        ui.clear();
+        ui.queueConfirmAnswer(true);
+        const int endsBefore = programEnds;
+        ASSERT_TRUE(screen.cmdRestore_Click());
+        EXPECT_EQ(programEnds, endsBefore + 1);
 
-    chooseFile(target.path() + QStringLiteral("/dorvanta.mdb"));
-    EXPECT_TRUE(child<QPushButton>(screen, "cmdRestore").isEnabled());
-    EXPECT_EQ(child<QLabel>(screen, "lblFilename").toolTip(), target.path() + QStringLiteral("/dorvanta.mdb"));
-    ui.clear();
-    ui.queueConfirmAnswer(true);
-    ASSERT_TRUE(screen.cmdRestore_Click());
-    EXPECT_EQ(programEnds, 1);
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Restore Complete.  Dorvanta will now exit. You must restart "
-                                                     "Dorvanta for the changes to take effect.")});
+        // The database the restore replaced stays in the data folder, private, and the message
+        // says where.
+        QStringList kept = keptFiles();
+        for (const QString &name : keptBefore)
+            kept.removeOne(name);
+        ASSERT_EQ(kept.size(), 1);
+        const QString keptPath = QDir(folder.path()).filePath(kept.front());
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.done) + QStringLiteral("\r\n\r\n") +
+                                          QString::fromUtf8(c.kept) + QStringLiteral("\r\n") + keptPath});
+        EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::None);
+        EXPECT_EQ(QFile::permissions(keptPath) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                  QFile::ReadOwner | QFile::WriteOwner);
+        QFile keptFile(keptPath);
+        ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QCryptographicHash::hash(keptFile.readAll(), QCryptographicHash::Sha256), replaced);
 
-    reloadDatabaseSettings();  // the next start
-    EXPECT_EQ(fx::text("SELECT rep_name AS t FROM system_information"), QStringLiteral("Before"));
+        reloadDatabaseSettings();  // the next start
+        EXPECT_EQ(fx::text("SELECT rep_name AS t FROM system_information"), QStringLiteral("Before"));
+    }
 }
 
-TEST_F(Maintenance, restoreRefusesWhatIsNotOurDatabase)
+TEST_F(Maintenance, restoreRefusesADamagedOrForeignFileNamingTheCauseAndLeavesTheDatabase)
 {
-    QFile text(target.path() + QStringLiteral("/notes.txt"));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("not a database");
-    text.close();
-    struct Case { const char *name; bool french; const char *message; };
+    const QString dir = target.path() + u'/';
+    ASSERT_TRUE(shell::DatabaseBackup::forProgram().backupTo(target.path()).ok());
+    QFile good(dir + QStringLiteral("dorvanta.mdb"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    QByteArray damaged = good.readAll();
+    good.close();
+    qint64 page = 0;
+    {
+        db::Connection copy(good.fileName(), DataLocation::databasePassword());
+        page = copy.query("SELECT rootpage FROM sqlite_master WHERE name = 'calendar'").text(QStringLiteral("rootpage")).toLongLong();
+        const qint64 size = copy.query("PRAGMA page_size").text(QStringLiteral("page_size")).toLongLong();
+        page = (page - 1) * size + size / 2;
+    }
+    for (int i = 0; i < 3; ++i)
+        damaged[page + i] = char(~damaged[page + i]);
+    const auto write = [&dir](const char *name, const QByteArray &bytes) {
+        QFile file(dir + QLatin1String(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(write("damaged.mdb", damaged));
+    ASSERT_TRUE(write("notes.txt", "not a database"));
+    ASSERT_TRUE(fx::writePlainDatabase(dir + QStringLiteral("other.db"), "CREATE TABLE t(x); INSERT INTO t VALUES (1);"));
+    {
+        db::Connection keyed(dir + QStringLiteral("keyed.mdb"), "another password", db::Connection::OpenMode::CreateNew);
+        keyed.executeScript("CREATE TABLE customer(x);");
+    }
+    struct Case { const char *file; bool french; const char *message; };
     const Case cases[] = {
-        {"english", false,
-         "The chosen file is not a Dorvanta database backup. The Dorvanta database was not changed."},
-        {"french", true,
+        {"damaged.mdb", false,
+         "The chosen file is a damaged database: some of its contents are broken or missing (a changed or cut file). "
+         "It cannot be restored. The Dorvanta database was not changed."},
+        {"damaged.mdb", true,
+         "Le fichier choisi est une base de données endommagée : une partie de son contenu est abîmée ou manquante "
+         "(un fichier modifié ou tronqué). Il ne peut pas être restauré. La base de données Dorvanta n'a pas été "
+         "modifiée."},
+        {"keyed.mdb", false,
+         "The chosen file cannot be opened with the password of this Dorvanta database: it was saved with another "
+         "password, or it is not a Dorvanta database. The Dorvanta database was not changed."},
+        {"keyed.mdb", true,
+         "Le fichier choisi ne s'ouvre pas avec le mot de passe de cette base de données Dorvanta : il a été "
+         "enregistré avec un autre mot de passe, ou ce n'est pas une base de données Dorvanta. La base de données "
+         "Dorvanta n'a pas été modifiée."},
+        {"other.db", false,
+         "The chosen file is the database of another program, not a Dorvanta database backup. The Dorvanta database "
+         "was not changed."},
+        {"other.db", true,
+         "Le fichier choisi est la base de données d'un autre programme, pas une copie de sauvegarde de la base de "
+         "données Dorvanta. La base de données Dorvanta n'a pas été modifiée."},
+        {"notes.txt", false, "The chosen file is not a Dorvanta database backup. The Dorvanta database was not changed."},
+        {"notes.txt", true,
          "Le fichier choisi n'est pas une copie de sauvegarde de la base de données Dorvanta. La base de données "
          "Dorvanta n'a pas été modifiée."},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.file) + (c.french ? " french" : " english"));
         setLanguage(QLatin1String(c.french ? "french" : "english"));
-        chooseFile(text.fileName());
+        closeDatabase();
+        const QByteArray before = liveHash();
+        chooseFile(dir + QLatin1String(c.file));
         ui.clear();
         ui.queueConfirmAnswer(true);
         EXPECT_FALSE(screen.cmdRestore_Click());
         EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);
+        EXPECT_EQ(count(ScriptedUiService::Kind::ErrorBox), 0);
         EXPECT_EQ(programEnds, 0);
-        EXPECT_EQ(fx::text("SELECT rep_name AS t FROM system_information"), QStringLiteral("Before"));
+        EXPECT_EQ(liveHash(), before);
+        EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("dorvanta-*")}, QDir::Files).isEmpty());
     }
+    EXPECT_EQ(fx::text("SELECT rep_name AS t FROM system_information"), QStringLiteral("Before"));
 
     // A declined question and a cancelled file choice do nothing.
     ui.clear();
@@ -264,13 +358,28 @@ TEST_F(Maintenance, deletesACampaignInEitherMode)
     }
 }
 
-TEST_F(Maintenance, deletionDoesNothingWithoutACampaignOrAConfirmation)
+TEST_F(Maintenance, deletionWithoutACampaignSaysWhatIsMissingAndWithoutAConfirmationDoesNothing)
 {
     addCampaignData();
     EXPECT_EQ(child<QComboBox>(screen, "cboCampaign").currentText(), QStringLiteral(" "));
     EXPECT_TRUE(child<QRadioButton>(screen, "optPartial").isChecked());
-    EXPECT_FALSE(screen.cdmDelete_Click());
-    EXPECT_TRUE(ui.calls().empty());
+    struct Case { const char *language; const char *message; };
+    const Case cases[] = {
+        {"english", "Please select the campaign to delete, then choose Delete again."},
+        {"french", "Veuillez choisir la campagne à effacer, puis choisir Effacer de nouveau."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(QLatin1String(c.language));
+        ui.clear();
+        EXPECT_FALSE(screen.cdmDelete_Click());
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Warning);
+        EXPECT_EQ(count(ScriptedUiService::Kind::Confirm), 0);
+        EXPECT_EQ(products(), QStringLiteral("1 50 70"));
+    }
+    setLanguage(QStringLiteral("english"));
+    ui.clear();
 
     child<QComboBox>(screen, "cboCampaign").setCurrentText(Old);
     EXPECT_FALSE(screen.cdmDelete_Click());  // the question is answered no

@@ -1,0 +1,100 @@
+#include "app/products/BodyInflater.h"
+
+#include <zlib.h>
+
+#include <vector>
+
+namespace products {
+
+namespace {
+
+// zlib's window bits: 15 with the zlib header, +16 with the gzip header, negative without any.
+constexpr int ZlibWindow = 15;
+constexpr int GzipWindow = 15 + 16;
+constexpr int RawWindow = -15;
+
+} // namespace
+
+struct BodyInflater::Stream {
+    z_stream z{};
+    bool open = false;
+    std::vector<char> piece = std::vector<char>(std::size_t(PieceSize));
+
+    bool start(int windowBits)
+    {
+        end();
+        z = z_stream{};
+        open = inflateInit2(&z, windowBits) == Z_OK;
+        return open;
+    }
+    void end()
+    {
+        if (open)
+            inflateEnd(&z);
+        open = false;
+    }
+    ~Stream() { end(); }
+};
+
+BodyInflater::BodyInflater(Encoding encoding) : m_stream(std::make_unique<Stream>()), m_encoding(encoding)
+{
+    if (!m_stream->start(encoding == Encoding::Gzip ? GzipWindow : ZlibWindow))
+        m_status = Status::Broken;
+}
+
+BodyInflater::~BodyInflater() = default;
+
+std::optional<BodyInflater::Encoding> BodyInflater::encodingOf(const QByteArray &contentEncoding, bool &known)
+{
+    const QByteArray name = contentEncoding.trimmed().toLower();
+    known = true;
+    if (name.isEmpty() || name == "identity")
+        return std::nullopt;
+    if (name == "gzip" || name == "x-gzip")
+        return Encoding::Gzip;
+    if (name == "deflate")
+        return Encoding::Deflate;
+    known = false;
+    return std::nullopt;
+}
+
+bool BodyInflater::restartRaw()
+{
+    // A "deflate" answer whose first bytes are no zlib header: the raw deflate some servers send.
+    return m_encoding == Encoding::Deflate && !m_producedOutput && m_stream->z.total_in <= 2 &&
+           m_stream->start(RawWindow);
+}
+
+BodyInflater::Status BodyInflater::feed(const QByteArray &packed, const Sink &sink)
+{
+    if (m_status != Status::Running)
+        return m_status;
+    z_stream &z = m_stream->z;
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
+    z.avail_in = static_cast<uInt>(packed.size());
+    for (;;) {
+        z.next_out = reinterpret_cast<Bytef *>(m_stream->piece.data());
+        z.avail_out = static_cast<uInt>(m_stream->piece.size());
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        if (rc == Z_DATA_ERROR && restartRaw())
+            return feed(packed, sink);
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+            return m_status = Status::Broken;
+        const qsizetype produced = PieceSize - qsizetype(z.avail_out);
+        if (produced > 0) {
+            m_producedOutput = true;
+            if (!sink(m_stream->piece.data(), produced))
+                return m_status = Status::Stopped;
+        }
+        if (rc == Z_STREAM_END)
+            return m_status = z.avail_in == 0 ? Status::Finished : Status::Broken;
+        // Everything taken and nothing more to give out: wait for the next part.
+        if (z.avail_in == 0 && z.avail_out > 0)
+            break;
+        if (rc == Z_BUF_ERROR)
+            break;
+    }
+    return m_status;
+}
+
+} // namespace products

@@ -1,0 +1,69 @@
+// A second program writing the database while the backup tests copy it. It opens the database
+// named by its argument with the password of DORVANTA_DB_PASSWORD and commits one change after
+// another (a new row of its own table, the oldest ones removed, the settings row changed), each
+// in its own transaction, printing the number of each commit on a line. It stops by itself when
+// its input closes, after MaxCommits commits or after MaxRunTime, whichever comes first.
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+#include <poll.h>
+#include <unistd.h>
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+
+namespace {
+
+constexpr long MaxCommits = 1000000;
+constexpr std::chrono::seconds MaxRunTime{120};
+// Rows kept in the writer's table: each commit changes pages all over it.
+constexpr long KeptRows = 40;
+
+/// True once the test closed this program's input.
+bool inputClosed()
+{
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&input, 1, 0) <= 0)
+        return false;
+    char byte = 0;
+    return ::read(STDIN_FILENO, &byte, 1) <= 0;
+}
+
+void commitOnce(db::Connection &connection, long number)
+{
+    db::Transaction tx(connection);
+    connection.execute("INSERT INTO writer_rows (n, filler) VALUES (?, ?)",
+                       {qlonglong(number), QString(2000, QChar(char16_t(u'a' + number % 26)))});
+    connection.execute("DELETE FROM writer_rows WHERE n <= ?", {qlonglong(number - KeptRows)});
+    connection.execute("UPDATE system_information SET rep_name = ?", {QStringLiteral("writer %1").arg(number)});
+    tx.commit();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s DATABASE\n", argv[0]);
+        return 2;
+    }
+    try {
+        db::Connection connection(QString::fromLocal8Bit(argv[1]), qgetenv("DORVANTA_DB_PASSWORD"));
+        connection.executeScript("CREATE TABLE IF NOT EXISTS writer_rows (n INTEGER PRIMARY KEY, filler TEXT)");
+        const auto end = std::chrono::steady_clock::now() + MaxRunTime;
+        for (long number = 1; number <= MaxCommits && std::chrono::steady_clock::now() < end && !inputClosed();
+             ++number) {
+            commitOnce(connection, number);
+            std::printf("%ld\n", number);
+            std::fflush(stdout);
+        }
+    } catch (const db::DbError &error) {
+        std::fprintf(stderr, "%s\n", error.description().toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
