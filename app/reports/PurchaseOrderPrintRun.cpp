@@ -107,6 +107,7 @@ PurchaseOrderPrintRun::PurchaseOrderPrintRun(PurchaseOrderOptions options) : m_o
 
 InvoiceRunResult PurchaseOrderPrintRun::print(const QString &campaign)
 {
+    const BoundedPageCache boundedCache;
     ReportObject &header = gReportHeader();
     header = ReportObject();
     header.Create();

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/data/DatabaseFunctions.h"
 #include "app/data/ReportObject.h"
 #include "app/reports/PurchaseOrderPrintRun.h"
 #include "app/reports/ReportMail.h"
@@ -23,6 +24,7 @@
 #include "app/reports/ReportingDetail.h"
 #include "app/shell/DashboardLinks.h"
 #include "app/shell/ScreenTranslator.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ScreenHost.h"
 #include "tests/app/reports/PdfText.h"
@@ -205,6 +207,30 @@ TEST_F(Reporting, cancellingBetweenLinesOrAFailedBuildPrintsNothing)
     EXPECT_EQ(failed.print(QStringLiteral("2005-02")), InvoiceRunResult::Cancelled);
     EXPECT_GE(errorBoxes(), 1);
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(Reporting, thePurchaseOrderBoundsTheEnginesCacheWhileItRunsAndGivesItBack)
+{
+    // The engine's page cache is held to 12 MB while the purchase order is built and printed, so
+    // that the run's memory does not grow with the campaign; the searches after it have their
+    // large cache again, whether the report was printed or its build failed.
+    const auto cacheSize = [] {
+        const DatabaseLease lease;
+        return lease.connection().query("PRAGMA cache_size").value(QStringLiteral("cache_size")).toLongLong();
+    };
+    const qint64 cache = cacheSize();
+    qint64 whilePrinting = 0;
+    reports::PurchaseOrderPrintRun run({InvoiceOutput::Pdf, pdf, {}, [&] {
+                                            whilePrinting = cacheSize();
+                                            return false;
+                                        }});
+    ASSERT_EQ(run.print(QStringLiteral("2005-01")), InvoiceRunResult::Printed);
+    EXPECT_EQ(whilePrinting, -12288);
+    EXPECT_EQ(cacheSize(), cache);
+    exec("update system_information set rep_prov_state = 999");  // no such province: the build fails
+    reports::PurchaseOrderPrintRun failed({InvoiceOutput::Pdf, pdf, {}, {}});
+    EXPECT_EQ(failed.print(QStringLiteral("2005-01")), InvoiceRunResult::Cancelled);
+    EXPECT_EQ(cacheSize(), cache);
 }
 
 TEST_F(Reporting, aMissingDefinitionFileShowsThePrintErrorBox)
