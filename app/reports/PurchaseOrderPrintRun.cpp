@@ -10,6 +10,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/data/DatabaseFunctions.h"
@@ -122,6 +124,24 @@ QString printed(const db::Statement &q, int column)
     return q.value(column).isValid() ? q.value(column).toString() : QString();
 }
 
+/// Appends `cell` to `key` so that two rows give the same key exactly when their cells are the
+/// same, type and bytes.
+void appendExactly(std::string &key, const KeyCell &cell)
+{
+    key += char(cell.type);
+    if (cell.type == CellType::Integer || cell.type == CellType::Real) {
+        const double real = cell.real;
+        const qint64 integer = cell.integer;
+        key.append(reinterpret_cast<const char *>(&integer), sizeof integer);
+        key.append(reinterpret_cast<const char *>(&real), sizeof real);
+    } else {
+        const qsizetype size = cell.bytes.size();
+        key.append(reinterpret_cast<const char *>(&size), sizeof size);
+        if (size > 0)
+            key.append(cell.bytes.data(), std::size_t(size));
+    }
+}
+
 constexpr int KeyColumns = 5;  // product number, description, source, page, campaign
 constexpr int QuantityColumn = KeyColumns;
 
@@ -188,20 +208,34 @@ std::vector<Line> productCounts()
         DatabaseLease lease;
         db::Statement q(lease.connection(), SelectWorkTableRows);
         std::array<KeyCell, KeyColumns> row;
+        // The lines by their rows' exact cells: most rows repeat a line's cells byte for byte,
+        // and are found without a comparison by FOLD.
+        std::unordered_map<std::string, ProductLine *> exactly;
+        std::string exact;
         while (q.step()) {
-            for (int i = 0; i < KeyColumns; ++i)
+            exact.clear();
+            for (int i = 0; i < KeyColumns; ++i) {
                 row[i] = keyCell(q, i);
-            auto found = lines.find(row);
-            if (found == lines.end()) {
-                auto line = std::make_unique<ProductLine>();
-                for (int i = 0; i < KeyColumns; ++i) {
-                    line->keyBytes[i] = row[i].bytes.toByteArray();
-                    line->key[i] = row[i];
-                    line->key[i].bytes = line->keyBytes[i];
-                }
-                found = lines.emplace(line->key, std::move(line)).first;
+                appendExactly(exact, row[i]);
             }
-            ProductLine &line = *found->second;
+            ProductLine *found = nullptr;
+            if (const auto known = exactly.find(exact); known != exactly.end()) {
+                found = known->second;
+            } else {
+                auto inOrder = lines.find(row);
+                if (inOrder == lines.end()) {
+                    auto line = std::make_unique<ProductLine>();
+                    for (int i = 0; i < KeyColumns; ++i) {
+                        line->keyBytes[i] = row[i].bytes.toByteArray();
+                        line->key[i] = row[i];
+                        line->key[i].bytes = line->keyBytes[i];
+                    }
+                    inOrder = lines.emplace(line->key, std::move(line)).first;
+                }
+                found = inOrder->second.get();
+                exactly.emplace(exact, found);
+            }
+            ProductLine &line = *found;
             for (int i = 0; i < KeyColumns; ++i) {
                 // Most rows repeat the texts of the line's last row: those are not made again.
                 if (line.shown[i].isNull() || row[i].bytes != line.lastBytes[i] || row[i].type != CellType::Text) {
