@@ -39,7 +39,7 @@ constexpr char SelectWorkTableRows[] =
     "select product_id, product_desc, product_catalog_source, product_catalog_page, campaign_id, item_quantity "
     "from invoice order by rowid";
 
-// The Detail fields, in the query's column order.
+// The Detail fields, in the order of a line.
 constexpr const char *DetailFields[] = {"Book", "Page", "Campaign", "ProductNumber", "Quantity", "Description"};
 
 // The static texts of the purchase order; the definition file holds the English ones as defaults.
