@@ -1,12 +1,15 @@
 // The campaign reports from the database to a PDF file over 50,000 order lines (5,000 orders of 10
 // lines, each order of its own customer). Goals: the delivery-tracking report <= 0.5 s and
 // <= 60 MB at its peak, and <= 60 MB at 10,000 and 200,000 lines as well (a database of that
-// many lines each); the purchase order <= 0.6 s. The peak is the process's resident memory at
-// its highest during the run ("peak_MB"), counted from the run's start.
+// many lines each); the purchase order <= 0.6 s, and <= 60 MB at each of those sizes. The peak is
+// the process's resident memory at its highest during the run ("peak_MB"), counted from the
+// run's start. Each case's label is the MD5 of the last PDF it wrote, to compare the printed
+// pages of two builds.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -95,6 +98,10 @@ void printToPdf(benchmark::State &state, const BenchDatabase &db, Print print)
         peak = std::max(peak, peakMegabytes());
     }
     state.counters["peak_MB"] = peak;
+    QFile written(db.pdf());
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    if (written.open(QIODevice::ReadOnly) && md5.addData(&written))
+        state.SetLabel("pdf_md5=" + md5.result().toHex().toStdString());
 }
 
 void BM_DeliveryTrackingReport(benchmark::State &state)
@@ -115,13 +122,20 @@ BENCHMARK(BM_DeliveryTrackingReport)
     ->Iterations(1)
     ->Repetitions(5);
 
-void BM_PurchaseOrderOf50000Lines(benchmark::State &state)
+void BM_PurchaseOrder(benchmark::State &state)
 {
-    printToPdf(state, database(), [](const QString &pdf) {
+    printToPdf(state, database(int(state.range(0))), [](const QString &pdf) {
         return reports::PurchaseOrderPrintRun({.output = reports::InvoiceOutput::Pdf, .pdfFile = pdf, .definitionFile = QString(), .cancelRequest = {}})
             .print(Campaign);
     });
 }
-BENCHMARK(BM_PurchaseOrderOf50000Lines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_PurchaseOrder)
+    ->ArgName("lines")
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
 
 } // namespace

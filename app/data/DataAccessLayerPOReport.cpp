@@ -12,39 +12,53 @@
 #include "platform/basic/Numbers.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Function.h"
 #include "platform/db/Statement.h"
 
 namespace {
 
-// Every line of every order of the campaign (order 0 included) with its product and its
-// order's charge and rates in one pass; a line whose product row is missing drops out, and so
-// does a line moved to the next campaign (ordered there). Sorted so that a build is repeatable.
-constexpr char SelectCampaignLines[] =
-    "select order_item.item_quantity, order_item.item_discount_amt, order_item.discount_type_id, "
-    "order_item.tax1_rate, order_item.tax2_rate, orders.order_no, product.product_id, product.campaign_id, "
-    "product.product_desc, product.product_desc_french, order_item.item_page, product.product_size, "
-    "product.product_size_french, product.product_colour, product.product_colour_french, order_item.item_price, "
-    "order_item.item_credit_flag, orders.order_processing_charge, orders.order_tax1, orders.order_tax2, "
-    "product.product_catalog_source, product.product_catalog_source_french "
-    "from order_item "
-    "join product on product.product_key = order_item.product_key "
-    "join orders on orders.order_no = order_item.order_no "
-    "where orders.campaign_id = ? and order_item.item_inventory_flag is not ? "
-    "order by orders.order_no, order_item.rowid";
+using db::FunctionCall;
+using CellType = db::Statement::CellType;
 
-constexpr char InsertPOLine[] =
+// Writes the lines of the campaign's (?3) orders numbered ?1 to ?4 into the work table in the
+// forms of InvoiceWorkTable (its SQL functions and the purchase order's own; ?2 is the working
+// language), each line with its product and its order's charge and rates; a line whose product
+// row is missing drops out, and so do a line moved to the next campaign (inventory flag ?5) and
+// a credit line with a price above zero. The orders go in by number, each order's lines in the
+// order they were entered, so that a build is repeatable; only the lines of those orders are
+// sorted together. Every line's cells are made where the engine holds them, without a round
+// trip through the program for each cell. The orders' subquery makes each order's cells once
+// (its LIMIT keeps the engine from folding it into the join, which would make them again for
+// every line).
+// A line's quantity, discount kind or discount amount that is no number is read as the order
+// screen reads it, with a note in the log (invoice_line_number), and stops nothing.
+constexpr char InsertOrderLines[] =
     "insert into invoice (item_quantity, item_discount_amt, discount_type_id, tax1_rate, tax2_rate, order_no, "
     "product_id, campaign_id, product_desc, product_desc_french, product_catalog_page, product_size, "
     "product_size_french, product_colour, product_colour_french, product_price, order_processing_charge, "
     "order_tax1, order_tax2, product_catalog_source, product_source_french, product_page_french) "
-    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-
-// The columns of SelectCampaignLines, in its order.
-enum Line : int {
-    ItemQuantity = 0, ItemDiscountAmt, DiscountTypeId, Tax1Rate, Tax2Rate, OrderNo, ProductId, ProductCampaign,
-    ProductDesc, ProductDescFrench, ItemPage, ProductSize, ProductSizeFrench, ProductColour, ProductColourFrench,
-    ItemPrice, ItemCreditFlag, ProcessingCharge, OrderTax1, OrderTax2, CatalogSource, CatalogSourceFrench,
-};
+    "select invoice_line_number(order_item.item_quantity, 0, o.number, product.product_id), "
+    "purchase_order_discount(invoice_line_number(order_item.item_discount_amt, 2, o.number, product.product_id)), "
+    "invoice_line_number(order_item.discount_type_id, 1, o.number, product.product_id), "
+    "invoice_rate(order_item.tax1_rate, ?2), "
+    "invoice_rate(order_item.tax2_rate, ?2), o.order_no, invoice_product_number(product.product_id), "
+    "invoice_text(product.campaign_id), invoice_text(product.product_desc), "
+    "invoice_text(product.product_desc_french), purchase_order_page(order_item.item_page), "
+    "invoice_text(product.product_size), invoice_text(product.product_size_french), "
+    "invoice_text(product.product_colour), invoice_text(product.product_colour_french), "
+    "case when order_item.item_price is null then '0.00' "
+    "else invoice_price(order_item.item_price, order_item.item_credit_flag, ?2) end, "
+    "o.order_processing_charge, o.order_tax1, o.order_tax2, invoice_text(product.product_catalog_source), "
+    "invoice_text(product.product_catalog_source_french), purchase_order_page(order_item.item_page) "
+    "from (select invoice_number(orders.order_no) as order_no, orders.order_no as number, "
+    "invoice_text(orders.order_processing_charge) as order_processing_charge, "
+    "invoice_stored_rate(orders.order_tax1) as order_tax1, invoice_stored_rate(orders.order_tax2) as order_tax2 "
+    "from orders where orders.campaign_id = ?3 and orders.order_no between ?1 and ?4 limit -1) as o "
+    "join order_item on order_item.order_no = o.number "
+    "join product on product.product_key = order_item.product_key "
+    "where order_item.item_inventory_flag is not ?5 "
+    "and purchase_order_lists(order_item.item_price, order_item.item_credit_flag) "
+    "order by o.number, order_item.rowid";
 
 /// The page typed on the line, trimmed; "NA" when there is none, so the report groups such lines.
 QString page(const QVariant &value)
@@ -53,82 +67,72 @@ QString page(const QVariant &value)
     return text.isEmpty() ? QStringLiteral("NA") : text;
 }
 
-/// A rate: blank gives "0", else the rate with the decimal symbol of `language`.
-QString rateIn(const QVariant &value, const QString &language)
-{
-    const QString text = InvoiceWorkTable::asStored(value);
-    return text.trimmed().isEmpty() ? QStringLiteral("0") : LocalizeDecimalSeparator(text, language);
-}
-
-/// An order rate: blank gives "0", else as stored.
-QString orderRate(const QVariant &value)
-{
-    const QString text = InvoiceWorkTable::asStored(value);
-    return text.trimmed().isEmpty() ? QStringLiteral("0") : text;
-}
-
-/// True for a credit line whose price is above zero: the supplier is not asked for it.
-bool isCredited(const db::Statement &q)
-{
-    using InvoiceWorkTable::asStored;
-    if (!q.value(ItemPrice).isValid() || asStored(q.value(ItemCreditFlag)).trimmed() != u"y")
-        return false;
-    return basic::Val(asStored(q.value(ItemPrice))) > 0;
-}
-
 /// The line's discount amount as number text; one that does not read as such counts as 0.
-QString discountText(const QVariant &stored)
+QString discountAmount(const QVariant &value)
 {
     try {
-        return ReportHeaders::numberText(stored);
+        return ReportHeaders::numberText(value);
     } catch (const basic::RuntimeError &) {
         return QStringLiteral(" 0");
     }
 }
 
-/// Inserts one purchase-order line through `insert` (InsertPOLine), its 22 cells bound straight
-/// from the line `q` stands on; cells kept as stored are copied without a QString.
-void insertPOLine(db::Statement &insert, const db::Statement &q, const QString &language)
+/// True for a credit line whose price is above zero: the supplier is not asked for it.
+bool isCredited(const QVariant &price, const QVariant &creditFlag)
 {
-    using namespace InvoiceWorkTable;
-    const auto v = [&q](Line column) { return q.value(column); };
-    // A line's number cell that is no number is read as lineNumber reads it, with a note.
-    const auto number = [&](int index, Line column, LineNumber cell) {
-        if (q.cellType(column) == db::Statement::CellType::Integer)
-            insert.bind(index, QVariant(q.integer(column)));
-        else
-            insert.bind(index, lineNumber(v(column), cell, v(OrderNo), v(ProductId)));
-    };
-    const auto stored = [&](int index, Line column) { insert.bindTextOf(index, q, column); };
-    const auto text = [&](int index, const QString &cell) { insert.bind(index, QVariant(cell)); };
-    insert.reset();
-    number(1, ItemQuantity, LineNumber::Quantity);
-    insert.bind(2, discountText(lineNumber(v(ItemDiscountAmt), LineNumber::DiscountAmount, v(OrderNo), v(ProductId))));
-    number(3, DiscountTypeId, LineNumber::DiscountType);
-    text(4, rateIn(v(Tax1Rate), language));
-    text(5, rateIn(v(Tax2Rate), language));
-    if (q.cellType(OrderNo) == db::Statement::CellType::Integer)
-        insert.bind(6, QVariant(q.integer(OrderNo)));
+    using InvoiceWorkTable::asStored;
+    if (!price.isValid() || asStored(creditFlag).trimmed() != u"y")
+        return false;
+    return basic::Val(asStored(price)) > 0;
+}
+
+/// True for an ASCII blank, as trimming takes it.
+bool isBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+/// purchase_order_page(value): page.
+void pageCell(FunctionCall &call)
+{
+    // Plain ASCII without blanks at its ends is the page as typed.
+    if (call.cellType(0) == CellType::Text) {
+        const QByteArrayView bytes = call.textBytes(0);
+        if (!bytes.isEmpty() && !isBlank(bytes.front()) && !isBlank(bytes.back()) && isPlainAscii(bytes)) {
+            call.resultArgument(0);
+            return;
+        }
+    }
+    call.result(page(call.value(0)));
+}
+
+/// purchase_order_discount(value): discountAmount.
+void discountCell(FunctionCall &call)
+{
+    // No amount (blank) is the empty text.
+    if (call.cellType(0) == CellType::Text && call.textBytes(0).trimmed().isEmpty())
+        call.result(QString());
     else
-        insert.bind(6, bareNumber(v(OrderNo)));
-    text(7, sixDigitNumber(v(ProductId)));
-    stored(8, ProductCampaign);
-    stored(9, ProductDesc);
-    stored(10, ProductDescFrench);
-    const QString linePage = page(v(ItemPage));
-    text(11, linePage);
-    stored(12, ProductSize);
-    stored(13, ProductSizeFrench);
-    stored(14, ProductColour);
-    stored(15, ProductColourFrench);
-    text(16, v(ItemPrice).isValid() ? linePrice(v(ItemPrice), v(ItemCreditFlag), language) : QStringLiteral("0.00"));
-    stored(17, ProcessingCharge);
-    text(18, orderRate(v(OrderTax1)));
-    text(19, orderRate(v(OrderTax2)));
-    stored(20, CatalogSource);
-    stored(21, CatalogSourceFrench);
-    text(22, linePage);
-    insert.step();
+        call.result(discountAmount(call.value(0)));
+}
+
+/// purchase_order_lists(price, creditFlag): 1 for a line the purchase order lists, 0 for a credit
+/// line whose price is above zero.
+void listedCell(FunctionCall &call)
+{
+    const bool plainLine = call.cellType(0) == CellType::Null
+                           || (call.cellType(1) == CellType::Text && isPlainAscii(call.textBytes(1))
+                               && call.textBytes(1).trimmed() != "y");
+    call.result(QVariant(qint64(plainLine || !isCredited(call.value(0), call.value(1)))));
+}
+
+/// The work table's forms as SQL functions (InvoiceWorkTable) and the purchase order's own.
+void defineFunctions(db::Connection &connection)
+{
+    InvoiceWorkTable::defineFunctions(connection);
+    connection.defineFunction("purchase_order_page", 1, pageCell);
+    connection.defineFunction("purchase_order_discount", 1, discountCell);
+    connection.defineFunction("purchase_order_lists", 2, listedCell);
 }
 
 } // namespace
@@ -145,18 +149,22 @@ AccessStatus DataAccessLayer::dbLoadPOReport(ReportObject &objInvoice)
     if (cleared == AccessStatus::Cancelled)
         return cleared;
     return runDataAccess(u"dbLoadPOReport", [&](AccessFrame &f) {
-        // Each line goes into the work table as it is read (the work table is not among the tables
-        // read), so the campaign is never held in memory; Retry starts the table again.
+        // The lines of a run of orders go into the work table in one statement, which reads them
+        // as it writes them (the work table is not among the tables read), so the campaign is
+        // never held in memory; Retry starts the table again.
         f.step([&] {
             InvoiceWorkTable::clear(f.db());  // what a failed try left: Retry starts the table again
-            db::Statement insert(f.db(), InsertPOLine);
-            db::Statement lines(f.db(), SelectCampaignLines);
-            lines.bind(1, objInvoice.Campaign_ID.trimmed());
-            lines.bind(2, movedLineFlag());
-            while (lines.step()) {
-                if (!isCredited(lines))
-                    insertPOLine(insert, lines, language);
-            }
+            defineFunctions(f.db());
+            db::Statement orderLines(f.db(), InsertOrderLines);
+            orderLines.bind(2, language);
+            orderLines.bind(3, objInvoice.Campaign_ID.trimmed());
+            orderLines.bind(5, movedLineFlag());
+            InvoiceWorkTable::forEachRunOfOrders(f.db(), objInvoice.Campaign_ID.trimmed(), [&](qint64 first, qint64 last) {
+                orderLines.reset();
+                orderLines.bind(1, QVariant(first));
+                orderLines.bind(4, QVariant(last));
+                orderLines.step();
+            });
         });
     });
 }

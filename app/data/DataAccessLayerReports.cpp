@@ -27,14 +27,6 @@ constexpr char SelectRepresentative[] =
     "system_information.rep_phone_number, system_information.language, system_information.rep_email "
     "from system_information, province where system_information.rep_prov_state = province.prov_state_id";
 
-// How many orders' lines one statement writes: their lines are sorted together, a few hundred
-// rows, and the statement's own cost is shared by all of them.
-constexpr int OrdersPerStatement = 64;
-
-// The orders of the campaign (order 0 included), by number: the campaign's index holds them in
-// that order, so they come without a sort.
-constexpr char SelectCampaignOrders[] = "select order_no from orders where campaign_id = ? order by order_no";
-
 // The work table's columns a delivery-tracking row fills, in the order of its values.
 const std::string InsertIntoWorkTable =
     "insert into invoice (item_quantity, item_discount_amt, discount_type_id, tax1_rate, tax2_rate, order_no, "
@@ -210,31 +202,14 @@ AccessStatus DataAccessLayer::dbLoadTrackReport(ReportObject &objInvoice)
             db::Statement orderLines(f.db(), InsertOrderLines);
             orderLines.bind(2, language);
             orderLines.bind(3, objInvoice.Campaign_ID.trimmed());
-            db::Statement orderNumbers(f.db(), SelectCampaignOrders);
-            orderNumbers.bind(1, objInvoice.Campaign_ID.trimmed());
-            // The orders go in by runs of consecutive numbers of the campaign: one statement
-            // for each order cost more than its lines.
-            const auto writeRun = [&](qint64 first, qint64 last) {
+            // The orders go in by runs of the campaign's orders: one statement for each order cost
+            // more than its lines.
+            InvoiceWorkTable::forEachRunOfOrders(f.db(), objInvoice.Campaign_ID.trimmed(), [&](qint64 first, qint64 last) {
                 orderLines.reset();
                 orderLines.bind(1, QVariant(first));
                 orderLines.bind(4, QVariant(last));
                 orderLines.step();
-            };
-            std::optional<qint64> first;
-            qint64 last = 0;
-            int inRun = 0;
-            while (orderNumbers.step()) {
-                last = orderNumbers.integer(0);
-                if (!first)
-                    first = last;
-                if (++inRun == OrdersPerStatement) {
-                    writeRun(*first, last);
-                    first.reset();
-                    inRun = 0;
-                }
-            }
-            if (first)
-                writeRun(*first, last);
+            });
             db::Statement insert(f.db(), InsertTrackLine);
             db::Statement orders(f.db(), SelectChargeOnlyOrders);
             orders.bind(1, objInvoice.Campaign_ID.trimmed());

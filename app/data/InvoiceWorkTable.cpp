@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/common/TextFunctions.h"
@@ -16,6 +17,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Function.h"
+#include "platform/db/Statement.h"
 
 namespace InvoiceWorkTable {
 
@@ -104,6 +106,18 @@ QString rate(const QVariant &value)
     return text.trimmed().isEmpty() ? QStringLiteral("0") : LocalizeDecimalSeparator(text, QStringLiteral("english"));
 }
 
+QString rate(const QVariant &value, const QString &language)
+{
+    const QString text = asStored(value);
+    return text.trimmed().isEmpty() ? QStringLiteral("0") : LocalizeDecimalSeparator(text, language);
+}
+
+QString storedRate(const QVariant &value)
+{
+    const QString text = asStored(value);
+    return text.trimmed().isEmpty() ? QStringLiteral("0") : text;
+}
+
 QString asStored(const QVariant &value)
 {
     return value.isValid() ? value.toString() : QString();
@@ -173,6 +187,23 @@ void rateCell(FunctionCall &call)
         call.resultArgument(0);
     else
         call.result(rate(call.value(0)));
+}
+
+void languageRateCell(FunctionCall &call, WorkingLanguage &language)
+{
+    const WorkingLanguage &working = language.read(call, 1);
+    if (unchangedText(call, 0, working.otherDecimal) && !call.textBytes(0).trimmed().isEmpty())
+        call.resultArgument(0);
+    else
+        call.result(rate(call.value(0), working.text));
+}
+
+void storedRateCell(FunctionCall &call)
+{
+    if (unchangedText(call, 0, '\0') && !call.textBytes(0).trimmed().isEmpty())
+        call.resultArgument(0);
+    else
+        call.result(storedRate(call.value(0)));
 }
 
 void numberCell(FunctionCall &call)
@@ -256,6 +287,8 @@ void defineFunctions(db::Connection &connection)
     connection.defineFunction("invoice_line_number", 4, lineNumberCell);
     connection.defineFunction("invoice_amount", 2, [language](FunctionCall &call) { amountCell(call, *language); });
     connection.defineFunction("invoice_rate", 1, rateCell);
+    connection.defineFunction("invoice_rate", 2, [language](FunctionCall &call) { languageRateCell(call, *language); });
+    connection.defineFunction("invoice_stored_rate", 1, storedRateCell);
     connection.defineFunction("invoice_product_number", 1, productNumberCell);
     connection.defineFunction("invoice_price", 3, [language](FunctionCall &call) { priceCell(call, *language); });
     connection.defineFunction("invoice_text", 1, textCell);
@@ -282,6 +315,28 @@ void clear(db::Connection &connection)
 bool isEmpty(db::Connection &connection)
 {
     return connection.query("select exists (select 1 from invoice) as filled").value(QStringLiteral("filled")).toLongLong() == 0;
+}
+
+void forEachRunOfOrders(db::Connection &connection, const QString &campaign,
+                        const std::function<void(qint64 first, qint64 last)> &write)
+{
+    db::Statement orderNumbers(connection, "select order_no from orders where campaign_id = ? order by order_no");
+    orderNumbers.bind(1, campaign);
+    std::optional<qint64> first;
+    qint64 last = 0;
+    int inRun = 0;
+    while (orderNumbers.step()) {
+        last = orderNumbers.integer(0);
+        if (!first)
+            first = last;
+        if (++inRun == OrdersPerStatement) {
+            write(*first, last);
+            first.reset();
+            inRun = 0;
+        }
+    }
+    if (first)
+        write(*first, last);
 }
 
 } // namespace InvoiceWorkTable

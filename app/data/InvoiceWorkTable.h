@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -41,6 +42,12 @@ QString localized(const QVariant &value, const QString &language);
 /// A tax rate: blank (or Null) gives "0", any other text is localised with "english".
 QString rate(const QVariant &value);
 
+/// A tax rate: blank (or Null) gives "0", any other text is localised with `language`.
+QString rate(const QVariant &value, const QString &language);
+
+/// An order's tax rate: blank (or Null) gives "0", any other text as stored.
+QString storedRate(const QVariant &value);
+
 /// The value unchanged as text; Null gives the empty text.
 QString asStored(const QVariant &value);
 
@@ -54,6 +61,8 @@ QString linePrice(const QVariant &price, const QVariant &creditFlag, const QStri
 ///   basic::RuntimeError 13);
 /// - invoice_amount(value, language): localized;
 /// - invoice_rate(value): rate;
+/// - invoice_rate(value, language): rate with `language`;
+/// - invoice_stored_rate(value): storedRate;
 /// - invoice_product_number(value): sixDigitNumber;
 /// - invoice_price(price, creditFlag, language): linePrice;
 /// - invoice_text(value): asStored;
@@ -75,5 +84,16 @@ void clear(db::Connection &connection);
 
 /// True when the work table holds no row.
 bool isEmpty(db::Connection &connection);
+
+/// How many orders' lines a builder writes with one statement: their lines are sorted together,
+/// a few hundred rows, and the statement's own cost, which weighs more than one order's lines,
+/// is shared by all of them.
+inline constexpr int OrdersPerStatement = 64;
+
+/// Calls `write` with the first and the last number of each run of OrdersPerStatement orders of
+/// `campaign` (order 0 included), by number, the last run possibly shorter; nothing for a
+/// campaign without orders. The orders are read through the campaign's index, without a sort.
+void forEachRunOfOrders(db::Connection &connection, const QString &campaign,
+                        const std::function<void(qint64 first, qint64 last)> &write);
 
 } // namespace InvoiceWorkTable

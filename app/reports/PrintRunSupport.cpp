@@ -1,9 +1,14 @@
 #include "app/reports/PrintRunSupport.h"
 
+#include <string>
+
+#include "app/data/DatabaseFunctions.h"
 #include "app/data/PreferenceObject.h"
 #include "app/reports/ReportPageEvents.h"
 #include "app/shell/GlobalFunctions.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/BusyPointer.h"
 #include "report_engine/Report.h"
 
@@ -44,6 +49,29 @@ QString printedPhone(const QString &stored)
 QString unbrokenPostalCode(const QString &postalCode)
 {
     return QString(postalCode).replace(QLatin1Char(' '), QChar(0x00A0));
+}
+
+BoundedPageCache::BoundedPageCache()
+{
+    try {
+        m_lease = std::make_unique<DatabaseLease>();
+        db::Connection &connection = m_lease->connection();
+        m_size = connection.query("PRAGMA cache_size").value(QStringLiteral("cache_size")).toLongLong();
+        connection.executeScript("PRAGMA cache_size=-12288;");  // 12 MB
+    } catch (const db::DbError &) {
+        m_lease.reset();  // the build says what the database cannot do
+    }
+}
+
+BoundedPageCache::~BoundedPageCache()
+{
+    if (!m_lease)
+        return;
+    try {
+        m_lease->connection().executeScript("PRAGMA cache_size=" + std::to_string(m_size) + ';');
+    } catch (...) {
+        // The connection keeps the smaller cache; nothing is lost by it.
+    }
 }
 
 basic::Language printLanguage()

@@ -4,10 +4,13 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 #include "app/reports/InvoicePrintRun.h"
 #include "platform/basic/Language.h"
 #include "platform/basic/Money.h"
+
+class DatabaseLease;
 
 namespace pelrep {
 class Report;
@@ -35,6 +38,25 @@ QString printedPhone(const QString &stored);
 /// A postal code as an address prints it: its blanks are no-break spaces, so an address that
 /// wraps at its blanks never leaves "G1R" at the end of a line and "4P5" on the next.
 QString unbrokenPostalCode(const QString &postalCode);
+
+/// Bounds the engine's page cache while a campaign report runs, and gives the connection its own
+/// size back afterwards, whether the report was printed or not. The report reads the campaign's
+/// pages and writes its work table once each, then reads the work table back; 12 MB holds the
+/// work table of a large campaign (50,000 lines) while it is written and read back, so that its
+/// pages are neither written out in the middle of the build nor read and decrypted again by the
+/// print. The connection's large cache kept every page it took until the end of the run; the
+/// pages it held for the searches are let go with it, and read again as they are needed.
+class BoundedPageCache {
+public:
+    BoundedPageCache();
+    ~BoundedPageCache();
+    BoundedPageCache(const BoundedPageCache &) = delete;
+    BoundedPageCache &operator=(const BoundedPageCache &) = delete;
+
+private:
+    std::unique_ptr<DatabaseLease> m_lease;
+    qint64 m_size = 0;
+};
 
 /// Where the error box of a failed print run says the error happened.
 inline constexpr char PrintErrorLocation[] = "prjReport.frmReport.cmdSelect_Click";

@@ -5,6 +5,13 @@
 #include <QDir>
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/data/DatabaseFunctions.h"
@@ -15,6 +22,8 @@
 #include "app/services/BusinessServicesLayer.h"
 #include "app/shell/GlobalFunctions.h"
 #include "platform/basic/Dates.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/db/TextCompare.h"
 #include "platform/db/Statement.h"
 #include "platform/ui/BusyPointer.h"
 #include "report_engine/Report.h"
@@ -23,16 +32,14 @@ namespace reports {
 
 namespace {
 
-// One line per product, description, catalogue source, page and campaign with the quantity to
-// order; in a fixed order so that two runs print alike.
-constexpr char SelectProductCounts[] =
-    "select product_catalog_source, product_catalog_page, campaign_id, product_id, "
-    "sum(item_quantity) as product_count, product_desc "
-    "from invoice "
-    "group by product_id, product_desc, product_catalog_source, product_catalog_page, campaign_id "
-    "order by product_id, product_desc, product_catalog_source, product_catalog_page, campaign_id";
+// Every row of the work table, in the order the builder wrote them (by rowid, without a sort):
+// the product number, description, catalogue source, page and campaign that make a line of the
+// purchase order, and the quantity.
+constexpr char SelectWorkTableRows[] =
+    "select product_id, product_desc, product_catalog_source, product_catalog_page, campaign_id, item_quantity "
+    "from invoice order by rowid";
 
-// The Detail fields, in the query's column order.
+// The Detail fields, in the order of a line.
 constexpr const char *DetailFields[] = {"Book", "Page", "Campaign", "ProductNumber", "Quantity", "Description"};
 
 // The static texts of the purchase order; the definition file holds the English ones as defaults.
@@ -49,20 +56,204 @@ constexpr ReportLabel Labels[] = {
 
 using Line = std::vector<QString>;
 
-/// The purchase-order lines of the work table, read before printing so the database is free
-/// while the preview is open.
+using CellType = db::Statement::CellType;
+
+/// A cell of a line's key as read from the work table: its type, its number, its bytes.
+struct KeyCell {
+    CellType type = CellType::Null;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArrayView bytes;
+};
+
+/// <0, 0, >0 as the engine orders two cells of a FOLD column, as GROUP BY and ORDER BY do: Null
+/// first, then numbers by value, then text by FOLD, then blobs by their bytes.
+int compareCells(const KeyCell &a, const KeyCell &b)
+{
+    const auto rank = [](CellType type) {
+        switch (type) {
+        case CellType::Null:
+            return 0;
+        case CellType::Integer:
+        case CellType::Real:
+            return 1;
+        case CellType::Text:
+            return 2;
+        default:
+            return 3;
+        }
+    };
+    if (rank(a.type) != rank(b.type))
+        return rank(a.type) < rank(b.type) ? -1 : 1;
+    switch (rank(a.type)) {
+    case 0:
+        return 0;
+    case 1:
+        if (a.type == CellType::Integer && b.type == CellType::Integer)
+            return a.integer < b.integer ? -1 : (a.integer > b.integer ? 1 : 0);
+        return a.real < b.real ? -1 : (a.real > b.real ? 1 : 0);
+    case 2:
+        return db::compareFoldedUtf8(a.bytes, b.bytes);
+    default:
+        if (const qsizetype common = std::min(a.bytes.size(), b.bytes.size()); common > 0) {
+            if (const int bytes = std::memcmp(a.bytes.data(), b.bytes.data(), std::size_t(common)))
+                return bytes;
+        }
+        return a.bytes.size() < b.bytes.size() ? -1 : (a.bytes.size() > b.bytes.size() ? 1 : 0);
+    }
+}
+
+/// The cell `column` of the current row of `q`.
+KeyCell keyCell(const db::Statement &q, int column)
+{
+    KeyCell cell;
+    cell.type = q.cellType(column);
+    if (cell.type == CellType::Integer) {
+        cell.integer = q.integer(column);
+        cell.real = double(cell.integer);
+    } else if (cell.type == CellType::Real)
+        cell.real = q.value(column).toDouble();
+    else if (cell.type != CellType::Null)
+        cell.bytes = q.textBytes(column);
+    return cell;
+}
+
+/// The text a cell prints as; Null gives the empty text.
+QString printed(const db::Statement &q, int column)
+{
+    return q.value(column).isValid() ? q.value(column).toString() : QString();
+}
+
+/// Appends `cell` to `key` so that two rows give the same key exactly when their cells are the
+/// same, type and bytes.
+void appendExactly(std::string &key, const KeyCell &cell)
+{
+    key += char(cell.type);
+    if (cell.type == CellType::Integer || cell.type == CellType::Real) {
+        const double real = cell.real;
+        const qint64 integer = cell.integer;
+        key.append(reinterpret_cast<const char *>(&integer), sizeof integer);
+        key.append(reinterpret_cast<const char *>(&real), sizeof real);
+    } else {
+        const qsizetype size = cell.bytes.size();
+        key.append(reinterpret_cast<const char *>(&size), sizeof size);
+        if (size > 0)
+            key.append(cell.bytes.data(), std::size_t(size));
+    }
+}
+
+constexpr int KeyColumns = 5;  // product number, description, source, page, campaign
+constexpr int QuantityColumn = KeyColumns;
+
+/// One line of the purchase order: the rows of the work table whose five key cells compare equal
+/// (as the columns' collation FOLD compares them), their quantities summed.
+struct ProductLine {
+    std::array<QByteArray, KeyColumns> keyBytes;  // the line's first row's cells: what it sorts by
+    std::array<KeyCell, KeyColumns> key;          // those cells, `bytes` viewing keyBytes
+    std::array<QByteArray, KeyColumns> lastBytes; // the cells of its last row so far
+    std::array<QString, KeyColumns> shown;        // ... and the texts they print as
+    // The sum of the quantities as the engine's sum() makes it: whole numbers stay whole (an
+    // overflow is an error), a number with a fraction makes the sum a real one; no quantity
+    // at all is Null.
+    qint64 count = 0;
+    qint64 integerSum = 0;
+    double realSum = 0;
+    bool approximate = false;
+    bool overflow = false;
+
+    void addQuantity(const db::Statement &q)
+    {
+        switch (q.cellType(QuantityColumn)) {
+        case CellType::Null:
+            return;
+        case CellType::Integer: {
+            const qint64 quantity = q.integer(QuantityColumn);
+            realSum += double(quantity);
+            if (!approximate && !overflow && __builtin_add_overflow(integerSum, quantity, &integerSum))
+                overflow = true;
+            break;
+        }
+        default:  // the builder writes numbers here; other cells count as the engine reads them
+            realSum += q.value(QuantityColumn).toDouble();
+            approximate = true;
+        }
+        ++count;
+    }
+
+    QString quantity() const
+    {
+        if (count == 0)
+            return {};
+        if (overflow)
+            throw basic::RuntimeError(6, QStringLiteral("Overflow"));
+        return approximate ? QVariant(realSum).toString() : QString::number(integerSum);
+    }
+};
+
+/// What purchaseOrderLines() gives.
 std::vector<Line> productCounts()
 {
-    std::vector<Line> lines;
-    DatabaseLease lease;
-    db::Statement q(lease.connection(), SelectProductCounts);
-    while (q.step()) {
-        Line line;
-        for (int column = 0; column < static_cast<int>(std::size(DetailFields)); ++column)
-            line.push_back(q.value(column).isValid() ? q.value(column).toString() : QString());
-        lines.push_back(std::move(line));
+    struct KeyLess {
+        bool operator()(const std::array<KeyCell, KeyColumns> &a, const std::array<KeyCell, KeyColumns> &b) const
+        {
+            for (int i = 0; i < KeyColumns; ++i) {
+                if (const int order = compareCells(a[i], b[i]))
+                    return order < 0;
+            }
+            return false;
+        }
+    };
+    std::map<std::array<KeyCell, KeyColumns>, std::unique_ptr<ProductLine>, KeyLess> lines;
+    {
+        DatabaseLease lease;
+        db::Statement q(lease.connection(), SelectWorkTableRows);
+        std::array<KeyCell, KeyColumns> row;
+        // The lines by their rows' exact cells: most rows repeat a line's cells byte for byte,
+        // and are found without a comparison by FOLD.
+        std::unordered_map<std::string, ProductLine *> exactly;
+        std::string exact;
+        while (q.step()) {
+            exact.clear();
+            for (int i = 0; i < KeyColumns; ++i) {
+                row[i] = keyCell(q, i);
+                appendExactly(exact, row[i]);
+            }
+            ProductLine *found = nullptr;
+            if (const auto known = exactly.find(exact); known != exactly.end()) {
+                found = known->second;
+            } else {
+                auto inOrder = lines.find(row);
+                if (inOrder == lines.end()) {
+                    auto line = std::make_unique<ProductLine>();
+                    for (int i = 0; i < KeyColumns; ++i) {
+                        line->keyBytes[i] = row[i].bytes.toByteArray();
+                        line->key[i] = row[i];
+                        line->key[i].bytes = line->keyBytes[i];
+                    }
+                    inOrder = lines.emplace(line->key, std::move(line)).first;
+                }
+                found = inOrder->second.get();
+                exactly.emplace(exact, found);
+            }
+            ProductLine &line = *found;
+            for (int i = 0; i < KeyColumns; ++i) {
+                // Most rows repeat the texts of the line's last row: those are not made again.
+                if (line.shown[i].isNull() || row[i].bytes != line.lastBytes[i] || row[i].type != CellType::Text) {
+                    line.lastBytes[i] = row[i].bytes.toByteArray();
+                    line.shown[i] = printed(q, i);
+                }
+            }
+            line.addQuantity(q);
+        }
     }
-    return lines;
+    std::vector<Line> printedLines;
+    printedLines.reserve(lines.size());
+    for (const auto &[key, line] : lines) {
+        // Book, page, campaign, product number, quantity, description.
+        printedLines.push_back({line->shown[2], line->shown[3], line->shown[4], line->shown[0], line->quantity(),
+                                line->shown[1]});
+    }
+    return printedLines;
 }
 
 void field(pelrep::Report &report, const char *section, const char *name, const QVariant &value)
@@ -94,6 +285,11 @@ void printLine(pelrep::Report &report, const Line &line)
 
 } // namespace
 
+std::vector<std::vector<QString>> purchaseOrderLines()
+{
+    return productCounts();
+}
+
 QString purchaseOrderDefinitionFile()
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("dvreport2.pgd"));
@@ -107,6 +303,7 @@ PurchaseOrderPrintRun::PurchaseOrderPrintRun(PurchaseOrderOptions options) : m_o
 
 InvoiceRunResult PurchaseOrderPrintRun::print(const QString &campaign)
 {
+    const BoundedPageCache boundedCache;
     ReportObject &header = gReportHeader();
     header = ReportObject();
     header.Create();
@@ -118,7 +315,7 @@ InvoiceRunResult PurchaseOrderPrintRun::print(const QString &campaign)
     }
     const basic::Language language = printLanguage();
     return printReport({m_options.output, m_options.pdfFile, m_options.definitionFile}, [&](pelrep::Report &report) {
-        const std::vector<Line> lines = productCounts();
+        const std::vector<Line> lines = purchaseOrderLines();
         ReportPageEvents pageEvents(report);
         return deliverReport(report, [&] {
             report.SetPageFooter(QStringLiteral("PageFooter"));

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 #include "app/reports/InvoicePrintRun.h"
 
@@ -10,6 +11,16 @@ namespace reports {
 
 /// The purchase-order definition file: "dvreport2.pgd" in the program folder.
 QString purchaseOrderDefinitionFile();
+
+/// The lines of the purchase order in the work table, read before printing so that the database
+/// is free while the preview is open: one line per product number, description, catalogue source,
+/// page and campaign (the five compared as their columns' collation FOLD compares them), in that
+/// order, each with the sum of its rows' quantities; each line shows the texts of its last row
+/// (by rowid), and a line whose rows have no quantity an empty one. As book, page, campaign,
+/// product number, quantity and description. Exactly what the engine's GROUP BY and ORDER BY of
+/// those five columns give, without holding every row in memory as its sort does: the rows are
+/// read as written and summed into their lines as they come, so only the lines are held.
+std::vector<std::vector<QString>> purchaseOrderLines();
 
 /// How one purchase order is printed.
 struct PurchaseOrderOptions {

@@ -246,44 +246,6 @@ struct OrderLine {
     Money amount;
 };
 
-/// Bounds the engine's page cache while the report runs, and gives the connection its own size
-/// back afterwards. The report reads the campaign's pages and writes its work table once each,
-/// then reads the work table back and empties it; 12 MB holds the work table of a large campaign
-/// (50,000 lines) while it is written and read back, so that its pages are neither written out
-/// in the middle of the build nor read and decrypted again by the print. The connection's large
-/// cache kept every page it took until the end of the run; the pages it held for the searches
-/// are let go with it, and read again as they are needed.
-class BoundedPageCache {
-public:
-    BoundedPageCache()
-    {
-        try {
-            m_lease.emplace();
-            db::Connection &connection = m_lease->connection();
-            m_size = connection.query("PRAGMA cache_size").value(QStringLiteral("cache_size")).toLongLong();
-            connection.executeScript("PRAGMA cache_size=-12288;");  // 12 MB
-        } catch (const db::DbError &) {
-            m_lease.reset();  // the build says what the database cannot do
-        }
-    }
-    ~BoundedPageCache()
-    {
-        if (!m_lease)
-            return;
-        try {
-            m_lease->connection().executeScript("PRAGMA cache_size=" + std::to_string(m_size) + ';');
-        } catch (...) {
-            // The connection keeps the smaller cache; nothing is lost by it.
-        }
-    }
-    BoundedPageCache(const BoundedPageCache &) = delete;
-    BoundedPageCache &operator=(const BoundedPageCache &) = delete;
-
-private:
-    std::optional<DatabaseLease> m_lease;
-    qint64 m_size = 0;
-};
-
 /// Empties the work table once the report is printed (the table's rows serve the print alone),
 /// while the pages the print read are still in the cache: the next build's clear would read and
 /// decrypt every one of them again. A failure leaves the rows to that clear.

@@ -238,6 +238,11 @@ int compareFolded(QStringView a, QStringView b)
     return a.compare(b, Qt::CaseInsensitive);
 }
 
+int compareFoldedUtf8(QByteArrayView a, QByteArrayView b)
+{
+    return foldCollation(nullptr, int(a.size()), a.data(), int(b.size()), b.data());
+}
+
 QString searchKey(QStringView text)
 {
     // Most names are plain ASCII: nothing to decompose.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -63,5 +64,8 @@ bool likeMatch(QStringView pattern, QStringView text, QChar escape = QChar());
 
 /// <0, 0, >0 as `a` sorts before, equal to, after `b` ignoring case.
 int compareFolded(QStringView a, QStringView b);
+
+/// compareFolded on the engine's UTF-8, exactly as the collation FOLD compares two cells.
+int compareFoldedUtf8(QByteArrayView a, QByteArrayView b);
 
 } // namespace db

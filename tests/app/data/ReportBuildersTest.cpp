@@ -258,6 +258,65 @@ TEST_F(ReportBuilders, purchaseOrderLeavesOutCreditedLines)
     EXPECT_EQ(cell("order_tax2", 5, 3), QStringLiteral("7.5"));  // the order's rates as stored
 }
 
+TEST_F(ReportBuilders, purchaseOrderWritesCellsStoredOtherwiseInTheirForms)
+{
+    exec("INSERT INTO product (product_key, product_id, campaign_id) VALUES (13, 'AB12', ?), (14, 12.5, ?)",
+         {Campaign, Campaign});
+    addOrder({.number = 8, .customer = 2, .campaign = Campaign, .tax1 = QStringLiteral("5.0"), .tax2 = QString()});
+    exec("UPDATE orders SET order_processing_charge = '2,75' WHERE order_no = 8");
+    exec("INSERT INTO order_item (product_key, order_no, discount_type_id, item_discount_amt, tax1_rate, tax2_rate, "
+         "item_quantity, item_price, item_credit_flag, item_inventory_flag, item_page) VALUES "
+         "(13, 8, '1', ' 2.50', ' ', '7,5', ' 4', '1,5', 'Y', 'n', ' p9 '), "
+         "(14, 8, 2.0, 3, '7.5', NULL, 2.5, 4, x'6e', 'n', 12), "
+         "(11, 8, 1, NULL, 'x', '5', 1, '0', 'y', 'n', NULL)");
+    struct Case {
+        const char *language;
+        const char *column;
+        const char *product;
+        const char *stored;  // typeof, then the value
+    };
+    const Case cases[] = {
+        {"english", "item_quantity", "00AB12", "integer 4"},
+        {"english", "item_quantity", "0012.5", "real 2.5"},
+        {"english", "discount_type_id", "00AB12", "integer 1"},
+        {"english", "discount_type_id", "0012.5", "integer 2"},
+        {"english", "item_discount_amt", "00AB12", "text  2.5"},
+        {"english", "item_discount_amt", "0012.5", "text  3"},
+        {"english", "item_discount_amt", "000007", "text "},
+        {"english", "tax1_rate", "00AB12", "text 0"},
+        {"english", "tax2_rate", "00AB12", "text 7.5"},
+        {"english", "tax2_rate", "0012.5", "text 0"},
+        {"english", "tax1_rate", "000007", "text x"},
+        {"english", "product_price", "00AB12", "text 1.5"},  // "Y" is no credit
+        {"english", "product_price", "0012.5", "text 4"},    // a flag stored as a blob
+        {"english", "product_price", "000007", "text 0"},    // a credit at no price is ordered
+        {"english", "product_catalog_page", "00AB12", "text p9"},
+        {"english", "product_page_french", "0012.5", "text 12"},
+        {"english", "product_catalog_page", "000007", "text NA"},
+        {"english", "product_desc", "00AB12", "text "},
+        {"english", "campaign_id", "0012.5", "text 2005-07"},
+        {"english", "order_processing_charge", "00AB12", "text 2,75"},
+        {"english", "order_tax1", "00AB12", "text 5.0"},
+        {"english", "order_tax2", "00AB12", "text 0"},
+        {"french", "tax2_rate", "00AB12", "text 7,5"},
+        {"french", "tax1_rate", "0012.5", "text 7,5"},
+        {"french", "product_price", "00AB12", "text 1,5"},
+        {"french", "order_processing_charge", "00AB12", "text 2,75"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + ": " + c.column + " of " + c.product);
+        setLanguage(QString::fromLatin1(c.language));
+        ReportObject header;
+        header.Campaign_ID = Campaign;
+        ASSERT_EQ(DataAccessLayer().dbLoadPOReport(header), AccessStatus::Done);
+        EXPECT_EQ(text(QStringLiteral("SELECT typeof(%1) || ' ' || %1 AS t FROM invoice WHERE order_no = 8 AND product_id = ?")
+                           .arg(QLatin1String(c.column))
+                           .toStdString(),
+                       {QString::fromLatin1(c.product)}),
+                  QString::fromUtf8(c.stored));
+    }
+}
+
 TEST_F(ReportBuilders, customerHistoryListsEveryOrderOfTheNamedCustomer)
 {
     ReportObject header;

@@ -1,4 +1,4 @@
-// The delivery-tracking build of the invoice work table.
+// The delivery-tracking build of the invoice work table; a purchase-order build tried again.
 
 #include <gtest/gtest.h>
 
@@ -278,6 +278,28 @@ TEST_F(TrackReport, aRetriedBuildWritesEachLineOnce)
     EXPECT_EQ(retry.count(basic::ScriptedUiService::Kind::ErrorBox), 1);
     EXPECT_EQ(number("SELECT count(*) AS n FROM invoice"), 103);
     EXPECT_EQ(number("SELECT count(*) AS n FROM (SELECT DISTINCT order_no, product_id FROM invoice)"), 103);
+}
+
+// The purchase order writes its lines by runs of orders: a build that failed in a later run and
+// is tried again leaves none of the earlier runs' rows beside the new ones.
+TEST_F(TrackReport, aRetriedPurchaseOrderBuildWritesEachLineOnce)
+{
+    for (qint64 number = 100; number < 200; ++number) {
+        addOrder({.number = number, .customer = 3, .campaign = Campaign});
+        addTrackLine({.order = number, .product = 10, .price = QStringLiteral("4")});
+    }
+    // The disk fills up as order 180's line is written.
+    exec("CREATE TEMP TRIGGER disk_full BEFORE INSERT ON invoice WHEN new.order_no = 180 "
+         "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    RetryAfterFix retry([] { exec("DROP TRIGGER temp.disk_full"); });
+    const basic::ScopedUiService scope(retry);
+    ReportObject header;
+    header.Campaign_ID = Campaign;
+    EXPECT_EQ(DataAccessLayer().dbLoadPOReport(header), AccessStatus::Done);
+    EXPECT_EQ(retry.count(basic::ScriptedUiService::Kind::ErrorBox), 1);
+    // Order 5's credit line of 12.50 is not ordered; its line without a price and order 6's are.
+    EXPECT_EQ(number("SELECT count(*) AS n FROM invoice"), 102);
+    EXPECT_EQ(number("SELECT count(*) AS n FROM (SELECT DISTINCT order_no, product_id FROM invoice)"), 102);
 }
 
 TEST_F(TrackReport, everyRowCarriesItsOwnOrdersTaxFlags)

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/data/DatabaseFunctions.h"
 #include "app/data/ReportObject.h"
 #include "app/reports/PurchaseOrderPrintRun.h"
 #include "app/reports/ReportMail.h"
@@ -23,6 +24,8 @@
 #include "app/reports/ReportingDetail.h"
 #include "app/shell/DashboardLinks.h"
 #include "app/shell/ScreenTranslator.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ScreenHost.h"
 #include "tests/app/reports/PdfText.h"
@@ -205,6 +208,83 @@ TEST_F(Reporting, cancellingBetweenLinesOrAFailedBuildPrintsNothing)
     EXPECT_EQ(failed.print(QStringLiteral("2005-02")), InvoiceRunResult::Cancelled);
     EXPECT_GE(errorBoxes(), 1);
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(Reporting, thePurchaseOrderBoundsTheEnginesCacheWhileItRunsAndGivesItBack)
+{
+    // The engine's page cache is held to 12 MB while the purchase order is built and printed, so
+    // that the run's memory does not grow with the campaign; the searches after it have their
+    // large cache again, whether the report was printed or its build failed.
+    const auto cacheSize = [] {
+        const DatabaseLease lease;
+        return lease.connection().query("PRAGMA cache_size").value(QStringLiteral("cache_size")).toLongLong();
+    };
+    const qint64 cache = cacheSize();
+    qint64 whilePrinting = 0;
+    reports::PurchaseOrderPrintRun run({InvoiceOutput::Pdf, pdf, {}, [&] {
+                                            whilePrinting = cacheSize();
+                                            return false;
+                                        }});
+    ASSERT_EQ(run.print(QStringLiteral("2005-01")), InvoiceRunResult::Printed);
+    EXPECT_EQ(whilePrinting, -12288);
+    EXPECT_EQ(cacheSize(), cache);
+    exec("update system_information set rep_prov_state = 999");  // no such province: the build fails
+    reports::PurchaseOrderPrintRun failed({InvoiceOutput::Pdf, pdf, {}, {}});
+    EXPECT_EQ(failed.print(QStringLiteral("2005-01")), InvoiceRunResult::Cancelled);
+    EXPECT_EQ(cacheSize(), cache);
+}
+
+TEST_F(Reporting, thePurchaseOrderLinesAreTheEnginesGroupsOfTheWorkTable)
+{
+    // The lines are summed from the work table's rows as they were written; they are exactly what
+    // the engine's GROUP BY gives over the same rows: texts equal but for case in one line, shown
+    // as its last row has them, in the columns' order; Null and empty cells; whole, fractional
+    // and missing quantities.
+    exec("delete from invoice");
+    struct Row {
+        const char *product;  // nullptr: Null
+        const char *description;
+        const char *source;
+        const char *page;
+        const char *campaign;
+        QVariant quantity;
+    };
+    const Row rows[] = {
+        {"001001", "Rose soap", "Book", "12", "2005-01", 2},
+        {"000007", "Élan", "book", "NA", "2005-01", 1},
+        {"001001", "ROSE SOAP", "BOOK", "12", "2005-01", 3},
+        {"001001", "Rose soap", "Book", "12", "2004-12", 1},
+        {"000007", "élan", "Book", "na", "2005-01", 2.5},
+        {"_01002", "Bath salts", "Book", "", "2005-01", 1},
+        {nullptr, "Bath salts", "Book", "", "2005-01", 4},
+        {"A01002", "Bath salts", nullptr, "12", "2005-01", QVariant()},
+        {"a01002", "bath Salts", nullptr, "12", "2005-01", QVariant()},
+        {"001001", "rose Soap", "book", "12", "2005-01", 5},
+        {"000007", "Elan", "Book", "NA", "2005-01", 1},
+    };
+    for (const Row &r : rows) {
+        const auto text = [](const char *cell) { return cell ? QVariant(QString::fromUtf8(cell)) : QVariant(); };
+        exec("insert into invoice (product_id, product_desc, product_catalog_source, product_catalog_page, "
+             "campaign_id, item_quantity) values (?, ?, ?, ?, ?, ?)",
+             {text(r.product), text(r.description), text(r.source), text(r.page), text(r.campaign), r.quantity});
+    }
+    std::vector<std::vector<QString>> grouped;
+    {
+        const DatabaseLease lease;
+        db::Statement q(lease.connection(),
+                        "select product_catalog_source, product_catalog_page, campaign_id, product_id, "
+                        "sum(item_quantity) as product_count, product_desc from invoice "
+                        "group by product_id, product_desc, product_catalog_source, product_catalog_page, campaign_id "
+                        "order by product_id, product_desc, product_catalog_source, product_catalog_page, campaign_id");
+        while (q.step()) {
+            std::vector<QString> line;
+            for (int column = 0; column < 6; ++column)
+                line.push_back(q.value(column).isValid() ? q.value(column).toString() : QString());
+            grouped.push_back(line);
+        }
+    }
+    ASSERT_EQ(grouped.size(), 7u);
+    EXPECT_EQ(reports::purchaseOrderLines(), grouped);
 }
 
 TEST_F(Reporting, aMissingDefinitionFileShowsThePrintErrorBox)
