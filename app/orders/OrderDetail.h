@@ -6,7 +6,6 @@
 #include "platform/ui/ScreenEvents.h"
 
 class OrderObject;
-class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -22,6 +21,7 @@ class CloseRule;
 }
 namespace ui {
 class FlexGrid;
+class LeaveChecks;
 class LimitedTextEdit;
 class TypeAheadComboBox;
 } // namespace ui
@@ -43,7 +43,9 @@ namespace orders {
 /// typed since the order was shown is offered for saving (shell::CloseRule); an order
 /// without lines is offered for erasing, and one whose customer was never chosen is erased without
 /// a question. The date, charge and rate boxes are checked when they lose the focus: a failure
-/// shows its message, takes the focus back and turns the box red; a pass turns it white.
+/// shows its message, takes the focus back and turns the box red; a pass turns it white. Every
+/// command but Close first settles the box the user was in (ui::LeaveChecks): its check runs
+/// once, a refusal stops the command, and a question asked there lets the command go on.
 /// User-interface thread only.
 class OrderDetail : public QDialog, public ui::ScreenEvents {
     Q_OBJECT
@@ -142,10 +144,10 @@ private:
     void orderTabStops();
     void connectControls();
     void setOrderCommandsEnabled(bool enabled);
-    /// When a question or refusal shown while the focus left a box for `pressed` took the release
-    /// of the user's click: once the press has arrived, clicks the button if it has the focus, or
-    /// lets it up.
-    void finishClickAfterQuestion(QAbstractButton &pressed);
+    /// The leave checks of the boxes and the commands that settle them first.
+    void watchBoxes();
+    /// What every command runs first: the check of the box the user was in; false when it refused.
+    bool settleBox();
     /// An order stored for the placeholder customer and still without lines is erased.
     bool dropsUnchosenOrder() const;
     /// The Find command: back to the order search that opened the screen, or the search for
@@ -199,12 +201,12 @@ private:
     void takeCustomersTaxes();
 
     bool m_justLoaded = false;
-    bool m_refocusing = false;   // a refused check is putting the focus back
     int m_refusals = 0;          // boxes refused so far: a check tells by it that it refused
     bool m_deleted = false;      // the order was deleted: close without the question
     QString m_storedCustomerId;  // the customer of the order as last shown from the database
     QString m_chosenCustomerId;  // the customer whose rates, exemptions and charge the order took
     shell::CloseRule *m_closeRule = nullptr;
+    ui::LeaveChecks *m_checks = nullptr;
 
     QPushButton *m_menu[9] = {};  // cmdMenu(index); only 0, 1, 7 and 8 exist
     QLineEdit *m_orderCode = nullptr;
