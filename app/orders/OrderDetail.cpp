@@ -338,10 +338,13 @@ void OrderDetail::connectControls()
     }
     connect(m_close, &QPushButton::clicked, this, &OrderDetail::cmdClose_Click);
     m_closeRule = new shell::CloseRule(*this, [] { return mOrder_Save() != QLatin1String(SaveRefused); });
+    m_closeRule->setComparison([this] { return differsFromStored(); });
     shell::CloseRule::makeCloseButton(*m_close);
     connect(m_help, &QPushButton::clicked, this, &OrderDetail::cmdHelp_Click);
     connect(m_newCustomer, &QPushButton::clicked, this, &OrderDetail::cmdCustomer_Click);
     connect(m_findCustomer, &QPushButton::clicked, this, &OrderDetail::cmdFindCustomer_Click);
+    connect(m_customer, &ui::TypeAheadComboBox::entryPicked, this,
+            [this](int row) { m_pickedCustomerRow = row; });
     connect(m_addProduct, &QPushButton::clicked, this, &OrderDetail::cmdAddProduct_Click);
     connect(m_editProduct, &QPushButton::clicked, this, &OrderDetail::cmdEditProduct_Click);
     connect(m_deleteProduct, &QPushButton::clicked, this, &OrderDetail::cmdDeleteProduct_Click);

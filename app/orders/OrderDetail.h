@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include "platform/ui/ScreenEvents.h"
 
@@ -39,13 +40,16 @@ namespace orders {
 ///
 /// One instance at a time, reached through orderDetail() and shown modally by cOrder_Load or the
 /// order search. Controls carry their names as objectName and their caption ids for
-/// ScreenTranslator. Close, Esc and the close box all pass through the Close command: what was
-/// typed since the order was shown is offered for saving (shell::CloseRule); an order
-/// without lines is offered for erasing, and one whose customer was never chosen is erased without
-/// a question. The date, charge and rate boxes are checked when they lose the focus: a failure
-/// shows its message, takes the focus back and turns the box red; a pass turns it white. Every
-/// command but Close first settles the box the user was in (ui::LeaveChecks): its check runs
-/// once, a refusal stops the command, and a question asked there lets the command go on.
+/// ScreenTranslator. Close, Esc and the close box all pass through the Close command: a header that
+/// differs from the order as stored is offered for saving (shell::CloseRule; sorting the lines or
+/// printing is no change); an order without lines is offered for erasing, and one whose customer
+/// was never chosen is erased without a question. The date, charge and rate boxes are checked
+/// when they lose the focus: a failure shows its message, takes the focus back and turns the box
+/// red; a pass turns it white. The order's customer is held by its number: the customer box keeps
+/// the customer chosen (stored on the order, picked from the list, found or made) while it shows
+/// her name, so two customers filed under the same name stay apart. Every command but Close first
+/// settles the box the user was in (ui::LeaveChecks): its check runs once, a refusal stops the
+/// command, and a question asked there lets the command go on.
 /// User-interface thread only.
 class OrderDetail : public QDialog, public ui::ScreenEvents {
     Q_OBJECT
@@ -55,7 +59,7 @@ public:
 
     void formLoad() override;
     void formActivate() override;
-    /// The Close command: the save question when something was typed since the order was shown
+    /// The Close command: the save question when the header differs from the order as stored
     /// (Cancel, or a refused save, keeps the screen open), then the question about an order
     /// without lines.
     bool formQueryUnload() override;
@@ -156,6 +160,13 @@ private:
 
     // Transfer (OrderDetailTransfer.cpp)
     void selectCampaign(const QString &campaign);
+    /// What Save would store of the header as the screen shows it, with the customer box's text
+    /// (a name typed and not yet looked up is something to lose too); empty when a rate cannot be
+    /// read.
+    QStringList headerAsSaved() const;
+    /// True when the screen holds something else than the order as it was last shown from the
+    /// database: what the Close command asks about.
+    bool differsFromStored() const;
     void showTaxControls();
     void showCustomer();
     bool refuseField(QWidget &field, const QString &message, bool critical);
@@ -186,6 +197,18 @@ private:
 
     // Customer choice (OrderDetailCustomer.cpp)
     int lookupCustomer(const QString &name);
+    /// The row of customer `id` in the lists, or -1.
+    int customerRow(const QString &id) const;
+    QString customerIdAt(int row) const;
+    /// The customer the box names on leaving it, selected in the hidden list; empty for none. An
+    /// entry picked from the list is that customer; the chosen customer stays while the box shows
+    /// her text, and wins among the customers a changed text begins; else the first that matches.
+    QString customerNamedBy(const QString &typed);
+    bool keepsChosenCustomer(const QString &typed) const;
+    /// `id` is the order's customer from now on, under the text the box shows.
+    void rememberChosenCustomer(const QString &id);
+    /// The customer returned by the customer screens, by its number, in the box and both lists.
+    void showReturnedCustomer(const QString &id, const QString &fileBy);
     /// A name that matches no customer: no customer is chosen, and the box is refused with the
     /// customer message, its focus given back.
     void refuseUnknownCustomer();
@@ -205,6 +228,9 @@ private:
     bool m_deleted = false;      // the order was deleted: close without the question
     QString m_storedCustomerId;  // the customer of the order as last shown from the database
     QString m_chosenCustomerId;  // the customer whose rates, exemptions and charge the order took
+    QString m_chosenCustomerText;  // the box's text when that customer was chosen
+    int m_pickedCustomerRow = -1;  // the entry last picked from the box's list, until the box is left
+    QStringList m_shownHeader;     // headerAsSaved() of the order as last shown from the database
     shell::CloseRule *m_closeRule = nullptr;
     ui::LeaveChecks *m_checks = nullptr;
 

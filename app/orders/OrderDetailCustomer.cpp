@@ -4,13 +4,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <utility>
+
 #include "app/customers/CustomerFunctions.h"
 #include "app/data/CustomerObject.h"
 #include "app/data/OrderObject.h"
 #include "app/orders/OrderDetailSteps.h"
 #include "app/orders/WorkingLanguage.h"
 #include "app/services/BusinessServicesLayer.h"
-#include "app/shell/CloseRule.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/basic/Format.h"
@@ -71,6 +72,63 @@ int OrderDetail::lookupCustomer(const QString &name)
     return found;
 }
 
+int OrderDetail::customerRow(const QString &id) const
+{
+    for (int i = 0; basic::Val(id) > 1 && i < m_customerList->count(); ++i) {
+        if (customerIdAt(i) == id)
+            return i;
+    }
+    return -1;
+}
+
+QString OrderDetail::customerIdAt(int row) const
+{
+    return QString::number(m_customerList->item(row)->data(Qt::UserRole).toInt());
+}
+
+bool OrderDetail::keepsChosenCustomer(const QString &typed) const
+{
+    if (basic::Val(m_chosenCustomerId) <= 1)
+        return false;  // the placeholder: nobody was chosen yet
+    if (typed == m_chosenCustomerText)
+        return true;  // the box still names her: nothing to look up
+    const int row = customerRow(m_chosenCustomerId);
+    return row >= 0 && !typed.trimmed().isEmpty()
+           && db::beginsWithTyped(m_customerList->item(row)->text(), typed);
+}
+
+QString OrderDetail::customerNamedBy(const QString &typed)
+{
+    // The list's own row tells namesakes apart; a name only finds the first of them.
+    const int picked = std::exchange(m_pickedCustomerRow, -1);
+    if (picked >= 0 && picked < m_customerList->count() && m_customerList->item(picked)->text() == typed) {
+        m_customerList->setCurrentRow(picked);
+        return customerIdAt(picked);
+    }
+    if (keepsChosenCustomer(typed)) {
+        m_customerList->setCurrentRow(customerRow(m_chosenCustomerId));
+        return m_chosenCustomerId;
+    }
+    const int found = lookupCustomer(typed);
+    return found < 0 ? QString() : customerIdAt(found);
+}
+
+void OrderDetail::rememberChosenCustomer(const QString &id)
+{
+    m_chosenCustomerId = id;
+    m_chosenCustomerText = m_customer->currentText();
+    m_pickedCustomerRow = -1;
+}
+
+void OrderDetail::showReturnedCustomer(const QString &id, const QString &fileBy)
+{
+    const int row = customerRow(id);
+    m_customerList->setCurrentRow(row);
+    m_customer->setCurrentIndex(row);
+    m_customer->setEditText(fileBy);
+    m_customerId->setText(id);
+}
+
 void OrderDetail::loadChosenCustomer(const QString &id)
 {
     gCustomer() = CustomerObject();
@@ -109,24 +167,24 @@ void OrderDetail::cboCustomer_LostFocus()
 {
     runOrderDetailStep("cboCustomer_LostFocus", [this] {
         const QString typed = m_customer->currentText();
-        const int found = lookupCustomer(typed);
-        if (found < 0) {
+        const QString id = customerNamedBy(typed);
+        if (id.isEmpty()) {
             if (typed.trimmed().isEmpty())
                 m_customerId->setText(QStringLiteral("1"));  // no customer yet: the save will say so
             else
                 refuseUnknownCustomer();
             return;
         }
-        const QString id = QString::number(m_customerList->item(found)->data(Qt::UserRole).toInt());
         if (id == m_chosenCustomerId) {
             // The order's own customer: its rates, exemptions and charge stay as the order has them,
             // and the click that left the box goes through unasked.
             m_customerId->setText(id);
+            rememberChosenCustomer(id);
             clearCustomerMarkWhenChosen();
             return;
         }
         loadChosenCustomer(id);
-        m_chosenCustomerId = id;
+        rememberChosenCustomer(id);
         const CustomerObject &customer = gCustomer();
         const PreferenceObject &settings = gPreference();
         const bool english = basic::languageFromText(settings.Language) == basic::Language::English;
@@ -174,13 +232,10 @@ void OrderDetail::takeCustomersTaxes()
 
 void OrderDetail::offerReturnedCustomersDefaults()
 {
-    // A customer chosen through the customer screens is set by code, yet the user chose it: the
-    // order now holds something closing must not drop unasked.
-    m_closeRule->markChanged();
     // The customer the customer screens returned, by its own number: two customers filed under
     // the same name must not be taken for one another.
     loadChosenCustomer(m_customerId->text().trimmed());
-    m_chosenCustomerId = m_customerId->text().trimmed();
+    rememberChosenCustomer(m_customerId->text().trimmed());
     if (isExempt(gCustomer())) {
         offerExemptions(QStringLiteral(
             "This customer is exempt from taxes. Would you like to change the default tax amount to 0% ?"));
@@ -195,13 +250,7 @@ void OrderDetail::offerReturnedCustomersDefaults()
 void OrderDetail::showOrdersCustomerAgain()
 {
     const QString id = m_customerId->text().trimmed();
-    int row = -1;
-    for (int i = 0; basic::Val(id) > 1 && i < m_customerList->count(); ++i) {
-        if (QString::number(m_customerList->item(i)->data(Qt::UserRole).toInt()) == id) {
-            row = i;
-            break;
-        }
-    }
+    const int row = customerRow(id);
     m_customerList->setCurrentRow(row);
     if (row < 0) {
         if (!id.isEmpty())
@@ -223,6 +272,7 @@ void OrderDetail::cmdCustomer_Click()
         ui::setDefaultPointer();
         m_customer->clear();
         m_customerList->clear();
+        m_pickedCustomerRow = -1;  // its row is gone with the old lists
         shell::LoadCustomerList(*m_customerList, *m_customer);
         m_customer->setCurrentIndex(-1);
         const CustomerObject returned = gCustomer();
@@ -233,9 +283,7 @@ void OrderDetail::cmdCustomer_Click()
             showOrdersCustomerAgain();
             return;
         }
-        m_customerId->setText(returned.Id.trimmed());
-        m_customer->setCurrentIndex(lookupCustomer(returned.FileBy));
-        m_customer->setEditText(returned.FileBy);
+        showReturnedCustomer(returned.Id.trimmed(), returned.FileBy);
         gOrder().Customer_ID = returned.Id.trimmed();
         offerReturnedCustomersDefaults();
     });
@@ -253,9 +301,7 @@ void OrderDetail::cmdFindCustomer_Click()
         gCustomer() = *found;  // customer 1 after a cancel, whose discount defaults new lines take
         if (found->Id.trimmed() == u"1" || found->Id.trimmed().isEmpty())
             return;  // cancelled: nothing changes on the screen
-        m_customer->setCurrentIndex(lookupCustomer(found->FileBy));
-        m_customer->setEditText(found->FileBy);
-        m_customerId->setText(found->Id.trimmed());
+        showReturnedCustomer(found->Id.trimmed(), found->FileBy);
         offerReturnedCustomersDefaults();
     });
 }

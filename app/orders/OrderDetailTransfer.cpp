@@ -19,6 +19,7 @@
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/NumberRules.h"
 #include "platform/basic/Format.h"
+#include "platform/basic/RuntimeError.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/LeaveChecks.h"
@@ -74,6 +75,25 @@ void OrderDetail::headerToObject(OrderObject &order) const
     order.InvoiceMessage = m_message->toPlainText().trimmed();
 }
 
+QStringList OrderDetail::headerAsSaved() const
+{
+    OrderObject order;
+    try {
+        headerToObject(order);
+    } catch (const basic::RuntimeError &) {
+        return {};
+    }
+    return {order.Campaign, order.Customer_ID.trimmed(), order.theDate, order.Location,
+            order.ProcessingCharge, order.Tax1, order.Tax2, order.Tax_Compound, order.InvoiceMessage,
+            m_customer->currentText()};
+}
+
+bool OrderDetail::differsFromStored() const
+{
+    // Sorting the lines, printing, or a box left as it was shown changes nothing Save would store.
+    return headerAsSaved() != m_shownHeader;
+}
+
 void OrderDetail::selectCampaign(const QString &campaign)
 {
     // A campaign that is not in the list leaves nothing selected rather than a wrong campaign.
@@ -104,9 +124,10 @@ void OrderDetail::Order_ObjectToScreen()
         m_charge->setText(basic::Format(order.ProcessingCharge, u"##,##0.00", language));
         showCustomer();
         m_storedCustomerId = order.Customer_ID.trimmed();
-        m_chosenCustomerId = m_customerId->text().trimmed();  // the order keeps what it was taken with
+        rememberChosenCustomer(m_customerId->text().trimmed());  // the order keeps what it was taken with
+        m_shownHeader = headerAsSaved();  // what the screen shows now is stored
         if (m_closeRule)
-            m_closeRule->clear();  // what the screen shows now is stored
+            m_closeRule->clear();
     });
 }
 

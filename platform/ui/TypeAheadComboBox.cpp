@@ -3,7 +3,9 @@
 #include <QAbstractItemModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "platform/db/TextCompare.h"
 
@@ -16,6 +18,10 @@ TypeAheadComboBox::TypeAheadComboBox(QWidget *parent) : QComboBox(parent)
     setCompleter(nullptr);  // our own completion replaces Qt's inline one
     lineEdit()->installEventFilter(this);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { completeText(); });
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (m_picking)
+            emit entryPicked(index);
+    });
     const auto forgetKeys = [this] { m_keysValid = false; };
     QAbstractItemModel *entries = model();
     connect(entries, &QAbstractItemModel::rowsInserted, this, forgetKeys);
@@ -116,7 +122,27 @@ void TypeAheadComboBox::keyPressEvent(QKeyEvent *event)
 {
     if (handleKey(*event))
         return;
+    // The arrow and page keys step from entry to entry; Enter and the typing keys only match text.
+    const int key = event->key();
+    const bool steps =
+        key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    const QScopedValueRollback picking(m_picking, m_picking || steps);
     QComboBox::keyPressEvent(event);
+}
+
+void TypeAheadComboBox::wheelEvent(QWheelEvent *event)
+{
+    const QScopedValueRollback picking(m_picking, true);
+    QComboBox::wheelEvent(event);
+}
+
+void TypeAheadComboBox::hidePopup()
+{
+    // The list activates the entry chosen in it right after it closed; closed without a choice,
+    // nothing follows before the next turn of the event loop.
+    m_picking = true;
+    QComboBox::hidePopup();
+    QTimer::singleShot(0, this, [this] { m_picking = false; });
 }
 
 bool TypeAheadComboBox::eventFilter(QObject *watched, QEvent *event)

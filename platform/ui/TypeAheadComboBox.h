@@ -23,7 +23,12 @@ namespace ui {
 ///   is an ordinary key.
 ///
 /// The current entry is the completed one, so currentIndex() is the list position of what the box
-/// shows. Code that sets the text or the index runs no completion. User-interface thread only.
+/// shows. Code that sets the text or the index runs no completion.
+///
+/// entryPicked() tells which entry the user chose from the open list or stepped to with the arrow
+/// keys or the wheel: the one entry, even among entries of the same text. A text typed, Enter and
+/// leaving the box only match the text (QComboBox's activated() then names the first entry of
+/// that text) and pick nothing. User-interface thread only.
 class TypeAheadComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -37,8 +42,15 @@ public:
     /// Runs the completion on the current text and caret, as typing does.
     void completeText();
 
+    void hidePopup() override;
+
+signals:
+    /// The user chose entry `index` itself (see above).
+    void entryPicked(int index);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -50,6 +62,7 @@ private:
     // list of tens of thousands of customers is then not taken apart again at every key.
     mutable std::vector<QString> m_keys;
     mutable bool m_keysValid = false;
+    bool m_picking = false;  // an activation now is the user's choice of that very entry
 };
 
 } // namespace ui

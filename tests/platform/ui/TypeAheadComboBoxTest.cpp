@@ -1,5 +1,7 @@
 #include "platform/ui/TypeAheadComboBox.h"
 
+#include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -115,4 +117,50 @@ TEST(TypeAheadSearchRule, completionPutsTheCaretAfterWhatWasTyped)
     EXPECT_EQ(box.lineEdit()->text(), u"Œuvre");
     EXPECT_EQ(box.lineEdit()->selectedText(), u"uvre");
     EXPECT_EQ(box.currentIndex(), 1);
+}
+
+TEST(TypeAheadPick, onlyAnEntryChosenInTheListOrSteppedToIsPicked)
+{
+    // Two entries of the same text: only a pick tells them apart.
+    QWidget window;
+    auto &box = *new TypeAheadComboBox(&window);
+    box.addItems({QStringLiteral("Adams, Ann"), QStringLiteral("Adams, Ann"), QStringLiteral("Brown, Bea")});
+    box.setCurrentIndex(-1);
+    window.show();
+    window.activateWindow();
+    QList<int> picked;
+    QObject::connect(&box, &TypeAheadComboBox::entryPicked, [&](int index) { picked << index; });
+
+    // Typing, Enter and leaving the box match the text only (activated names the first entry).
+    box.setFocus();
+    QTest::keyClicks(&box, QStringLiteral("ad"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    box.setCurrentIndex(-1);
+    box.lineEdit()->setText(QStringLiteral("Adams, Ann"));
+    emit box.lineEdit()->editingFinished();  // as leaving the box gives it
+    EXPECT_EQ(box.currentIndex(), 0);  // the first entry of its text
+    EXPECT_TRUE(picked.isEmpty());
+
+    // The arrow keys step to an entry.
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_Down);
+    EXPECT_EQ(picked, QList<int>{1});
+
+    // The entry chosen in the open list.
+    picked.clear();
+    box.setCurrentIndex(2);
+    box.showPopup();
+    QAbstractItemView &entries = *box.view();
+    entries.setCurrentIndex(entries.model()->index(1, 0));
+    QTest::keyClick(&entries, Qt::Key_Return);
+    EXPECT_EQ(picked, QList<int>{1});
+
+    // A list closed without a choice picks nothing afterwards.
+    picked.clear();
+    box.showPopup();
+    box.hidePopup();
+    QCoreApplication::processEvents();
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_TRUE(picked.isEmpty());
 }
