@@ -223,6 +223,48 @@ TEST_F(OrderScreenXTest, aRateTypedThenAddItemClickedOpensTheItemScreenAfterTheA
     }
 }
 
+TEST_F(OrderScreenXTest, aNamesakesOrderClickedThroughKeepsItsCustomer)
+{
+    // A second "Adams, Ann" (6) with her own charge of 7.77; her order 13 was taken at 5 / 9.5.
+    CustomerFixture::addCustomer(6, QStringLiteral("Adams, Ann"));
+    CustomerFixture::exec("UPDATE customer SET customer_processing_charge = '7.77' WHERE customer_id = 6");
+    OrderFixture::addOrder({13, 6, QStringLiteral("2005-01"), QString(), QStringLiteral("5"), QStringLiteral("9.5")});
+    OrderFixture::exec("UPDATE orders SET order_processing_charge = '7.77' WHERE order_no = 13");
+    OrderFixture::addLine({13, 101, 1, QStringLiteral("10.00")});
+    OrderFixture::exec("UPDATE order_item SET tax2_rate = '9.5' WHERE order_no = 13");
+
+    orders::OrderDetail &screen = open(13);  // the focus in the customer box
+    QStringList asked;
+    const auto askedAnything = [this, &asked] {
+        when("no question", [] { return activeModal("AdminStandardConfirmDialog") || activeModal("messageBox"); },
+             [&asked] {
+                 asked << QApplication::activeModalWidget()->objectName();
+                 giveUp();
+             });
+    };
+    askedAnything();
+    bool itemScreenOpened = false;
+    when("the item screen", [] { return activeModal("OrderItemDetail") != nullptr; },
+         [this, &itemScreenOpened] {
+             itemScreenOpened = true;
+             input.key(Qt::Key_Escape);
+         });
+    input.click(button(screen, "cmdEditProduct"));
+    EXPECT_TRUE(waitFor([&] { return itemScreenOpened && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(box(screen, "txtCustomerID").text().trimmed(), u"6");
+    EXPECT_EQ(box(screen, "txtTax2").text(), u"9.5");
+    EXPECT_EQ(box(screen, "txtProcessingCharge").text(), u"7.77");
+
+    input.click(element(screen, "cmdMenu", 8));
+    EXPECT_TRUE(waitFor([] {
+        return OrderFixture::text("SELECT customer_id || ' ' || order_tax2 AS t FROM orders WHERE order_no = 13")
+               == u"6 9.5";
+    }));
+    EXPECT_EQ(asked, QStringList());
+    m_steps = std::make_unique<QObject>();  // the watch for questions ends here
+    leave();
+}
+
 TEST_F(OrderScreenXTest, enterOnTheFocusedOkAddsTheLine)
 {
     orders::OrderDetail &screen = open(11);
