@@ -62,7 +62,8 @@ bool LeaveChecks::settle()
     if (!box) {
         // A menu item or shortcut runs the command while the focus is still in the box.
         // (The typing part of a list box stands for the box.)
-        for (QWidget *focused = QApplication::focusWidget(); focused && !box; focused = focused->parentWidget()) {
+        for (QWidget *focused = QApplication::focusWidget(); focused && !box;
+             focused = focused->parentWidget()) {
             if (m_checks.contains(focused))
                 box = focused;
             if (focused->isWindow())

@@ -36,8 +36,8 @@ protected:
 
     static QString taxQuestion()
     {
-        return QStringLiteral("The taxes of this order have changed. Would you like to apply them to the items "
-                              "already entered?");
+        return QStringLiteral("The taxes of this order have changed. Would you like to apply them to the "
+                              "items already entered?");
     }
 };
 

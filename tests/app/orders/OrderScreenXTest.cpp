@@ -63,7 +63,8 @@ protected:
     static QWidget *activeModal(const char *name)
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isActiveWindow() || modal->objectName() != QLatin1String(name) || !modal->focusWidget())
+        if (!modal || !modal->isActiveWindow() || modal->objectName() != QLatin1String(name)
+            || !modal->focusWidget())
             return nullptr;
         return modal;
     }
@@ -145,16 +146,16 @@ protected:
 
     static QString taxQuestion(bool french)
     {
-        return french ? QStringLiteral("Les taxes de cette commande ont changé. Voulez-vous les appliquer aux articles "
-                                       "déjà entrés?")
-                      : QStringLiteral("The taxes of this order have changed. Would you like to apply them to the "
-                                       "items already entered?");
+        return french ? QStringLiteral("Les taxes de cette commande ont changé. Voulez-vous les appliquer "
+                                       "aux articles déjà entrés?")
+                      : QStringLiteral("The taxes of this order have changed. Would you like to apply them "
+                                       "to the items already entered?");
     }
 
     static QString lineRates(qint64 order)
     {
-        return OrderFixture::texts("SELECT tax2_rate AS t FROM order_item WHERE order_no = ? ORDER BY product_key",
-                                   {order});
+        return OrderFixture::texts(
+            "SELECT tax2_rate AS t FROM order_item WHERE order_no = ? ORDER BY product_key", {order});
     }
 
     XInput input;
@@ -169,7 +170,8 @@ TEST_F(OrderScreenXTest, aRateTypedThenSaveClickedIsStoredWhateverTheAnswer)
         const char *language;
         bool yes;
     };
-    for (const Case &c : {Case{"english", false}, Case{"english", true}, Case{"french", false}, Case{"french", true}}) {
+    const Case cases[] = {{"english", false}, {"english", true}, {"french", false}, {"french", true}};
+    for (const Case &c : cases) {
         const bool french = QLatin1String(c.language) == u"french";
         SCOPED_TRACE(std::string(c.language) + (c.yes ? " yes" : " no"));
         setLanguage(c.language);
@@ -180,13 +182,15 @@ TEST_F(OrderScreenXTest, aRateTypedThenSaveClickedIsStoredWhateverTheAnswer)
         answerTaxQuestion(asked, c.yes, french);
         input.click(element(screen, "cmdMenu", 8));
 
-        EXPECT_TRUE(waitFor([] { return stored("order_tax2", 10) == u"9.5"; })) << stored("order_tax2", 10).toStdString();
+        EXPECT_TRUE(waitFor([] { return stored("order_tax2", 10) == u"9.5"; }))
+            << stored("order_tax2", 10).toStdString();
         EXPECT_EQ(asked, QStringList{taxQuestion(french)});
-        EXPECT_EQ(lineRates(10), c.yes ? u"9.5 9.5" : u"9.975 9.975");
+        EXPECT_EQ(lineRates(10), c.yes ? QStringLiteral("9.5 9.5") : QStringLiteral("9.975 9.975"));
 
         // Everything typed is stored: Close asks nothing.
         bool closingAsked = false;
-        when("the screen closing", [&screen] { return QApplication::activeModalWidget() || !screen.isVisible(); },
+        when("the screen closing",
+             [&screen] { return QApplication::activeModalWidget() || !screen.isVisible(); },
              [&closingAsked] {
                  closingAsked = QApplication::activeModalWidget() != nullptr;
                  giveUp();
@@ -217,8 +221,8 @@ TEST_F(OrderScreenXTest, aRateTypedThenAddItemClickedOpensTheItemScreenAfterTheA
 
         EXPECT_TRUE(waitFor([&] { return itemScreenOpened && !QApplication::activeModalWidget(); }));
         EXPECT_EQ(asked, QStringList{taxQuestion(false)});
-        EXPECT_EQ(stored("order_tax2", 10), u"9.5");
-        EXPECT_EQ(lineRates(10), yes ? u"9.5 9.5" : u"9.975 9.975");
+        EXPECT_EQ(stored("order_tax2", 10), QStringLiteral("9.5"));
+        EXPECT_EQ(lineRates(10), yes ? QStringLiteral("9.5 9.5") : QStringLiteral("9.975 9.975"));
         leave();
     }
 }
@@ -228,7 +232,8 @@ TEST_F(OrderScreenXTest, aNamesakesOrderClickedThroughKeepsItsCustomer)
     // A second "Adams, Ann" (6) with her own charge of 7.77; her order 13 was taken at 5 / 9.5.
     CustomerFixture::addCustomer(6, QStringLiteral("Adams, Ann"));
     CustomerFixture::exec("UPDATE customer SET customer_processing_charge = '7.77' WHERE customer_id = 6");
-    OrderFixture::addOrder({13, 6, QStringLiteral("2005-01"), QString(), QStringLiteral("5"), QStringLiteral("9.5")});
+    OrderFixture::addOrder(
+        {13, 6, QStringLiteral("2005-01"), QString(), QStringLiteral("5"), QStringLiteral("9.5")});
     OrderFixture::exec("UPDATE orders SET order_processing_charge = '7.77' WHERE order_no = 13");
     OrderFixture::addLine({13, 101, 1, QStringLiteral("10.00")});
     OrderFixture::exec("UPDATE order_item SET tax2_rate = '9.5' WHERE order_no = 13");
@@ -236,7 +241,8 @@ TEST_F(OrderScreenXTest, aNamesakesOrderClickedThroughKeepsItsCustomer)
     orders::OrderDetail &screen = open(13);  // the focus in the customer box
     QStringList asked;
     const auto askedAnything = [this, &asked] {
-        when("no question", [] { return activeModal("AdminStandardConfirmDialog") || activeModal("messageBox"); },
+        when("no question",
+             [] { return activeModal("AdminStandardConfirmDialog") || activeModal("messageBox"); },
              [&asked] {
                  asked << QApplication::activeModalWidget()->objectName();
                  giveUp();
@@ -251,13 +257,14 @@ TEST_F(OrderScreenXTest, aNamesakesOrderClickedThroughKeepsItsCustomer)
          });
     input.click(button(screen, "cmdEditProduct"));
     EXPECT_TRUE(waitFor([&] { return itemScreenOpened && !QApplication::activeModalWidget(); }));
-    EXPECT_EQ(box(screen, "txtCustomerID").text().trimmed(), u"6");
-    EXPECT_EQ(box(screen, "txtTax2").text(), u"9.5");
-    EXPECT_EQ(box(screen, "txtProcessingCharge").text(), u"7.77");
+    EXPECT_EQ(box(screen, "txtCustomerID").text().trimmed(), QStringLiteral("6"));
+    EXPECT_EQ(box(screen, "txtTax2").text(), QStringLiteral("9.5"));
+    EXPECT_EQ(box(screen, "txtProcessingCharge").text(), QStringLiteral("7.77"));
 
     input.click(element(screen, "cmdMenu", 8));
     EXPECT_TRUE(waitFor([] {
-        return OrderFixture::text("SELECT customer_id || ' ' || order_tax2 AS t FROM orders WHERE order_no = 13")
+        return OrderFixture::text(
+                   "SELECT customer_id || ' ' || order_tax2 AS t FROM orders WHERE order_no = 13")
                == u"6 9.5";
     }));
     EXPECT_EQ(asked, QStringList());
@@ -287,13 +294,17 @@ TEST_F(OrderScreenXTest, enterOnTheFocusedOkAddsTheLine)
              [&tabToOk, left] { tabToOk(left - 1); });
     };
     QDialog *item = &orders::orderItemDetail();
-    when("the item screen", [item] { return activeModal("OrderItemDetail") && item->focusWidget() == &box(*item, "txtProductId"); },
+    when("the item screen",
+         [item] {
+             return activeModal("OrderItemDetail") && item->focusWidget() == &box(*item, "txtProductId");
+         },
          [this, item, &tabToOk] {
              input.type(QStringLiteral("101"));
              input.key(Qt::Key_Return);  // retrieves the product; the focus goes to the quantity
              when("the product",
                   [item] {
-                      return QApplication::focusWidget() == &box(*item, "txtQty") && !box(*item, "txtProduct").text().isEmpty();
+                      return QApplication::focusWidget() == &box(*item, "txtQty")
+                             && !box(*item, "txtProduct").text().isEmpty();
                   },
                   [this, item, &tabToOk] {
                       input.type(QStringLiteral("2"));
@@ -314,8 +325,9 @@ TEST_F(OrderScreenXTest, enterOnTheFocusedOkAddsTheLine)
     input.click(button(screen, "cmdAddProduct"));
 
     EXPECT_TRUE(waitFor([&] { return added && !QApplication::activeModalWidget(); }));
-    EXPECT_EQ(reached.back(), u"cmdOK");
-    EXPECT_EQ(OrderFixture::texts("SELECT item_quantity AS t FROM order_item WHERE order_no = 11"), u"2");
+    EXPECT_EQ(reached.back(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(OrderFixture::texts("SELECT item_quantity AS t FROM order_item WHERE order_no = 11"),
+              QStringLiteral("2"));
     leave();
 }
 
