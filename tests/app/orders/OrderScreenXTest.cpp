@@ -4,6 +4,7 @@
 // question is up; the command must run all the same, once the question is answered.
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 
 #include "OrderScreenTest.h"
@@ -189,14 +190,15 @@ TEST_F(OrderScreenXTest, aRateTypedThenSaveClickedIsStoredWhateverTheAnswer)
 
         // Everything typed is stored: Close asks nothing.
         bool closingAsked = false;
-        when("the screen closing",
-             [&screen] { return QApplication::activeModalWidget() || !screen.isVisible(); },
+        const QPointer<QWidget> shown(&screen);  // deleted once closed
+        const auto closed = [shown] { return !shown || !shown->isVisible(); };
+        when("the screen closing", [closed] { return QApplication::activeModalWidget() || closed(); },
              [&closingAsked] {
                  closingAsked = QApplication::activeModalWidget() != nullptr;
                  giveUp();
              });
         input.click(button(screen, "cmdClose"));
-        EXPECT_TRUE(waitFor([&] { return closingAsked || !screen.isVisible(); }));
+        EXPECT_TRUE(waitFor([&] { return closingAsked || closed(); }));
         EXPECT_FALSE(closingAsked);
         leave();
     }
