@@ -2,6 +2,8 @@
 // refusal stops the command, a question lets it go on; Close never checks. Enter on a focused
 // button presses it, while Enter in a box keeps its own meaning.
 
+#include <QPointer>
+
 #include "OrderScreenTest.h"
 #include "platform/ui/ScreenHost.h"
 
@@ -96,12 +98,13 @@ TEST_F(CommandsSettleTest, aCommandPressedButNotClickedLeavesTheCheckForWherever
 TEST_F(CommandsSettleTest, closeRunsNoCheckOfTheBoxLeft)
 {
     orders::OrderDetail &screen = open(10);
+    const QPointer<QWidget> shown(&screen);  // deleted once closed
     typeRate(screen, "txtTax2", "abc");
     ui.queueQuestionAnswer(basic::QuestionAnswer::No);  // drop the typing
     QTest::mouseClick(&button(screen, "cmdClose"), Qt::LeftButton);
     flush();
     EXPECT_TRUE(messages().isEmpty());
-    EXPECT_FALSE(screen.isVisible());
+    EXPECT_TRUE(!shown || !shown->isVisible());
     EXPECT_EQ(stored("order_tax2", 10), u"7.5");
 }
 
