@@ -1,4 +1,4 @@
-# add_unit_tests(<name> SOURCES <files...> LIBS <targets...> [GUI])
+# add_unit_tests(<name> SOURCES <files...> LIBS <targets...> [GUI] [X_SERVER])
 #
 # One GoogleTest program, registered with CTest as ONE test that runs the whole program in one
 # process: a test that only passes when run alone (it depends on what an earlier test left behind)
@@ -16,8 +16,14 @@
 #     ctest --test-dir build -R <name> --output-on-failure
 # or run the program itself (build/bin/<name> --gtest_filter=...). Every program is part of the
 # target dorvanta_tests, which the sanitizer build of scripts/test.sh builds instead of everything.
+#
+# X_SERVER (with GUI): the few screen tests that need a real window system (real modal dialogs,
+# clicks and key presses through the X server) run on the xcb platform inside a private X session
+# with a window manager, which scripts/x-session.sh starts for the program and stops after it. The
+# program fails when no session can be started. Keep such programs small: everything else runs
+# offscreen.
 function(add_unit_tests name)
-    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;X_SERVER" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
     if(ARG_GUI)
@@ -34,9 +40,15 @@ function(add_unit_tests name)
     target_compile_definitions(${name} PRIVATE
         DORVANTA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
         DORVANTA_PROGRAM_DIR="${DORVANTA_PROGRAM_DIR}")
-    add_test(NAME ${name} COMMAND ${name})
+    set(platform offscreen)
+    if(ARG_X_SERVER)
+        set(platform xcb)
+        add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/x-session.sh $<TARGET_FILE:${name}>)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_OUTPUT=xml:${PROJECT_BINARY_DIR}/test-results/${name}.xml")
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform};GTEST_OUTPUT=xml:${PROJECT_BINARY_DIR}/test-results/${name}.xml")
     add_dependencies(dorvanta_tests ${name})
 endfunction()
 

@@ -14,7 +14,10 @@ run_packages=(
     xdg-utils
 )
 # The tests and benchmarks on top: GoogleTest and Google Benchmark, the sanitizer and fuzz builds
-# (clang), the PDF checks, the private print server with its PDF printer, locales.
+# (clang), the PDF checks, the private print server with its PDF printer, locales, and the X
+# session of the screen tests that need a real window system (scripts/x-session.sh: a virtual X
+# server, a window manager, the X test extension for their clicks and key presses; Qt's xcb
+# platform plugin and the libraries it needs come with qt6-base-dev's libqt6gui6).
 test_packages=(
     git sqlcipher
     libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -22,6 +25,7 @@ test_packages=(
     clang libclang-rt-14-dev llvm-14
     qpdf poppler-utils
     cups cups-client printer-driver-cups-pdf
+    xvfb openbox libxtst-dev
 )
 
 case "${1:-}" in

@@ -5,7 +5,10 @@
 # Each test program runs once, whole, in one process, its tests in a shuffled order: a test that
 # depends on an earlier one fails here, and nothing is run a second time to hide it. The sanitizer run prints through a private
 # CUPS scheduler (scripts/print-scheduler.sh); the normal run has no printer at all, so both the
-# printing and the no-printer paths are tried. A failure fails the script after the closing count.
+# printing and the no-printer paths are tried. The few screen tests that need a real window system
+# run, in both runs, inside an X session with a window manager that ctest starts for their program
+# (scripts/x-session.sh); they fail when none can be started. A failure fails the script after the
+# closing count.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 logs=$(mktemp -d)

@@ -1,7 +1,5 @@
 #include "app/orders/OrderDetail.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -12,7 +10,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -37,6 +34,7 @@
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/DialogBars.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/LeaveChecks.h"
 #include "platform/ui/TypeAheadComboBox.h"
 #include "platform/ui/TypingLimit.h"
 #include "platform/basic/Language.h"
@@ -295,7 +293,7 @@ void OrderDetail::buildMenus(QMenuBar &bar)
          "cmdMenu(8)");
     connect(admin::menuItem(*file, "mnuFileSaveNew", QStringLiteral("Save and New"), 156), &QAction::triggered, this,
             [this] {
-                if (!m_menu[8]->isEnabled())
+                if (!m_menu[8]->isEnabled() || !settleBox())
                     return;
                 const bool saved = mOrder_Save() != QLatin1String(SaveRefused);
                 setOrderCommandsEnabled(true);  // as Save does, refused or not
@@ -352,11 +350,36 @@ void OrderDetail::connectControls()
     connect(m_deleteProduct, &QPushButton::clicked, this, &OrderDetail::cmdDeleteProduct_Click);
     connect(m_removeAll, &QPushButton::clicked, this, &OrderDetail::cmdRemoveAllProducts_Click);
     connect(m_compound, &QCheckBox::clicked, this, &OrderDetail::chkCompound_Click);
-    connect(m_sortButton, &QPushButton::clicked, this, [this] { runOrderDetailStep("cmdSort_Click", [this] { cmdSort_Click(); }); });
+    connect(m_sortButton, &QPushButton::clicked, this, [this] {
+        if (settleBox())
+            runOrderDetailStep("cmdSort_Click", [this] { cmdSort_Click(); });
+    });
     connect(m_grid, &ui::FlexGrid::rowDoubleClicked, this, [this] { cmdEditProduct_Click(); });
     m_grid->installEventFilter(this);
-    for (QWidget *box : std::initializer_list<QWidget *>{m_orderDate, m_charge, m_tax1, m_tax2, m_customer})
-        box->installEventFilter(this);
+    watchBoxes();
+}
+
+void OrderDetail::watchBoxes()
+{
+    m_checks = new ui::LeaveChecks(*this);
+    m_checks->watch(*m_orderDate, [this] { return txtOrderDate_LostFocus(); });
+    m_checks->watch(*m_charge, [this] { return txtProcessingCharge_LostFocus(); });
+    m_checks->watch(*m_tax1, [this] { return txtTax1_LostFocus(); });
+    m_checks->watch(*m_tax2, [this] { return txtTax2_LostFocus(); });
+    m_checks->watch(*m_customer, [this] {
+        const int refused = m_refusals;
+        cboCustomer_LostFocus();
+        return m_refusals == refused;
+    });
+    // Close and Help are no commands here: they never run a field check.
+    for (QPushButton *command : {m_menu[8], m_menu[1], m_menu[0], m_menu[7], m_newCustomer, m_findCustomer,
+                                 m_addProduct, m_editProduct, m_deleteProduct, m_removeAll, m_sortButton})
+        m_checks->addCommand(*command);
+}
+
+bool OrderDetail::settleBox()
+{
+    return m_checks->settle();
 }
 
 void OrderDetail::formLoad()
@@ -443,7 +466,7 @@ void OrderDetail::unloadAfterDelete()
 void OrderDetail::cmdPrintInvoice_Click()
 {
     const InvoicePrinter &print = invoicePrinter();
-    if (!print)
+    if (!print || !settleBox())
         return;
     // The invoice is built from the stored order: what the screen shows is stored first, with
     // the same checks and messages as Save.
@@ -460,6 +483,8 @@ void OrderDetail::setOrderCommandsEnabled(bool enabled)
 
 void OrderDetail::cmdMenu_Click(int index)
 {
+    if (!settleBox())
+        return;
     runOrderDetailStep("cmdMenu_Click", [this, index] {
         switch (index) {
         case 0:
@@ -530,11 +555,6 @@ bool OrderDetail::chargeIsAmount() const
 
 bool OrderDetail::eventFilter(QObject *watched, QEvent *event)
 {
-    // A popup list or another window taking the focus is not the user leaving the box.
-    const auto leaves = [event] {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
-    };
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -542,44 +562,7 @@ bool OrderDetail::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (event->type() == QEvent::FocusOut && !m_refocusing && leaves()) {
-        const int asked = orderQuestionsAsked() + m_refusals;
-        auto *pressed = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason
-                            ? qobject_cast<QAbstractButton *>(QApplication::focusWidget())
-                            : nullptr;
-        if (watched == m_orderDate)
-            txtOrderDate_LostFocus();
-        else if (watched == m_charge)
-            txtProcessingCharge_LostFocus();
-        else if (watched == m_tax1)
-            txtTax1_LostFocus();
-        else if (watched == m_tax2)
-            txtTax2_LostFocus();
-        else if (watched == m_customer)
-            cboCustomer_LostFocus();
-        if (pressed && orderQuestionsAsked() + m_refusals != asked)
-            finishClickAfterQuestion(*pressed);
-    }
     return QDialog::eventFilter(watched, event);
-}
-
-void OrderDetail::finishClickAfterQuestion(QAbstractButton &pressed)
-{
-    // The press on a command moved the focus out of a box whose check asked a question or refused
-    // the box; the release went to that dialog, so the button would only stay down. Once the press
-    // has reached the button: a check that let the focus go does the user's click, one that kept
-    // the focus in its box lets the button up without it.
-    QPointer<QAbstractButton> button(&pressed);
-    QMetaObject::invokeMethod(
-        this,
-        [this, button] {
-            if (!button || !button->isDown())
-                return;  // the click went through by itself
-            button->setDown(false);
-            if (QApplication::focusWidget() == button.data() && isVisible())
-                button->click();
-        },
-        Qt::QueuedConnection);
 }
 
 } // namespace orders

@@ -7,7 +7,6 @@
 #include "platform/ui/ScreenEvents.h"
 
 class OrderObject;
-class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -23,6 +22,7 @@ class CloseRule;
 }
 namespace ui {
 class FlexGrid;
+class LeaveChecks;
 class LimitedTextEdit;
 class TypeAheadComboBox;
 } // namespace ui
@@ -47,7 +47,9 @@ namespace orders {
 /// when they lose the focus: a failure shows its message, takes the focus back and turns the box
 /// red; a pass turns it white. The order's customer is held by its number: the customer box keeps
 /// the customer chosen (stored on the order, picked from the list, found or made) while it shows
-/// her name, so two customers filed under the same name stay apart.
+/// her name, so two customers filed under the same name stay apart. Every command but Close first
+/// settles the box the user was in (ui::LeaveChecks): its check runs once, a refusal stops the
+/// command, and a question asked there lets the command go on.
 /// User-interface thread only.
 class OrderDetail : public QDialog, public ui::ScreenEvents {
     Q_OBJECT
@@ -146,10 +148,10 @@ private:
     void orderTabStops();
     void connectControls();
     void setOrderCommandsEnabled(bool enabled);
-    /// When a question or refusal shown while the focus left a box for `pressed` took the release
-    /// of the user's click: once the press has arrived, clicks the button if it has the focus, or
-    /// lets it up.
-    void finishClickAfterQuestion(QAbstractButton &pressed);
+    /// The leave checks of the boxes and the commands that settle them first.
+    void watchBoxes();
+    /// What every command runs first: the check of the box the user was in; false when it refused.
+    bool settleBox();
     /// An order stored for the placeholder customer and still without lines is erased.
     bool dropsUnchosenOrder() const;
     /// The Find command: back to the order search that opened the screen, or the search for
@@ -222,7 +224,6 @@ private:
     void takeCustomersTaxes();
 
     bool m_justLoaded = false;
-    bool m_refocusing = false;   // a refused check is putting the focus back
     int m_refusals = 0;          // boxes refused so far: a check tells by it that it refused
     bool m_deleted = false;      // the order was deleted: close without the question
     QString m_storedCustomerId;  // the customer of the order as last shown from the database
@@ -231,6 +232,7 @@ private:
     int m_pickedCustomerRow = -1;  // the entry last picked from the box's list, until the box is left
     QStringList m_shownHeader;     // headerAsSaved() of the order as last shown from the database
     shell::CloseRule *m_closeRule = nullptr;
+    ui::LeaveChecks *m_checks = nullptr;
 
     QPushButton *m_menu[9] = {};  // cmdMenu(index); only 0, 1, 7 and 8 exist
     QLineEdit *m_orderCode = nullptr;

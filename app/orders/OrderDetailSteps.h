@@ -28,13 +28,6 @@ inline bool runOrderItemStep(const char *name, const std::function<void()> &body
                       [&](ServiceFrame &) { body(); });
 }
 
-/// How many questions the order screens have asked so far; a step that asked one tells by it.
-inline int &orderQuestionsAsked()
-{
-    static int asked = 0;
-    return asked;
-}
-
 /// A yes/no question of the order screens: caption "Dorvanta", buttons "&Yes"/"&No" or
 /// "&Oui"/"&Non" by the working language. True only for Yes; closing the question is no. A
 /// question whose Yes deletes something has No as its default button.
@@ -47,7 +40,6 @@ inline bool askOrderQuestion(const QString &message, bool destructive = false)
     question.yesCaption = english ? QStringLiteral("&Yes") : QStringLiteral("&Oui");
     question.noCaption = english ? QStringLiteral("&No") : QStringLiteral("&Non");
     question.question = message;
-    ++orderQuestionsAsked();
     return ui::askConfirmation(question);
 }
 

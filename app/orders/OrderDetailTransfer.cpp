@@ -22,6 +22,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/LeaveChecks.h"
 #include "platform/ui/TypeAheadComboBox.h"
 #include "platform/ui/TypingLimit.h"
 
@@ -209,11 +210,7 @@ bool OrderDetail::refuseField(QWidget &field, const QString &message, bool criti
     request.icon = critical ? basic::MessageIcon::Critical : basic::MessageIcon::None;
     basic::uiService().message(request);
     ++m_refusals;
-    // The box the focus was going to is not being left by the user: no check of its own, or two
-    // refused boxes would pull the focus back and forth for ever.
-    m_refocusing = true;
-    field.setFocus(Qt::OtherFocusReason);
-    m_refocusing = false;
+    m_checks->refocus(field);
     shell::markField(field, false);
     return false;
 }

@@ -28,6 +28,7 @@
 #include "app/shell/ScreenBackground.h"
 #include "app/shell/ScreenTranslator.h"
 #include "platform/basic/Numbers.h"
+#include "platform/ui/LeaveChecks.h"
 
 namespace orders {
 
@@ -225,9 +226,18 @@ void OrderItemDetail::connectControls()
     m_closeRule = new shell::CloseRule(*this, [this] { return commitLine(); });
     shell::CloseRule::makeCloseButton(*m_cancel);
     connect(m_help, &QPushButton::clicked, this, &OrderItemDetail::cmdHelp_Click);
-    for (QWidget *box : std::initializer_list<QWidget *>{m_productId, m_desc, m_discount, m_gst, m_page, m_price,
-                                                         m_pst, m_qty})
-        box->installEventFilter(this);
+    for (QWidget *box : std::initializer_list<QWidget *>{m_productId, m_desc})
+        box->installEventFilter(this);  // Enter retrieves the product
+    m_checks = new ui::LeaveChecks(*this);
+    m_checks->watch(*m_discount, [this] { return txtDiscount_LostFocus(); });
+    m_checks->watch(*m_gst, [this] { return txtGST_LostFocus(); });
+    m_checks->watch(*m_page, [this] { return txtPage_LostFocus(); });
+    m_checks->watch(*m_price, [this] { return txtPrice_LostFocus(); });
+    m_checks->watch(*m_pst, [this] { return txtPST_LostFocus(); });
+    m_checks->watch(*m_qty, [this] { return txtQty_LostFocus(); });
+    // Close and Help never run a field check.
+    for (QPushButton *command : {m_ok, m_retrieve, m_newProduct})
+        m_checks->addCommand(*command);
 }
 
 void OrderItemDetail::formLoad()

@@ -15,6 +15,9 @@ class QRadioButton;
 namespace shell {
 class CloseRule;
 }
+namespace ui {
+class LeaveChecks;
+}
 
 namespace orders {
 
@@ -34,7 +37,8 @@ namespace orders {
 /// and unloaded when it closes. The screen is built from the line once, on its first activation;
 /// later activations (a product screen closing over it) keep what it shows. The numeric boxes are
 /// checked when they lose the focus and again before OK commits: a failure shows its message in the
-/// working language, takes the focus back and turns the box red. Failures of the transfers show the
+/// working language, takes the focus back and turns the box red. OK, Retrieve and New Product first
+/// settle the box the user was in (ui::LeaveChecks): a refusal stops them. Failures of the transfers show the
 /// standard error box under "prjOrder.OrderItemDetail.<name>". User-interface thread only.
 class OrderItemDetail : public QDialog, public ui::ScreenEvents {
     Q_OBJECT
@@ -146,8 +150,8 @@ private:
     bool commitLine();
 
     bool m_built = false;        // the screen was built from the line on its first activation
-    bool m_refocusing = false;   // a refused check is putting the focus back
     shell::CloseRule *m_closeRule = nullptr;
+    ui::LeaveChecks *m_checks = nullptr;
 
     QComboBox *m_campaign = nullptr;
     QLineEdit *m_productId = nullptr;

@@ -4,7 +4,6 @@
 #include "app/orders/OrderItemDetail.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -16,6 +15,7 @@
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/NumberRules.h"
 #include "platform/basic/UiService.h"
+#include "platform/ui/LeaveChecks.h"
 
 namespace orders {
 
@@ -96,10 +96,7 @@ bool OrderItemDetail::refuseBox(QLineEdit &box, const char *english, const char 
     request.text = QString::fromUtf8(englishMessages() ? english : french);
     request.icon = basic::MessageIcon::Critical;
     basic::uiService().message(request);
-    // The box the focus was going to is not being left by the user: no check of its own.
-    m_refocusing = true;
-    box.setFocus(Qt::OtherFocusReason);
-    m_refocusing = false;
+    m_checks->refocus(box);
     shell::markField(box, false);
     return false;
 }
@@ -173,25 +170,6 @@ bool OrderItemDetail::eventFilter(QObject *watched, QEvent *event)
             cmdProduct_Click();
             return true;
         }
-    }
-    // A popup list or another window taking the focus is not the user leaving the box.
-    const auto leaves = [event] {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
-    };
-    if (event->type() == QEvent::FocusOut && !m_refocusing && leaves()) {
-        if (watched == m_discount)
-            txtDiscount_LostFocus();
-        else if (watched == m_gst)
-            txtGST_LostFocus();
-        else if (watched == m_page)
-            txtPage_LostFocus();
-        else if (watched == m_price)
-            txtPrice_LostFocus();
-        else if (watched == m_pst)
-            txtPST_LostFocus();
-        else if (watched == m_qty)
-            txtQty_LostFocus();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -21,6 +21,7 @@
 #include "app/shell/OnLineHelpFunctions.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/BusyPointer.h"
+#include "platform/ui/LeaveChecks.h"
 
 namespace orders {
 
@@ -96,7 +97,7 @@ void OrderItemDetail::lookupByDescription()
 void OrderItemDetail::cmdProduct_Click()
 {
     // Enter in the locked boxes of update mode must not put another product on the line.
-    if (!m_retrieve->isEnabled())
+    if (!m_retrieve->isEnabled() || !m_checks->settle())
         return;
     const QString number = m_productId->text().trimmed();
     if (number.isEmpty() && m_desc->text().trimmed().isEmpty())
@@ -119,6 +120,8 @@ void OrderItemDetail::cmdProduct_Click()
 
 void OrderItemDetail::cmdNewProduct_Click()
 {
+    if (!m_checks->settle())
+        return;
     runOrderItemStep("cmdNewProduct_Click", [this] {
         ui::setBusyPointer();
         gProduct().Clear();
@@ -172,6 +175,8 @@ bool OrderItemDetail::commitLine()
 
 void OrderItemDetail::cmdOK_Click()
 {
+    if (!m_checks->settle())
+        return;
     const bool adding = m_add->isChecked();
     const bool closes = m_short->isChecked() || isUpdateMode();
     if (!commitLine())

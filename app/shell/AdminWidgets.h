@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "app/shell/ScreenTranslator.h"
+#include "platform/ui/EnterPresses.h"
 #include "platform/ui/TypingLimit.h"
 
 // Small makers for the controls of the administration screens: each control gets its name as
@@ -40,7 +41,10 @@ inline QLineEdit *textBox(QWidget *parent, const char *name, int typingLimit = 0
 inline QPushButton *button(QWidget *parent, const char *name, const QString &caption, int id = 0)
 {
     auto *b = named(new QPushButton(caption, parent), name, id);
+    // No button is the screen's default: Enter in a box keeps the screen's meaning. Enter on the
+    // focused button presses it.
     b->setAutoDefault(false);
+    ui::pressOnEnter(*b);
     return b;
 }
 

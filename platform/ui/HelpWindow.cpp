@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "platform/ui/EnterPresses.h"
 #include "platform/ui/Logging.h"
 
 namespace ui {
@@ -45,6 +46,9 @@ HelpWindow::HelpWindow(QString helpRoot, QWidget *parent)
     m_forward->setObjectName(QStringLiteral("cmdForward"));
     m_contents = new QPushButton(this);
     m_contents->setObjectName(QStringLiteral("cmdContents"));
+
+    for (QPushButton *button : {m_back, m_forward, m_contents})
+        pressOnEnter(*button);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_contents);

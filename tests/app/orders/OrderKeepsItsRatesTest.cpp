@@ -134,11 +134,13 @@ TEST_F(OrderKeepsItsRatesTest, anotherCustomerStillBringsItsRatesExemptionAndCha
 
 TEST_F(OrderKeepsItsRatesTest, saveStoresTheHeaderWhenTheTaxQuestionIsAnsweredNo)
 {
+    // The click on Save moves the focus out of the rate box; its check waits for Save's command,
+    // which asks the question and then saves, whatever becomes of the button meanwhile.
     struct Case {
         const char *name;
-        bool releaseLost;  // the question took the release of the click on Save
+        bool apart;  // press and release seen one after the other
     };
-    for (const Case &c : {Case{"the question took the release", true}, Case{"a whole click", false}}) {
+    for (const Case &c : {Case{"press, then release", true}, Case{"a whole click", false}}) {
         SCOPED_TRACE(c.name);
         OrderFixture::exec("UPDATE orders SET order_tax1 = '6' WHERE order_no = 10");
         ui.clear();
@@ -149,18 +151,22 @@ TEST_F(OrderKeepsItsRatesTest, saveStoresTheHeaderWhenTheTaxQuestionIsAnsweredNo
         QTest::keyClicks(&rate, QStringLiteral("7"));
         ui.queueConfirmAnswer(false);  // keep the lines' rates
         QPushButton &save = element(screen, "cmdMenu", 8);
-        if (c.releaseLost)
+        if (c.apart) {
             QTest::mousePress(&save, Qt::LeftButton);
-        else
+            flush();
+            EXPECT_TRUE(questions().isEmpty());  // the box is left for a command: it waits for it
+            QTest::mouseRelease(&save, Qt::LeftButton);
+        } else {
             QTest::mouseClick(&save, Qt::LeftButton);
+        }
         flush();
         EXPECT_EQ(questions(), QStringList{QStringLiteral("The taxes of this order have changed. Would you like to "
                                                           "apply them to the items already entered?")});
         EXPECT_EQ(storedOrder(10), u"7/9.5/3/n/2 101:6/9.5x2 102:6/9.5x1");
         EXPECT_EQ(rate.text(), u"7");  // the screen shows what is stored
         EXPECT_FALSE(save.isDown());
-        if (c.releaseLost)
-            QTest::mouseRelease(&save, Qt::LeftButton);  // the late release clicks nothing more
+        // Leaving Save for another box asks nothing more: the rate box was settled by the command.
+        box(screen, "txtProcessingCharge").setFocus(Qt::MouseFocusReason);
         flush();
         EXPECT_EQ(questions().size(), 1);
         leaveScreen(screen);

@@ -250,6 +250,42 @@ TEST_F(CampaignManagement, buttonsWorkWhileAFieldIsInvalid)
     }
 }
 
+TEST_F(CampaignManagement, enterOnAFocusedButtonPressesItAndEnterInABoxPressesNone)
+{
+    struct Case {
+        const char *button;
+        Qt::Key key;
+        bool closes;
+        int helps;
+    };
+    const Case cases[] = {
+        {"cmdHelp", Qt::Key_Return, false, 1},
+        {"cmdHelp", Qt::Key_Enter, false, 1},
+        {"cmdCancel", Qt::Key_Return, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.key == Qt::Key_Enter ? " keypad Enter" : " Return"));
+        host.load(screen);
+        host.show(screen);
+        screen.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+        ui.clear();
+        QLineEdit &average = box("txtAvgOrder");
+        average.setFocus(Qt::TabFocusReason);
+        QTest::keyClick(&average, Qt::Key_Return);
+        EXPECT_TRUE(ui.calls().empty());
+        EXPECT_TRUE(screen.isVisible());
+
+        auto &target = child<QPushButton>(screen, c.button);
+        target.setFocus(Qt::TabFocusReason);
+        QTest::keyClick(&target, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(screen.isVisible(), !c.closes);
+        EXPECT_EQ(count(ScriptedUiService::Kind::Help), c.helps);
+        if (screen.isVisible())
+            screen.cmdCancel_Click();
+    }
+}
+
 TEST_F(CampaignManagement, totalSalesFollowsEitherDecimalMarkInFrenchAndEverySave)
 {
     setLanguage(QStringLiteral("french"));

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+#include <memory>
+
+class QWidget;
+
+// The user's mouse and keyboard through the X server's test extension: each click and key press
+// reaches the program as the window system delivers a real one (focus changes, grabs, modal
+// windows and all), to the window the window manager gave the focus. For the few screen tests
+// that run in a real X session (scripts/x-session.sh). The requests are on the server when a call
+// returns; the program sees them once its event loop runs.
+class XInput {
+public:
+    XInput();
+    ~XInput();
+    XInput(const XInput &) = delete;
+    XInput &operator=(const XInput &) = delete;
+
+    /// False when the display of DISPLAY could not be opened or has no test extension.
+    bool isOpen() const;
+
+    /// A left click in the middle of `widget`.
+    void click(const QWidget &widget);
+    /// One key press and release with its modifiers held (Shift, Control, Alt); keys: letters,
+    /// digits, Return, Enter, Tab, Escape, Backspace, Space, period and comma.
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    /// Types `text` (lower-case letters, digits, '.', ',') key by key.
+    void type(const QString &text);
+
+private:
+    struct Display;
+    std::unique_ptr<Display> m_display;
+};
