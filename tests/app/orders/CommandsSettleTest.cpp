@@ -11,14 +11,6 @@ namespace {
 
 class CommandsSettleTest : public OrderScreenTest {
 protected:
-    static orders::OrderDetail &open(qint64 number)
-    {
-        orders::OrderDetail &screen = showOrder(number);
-        ui::ScreenHost::instance().show(screen);
-        screen.activateWindow();
-        activate();
-        return screen;
-    }
 
     static void leaveScreen(orders::OrderDetail &screen)
     {

@@ -2,6 +2,7 @@
 // from what is stored: sorting the lines or printing the order changes nothing.
 
 #include <QLineEdit>
+#include <QPointer>
 
 #include "OrderScreenTest.h"
 #include "platform/ui/ScreenHost.h"
@@ -10,15 +11,6 @@ namespace {
 
 class OrderCloseAsksForChangesTest : public OrderScreenTest {
 protected:
-    /// Order 10 on the screen as the order search opens it, the focus in the customer box.
-    static orders::OrderDetail &open()
-    {
-        orders::OrderDetail &screen = showOrder(10);
-        ui::ScreenHost::instance().show(screen);
-        screen.activateWindow();
-        activate();
-        return screen;
-    }
 
     /// Sorts the lines by the user's choice of column, then back by number.
     static void sortLines(QDialog &screen)
@@ -59,9 +51,10 @@ protected:
     /// Closes with the Close button; true when the screen went.
     bool closes(QDialog &screen)
     {
+        const QPointer<QWidget> shown(&screen);  // deleted once closed
         QTest::mouseClick(&button(screen, "cmdClose"), Qt::LeftButton);
         flush();
-        return !screen.isVisible();
+        return !shown || !shown->isVisible();
     }
 
     QStringList printed;
@@ -80,7 +73,7 @@ TEST_F(OrderCloseAsksForChangesTest, aSortOrAPrintIsNoChange)
         SCOPED_TRACE(c.name);
         ui.clear();
         printed.clear();
-        orders::OrderDetail &screen = open();
+        orders::OrderDetail &screen = open(10);
         if (c.sorts)
             sortLines(screen);
         if (c.prints)
@@ -100,7 +93,7 @@ TEST_F(OrderCloseAsksForChangesTest, aRealChangeStillAsksAndOneTypedBackDoesNot)
         SCOPED_TRACE(language);
         setLanguage(language);
         ui.clear();
-        orders::OrderDetail &screen = open();
+        orders::OrderDetail &screen = open(10);
         sortLines(screen);
         QLineEdit &charge = box(screen, "txtProcessingCharge");
         charge.setFocus(Qt::TabFocusReason);

@@ -27,16 +27,6 @@ protected:
         OrderFixture::exec("UPDATE orders SET order_processing_charge = '4' WHERE order_no = 12");
     }
 
-    /// Order `number` on the screen as the order search opens it: shown, with the focus in the
-    /// customer box.
-    static orders::OrderDetail &open(qint64 number)
-    {
-        orders::OrderDetail &screen = showOrder(number);
-        ui::ScreenHost::instance().show(screen);
-        screen.activateWindow();
-        activate();
-        return screen;
-    }
 
     /// The order's header and lines as stored.
     static QString storedOrder(qint64 number)

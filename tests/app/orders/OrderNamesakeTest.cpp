@@ -33,16 +33,6 @@ protected:
         OrderFixture::exec("UPDATE order_item SET tax2_rate = '9.5' WHERE order_no = 13");
     }
 
-    /// Order `number` on the screen as the order search opens it: shown, the focus in the
-    /// customer box.
-    static orders::OrderDetail &open(qint64 number)
-    {
-        orders::OrderDetail &screen = showOrder(number);
-        ui::ScreenHost::instance().show(screen);
-        screen.activateWindow();
-        activate();
-        return screen;
-    }
 
     static void leaveScreen(orders::OrderDetail &screen)
     {

@@ -34,6 +34,7 @@
 #include "platform/basic/ScriptedUiService.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/ScreenHost.h"
 #include "tests/app/data/CustomerFixture.h"
 #include "tests/app/data/DataFolder.h"
 #include "tests/app/data/OrderFixture.h"
@@ -137,6 +138,17 @@ protected:
         shell::gOrder().Id = QString::number(number);
         orders::mOrder_Load(shell::gOrder());
         return orders::orderDetail();
+    }
+
+    /// Order `number` on the screen as the order search opens it: shown, with the focus in the
+    /// customer box.
+    static orders::OrderDetail &open(qint64 number)
+    {
+        orders::OrderDetail &screen = showOrder(number);
+        ui::ScreenHost::instance().show(screen);
+        screen.activateWindow();
+        activate();
+        return screen;
     }
 
     template <class Control>
