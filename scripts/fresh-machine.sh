@@ -141,8 +141,11 @@ fi
 pin=()
 [ -n "$cpus" ] && pin=(taskset -c "$cpus")
 echo "fresh machine: running '$cmd' on $COMMIT${cpus:+ (processors $cpus)}"
+# CPU-seconds from the shell's own count of what its children used: `times` must run in this
+# shell (in a pipeline or $(...) it would count a subshell's children, none).
+times_file=$(mktemp)
 start=$(date +%s)
-times_before=$(times | awk 'NR == 2')
+times >"$times_file"
 set +e
 # In a process group of its own, so that an interruption can end everything it started.
 setsid -w "${pin[@]}" chroot "$ROOT" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin CI=true \
@@ -153,8 +156,10 @@ status=$?
 set -e
 command_pid=""
 wall=$(($(date +%s) - start))
-cpu=$(times | awk -v before="$times_before" '
-    function seconds(t,   p) { split(t, p, /[ms]/); return p[1] * 60 + p[2] }
-    NR == 2 { split(before, b, " "); printf "%.0f", seconds($1) + seconds($2) - seconds(b[1]) - seconds(b[2]) }')
+times >>"$times_file"
+cpu=$(awk 'function seconds(t,   p) { split(t, p, /[ms]/); return p[1] * 60 + p[2] }
+           NR == 2 || NR == 4 { total[NR] = seconds($1) + seconds($2) }
+           END { printf "%.0f", total[4] - total[2] }' "$times_file")
+rm -f "$times_file"
 echo "fresh machine: '$cmd' exited $status after $((wall / 60)) min $((wall % 60)) s, $cpu CPU-seconds"
 exit "$status"
