@@ -24,6 +24,9 @@
 # status, its wall time and the CPU-seconds (user + sys) it used.
 set -euo pipefail
 
+# The whole script is read before any of it runs: a checkout that changes while a run goes on (a
+# branch switched, the script edited) cannot change what the rest of the run does.
+{
 usage() {
     sed -n '9,18p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
@@ -163,3 +166,4 @@ cpu=$(awk 'function seconds(t,   p) { split(t, p, /[ms]/); return p[1] * 60 + p[
 rm -f "$times_file"
 echo "fresh machine: '$cmd' exited $status after $((wall / 60)) min $((wall % 60)) s, $cpu CPU-seconds"
 exit "$status"
+}
