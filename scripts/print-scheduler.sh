@@ -17,8 +17,8 @@
 #   DORVANTA_TEST_PRINT_OUTPUT   the folder holding one output folder per queue, named as the queue
 #   DORVANTA_TEST_PRINT_SKIP     set instead of the above when the scheduler cannot run, with the reason
 #
-# DORVANTA_TEST_PRINT_SET_COUNT sets the number of sets (4 unless told; there must be at least as
-# many as test programs that print). cups-pdf runs as a root backend and reads its settings only
+# DORVANTA_TEST_PRINT_SET_COUNT sets the number of sets (4 unless told, more than the test programs
+# that print; a program that finds every set taken waits for one). cups-pdf runs as a root backend and reads its settings only
 # from /etc/cups/cups-pdf-<queue>.conf, so each queue gets such a file for the life of the
 # scheduler (queue names carry this script's process id, so two runs do not meet); the files are
 # removed with the scheduler.
