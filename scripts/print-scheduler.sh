@@ -4,20 +4,24 @@
 #     scripts/print-scheduler.sh ctest --test-dir build
 #
 # The scheduler keeps its configuration, spool, logs and socket in a temporary folder, listens only
-# on that folder's local socket, and is stopped when the command ends, whatever happens. It has four
-# PDF queues (cups-pdf) set to Letter paper: the default printer, a second printer, a stopped one and
-# one that rejects jobs. The command sees them through these variables:
+# on that folder's local socket, and is stopped when the command ends, whatever happens. It has
+# several sets of four PDF queues (cups-pdf) set to Letter paper: a default printer, a second
+# printer, a stopped one and one that rejects jobs, each queue writing into an output folder of its
+# own. A test program that prints takes one set for its whole life (tests/support/PrintQueues.h
+# locks the set's file), so test programs run side by side (ctest -j) never see or remove each
+# other's jobs and files. The command sees the scheduler through these variables:
 #
-#   CUPS_SERVER                      the scheduler's socket (libcups, and so Qt, use it)
-#   DORVANTA_TEST_PRINT_OUTPUT       the folder holding one output folder per queue, named as the queue
-#   DORVANTA_TEST_PRINTER            the second printer's name (the default one is the scheduler's default)
-#   DORVANTA_TEST_STOPPED_PRINTER    a queue that is stopped
-#   DORVANTA_TEST_REJECTING_PRINTER  a queue that rejects jobs
-#   DORVANTA_TEST_PRINT_SKIP         set instead of the above when the scheduler cannot run, with the reason
+#   CUPS_SERVER                  the scheduler's socket (libcups, and so Qt, use it)
+#   DORVANTA_TEST_PRINT_SETS     the folder holding one file per set, named by its number, each line
+#                                a role and its queue: default, printer, stopped, rejecting
+#   DORVANTA_TEST_PRINT_OUTPUT   the folder holding one output folder per queue, named as the queue
+#   DORVANTA_TEST_PRINT_SKIP     set instead of the above when the scheduler cannot run, with the reason
 #
-# cups-pdf runs as a root backend and reads its settings only from /etc/cups/cups-pdf-<queue>.conf, so
-# each queue gets such a file for the life of the scheduler (queue names carry this script's process
-# id, so two runs do not meet); the files are removed with the scheduler.
+# DORVANTA_TEST_PRINT_SET_COUNT sets the number of sets (4 unless told, more than the test programs
+# that print; a program that finds every set taken waits for one). cups-pdf runs as a root backend and reads its settings only
+# from /etc/cups/cups-pdf-<queue>.conf, so each queue gets such a file for the life of the
+# scheduler (queue names carry this script's process id, so two runs do not meet); the files are
+# removed with the scheduler.
 set -uo pipefail
 
 if [ $# -eq 0 ]; then
@@ -53,8 +57,7 @@ trap 'exit 143' TERM
 
 unavailable() {
     export DORVANTA_TEST_PRINT_SKIP="$1"
-    unset CUPS_SERVER DORVANTA_TEST_PRINT_OUTPUT DORVANTA_TEST_PRINTER \
-        DORVANTA_TEST_STOPPED_PRINTER DORVANTA_TEST_REJECTING_PRINTER
+    unset CUPS_SERVER DORVANTA_TEST_PRINT_OUTPUT DORVANTA_TEST_PRINT_SETS
     echo "print-scheduler: the printing tests are skipped: $1" >&2
     stop_scheduler
 }
@@ -72,7 +75,7 @@ start_scheduler() {
     folder=$(mktemp -d "${TMPDIR:-/tmp}/dorvanta-cups.XXXXXX") || { unavailable "no temporary folder"; return; }
     # The scheduler's filters run as user lp: they must be able to pass through to the spool.
     chmod 0711 "$folder"
-    mkdir -p "$folder/etc/ppd" "$folder/spool/tmp" "$folder/cache" "$folder/state" "$folder/log" "$folder/out"
+    mkdir -p "$folder/etc/ppd" "$folder/spool/tmp" "$folder/cache" "$folder/state" "$folder/log" "$folder/out" "$folder/sets"
     local socket="$folder/cups.sock"
     cat >"$folder/etc/cups-files.conf" <<EOF
 ServerRoot $folder/etc
@@ -135,15 +138,20 @@ EOF
     # cups-pdf ignores the number of copies, as a printer that makes copies itself would; its PPD
     # therefore says it cannot, so the scheduler makes them and the output shows them.
     sed 's/^\*PCFileName:.*/&\n*cupsManualCopies: True/' "$ppd" >"$folder/etc/pdf-printer.ppd"
-    local suffix=$$
-    local default="DorvantaPDF$suffix" second="DorvantaSecond$suffix"
-    local stopped="DorvantaStopped$suffix" rejecting="DorvantaRejecting$suffix"
-    local queue
-    for queue in "$default" "$second" "$stopped" "$rejecting"; do
-        mkdir -p "$folder/out/$queue" "$folder/cups-pdf-spool/$queue"
-        local config="/etc/cups/cups-pdf-$queue.conf"
-        queue_configs+=("$config")
-        cat >"$config" <<EOF
+    local count=${DORVANTA_TEST_PRINT_SET_COUNT:-4}
+    [[ "$count" =~ ^[1-9][0-9]?$ ]] ||
+        { unavailable "DORVANTA_TEST_PRINT_SET_COUNT is not a number from 1 to 99"; return; }
+    local set queue role
+    local -A names
+    for set in $(seq "$count"); do
+        names=([default]="DorvantaPDF$$s$set" [printer]="DorvantaSecond$$s$set"
+               [stopped]="DorvantaStopped$$s$set" [rejecting]="DorvantaRejecting$$s$set")
+        for role in default printer stopped rejecting; do
+            queue=${names[$role]}
+            mkdir -p "$folder/out/$queue" "$folder/cups-pdf-spool/$queue"
+            local config="/etc/cups/cups-pdf-$queue.conf"
+            queue_configs+=("$config")
+            cat >"$config" <<EOF
 Out $folder/out/$queue
 AnonDirName $folder/out/$queue
 Spool $folder/cups-pdf-spool/$queue
@@ -151,21 +159,25 @@ Log $folder/log
 LogType 1
 Label 2
 EOF
-        if ! lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P "$folder/etc/pdf-printer.ppd" -o PageSize=Letter -o printer-error-policy=abort-job -o pdftops-renderer-default=pdftocairo \
-            >"$folder/log/lpadmin.out" 2>&1; then
-            unavailable "the queue $queue could not be made: $(tr '\n' ' ' <"$folder/log/lpadmin.out")"
-            return
-        fi
+            if ! lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P "$folder/etc/pdf-printer.ppd" -o PageSize=Letter -o printer-error-policy=abort-job -o pdftops-renderer-default=pdftocairo \
+                >"$folder/log/lpadmin.out" 2>&1; then
+                unavailable "the queue $queue could not be made: $(tr '\n' ' ' <"$folder/log/lpadmin.out")"
+                return
+            fi
+        done
+        cupsdisable "${names[stopped]}" >/dev/null 2>&1 &&
+            cupsreject "${names[rejecting]}" >/dev/null 2>&1 ||
+            { unavailable "the queues could not be set up"; return; }
+        for role in default printer stopped rejecting; do
+            echo "$role ${names[$role]}"
+        done >"$folder/sets/$set" || { unavailable "the queue set $set could not be written"; return; }
     done
-    lpadmin -d "$default" >/dev/null 2>&1 &&
-        cupsdisable "$stopped" >/dev/null 2>&1 &&
-        cupsreject "$rejecting" >/dev/null 2>&1 ||
-        { unavailable "the queues could not be set up"; return; }
+    # The scheduler's own default printer, for a program that takes no set; a test program's
+    # default printer is its set's (PrintQueues.h sets LPDEST).
+    lpadmin -d "DorvantaPDF$$s1" >/dev/null 2>&1 || { unavailable "the default printer could not be set"; return; }
 
     export DORVANTA_TEST_PRINT_OUTPUT="$folder/out"
-    export DORVANTA_TEST_PRINTER="$second"
-    export DORVANTA_TEST_STOPPED_PRINTER="$stopped"
-    export DORVANTA_TEST_REJECTING_PRINTER="$rejecting"
+    export DORVANTA_TEST_PRINT_SETS="$folder/sets"
     unset DORVANTA_TEST_PRINT_SKIP
 }
 

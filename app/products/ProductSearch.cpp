@@ -307,14 +307,6 @@ void ProductSearch::Product_Search()
     m_grid->show();
 }
 
-void ProductSearch::ProductGrid_Populate(const ProductSearchList &list)
-{
-    GridCells cells(isFrench(), basic::languageFromText(gPreference().Language));
-    for (const ProductSearchRow &r : list)
-        cells.add(r);
-    showCells(cells.take());
-}
-
 void ProductSearch::showCells(std::vector<QString> cells)
 {
     // The grid is filled at once: a cell set one by one tells the view each time.

@@ -56,7 +56,6 @@ public:
     /// Searches with the criteria on the screen and shows the matches; with no criterion and
     /// "All" campaigns a message asks for one and the grid stays.
     void Product_Search();
-    void ProductGrid_Populate(const ProductSearchList &list);
     /// Empties the criteria, selects "All", empties the grid and its count.
     void Product_SearchClear();
 

@@ -189,16 +189,6 @@ QByteArrayView Statement::Cell::textBytes() const
 
 void Statement::bindTextOf(int index, const Statement &row, int column)
 {
-    bindCellText(index, row, column, SQLITE_TRANSIENT);
-}
-
-void Statement::bindTextOfCurrentRow(int index, const Statement &row, int column)
-{
-    bindCellText(index, row, column, SQLITE_STATIC);
-}
-
-void Statement::bindCellText(int index, const Statement &row, int column, void (*keep)(void *))
-{
     int rc = SQLITE_OK;
     switch (sqlite3_column_type(row.m_stmt, column)) {
     case SQLITE_NULL:
@@ -206,7 +196,8 @@ void Statement::bindCellText(int index, const Statement &row, int column, void (
         break;
     case SQLITE_TEXT: {
         const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(row.m_stmt, column));
-        rc = sqlite3_bind_text(m_stmt, index, data ? data : "", sqlite3_column_bytes(row.m_stmt, column), keep);
+        rc = sqlite3_bind_text(m_stmt, index, data ? data : "", sqlite3_column_bytes(row.m_stmt, column),
+                               SQLITE_TRANSIENT);
         break;
     }
     default:

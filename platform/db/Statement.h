@@ -30,10 +30,6 @@ public:
     /// Binds the text of `column` of `row`'s current row, as the cell's QVariant text would bind
     /// (NULL binds the empty text), without making a QString of it: for copying cells.
     void bindTextOf(int index, const Statement &row, int column);
-    /// As bindTextOf, but a text cell is bound where `row` holds it, without a copy: step this
-    /// statement before `row` steps or resets again, and bind the index anew before stepping
-    /// this statement after that. For copying rows one by one from one statement into another.
-    void bindTextOfCurrentRow(int index, const Statement &row, int column);
     /// Binds `params` to the indexes 1..n; a count that does not match the SQL throws DbError.
     void bindAll(const Params &params);
 
@@ -83,9 +79,6 @@ public:
     Cell cell(int column) const;
 
 private:
-    /// Binds the text of `row`'s cell; `keep` is the engine's SQLITE_TRANSIENT or SQLITE_STATIC.
-    void bindCellText(int index, const Statement &row, int column, void (*keep)(void *));
-
     Connection &m_connection;
     sqlite3_stmt *m_stmt = nullptr;
 };

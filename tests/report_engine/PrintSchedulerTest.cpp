@@ -4,14 +4,13 @@
 
 #include "OutputTestSupport.h"
 #include "ScriptedDialogs.h"
+#include "tests/support/PrintQueues.h"
 
 #include "report_engine/ReportError.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -19,46 +18,27 @@ using namespace pelrep;
 
 namespace {
 
-QString environment(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
-
 class PrintScheduler : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsSet("DORVANTA_TEST_PRINT_SKIP"))
-            GTEST_SKIP() << "no print scheduler: " << environment("DORVANTA_TEST_PRINT_SKIP").toStdString();
-        if (environment("DORVANTA_TEST_PRINT_OUTPUT").isEmpty() || environment("CUPS_SERVER").isEmpty())
-            GTEST_SKIP() << "no print scheduler: run the tests through scripts/print-scheduler.sh";
+        const testsupport::PrintQueues &queues = testsupport::PrintQueues::held();
+        if (!queues.unavailable.isEmpty())
+            GTEST_SKIP() << "no print scheduler: " << queues.unavailable.toStdString();
         for (const char *tool : {"qpdf", "pdftotext", "pdfinfo", "lpstat"})
             if (!hasTool(QLatin1String(tool)))
                 GTEST_SKIP() << tool << " is needed to read what the queues printed";
         defaultPrinter = QPrinterInfo::defaultPrinterName();
-        namedPrinter = environment("DORVANTA_TEST_PRINTER");
-        ASSERT_FALSE(defaultPrinter.isEmpty()) << "the scheduler has no default printer";
+        namedPrinter = queues.printer;
+        ASSERT_EQ(defaultPrinter, queues.defaultPrinter) << "the program's default printer is its queue set's";
         ASSERT_NE(defaultPrinter, namedPrinter);
-        for (const QString &queue : {defaultPrinter, namedPrinter})
-            for (const QString &file : printedFiles(queue))
-                QFile::remove(file);
+        queues.removePrinted();
     }
 
-    /// The files a queue has produced, once it has finished every job it holds.
+    /// The files a queue of this program has produced, once it has finished every job it holds.
     static QStringList printedFiles(const QString &queue)
     {
-        const QDeadlineTimer deadline(60000);
-        for (;;) {
-            const ToolRun jobs = runTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
-            if ((jobs.ok && jobs.output.trimmed().isEmpty()) || deadline.hasExpired())
-                break;
-            QThread::msleep(100);
-        }
-        const QDir folder(environment("DORVANTA_TEST_PRINT_OUTPUT") + QLatin1Char('/') + queue);
-        QStringList files;
-        for (const QString &name : folder.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
-            files << folder.filePath(name);
-        return files;
+        return testsupport::PrintQueues::held().printedFiles(queue);
     }
 
     /// The text of each page of a printed file.
@@ -198,8 +178,8 @@ TEST_F(PrintScheduler, aStoppedOrRejectingQueueIsAClearError)
         std::int32_t language;
         QString message;
     };
-    const QString stopped = environment("DORVANTA_TEST_STOPPED_PRINTER");
-    const QString rejecting = environment("DORVANTA_TEST_REJECTING_PRINTER");
+    const QString stopped = testsupport::PrintQueues::held().stoppedPrinter;
+    const QString rejecting = testsupport::PrintQueues::held().rejectingPrinter;
     const Case cases[] = {
         {"stopped", stopped, false, cLanguageEnglish,
          QStringLiteral("The printer \"%1\" is stopped, so the report was not printed. Start the printer again in "

@@ -13,7 +13,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,6 +27,7 @@
 #include "tests/app/reports/PdfText.h"
 #include "tests/app/services/ServiceFixture.h"
 #include "tests/report_engine/ScriptedDialogs.h"
+#include "tests/support/PrintQueues.h"
 #include "tests/support/ScreenLookup.h"
 
 namespace {
@@ -402,31 +402,23 @@ TEST_F(CustomerInvoice, toMyPrinterAsksThePrintDialogAndPrintsOnTheChosenPrinter
     EXPECT_EQ(errorBoxes(), 0);
 
     // The chosen printer gets the job: through the private print scheduler only.
-    const QString printer = qEnvironmentVariable("DORVANTA_TEST_PRINTER");
-    const QString output = qEnvironmentVariable("DORVANTA_TEST_PRINT_OUTPUT");
-    if (qEnvironmentVariableIsSet("DORVANTA_TEST_PRINT_SKIP") || printer.isEmpty() || output.isEmpty())
-        GTEST_SKIP() << "no print scheduler: run the tests through scripts/print-scheduler.sh";
-    const QDir printed(output + QLatin1Char('/') + printer);
-    for (const QString &old : printed.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-        QFile::remove(printed.filePath(old));
+    const testsupport::PrintQueues &queues = testsupport::PrintQueues::held();
+    if (!queues.unavailable.isEmpty())
+        GTEST_SKIP() << "no print scheduler: " << queues.unavailable.toStdString();
+    queues.removePrinted();
     dialogs.printAnswer = [&](QPrinter &chosen) {
-        chosen.setPrinterName(printer);
+        chosen.setPrinterName(queues.printer);
         return 1;
     };
     control<QPushButton>(*screen, "cmdSelect").click();
     EXPECT_EQ(errorBoxes(), 0);
     EXPECT_EQ(screen->listedOrderCount(), 0);
-    for (int waited = 0; waited < 600; ++waited) {
-        if (PdfText::runTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), printer}).output.trimmed().isEmpty())
-            break;
-        QThread::msleep(100);
-    }
-    const QStringList files = printed.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    const QStringList files = queues.printedFiles(queues.printer);
     ASSERT_EQ(files.size(), 1);
-    const QStringList pages = PdfText::pages(printed.filePath(files.first()));
+    const QStringList pages = PdfText::pages(files.first());
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages.first().contains(QStringLiteral("D'Arcy, Éloïse"))) << pages.first().toStdString();
-    QFile::remove(printed.filePath(files.first()));
+    QFile::remove(files.first());
 }
 
 TEST_F(CustomerInvoice, pickingAddsToTheListAndActivationKeepsIt)

@@ -81,28 +81,26 @@ TEST_F(StatementDb, storesALoneSurrogateAsTheReplacementCharacter)
     }
 }
 
-// Rows copied one by one from a reading statement into an insert, each cell as its text: the
-// copy bound in place of the reading row holds the same as the copied one, row after row.
-TEST_F(StatementDb, copiesCellsAsTextWithOrWithoutACopyOfTheRow)
+// Rows copied one by one from a reading statement into an insert, each cell as its text, as the
+// cell's own text reads: NULL as the empty text, numbers as their text.
+TEST_F(StatementDb, copiesCellsAsText)
 {
-    c->executeScript("CREATE TABLE copied (id INTEGER PRIMARY KEY, kept TEXT, bound_in_place TEXT);");
+    c->executeScript("CREATE TABLE copied (id INTEGER PRIMARY KEY, kept TEXT);");
     const QString accented = QStringLiteral("Élève, L'Heureux 日本");
     c->execute("INSERT INTO t (id, name, amount) VALUES (1, ?, 'a'), (2, NULL, 'b'), (3, '', 'c')", {accented});
     db::Statement read(*c, "SELECT id, name FROM t UNION ALL SELECT 10 + id, 2.5 * id FROM t UNION ALL "
                            "SELECT 20 + id, -7 * id FROM t ORDER BY 1");
-    db::Statement insert(*c, "INSERT INTO copied (id, kept, bound_in_place) VALUES (?, ?, ?)");
+    db::Statement insert(*c, "INSERT INTO copied (id, kept) VALUES (?, ?)");
     while (read.step()) {
         insert.reset();
         insert.bind(1, QVariant(read.integer(0)));
         insert.bindTextOf(2, read, 1);
-        insert.bindTextOfCurrentRow(3, read, 1);
         insert.step();
     }
-    db::ResultSet rs = c->query("SELECT id, kept, bound_in_place FROM copied ORDER BY id");
+    db::ResultSet rs = c->query("SELECT id, kept FROM copied ORDER BY id");
     QStringList rows;
     for (; !rs.eof(); rs.moveNext()) {
-        EXPECT_FALSE(rs.isNull("bound_in_place"));  // NULL is copied as the empty text
-        EXPECT_EQ(rs.text("bound_in_place"), rs.text("kept")) << rs.value("id").toLongLong();
+        EXPECT_FALSE(rs.isNull("kept")) << rs.value("id").toLongLong(); // NULL is copied as the empty text
         rows << rs.text("kept");
     }
     EXPECT_EQ(rows, (QStringList{accented, QString(), QString(), QStringLiteral("2.5"), QStringLiteral("5"),
