@@ -9,7 +9,7 @@ run_packages=(
     build-essential cmake ninja-build pkg-config lld
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     libsqlcipher-dev
-    libfontconfig-dev libfreetype-dev
+    libfontconfig-dev libfreetype-dev zlib1g-dev
     fonts-liberation fonts-liberation2 fonts-dejavu-core
     xdg-utils
 )
