@@ -70,9 +70,9 @@ enum class LineCommit : std::uint8_t {
 /// mode the line's own product rewritten) in the order on the order screen, reloads that order
 /// and clears the item screen for the next line with the customer's default discount. An empty
 /// product number, price, quantity or description (in the working language) is refused with a
-/// message naming it, and so is a product number that is not all digits; one that names no product of the
-/// chosen campaign offers the product screen and stores nothing; a product the order already
-/// holds is refused with a message ("Modify its line instead").
+/// message naming it, and so is a product number that is not all digits; one that names no
+/// product of the chosen campaign offers the product screen and stores nothing; a product the
+/// order already holds is refused with a message ("Modify its line instead").
 LineCommit mAddProduct();
 
 /// The default discount of a fresh line: the customer's type and amount when the customer
