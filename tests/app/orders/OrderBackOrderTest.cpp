@@ -255,10 +255,9 @@ TEST_F(OrderBackOrderTest, aMovedLineIsGivenNoPriceWhileTheNextCampaignBillsIt)
                                         : "Ce produit a été déplacé vers la commande 12 de la campagne 2005-02, qui le "
                                           "facture. Retirez-le d'abord de cette commande, puis donnez-lui un prix "
                                           "ici."));
-        EXPECT_EQ(std::find_if(ui.calls().begin(), ui.calls().end(),
-                               [](const basic::ScriptedUiService::Call &call) { return call.kind == Kind::Message; })
-                      ->message.icon,
-                  basic::MessageIcon::Warning);
+        const auto refusal = std::find_if(ui.calls().begin(), ui.calls().end(),
+                                          [](const auto &call) { return call.kind == Kind::Message; });
+        EXPECT_EQ(refusal->message.icon, basic::MessageIcon::Warning);
         EXPECT_EQ(lineOf(10), QStringLiteral("2x0m"));
         EXPECT_EQ(receivingLines(), QStringLiteral("12:101x2@10yn"));
         EXPECT_EQ(purchaseOrder(), QString());

@@ -41,8 +41,9 @@ protected:
     /// Closes with Close or Esc; true when the screen went.
     static bool closes(QDialog &item, bool escape)
     {
+        QWidget *focused = QApplication::focusWidget();
         if (escape)
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &item, Qt::Key_Escape);
+            QTest::keyClick(focused ? focused : &item, Qt::Key_Escape);
         else
             QTest::mouseClick(&button(item, "cmdCancel"), Qt::LeftButton);
         return !item.isVisible();

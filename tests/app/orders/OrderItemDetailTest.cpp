@@ -773,7 +773,8 @@ TEST_F(OrderItemDetailTest, theLockedDiscountBoxLooksLockedWhateverChecksIt)
 TEST_F(OrderItemDetailTest, okWithABoxTheLineNeedsEmptySaysWhichAndKeepsTheScreen)
 {
     // Imported with its English texts only: in French it has no description to show.
-    OrderFixture::addProduct({103, 103, QStringLiteral("2005-01"), QStringLiteral("Bath oil"), QStringLiteral("8.00")});
+    OrderFixture::addProduct(
+        {103, 103, QStringLiteral("2005-01"), QStringLiteral("Bath oil"), QStringLiteral("8.00")});
     OrderFixture::addLine({11, 103, 2, QStringLiteral("8.00")});
     OrderFixture::addOrder({12, 5, QStringLiteral("2005-01")});  // new lines go here
     const QString noFrenchDescription = QString::fromUtf8(
@@ -790,7 +791,8 @@ TEST_F(OrderItemDetailTest, okWithABoxTheLineNeedsEmptySaysWhichAndKeepsTheScree
     const Case cases[] = {
         {"French, new line", "french", false, "103", nullptr, "txtProduct", noFrenchDescription},
         {"French, modified line", "french", true, nullptr, nullptr, "txtProduct", noFrenchDescription},
-        {"no price", "english", false, "101", "txtPrice", "txtPrice", QStringLiteral("Please enter a valid price.")},
+        {"no price", "english", false, "101", "txtPrice", "txtPrice",
+         QStringLiteral("Please enter a valid price.")},
         {"no product number", "french", false, "101", "txtProductId", "txtProductId",
          QString::fromUtf8("S'il vous plaît entrer un numéro de produit valide (chiffres seulement).")},
     };
