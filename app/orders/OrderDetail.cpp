@@ -338,7 +338,8 @@ void OrderDetail::connectControls()
     }
     connect(m_close, &QPushButton::clicked, this, &OrderDetail::cmdClose_Click);
     m_closeRule = new shell::CloseRule(*this, [] { return mOrder_Save() != QLatin1String(SaveRefused); });
-    m_closeRule->setComparison([this] { return differsFromStored(); });
+    // Sorting the lines, printing, or a box left as it was shown changes nothing Save would store.
+    m_closeRule->compareWithStored([this] { return headerAsSaved(); });
     shell::CloseRule::makeCloseButton(*m_close);
     connect(m_help, &QPushButton::clicked, this, &OrderDetail::cmdHelp_Click);
     connect(m_newCustomer, &QPushButton::clicked, this, &OrderDetail::cmdCustomer_Click);

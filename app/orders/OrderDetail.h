@@ -164,9 +164,6 @@ private:
     /// (a name typed and not yet looked up is something to lose too); empty when a rate cannot be
     /// read.
     QStringList headerAsSaved() const;
-    /// True when the screen holds something else than the order as it was last shown from the
-    /// database: what the Close command asks about.
-    bool differsFromStored() const;
     void showTaxControls();
     void showCustomer();
     bool refuseField(QWidget &field, const QString &message, bool critical);
@@ -230,7 +227,6 @@ private:
     QString m_chosenCustomerId;  // the customer whose rates, exemptions and charge the order took
     QString m_chosenCustomerText;  // the box's text when that customer was chosen
     int m_pickedCustomerRow = -1;  // the entry last picked from the box's list, until the box is left
-    QStringList m_shownHeader;     // headerAsSaved() of the order as last shown from the database
     shell::CloseRule *m_closeRule = nullptr;
     ui::LeaveChecks *m_checks = nullptr;
 

@@ -88,12 +88,6 @@ QStringList OrderDetail::headerAsSaved() const
             m_customer->currentText()};
 }
 
-bool OrderDetail::differsFromStored() const
-{
-    // Sorting the lines, printing, or a box left as it was shown changes nothing Save would store.
-    return headerAsSaved() != m_shownHeader;
-}
-
 void OrderDetail::selectCampaign(const QString &campaign)
 {
     // A campaign that is not in the list leaves nothing selected rather than a wrong campaign.
@@ -125,9 +119,8 @@ void OrderDetail::Order_ObjectToScreen()
         showCustomer();
         m_storedCustomerId = order.Customer_ID.trimmed();
         rememberChosenCustomer(m_customerId->text().trimmed());  // the order keeps what it was taken with
-        m_shownHeader = headerAsSaved();  // what the screen shows now is stored
         if (m_closeRule)
-            m_closeRule->clear();
+            m_closeRule->clear();  // what the screen shows now is stored
     });
 }
 

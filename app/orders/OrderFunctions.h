@@ -62,16 +62,17 @@ bool mOrder_Delete();
 /// How mAddProduct ended.
 enum class LineCommit : std::uint8_t {
     Stored = 0,  // the line was stored, the order reloaded and the item screen cleared
-    NotStored,   // nothing stored: a required box was empty, or the product number is in no product
+    NotStored,   // nothing stored: the product number is in no product of the campaign
     Refused,     // nothing stored and the item screen kept as it is: a message said what to change
 };
 
 /// The item screen's Add and Credit commit: stores the line on the item screen (new, or in update
 /// mode the line's own product rewritten) in the order on the order screen, reloads that order
-/// and clears the item screen for the next line with the customer's default discount. A product
-/// number that is not all digits is refused with a message; one that names no product of the
-/// chosen campaign offers the product screen and stores nothing; a product the order already
-/// holds is refused with a message ("Modify its line instead").
+/// and clears the item screen for the next line with the customer's default discount. An empty
+/// product number, price, quantity or description (in the working language) is refused with a
+/// message naming it, and so is a product number that is not all digits; one that names no
+/// product of the chosen campaign offers the product screen and stores nothing; a product the
+/// order already holds is refused with a message ("Modify its line instead").
 LineCommit mAddProduct();
 
 /// The default discount of a fresh line: the customer's type and amount when the customer

@@ -224,6 +224,9 @@ void OrderItemDetail::connectControls()
     connect(m_cancel, &QPushButton::clicked, this, &OrderItemDetail::cmdCancel_Click);
     connect(m_discountType, &QComboBox::currentIndexChanged, this, &OrderItemDetail::lockDiscountForType);
     m_closeRule = new shell::CloseRule(*this, [this] { return commitLine(); });
+    // A list entry chosen again, an option clicked back or a value typed back changes nothing OK
+    // would store.
+    m_closeRule->compareWithStored([this] { return lineAsSaved(); });
     shell::CloseRule::makeCloseButton(*m_cancel);
     connect(m_help, &QPushButton::clicked, this, &OrderItemDetail::cmdHelp_Click);
     for (QWidget *box : std::initializer_list<QWidget *>{m_productId, m_desc})
@@ -355,6 +358,8 @@ void OrderItemDetail::ClearScreen()
         box->clear();
     m_gst->setText(order.Tax1);
     m_pst->setText(readsYes(order.Tax_Compound) ? typedRate(order.Tax1, order.Tax2, workingLanguage()) : order.Tax2);
+    for (QLineEdit *box : {m_productId, m_product})
+        shell::markField(*box, true);  // what a refused OK marked goes with the line
     if (m_closeRule)
         m_closeRule->clear();
 }
@@ -367,15 +372,6 @@ QString OrderItemDetail::productNumberText() const
 QString OrderItemDetail::campaignText() const
 {
     return m_campaign->currentText();
-}
-
-bool OrderItemDetail::hasRequiredFields() const
-{
-    for (const QLineEdit *box : {m_productId, m_price, m_qty, m_product}) {
-        if (box->text().trimmed().isEmpty())
-            return false;
-    }
-    return true;
 }
 
 } // namespace orders

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include "platform/ui/ScreenEvents.h"
 
@@ -11,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class OrderItemObject;
 
 namespace shell {
 class CloseRule;
@@ -48,9 +50,10 @@ public:
 
     void formLoad() override;
     void formActivate() override;
-    /// Close, Esc and the close box: the save question when something was typed since the line
-    /// was shown (Yes commits it as OK does; Cancel or a refused commit keeps the screen), then
-    /// the line record is dropped.
+    /// Close, Esc and the close box: the save question when what OK would store differs from the
+    /// line as it was last shown, stored or retrieved (Yes commits it as OK does; Cancel or a
+    /// refused commit keeps the screen), then the line record is dropped. A list entry chosen
+    /// again, an option clicked back or a value typed back is no change.
     bool formQueryUnload() override;
 
     /// True while optAdd's caption reads "Update" or "Mettre à jour".
@@ -95,8 +98,10 @@ public:
     /// What mAddProduct reads.
     QString productNumberText() const;
     QString campaignText() const;
-    /// The product number, price, quantity and description all hold text.
-    bool hasRequiredFields() const;
+    /// The product number, price, quantity and description all hold text. Otherwise says which
+    /// is missing in the working language (a product without a description in it is to be given
+    /// one on the product screen), puts the focus on that box and marks it; false.
+    bool checkRequiredFields();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -139,6 +144,12 @@ private:
     void showTaxes();
     void showProductTexts();
     void showQuantitySpecial();
+    /// Product_To_Item's arithmetic into `line`; throws basic::RuntimeError when a box cannot be
+    /// read.
+    void screenToLine(OrderItemObject &line, const QString &orderNumber) const;
+    /// What OK would store of the line as the screen shows it: the action and the line's values;
+    /// the boxes' texts when one cannot be read.
+    QStringList lineAsSaved() const;
 
     // Commands (OrderItemDetailCommands.cpp)
     void lookupByNumber(const QString &number);

@@ -162,6 +162,28 @@ bool OrderItemDetail::checkDetailFields()
            txtPST_LostFocus();
 }
 
+bool OrderItemDetail::checkRequiredFields()
+{
+    const auto blank = [](const QLineEdit *box) { return box->text().trimmed().isEmpty(); };
+    if (blank(m_productId)) {
+        return refuseBox(*m_productId, "Please enter a valid product number (digits only).",
+                         "S'il vous plaît entrer un numéro de produit valide (chiffres seulement).");
+    }
+    if (blank(m_price))
+        return refuseBox(*m_price, "Please enter a valid price.", "S'il vous plaît entrer un prix valide.");
+    if (blank(m_qty))
+        return refuseBox(*m_qty, "Please enter a valid quantity.", "Veuillez entrer une quantité valide.");
+    // The line shows the product's description in the working language; a product imported with
+    // the other language's only has none to show.
+    if (blank(m_product)) {
+        return refuseBox(*m_product,
+                         "This product has no English description. Enter one on the product screen first.",
+                         "Ce produit n'a pas de description en français. Entrez-en une d'abord dans "
+                         "l'écran des produits.");
+    }
+    return true;
+}
+
 bool OrderItemDetail::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && (watched == m_productId || watched == m_desc)) {

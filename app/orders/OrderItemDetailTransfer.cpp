@@ -16,10 +16,12 @@
 #include "app/orders/OrderTotals.h"
 #include "app/orders/WorkingLanguage.h"
 #include "app/shell/CloseRule.h"
+#include "app/shell/FieldMark.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/NumberRules.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
+#include "platform/basic/RuntimeError.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/TypingLimit.h"
 
@@ -135,6 +137,9 @@ void OrderItemDetail::showProductTexts()
     m_desc->setText(description);
     m_colour->setText(french ? line.Colour_F : line.Colour);
     m_size->setText(french ? line.Size_F : line.Size);
+    // A refused OK marked what the line lacked; this line is shown afresh.
+    for (QLineEdit *box : {m_productId, m_product})
+        shell::markField(*box, true);
 }
 
 void OrderItemDetail::showQuantitySpecial()
@@ -184,41 +189,78 @@ void OrderItemDetail::Item_ObjectToScreen()
 
 bool OrderItemDetail::Product_To_Item(const QString &orderNumber)
 {
-    return runOrderItemStep("Product_To_Item", [this, &orderNumber] {
-        OrderItemObject &line = gOrderItem();
-        const ProductObject &product = gProduct();
-        const basic::Language language = workingLanguage();
-        // Shown as typed, the second rate goes back compounded only on a line that compounds.
-        const bool compounds = lineCompounds(line);
-        line.Units = product.Units.trimmed().isEmpty() ? QStringLiteral("1") : product.Units;
-        line.Product_Key = product.Key;
-        line.Order_ID = orderNumber;
-        line.Product_ID = m_productId->text().trimmed();
-        const double discount = basic::CDbl(m_discount->text(), language);
-        const int type = m_discountType->currentIndex();
-        // A credit keeps a percentage as typed; its amounts are negative. A billed line's are not.
-        double signedDiscount = std::abs(discount);
-        if (m_credit->isChecked())
-            signedDiscount = type == 1 || type == 3 ? discount : -std::abs(discount);
-        line.Discount_Amt = basic::generalNumber(signedDiscount, language);
-        line.Discount_Type = QString::number(type);
-        const bool french = isFrench();
-        (french ? line.Description_F : line.Description) = m_product->text();
-        (french ? line.Size_F : line.Size) = m_size->text();
-        (french ? line.Colour_F : line.Colour) = m_colour->text();
-        // Read as the quantity rule reads it: "1,000" is a thousand, never 1 as Val would read it.
-        const std::optional<basic::Money> quantity =
-            shell::readFieldNumber(m_qty->text(), shell::NumberKind::Count, language);
-        line.Qty = quantity && *quantity <= basic::Money::fromInteger(32767)
-                       ? qint16(quantity->raw() / basic::Money::Scale)
-                       : basic::CInt(basic::Val(m_qty->text()));
-        line.Page = m_page->text();
-        line.Price = m_price->text();
-        line.Unit_Tax1 = m_gst->text();
-        line.Unit_Tax2 = compounds ? compoundedRate(m_gst->text(), m_pst->text(), language) : m_pst->text();
-        line.Unit_Total = basic::generalNumber(basic::CDbl(line.Price, language) * line.Qty, language);
-        line.CampaignNumber = m_campaign->currentText();
-    });
+    return runOrderItemStep("Product_To_Item",
+                            [this, &orderNumber] { screenToLine(gOrderItem(), orderNumber); });
+}
+
+void OrderItemDetail::screenToLine(OrderItemObject &line, const QString &orderNumber) const
+{
+    const ProductObject &product = gProduct();
+    const basic::Language language = workingLanguage();
+    // Shown as typed, the second rate goes back compounded only on a line that compounds.
+    const bool compounds = lineCompounds(line);
+    line.Units = product.Units.trimmed().isEmpty() ? QStringLiteral("1") : product.Units;
+    line.Product_Key = product.Key;
+    line.Order_ID = orderNumber;
+    line.Product_ID = m_productId->text().trimmed();
+    const double discount = basic::CDbl(m_discount->text(), language);
+    const int type = m_discountType->currentIndex();
+    // A credit keeps a percentage as typed; its amounts are negative. A billed line's are not.
+    double signedDiscount = std::abs(discount);
+    if (m_credit->isChecked())
+        signedDiscount = type == 1 || type == 3 ? discount : -std::abs(discount);
+    line.Discount_Amt = basic::generalNumber(signedDiscount, language);
+    line.Discount_Type = QString::number(type);
+    const bool french = isFrench();
+    (french ? line.Description_F : line.Description) = m_product->text();
+    (french ? line.Size_F : line.Size) = m_size->text();
+    (french ? line.Colour_F : line.Colour) = m_colour->text();
+    // Read as the quantity rule reads it: "1,000" is a thousand, never 1 as Val would read it.
+    const std::optional<basic::Money> quantity =
+        shell::readFieldNumber(m_qty->text(), shell::NumberKind::Count, language);
+    line.Qty = quantity && *quantity <= basic::Money::fromInteger(32767)
+                   ? qint16(quantity->raw() / basic::Money::Scale)
+                   : basic::CInt(basic::Val(m_qty->text()));
+    line.Page = m_page->text();
+    line.Price = m_price->text();
+    line.Unit_Tax1 = m_gst->text();
+    line.Unit_Tax2 = compounds ? compoundedRate(m_gst->text(), m_pst->text(), language) : m_pst->text();
+    line.Unit_Total = basic::generalNumber(basic::CDbl(line.Price, language) * line.Qty, language);
+    line.CampaignNumber = m_campaign->currentText();
+}
+
+QStringList OrderItemDetail::lineAsSaved() const
+{
+    // The action is stored too: a sale, a credit, or the line moved to the next campaign.
+    const QString action = m_short->isChecked()    ? QStringLiteral("short")
+                           : m_credit->isChecked() ? QStringLiteral("credit")
+                                                   : QStringLiteral("add");
+    OrderItemObject line = gOrderItem();
+    try {
+        screenToLine(line, QString());
+    } catch (const basic::RuntimeError &) {
+        // A box OK cannot read yet: what it holds is what there is to lose.
+        QStringList shown{QStringLiteral("unread"), action, m_campaign->currentText(),
+                          QString::number(m_discountType->currentIndex())};
+        for (const QLineEdit *box : {m_productId, m_product, m_page, m_price, m_qty, m_discount, m_gst,
+                                     m_pst})
+            shown << box->text();
+        return shown;
+    }
+    const bool french = isFrench();
+    return {action,
+            line.Product_ID,
+            line.CampaignNumber,
+            french ? line.Description_F : line.Description,
+            french ? line.Size_F : line.Size,
+            french ? line.Colour_F : line.Colour,
+            line.Page,
+            line.Price,
+            QString::number(line.Qty),
+            line.Discount_Type,
+            line.Discount_Amt,
+            line.Unit_Tax1,
+            line.Unit_Tax2};
 }
 
 void OrderItemDetail::SystemInfo_ToScreen()

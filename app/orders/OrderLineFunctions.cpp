@@ -172,8 +172,10 @@ LineCommit mAddProduct()
     runService(QStringLiteral("prjOrder.modOrder.mAddProduct"), [&](ServiceFrame &) {
         result = LineCommit::NotStored;
         OrderItemDetail &item = orderItemDetail();
-        if (!item.hasRequiredFields())
+        if (!item.checkRequiredFields()) {
+            result = LineCommit::Refused;  // the box that is missing was named and focused
             return;
+        }
         const bool update = item.isUpdateMode();
         if (update) {
             takeLinesOwnProduct();

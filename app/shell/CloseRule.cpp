@@ -69,6 +69,13 @@ void CloseRule::setComparison(std::function<bool()> differs)
     m_comparesAlone = true;
 }
 
+void CloseRule::compareWithStored(std::function<QStringList()> asSaved)
+{
+    m_asSaved = std::move(asSaved);
+    m_stored = m_asSaved();
+    setComparison([this] { return m_asSaved() != m_stored; });
+}
+
 void CloseRule::setQuestion(std::function<basic::ConfirmRequest()> question)
 {
     m_question = std::move(question);
@@ -90,6 +97,8 @@ bool CloseRule::hasChanges() const
 void CloseRule::clear()
 {
     m_typed = false;
+    if (m_asSaved)
+        m_stored = m_asSaved();
 }
 
 void CloseRule::markChanged()
@@ -108,7 +117,7 @@ CloseRule::Decision CloseRule::decide()
         clear();
         return Decision::Go;
     case basic::QuestionAnswer::No:
-        clear();
+        m_typed = false;  // what the screen shows is still not what is stored
         return Decision::Go;
     case basic::QuestionAnswer::Cancel:
         break;

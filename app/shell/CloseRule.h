@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -25,7 +26,10 @@ namespace shell {
 /// (not text set by code), a list entry chosen, a check or option box clicked. A screen that can
 /// compare its boxes with its record adds that comparison (setDiffers): typing a value back to
 /// what it was then asks nothing either. A screen whose comparison covers every box it shows, and
-/// whose commands change boxes too, lets the comparison alone decide (setComparison).
+/// whose commands change boxes too, lets the comparison alone decide (setComparison). A screen
+/// that can say what its Save would store gives that instead (compareWithStored): the rule keeps
+/// it as what is stored at each clear() and asks only while Save would store something else, so a
+/// sort, a print or a list entry chosen again is no change.
 ///
 /// Made for a screen, it also lets Tab leave every multi-line box under it (a tab typed into an
 /// invoice message would print), and makeCloseButton() lets a click on Close or Cancel pass
@@ -46,6 +50,10 @@ public:
     /// The screen's own comparison with its record alone says whether there is something to lose,
     /// typed or changed by a command.
     void setComparison(std::function<bool()> differs);
+    /// `asSaved` is what the screen's Save would store, as it shows it now (the same for an equal
+    /// record, and different for a screen Save cannot read, so that one is offered too). It is
+    /// taken as what is stored now and at each clear(); the comparison with it alone decides.
+    void compareWithStored(std::function<QStringList()> asSaved);
     /// Replaces the question asked (a screen that names what it edits).
     void setQuestion(std::function<basic::ConfirmRequest()> question);
     /// A click on `button` no longer takes the focus from the box being edited.
@@ -53,7 +61,8 @@ public:
 
     /// True when the screen holds typing that neither a load nor a save has covered.
     bool hasChanges() const;
-    /// Typing since now counts: call after a load and after a save.
+    /// Typing since now counts (with compareWithStored: what the screen shows now is what is
+    /// stored): call after a load and after a save.
     void clear();
     /// Counts as typed (a change made through a command rather than a box).
     void markChanged();
@@ -75,6 +84,8 @@ private:
     std::function<bool()> m_save;
     std::function<bool()> m_differs;
     std::function<basic::ConfirmRequest()> m_question;
+    std::function<QStringList()> m_asSaved;
+    QStringList m_stored;  // m_asSaved() at the last clear()
     bool m_typed = false;
     bool m_comparesAlone = false;
 };

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "OrderScreenTest.h"
 #include "app/data/DataAccessLayer.h"
 #include "app/data/OrderItemObject.h"
@@ -230,8 +232,10 @@ TEST_F(OrderBackOrderTest, aMovedLineIsGivenNoPriceWhileTheNextCampaignBillsIt)
                 box(item, "txtQty").setText(QStringLiteral("1"));
                 box(item, "txtPrice").setText(QStringLiteral("10.00"));
                 button(item, "cmdOK").click();  // Update
-                if (item.isVisible())
+                if (item.isVisible()) {
+                    ui.queueQuestionAnswer(basic::QuestionAnswer::No);  // the refused price is dropped
                     button(item, "cmdCancel").click();
+                }
             },
             QStringLiteral("OrderItemDetail"));
         button(screen, "cmdEditProduct").click();
@@ -251,7 +255,9 @@ TEST_F(OrderBackOrderTest, aMovedLineIsGivenNoPriceWhileTheNextCampaignBillsIt)
                                         : "Ce produit a été déplacé vers la commande 12 de la campagne 2005-02, qui le "
                                           "facture. Retirez-le d'abord de cette commande, puis donnez-lui un prix "
                                           "ici."));
-        EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Warning);
+        const auto refusal = std::find_if(ui.calls().begin(), ui.calls().end(),
+                                          [](const auto &call) { return call.kind == Kind::Message; });
+        EXPECT_EQ(refusal->message.icon, basic::MessageIcon::Warning);
         EXPECT_EQ(lineOf(10), QStringLiteral("2x0m"));
         EXPECT_EQ(receivingLines(), QStringLiteral("12:101x2@10yn"));
         EXPECT_EQ(purchaseOrder(), QString());

@@ -769,3 +769,84 @@ TEST_F(OrderItemDetailTest, theLockedDiscountBoxLooksLockedWhateverChecksIt)
     });
     EXPECT_EQ(OrderFixture::linesOf(11), u"101x1");
 }
+
+TEST_F(OrderItemDetailTest, okWithABoxTheLineNeedsEmptySaysWhichAndKeepsTheScreen)
+{
+    // Imported with its English texts only: in French it has no description to show.
+    OrderFixture::addProduct(
+        {103, 103, QStringLiteral("2005-01"), QStringLiteral("Bath oil"), QStringLiteral("8.00")});
+    OrderFixture::addLine({11, 103, 2, QStringLiteral("8.00")});
+    OrderFixture::addOrder({12, 5, QStringLiteral("2005-01")});  // new lines go here
+    const QString noFrenchDescription = QString::fromUtf8(
+        "Ce produit n'a pas de description en français. Entrez-en une d'abord dans l'écran des produits.");
+    struct Case {
+        const char *name;
+        const char *language;
+        bool update;          // order 11's line of product 103, else a new line on order 12
+        const char *product;  // retrieved on a new line
+        const char *blanked;  // a box emptied before OK
+        const char *refusedBox;
+        QString message;
+    };
+    const Case cases[] = {
+        {"French, new line", "french", false, "103", nullptr, "txtProduct", noFrenchDescription},
+        {"French, modified line", "french", true, nullptr, nullptr, "txtProduct", noFrenchDescription},
+        {"no price", "english", false, "101", "txtPrice", "txtPrice",
+         QStringLiteral("Please enter a valid price.")},
+        {"no product number", "french", false, "101", "txtProductId", "txtProductId",
+         QString::fromUtf8("S'il vous plaît entrer un numéro de produit valide (chiffres seulement).")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setLanguage(c.language);
+        ui.clear();
+        const QString linesBefore = OrderFixture::linesOf(11) + u'/' + OrderFixture::linesOf(12);
+        bool checked = false;
+        const auto steps = [&](QDialog &item) {
+            if (c.product)
+                retrieve(item, c.product);
+            QLineEdit &qty = box(item, "txtQty");
+            qty.setText(QStringLiteral("3"));
+            if (c.blanked)
+                box(item, c.blanked).clear();
+            ui.clear();
+            button(item, "cmdOK").click();
+            ASSERT_EQ(messages(), QStringList{c.message});
+            EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);
+            // Nothing greyed out, nothing lost: the box is named, focused and marked.
+            EXPECT_TRUE(item.isVisible());
+            EXPECT_TRUE(button(item, "cmdOK").isEnabled());
+            EXPECT_EQ(QApplication::focusWidget(), &box(item, c.refusedBox));
+            EXPECT_TRUE(shell::isMarkedInvalid(box(item, c.refusedBox)));
+            EXPECT_EQ(qty.text(), u"3");
+            checked = true;
+            if (c.product) {
+                retrieve(item, "102");  // another product: its line starts unmarked
+                EXPECT_FALSE(shell::isMarkedInvalid(box(item, c.refusedBox)));
+            }
+            ui.queueQuestionAnswer(basic::QuestionAnswer::No);
+            button(item, "cmdCancel").click();
+        };
+        if (c.update) {
+            orders::OrderDetail &screen = showOrder(11);
+            grid(screen, "gridItems").setRow(1);
+            thenOnModal(steps, QStringLiteral("OrderItemDetail"));
+            button(screen, "cmdEditProduct").click();
+            flush();
+        } else {
+            onNewLine(12, steps);
+        }
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(OrderFixture::linesOf(11) + u'/' + OrderFixture::linesOf(12), linesBefore);
+    }
+
+    // In English the same product has its description: its line is added.
+    setLanguage("english");
+    ui.clear();
+    onNewLine(12, [&](QDialog &item) {
+        retrieve(item, "103");
+        button(item, "cmdOK").click();
+        EXPECT_TRUE(messages().isEmpty());
+    });
+    EXPECT_EQ(OrderFixture::linesOf(12), u"103x1");
+}
