@@ -608,5 +608,13 @@ TEST_F(Download, anEndlessFastBodyIsRefusedAtTheLimitWithinBoundedMemory)
     // thread waits for a processor on a loaded machine (34 MB seen once with every test program
     // running at once): the bound asserted is the one the program promises, half the body sent.
     EXPECT_LT(heap.growthMegabytes(), 100.0);
+    // The network thread gives back what it had read ahead when it closes the refused connection,
+    // on its own time (8.4 MB still held once, on a loaded machine, when asked at once): what
+    // stays is asked once that thread has had its time, within a bound that only a body kept
+    // after the download would exceed.
+    QElapsedTimer settling;
+    settling.start();
+    while (heap.heldMegabytes() >= 8.0 && settling.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_LT(heap.heldMegabytes(), 8.0);
 }
