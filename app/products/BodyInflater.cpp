@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <utility>
 #include <vector>
 
 namespace products {
@@ -58,17 +59,30 @@ std::optional<BodyInflater::Encoding> BodyInflater::encodingOf(const QByteArray 
     return std::nullopt;
 }
 
-bool BodyInflater::restartRaw()
+bool BodyInflater::mayRestartRaw() const
 {
     // A "deflate" answer whose first bytes are no zlib header: the raw deflate some servers send.
-    return m_encoding == Encoding::Deflate && !m_producedOutput && m_stream->z.total_in <= 2 &&
-           m_stream->start(RawWindow);
+    // Tried once: raw deflate refusing the same bytes makes the body one that does not unpack.
+    return m_encoding == Encoding::Deflate && !m_triedRaw && !m_producedOutput && m_stream->z.total_in <= 2;
 }
 
 BodyInflater::Status BodyInflater::feed(const QByteArray &packed, const Sink &sink)
 {
     if (m_status != Status::Running)
         return m_status;
+    // The zlib header is told by the first two bytes, which may come in parts of their own: what
+    // came until then is unpacked again if the answer turns out to be raw deflate.
+    const bool headerOpen = m_encoding == Encoding::Deflate && !m_triedRaw && m_head.size() <= 2;
+    if (headerOpen)
+        m_head += packed;
+    const Status status = unpack(packed, sink);
+    if (m_head.size() > 2 || status != Status::Running)
+        m_head.clear();
+    return status;
+}
+
+BodyInflater::Status BodyInflater::unpack(const QByteArray &packed, const Sink &sink)
+{
     z_stream &z = m_stream->z;
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
     z.avail_in = static_cast<uInt>(packed.size());
@@ -76,8 +90,13 @@ BodyInflater::Status BodyInflater::feed(const QByteArray &packed, const Sink &si
         z.next_out = reinterpret_cast<Bytef *>(m_stream->piece.data());
         z.avail_out = static_cast<uInt>(m_stream->piece.size());
         const int rc = inflate(&z, Z_NO_FLUSH);
-        if (rc == Z_DATA_ERROR && restartRaw())
-            return feed(packed, sink);
+        if (rc == Z_DATA_ERROR && mayRestartRaw()) {
+            m_triedRaw = true;
+            if (!m_stream->start(RawWindow))
+                return m_status = Status::Broken;
+            const QByteArray head = std::exchange(m_head, QByteArray());
+            return unpack(head.isEmpty() ? packed : head, sink);
+        }
         if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
             return m_status = Status::Broken;
         const qsizetype produced = PieceSize - qsizetype(z.avail_out);

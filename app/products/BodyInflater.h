@@ -42,12 +42,15 @@ public:
 
 private:
     struct Stream;
-    bool restartRaw();
+    Status unpack(const QByteArray &packed, const Sink &sink);
+    bool mayRestartRaw() const;
 
     std::unique_ptr<Stream> m_stream;
     Encoding m_encoding;
     Status m_status = Status::Running;
     bool m_producedOutput = false;
+    bool m_triedRaw = false;
+    QByteArray m_head;  // a "deflate" answer's first parts, until its first bytes told its form
 };
 
 } // namespace products
