@@ -216,7 +216,10 @@ void numberCell(FunctionCall &call)
 
 void lineNumberCell(FunctionCall &call)
 {
-    if (call.cellType(0) == CellType::Integer) {
+    // A whole number, no value and a blank text stay as they are.
+    const CellType type = call.cellType(0);
+    if (type == CellType::Integer || type == CellType::Null
+        || (type == CellType::Text && call.textBytes(0).trimmed().isEmpty())) {
         call.resultArgument(0);
         return;
     }
@@ -236,7 +239,7 @@ void productNumberCell(FunctionCall &call)
         char digits[6];
         for (int i = 5; i >= 0; --i, number /= 10)
             digits[i] = char('0' + number % 10);
-        call.result(QString::fromLatin1(digits, 6));
+        call.resultText(QByteArrayView(digits, 6));
     } else {
         call.result(sixDigitNumber(call.value(0)));
     }

@@ -61,6 +61,12 @@ void FunctionCall::resultArgument(int argument)
     sqlite3_result_value(m_context, engineValue(m_arguments[argument]));
 }
 
+void FunctionCall::resultText(QByteArrayView utf8)
+{
+    sqlite3_result_text64(m_context, utf8.isEmpty() ? "" : utf8.data(), static_cast<sqlite3_uint64>(utf8.size()),
+                          SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 void FunctionCall::result(const QVariant &value)
 {
     switch (value.typeId()) {

@@ -35,6 +35,8 @@ public:
     void resultArgument(int argument);
     /// The result is `value`, stored as Statement::bind stores it.
     void result(const QVariant &value);
+    /// The result is the text whose UTF-8 bytes are `utf8` (copied).
+    void resultText(QByteArrayView utf8);
 
 private:
     /// The argument read as a statement's cell is read.
