@@ -102,8 +102,7 @@ QString localized(const QVariant &value, const QString &language)
 
 QString rate(const QVariant &value)
 {
-    const QString text = asStored(value);
-    return text.trimmed().isEmpty() ? QStringLiteral("0") : LocalizeDecimalSeparator(text, QStringLiteral("english"));
+    return rate(value, QStringLiteral("english"));
 }
 
 QString rate(const QVariant &value, const QString &language)

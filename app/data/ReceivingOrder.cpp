@@ -1,6 +1,7 @@
 #include "app/data/ReceivingOrder.h"
 
 #include "app/data/BackOrder.h"
+#include "app/data/InvoiceWorkTable.h"
 #include "app/data/OrderWrites.h"
 #include "platform/basic/Money.h"
 
@@ -22,19 +23,13 @@ constexpr char MergeQuantity[] = "UPDATE order_item SET item_quantity = ? WHERE 
 constexpr char MergeAmount[] =
     "UPDATE order_item SET item_quantity = ?, item_discount_amt = ? WHERE order_no = ? AND product_key = ?";
 
-/// A stored cell as text; Null is the empty text.
-QString cellText(const QVariant &value)
-{
-    return value.isValid() ? value.toString() : QString();
-}
-
 /// The moved line's terms from its values, in OrderWrites::lineValues's order.
 LineTerms movedTerms(const db::Params &v)
 {
     using namespace OrderWrites;
-    return {cellText(v.at(LinePrice)),    cellText(v.at(LineQuantity)), cellText(v.at(LineDiscountType)),
-            cellText(v.at(LineDiscount)), cellText(v.at(LineTax1)),     cellText(v.at(LineTax2)),
-            cellText(v.at(LineCompound))};
+    return {InvoiceWorkTable::asStored(v.at(LinePrice)),    InvoiceWorkTable::asStored(v.at(LineQuantity)), InvoiceWorkTable::asStored(v.at(LineDiscountType)),
+            InvoiceWorkTable::asStored(v.at(LineDiscount)), InvoiceWorkTable::asStored(v.at(LineTax1)),     InvoiceWorkTable::asStored(v.at(LineTax2)),
+            InvoiceWorkTable::asStored(v.at(LineCompound))};
 }
 
 /// The terms of `order`'s line of `product`; nothing when it holds none.
@@ -43,7 +38,7 @@ std::optional<LineTerms> heldTerms(AccessFrame &f, qint64 order, qint64 product)
     const db::ResultSet rs = f.query(SelectHeldTerms, {order, product});
     if (rs.eof())
         return std::nullopt;
-    const auto v = [&rs](const char *column) { return cellText(rs.value(QString::fromLatin1(column))); };
+    const auto v = [&rs](const char *column) { return InvoiceWorkTable::asStored(rs.value(QString::fromLatin1(column))); };
     return LineTerms{v("item_price"), v("item_quantity"), v("discount_type_id"), v("item_discount_amt"),
                      v("tax1_rate"), v("tax2_rate"), v("item_tax_compound")};
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/orders/WorkingLanguage.h"
+#include "app/services/OrderAmounts.h"
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/NumberRules.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int PercentageDiscount = 1;  // the discount type list: 0 amount, 1 percentage, 2 per item, 3 none
 constexpr int AmountPerItem = 2;
-constexpr qint64 LargestQuantity = 32767;  // a line's 16-bit count
 
 std::optional<basic::Money> typedNumber(const QLineEdit &box, shell::NumberKind kind)
 {
@@ -54,7 +54,7 @@ bool OrderItemDetail::holdsItsNumber(const QLineEdit &box) const
     }
     if (&box == m_qty) {
         const std::optional<basic::Money> quantity = typedNumber(box, NumberKind::Count);
-        return quantity && *quantity <= basic::Money::fromInteger(LargestQuantity);
+        return quantity && *quantity <= basic::Money::fromInteger(OrderAmounts::LargestQuantity);
     }
     if (&box == m_gst || &box == m_pst)
         return typedNumber(box, NumberKind::Rate).has_value();

@@ -11,6 +11,7 @@
 
 #include "app/data/OrderItemObject.h"
 #include "app/data/OrderObject.h"
+#include "app/services/OrderAmounts.h"
 #include "app/data/ProductObject.h"
 #include "app/orders/OrderDetailSteps.h"
 #include "app/orders/OrderTotals.h"
@@ -218,7 +219,7 @@ void OrderItemDetail::screenToLine(OrderItemObject &line, const QString &orderNu
     // Read as the quantity rule reads it: "1,000" is a thousand, never 1 as Val would read it.
     const std::optional<basic::Money> quantity =
         shell::readFieldNumber(m_qty->text(), shell::NumberKind::Count, language);
-    line.Qty = quantity && *quantity <= basic::Money::fromInteger(32767)
+    line.Qty = quantity && *quantity <= basic::Money::fromInteger(OrderAmounts::LargestQuantity)
                    ? qint16(quantity->raw() / basic::Money::Scale)
                    : basic::CInt(basic::Val(m_qty->text()));
     line.Page = m_page->text();

@@ -221,7 +221,6 @@ bool sameNumber(const std::optional<T> &a, const std::optional<T> &b)
     return a && b && *a == *b;
 }
 
-constexpr qint64 LargestQuantity = 32767;  // a line's 16-bit count
 
 } // namespace
 

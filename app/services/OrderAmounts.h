@@ -26,6 +26,9 @@ class OrderObject;
 /// what money holds: every paper reads such a line the same way, and none stops on it.
 namespace OrderAmounts {
 
+/// The most units one order line counts (a 16-bit count).
+inline constexpr qint64 LargestQuantity = 32767;
+
 /// What the amounts need of an order's header, as the order stores it.
 struct Header {
     QString processingCharge;  // empty counts as 0

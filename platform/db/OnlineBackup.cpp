@@ -26,7 +26,7 @@ bool isBusy(int rc)
 
 } // namespace
 
-OnlineBackup::OnlineBackup(Connection &source, Connection &target) : m_source(source), m_target(target)
+OnlineBackup::OnlineBackup(Connection &source, Connection &target) : m_source(source)
 {
     m_backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
     if (!m_backup) {
