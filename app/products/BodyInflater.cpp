@@ -110,14 +110,16 @@ BodyInflater::Status BodyInflater::unpack(const QByteArray &packed, const Sink &
             const QByteArray head = std::exchange(m_head, QByteArray());
             return unpack(head.isEmpty() ? packed : head, sink);
         }
-        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
-            return m_status = Status::Broken;
+        // What unpacked before a fault is given out too, so that a broken body gives the same
+        // bytes whether the fault came in the part that began them or in a later one.
         const qsizetype produced = PieceSize - qsizetype(z.avail_out);
         if (produced > 0) {
             m_producedOutput = true;
             if (!sink(m_stream->piece.data(), produced))
                 return m_status = Status::Stopped;
         }
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+            return m_status = Status::Broken;
         if (rc == Z_STREAM_END) {
             if (z.avail_in == 0)
                 return m_status = Status::Finished;

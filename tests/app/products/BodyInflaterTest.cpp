@@ -46,6 +46,13 @@ std::pair<QByteArray, BodyInflater::Status> unpacked(BodyInflater::Encoding enco
     return unpacked(encoding, body, cuts);
 }
 
+/// `bytes` with the byte `back` places from the end changed.
+QByteArray flipped(QByteArray bytes, qsizetype back)
+{
+    bytes[bytes.size() - back] = char(bytes[bytes.size() - back] ^ 0x5a);
+    return bytes;
+}
+
 } // namespace
 
 TEST(BodyInflater, aBodyUnpacksWholeInAnyCutAndOneThatDoesNotUnpackIsBroken)
@@ -110,10 +117,13 @@ TEST(BodyInflater, theVerdictAndTheContentOfABodyDoNotDependOnWhereTheNetworkCut
          Status::Running, {}},
         {"gzip whose second member is cut in its trailer", Encoding::Gzip, {gzipFirst, gzipSecond.chopped(3)},
          Status::Running, first + second},
+        {"gzip whose second member's check does not match", Encoding::Gzip, {gzipFirst, flipped(gzipSecond, 8)},
+         Status::Broken, first + second},
         {"gzip cut in its only member", Encoding::Gzip, {gzipFirst.left(40)}, Status::Running, {}},
         {"deflate with its zlib header", Encoding::Deflate, {zlibFirst}, Status::Finished, first},
         {"two zlib streams", Encoding::Deflate, {zlibFirst, deflated(second, 0, 15)}, Status::Broken, first},
         {"a zlib stream followed by stray bytes", Encoding::Deflate, {zlibFirst, stray}, Status::Broken, first},
+        {"a zlib stream whose check does not match", Encoding::Deflate, {flipped(zlibFirst, 1)}, Status::Broken, first},
         {"a zlib stream cut in its trailer", Encoding::Deflate, {zlibFirst.chopped(2)}, Status::Running, first},
         {"raw deflate", Encoding::Deflate, {rawFirst}, Status::Finished, first},
         {"raw deflate followed by stray bytes", Encoding::Deflate, {rawFirst, stray}, Status::Broken, first},
