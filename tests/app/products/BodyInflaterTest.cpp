@@ -46,6 +46,37 @@ std::pair<QByteArray, BodyInflater::Status> unpacked(BodyInflater::Encoding enco
     return unpacked(encoding, body, cuts);
 }
 
+/// The body `members` make, cut around each member's end (alone, and with cuts at every member's
+/// end too) and in parts of 1 and 3 bytes, unpacks to `whole` and ends as `verdict` in every cut.
+void expectTheSameInEveryCut(BodyInflater::Encoding encoding, const QList<QByteArray> &members,
+                             const QByteArray &whole, BodyInflater::Status verdict)
+{
+    const QByteArray body = members.join();
+    QList<qsizetype> ends;
+    for (const QByteArray &member : members)
+        ends << (ends.isEmpty() ? 0 : ends.back()) + member.size();
+    for (const qsizetype end : ends) {
+        for (qsizetype at = std::max<qsizetype>(end - 10, 1); at <= std::min(end + 10, body.size() - 1); ++at) {
+            QList<qsizetype> cuts = ends;
+            cuts << at;
+            std::sort(cuts.begin(), cuts.end());
+            for (const QList<qsizetype> &cut : {QList<qsizetype>{at}, cuts}) {
+                SCOPED_TRACE("cut at " + std::to_string(at) + " of " + std::to_string(body.size()) + ", " +
+                             std::to_string(cut.size()) + " cuts");
+                const auto [out, status] = unpacked(encoding, body, cut);
+                ASSERT_EQ(status, verdict);
+                ASSERT_EQ(out, whole);
+            }
+        }
+    }
+    for (const qsizetype part : {qsizetype(1), qsizetype(3)}) {
+        SCOPED_TRACE("parts of " + std::to_string(part));
+        const auto [out, status] = unpacked(encoding, body, part);
+        ASSERT_EQ(status, verdict);
+        ASSERT_EQ(out, whole);
+    }
+}
+
 /// `bytes` with the byte `back` places from the end changed.
 QByteArray flipped(QByteArray bytes, qsizetype back)
 {
@@ -138,29 +169,6 @@ TEST(BodyInflater, theVerdictAndTheContentOfABodyDoNotDependOnWhereTheNetworkCut
         if (!c.out.isEmpty()) {
             EXPECT_EQ(whole, c.out);
         }
-        QList<qsizetype> ends;
-        for (const QByteArray &member : c.members)
-            ends << (ends.isEmpty() ? 0 : ends.back()) + member.size();
-        for (const qsizetype end : ends) {
-            for (qsizetype at = std::max<qsizetype>(end - 10, 1); at <= std::min(end + 10, body.size() - 1); ++at) {
-                // Cut there alone, and there as well as at every member's end.
-                QList<qsizetype> cuts = ends;
-                cuts << at;
-                std::sort(cuts.begin(), cuts.end());
-                for (const QList<qsizetype> &cut : {QList<qsizetype>{at}, cuts}) {
-                    SCOPED_TRACE("cut at " + std::to_string(at) + " of " + std::to_string(body.size()) + ", " +
-                                 std::to_string(cut.size()) + " cuts");
-                    const auto [out, status] = unpacked(c.encoding, body, cut);
-                    ASSERT_EQ(status, verdict);
-                    ASSERT_EQ(out, whole);
-                }
-            }
-        }
-        for (const qsizetype part : {qsizetype(1), qsizetype(3)}) {
-            SCOPED_TRACE("parts of " + std::to_string(part));
-            const auto [out, status] = unpacked(c.encoding, body, part);
-            ASSERT_EQ(status, verdict);
-            ASSERT_EQ(out, whole);
-        }
+        expectTheSameInEveryCut(c.encoding, c.members, whole, verdict);
     }
 }
