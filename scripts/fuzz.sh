@@ -5,7 +5,9 @@
 # first report of AddressSanitizer or UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${DORVANTA_FUZZ_SECONDS:-60}
+# The fuzzing time is shared by the targets: DORVANTA_FUZZ_TOTAL_SECONDS in all (240 s, what four
+# targets of 60 s took), or DORVANTA_FUZZ_SECONDS for each target.
+total_seconds=${DORVANTA_FUZZ_TOTAL_SECONDS:-240}
 
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
@@ -20,8 +22,17 @@ cmake --build build-fuzz --target fuzzers -j "$(nproc)"
 
 mkdir -p build-fuzz/findings
 shopt -s nullglob
+targets=()
 for target in build-fuzz/fuzz/fuzz_*; do
-    [ -f "$target" ] && [ -x "$target" ] || continue
+    if [ -f "$target" ] && [ -x "$target" ]; then
+        targets+=("$target")
+    fi
+done
+seconds=${DORVANTA_FUZZ_SECONDS:-$(( total_seconds / (${#targets[@]} > 0 ? ${#targets[@]} : 1) ))}
+if [ "$seconds" -lt 1 ]; then
+    seconds=1
+fi
+for target in "${targets[@]}"; do
     name=$(basename "$target")
     corpus="build-fuzz/corpus/$name"
     mkdir -p "$corpus"

@@ -1,10 +1,12 @@
+// The import screen: its layout, its events, the import of a file chosen on disk and the import
+// progress; the download in AdminImportProductFileDownload.cpp, the copy of a campaign in
+// AdminImportProductFileCopy.cpp.
 #include "app/products/AdminImportProductFileDetail.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,10 +19,8 @@
 #include <exception>
 #include <memory>
 
-#include "app/data/CampaignId.h"
 #include "app/data/PreferenceObject.h"
 #include "app/data/ProductObject.h"
-#include "app/products/DownloadAddress.h"
 #include "app/products/ImportFunctions.h"
 #include "app/products/ProductDownload.h"
 #include "app/products/ProductFile.h"
@@ -40,23 +40,6 @@ namespace admin = shell::admin;
 namespace {
 
 constexpr int PaintInterval = 100;  // ms between repaints of the counter while products are stored
-constexpr qint64 Megabyte = 1024 * 1024;
-/// The working language in lower case is "english": the test of messages and status texts.
-bool englishText()
-{
-    return basic::languageFromText(gPreference().Language) == basic::Language::English;
-}
-
-/// The working language is exactly "english": the test of the questions.
-bool englishQuestion()
-{
-    return basic::languageFromText(gPreference().Language) == basic::Language::English;
-}
-
-QString text(bool english, const char *englishText, const char *frenchText)
-{
-    return QString::fromUtf8(english ? englishText : frenchText);
-}
 
 /// A framed part of the screen with its heading in bold and its description below it.
 QGridLayout *part(QVBoxLayout &page, QWidget *parent, const char *name, const char *headingName, const char *heading,
@@ -78,6 +61,21 @@ QGridLayout *part(QVBoxLayout &page, QWidget *parent, const char *name, const ch
 }
 
 } // namespace
+
+bool AdminImportProductFileDetail::englishText()
+{
+    return basic::languageFromText(gPreference().Language) == basic::Language::English;
+}
+
+bool AdminImportProductFileDetail::englishQuestion()
+{
+    return basic::languageFromText(gPreference().Language) == basic::Language::English;
+}
+
+QString AdminImportProductFileDetail::text(bool english, const char *englishText, const char *frenchText)
+{
+    return QString::fromUtf8(english ? englishText : frenchText);
+}
 
 AdminImportProductFileDetail::AdminImportProductFileDetail(QWidget *parent) : QDialog(parent)
 {
@@ -341,349 +339,6 @@ void AdminImportProductFileDetail::cmdImport_Click()
         ImportFile(m_fileName->text(), *this);
     m_close->setFocus();
     ui::setDefaultPointer();
-}
-
-QString AdminImportProductFileDetail::notAvailableText(const QString &campaign) const
-{
-    return englishText() ? QStringLiteral("The product data file for campaign: ") + campaign +
-                               QStringLiteral(" is not available for download. Please ensure that you selected the "
-                                              "correct campaign.")
-                         : QStringLiteral("Le fichier de données sur le produit de la campagne: ") + campaign +
-                               QStringLiteral(" n'est pas disponible pour Télécharger. Veuillez vous assurer de "
-                                              "sélectionner la bonne campagne.");
-}
-
-void AdminImportProductFileDetail::cmdWebImport_Click()
-{
-    if (isDownloading())
-        return;
-    const QString campaign = m_web->currentText().trimmed();
-    const bool english = englishQuestion();
-    if (!ask(english ? QStringLiteral("Are you sure you want to download product data for campaign: ") + campaign +
-                           QStringLiteral(" from the internet?")
-                     : QStringLiteral("Êtes-vous sur(e) de vouloir télécharger les données sur le produit de la "
-                                      "campagne: ") + campaign + QStringLiteral(" d'Internet?")))
-        return;
-    // Only a campaign identifier ever becomes part of an address or a file name.
-    if (!CampaignId::isValid(campaign)) {
-        basic::uiService().message(notAvailableText(campaign), basic::MessageIcon::Critical);
-        return;
-    }
-    if (fCheckCampaign(campaign) == u"yes" &&
-        !ask(english ? QStringLiteral("Dorvanta has detected that there are already some products in your database "
-                                      "for campaign: ") + campaign +
-                           QStringLiteral(". Are you sure you want to import this product file ?")
-                     : QStringLiteral("Dorvanta a détecté quelques produits dans votre base de données de la "
-                                      "campagne: ") + campaign +
-                           QStringLiteral(". Êtes-vous sur(e) de vouloir à importer ce fichier de produits ?")))
-        return;
-
-    m_downloadCampaign = campaign;
-    m_downloadUrl = productFileUrl(downloadBase(), campaign);
-    shell::gProduct() = ProductObject();
-    shell::gProduct().Create();
-    const QString host = m_downloadUrl.host();
-    showStatus(englishText() ? QStringLiteral("Connecting to ") + host + QStringLiteral(" . . .")
-                             : QStringLiteral("Connexion à ") + host + QStringLiteral(". . . "));
-    setDownloading(true);
-    if (m_downloadUrl.isValid())
-        m_download->start(m_downloadUrl);
-    else
-        downloadFinished();  // no usable DORVANTA_DOWNLOAD_URL: told as a failed connection
-}
-
-void AdminImportProductFileDetail::setDownloading(bool running)
-{
-    if (running)
-        m_importWasEnabled = m_import->isEnabled();
-    for (QPushButton *button : {m_find, m_webImport, m_copy})
-        button->setEnabled(!running);
-    m_import->setEnabled(!running && m_importWasEnabled);
-}
-
-void AdminImportProductFileDetail::downloadProgressed(qint64 bytes)
-{
-    QString status = englishText() ? QStringLiteral("Downloading product data for campaign: ") + m_downloadCampaign +
-                                         QStringLiteral(" from ") + m_downloadUrl.host() + QStringLiteral(" . . .")
-                                   : QStringLiteral("Télé. des données sur le produit de la campagne: ") +
-                                         m_downloadCampaign + QStringLiteral(" à partir de ") + m_downloadUrl.host() +
-                                         QStringLiteral(". . . ");
-    if (bytes > 0)
-        status += QStringLiteral(" %1 %2").arg((bytes + 1023) / 1024).arg(englishText() ? u"KB" : u"Ko");
-    showStatus(status);
-}
-
-void AdminImportProductFileDetail::downloadFinished()
-{
-    setDownloading(false);
-    const DownloadOutcome outcome = m_download->isRunning() ? DownloadOutcome::None : m_download->outcome();
-    switch (m_downloadUrl.isValid() ? outcome : DownloadOutcome::ConnectionFailed) {
-    case DownloadOutcome::Fetched:
-        showStatus(m_download->responseText());
-        importDownloaded();
-        break;
-    case DownloadOutcome::HttpError:
-        showStatus(m_download->responseText());
-        basic::uiService().message(notAvailableText(m_downloadCampaign), basic::MessageIcon::Critical);
-        showStatus(importedStatus());
-        break;
-    case DownloadOutcome::ConnectionFailed:
-        basic::uiService().message(
-            text(englishText(),
-                 "A connection to the Calvento website could not be established. Please verify that your computer is "
-                 "connected to the internet.",
-                 "La connexion au site Web du Calvento n'a pu être établie. S'il vous plaît vérifier que votre "
-                 "ordinateur est connecté à Internet."),
-            basic::MessageIcon::Critical);
-        showStatus(QString());
-        break;
-    case DownloadOutcome::TooLarge:
-    case DownloadOutcome::TooLargeUnpacked:
-    case DownloadOutcome::TooSlow:
-    case DownloadOutcome::TimedOut:
-    case DownloadOutcome::Interrupted:
-    case DownloadOutcome::Redirected:
-    case DownloadOutcome::Unreadable:
-        showStatus(QString());
-        basic::uiService().message(refusedText(outcome), basic::MessageIcon::Critical);
-        break;
-    case DownloadOutcome::NotWritten:
-        showStatus(QString());
-        if (basic::uiService().errorBox(QStringLiteral("CLVMenu.frmImport.cmdWebImport_Click"), 75,
-                                        notWrittenText()) == basic::ErrorBoxAnswer::Retry) {
-            setDownloading(true);
-            m_download->start(m_downloadUrl);
-            return;
-        }
-        break;
-    case DownloadOutcome::Cancelled:
-        showStatus(QString());
-        break;
-    case DownloadOutcome::None:
-        return;
-    }
-    m_download->discard();
-}
-
-QString AdminImportProductFileDetail::refusedText(DownloadOutcome outcome) const
-{
-    const bool english = englishText();
-    const QString file = english ? QStringLiteral("The product data file for campaign: ") + m_downloadCampaign
-                                 : QStringLiteral("Le fichier de données sur le produit de la campagne: ") +
-                                       m_downloadCampaign;
-    if (outcome == DownloadOutcome::TooLarge) {
-        const qint64 megabytes = (ProductDownload::maximumSize() + Megabyte - 1) / Megabyte;
-        return english ? file + QStringLiteral(" is larger than %1 MB, far more than a campaign's catalogue, and was not "
-                                               "downloaded. Please ensure that you selected the correct campaign.")
-                                    .arg(megabytes)
-                       : file + QStringLiteral(" dépasse %1 Mo, bien plus qu'un catalogue de campagne, et n'a pas été "
-                                               "téléchargé. Veuillez vous assurer de sélectionner la bonne campagne.")
-                                    .arg(megabytes);
-    }
-    if (outcome == DownloadOutcome::TooLargeUnpacked) {
-        const qint64 megabytes = (ProductDownload::maximumSize() + Megabyte - 1) / Megabyte;
-        return english ? file + QStringLiteral(" is larger than %1 MB once unpacked, far more than a campaign's "
-                                               "catalogue, and was not downloaded. Please ensure that you selected the "
-                                               "correct campaign.")
-                                    .arg(megabytes)
-                       : file + QStringLiteral(" dépasse %1 Mo une fois décompressé, bien plus qu'un catalogue de "
-                                               "campagne, et n'a pas été téléchargé. Veuillez vous assurer de "
-                                               "sélectionner la bonne campagne.")
-                                    .arg(megabytes);
-    }
-    const QString download = english ? QStringLiteral("the download of the product data file for campaign: ") +
-                                           m_downloadCampaign
-                                     : QStringLiteral("le téléchargement du fichier de données sur le produit de la "
-                                                      "campagne: ") +
-                                           m_downloadCampaign;
-    if (outcome == DownloadOutcome::TimedOut) {
-        const qint64 seconds = (ProductDownload::timeout().count() + 999) / 1000;
-        const char *unit = english ? (seconds == 1 ? "second" : "seconds") : (seconds == 1 ? "seconde" : "secondes");
-        const QString span = QString::number(seconds) + u' ' + QLatin1String(unit);
-        return english ? QStringLiteral("The Calvento website sent nothing for %1, and %2 was stopped. Please try "
-                                        "again later.")
-                             .arg(span, download)
-                       : QStringLiteral("Le site Web du Calvento n'a rien envoyé pendant %1, et %2 a été arrêté. "
-                                        "Veuillez réessayer plus tard.")
-                             .arg(span, download);
-    }
-    if (outcome == DownloadOutcome::Interrupted) {
-        return english ? QStringLiteral("The connection to the Calvento website was broken before the end of %1. No "
-                                        "product was imported. Please try again.")
-                             .arg(download)
-                       : QStringLiteral("La connexion au site Web du Calvento a été interrompue avant la fin du %1. "
-                                        "Aucun produit n'a été importé. Veuillez réessayer.")
-                             .arg(download.mid(3));
-    }
-    if (outcome == DownloadOutcome::Redirected) {
-        const QString target = m_download->redirectTarget().toDisplayString();
-        return english ? QStringLiteral("The Calvento website sent %1 to another address (%2), which Dorvanta does not "
-                                        "follow. The file was not downloaded.")
-                             .arg(download, target)
-                       : QStringLiteral("Le site Web du Calvento a renvoyé %1 vers une autre adresse (%2), que Dorvanta "
-                                        "ne suit pas. Le fichier n'a pas été téléchargé.")
-                             .arg(download, target);
-    }
-    if (outcome == DownloadOutcome::TooSlow) {
-        const qint64 ms = ProductDownload::deadline().count();
-        const bool minutes = ms % 60000 == 0;
-        const qint64 amount = minutes ? ms / 60000 : (ms + 999) / 1000;
-        const QString span = QString::number(amount) + u' ' +
-                             (minutes ? QStringLiteral("minutes") : text(english, "seconds", "secondes"));
-        return english ? QStringLiteral("The download of the product data file for campaign: ") + m_downloadCampaign +
-                             QStringLiteral(" did not finish within ") + span +
-                             QStringLiteral(" and was stopped. Please try again later.")
-                       : QStringLiteral("Le téléchargement du fichier de données sur le produit de la campagne: ") +
-                             m_downloadCampaign + QStringLiteral(" ne s'est pas terminé en ") + span +
-                             QStringLiteral(" et a été arrêté. Veuillez réessayer plus tard.");
-    }
-    return english ? file + QStringLiteral(" could not be read.") : file + QStringLiteral(" n'a pas pu être lu.");
-}
-
-QString AdminImportProductFileDetail::notWrittenText() const
-{
-    const QString folder = QDir::toNativeSeparators(QDir::tempPath());
-    const QString reason = m_download->errorText();
-    if (m_download->diskFull())
-        return englishText() ? QStringLiteral("The disk is full: the downloaded file could not be stored in the "
-                                              "temporary folder %1. Free some space on that disk, then choose Retry. "
-                                              "(%2)")
-                                   .arg(folder, reason)
-                             : QStringLiteral("Le disque est plein : le fichier téléchargé n'a pas pu être enregistré "
-                                              "dans le dossier temporaire %1. Libérez de l'espace sur ce disque, puis "
-                                              "choisissez Réessayer. (%2)")
-                                   .arg(folder, reason);
-    return englishText() ? QStringLiteral("The downloaded file could not be stored in the temporary folder %1: %2")
-                               .arg(folder, reason)
-                         : QStringLiteral("Le fichier téléchargé n'a pas pu être enregistré dans le dossier temporaire "
-                                          "%1 : %2")
-                               .arg(folder, reason);
-}
-
-void AdminImportProductFileDetail::importDownloaded()
-{
-    const QString shownName = m_downloadCampaign + QStringLiteral(".dvp");
-    // Only the beginning is read for the check: the import reads the file itself.
-    QFile body(m_download->filePath());
-    const QByteArray head = body.open(QIODevice::ReadOnly) ? firstLinesOf(body) : QByteArray();
-    body.close();
-    const std::optional<ProductObject> first = firstProductOf(head);
-    // A body that is no text (UTF-16, binary) is refused as the same file chosen on disk is,
-    // with the reason, rather than passed off as a campaign the server does not have.
-    if (!first && readProductFile(head).error == ProductFileError::NotText) {
-        ImportFile(m_download->filePath(), *this, shownName);
-        return;
-    }
-    // An error page, an empty answer or another campaign's file is not this campaign's catalogue.
-    if (!first || first->CampaignNumber.trimmed() != m_downloadCampaign) {
-        basic::uiService().message(notAvailableText(m_downloadCampaign), basic::MessageIcon::Critical);
-        showStatus(importedStatus());
-        return;
-    }
-    ImportFile(m_download->filePath(), *this, shownName);
-    ui::setDefaultPointer();
-}
-
-void AdminImportProductFileDetail::cmdCopy_Click()
-{
-    shell::gProduct() = ProductObject();
-    shell::gProduct().Create();
-    const QString source = m_source->currentText().trimmed();
-    const QString destination = m_destination->currentText().trimmed();
-    const std::optional<bool> destinationHasProducts = copyMayStart(source, destination);
-    if (!destinationHasProducts)
-        return;
-    // Enter answers No wherever a second catalogue would go beside the one already there.
-    if (!ask(copyQuestion(source, destination), *destinationHasProducts))
-        return;
-    if (*destinationHasProducts && !ask(secondCatalogueQuestion(source, destination), true))
-        return;
-    const ImportResult result = copyCampaignProducts(m_source->currentText(), destination, *this);
-    ui::setDefaultPointer();
-    if (result.outcome == ImportOutcome::Imported)
-        basic::uiService().message(copiedText(result.count, source, destination));
-    m_fileName->clear();
-    m_import->setEnabled(false);  // the file chosen before is gone from the screen: choose again
-}
-
-// A copy needs a source before the destination, with products to copy; each refusal comes before
-// any question. Whether the destination already has products, or nothing to stop.
-std::optional<bool> AdminImportProductFileDetail::copyMayStart(const QString &source, const QString &destination) const
-{
-    const bool english = englishText();
-    if (source.isEmpty()) {
-        refuseCopy(english ? QStringLiteral("There is no campaign to copy products from. Please choose in the list "
-                                            "\"From campaign\" a campaign before campaign: ") + destination +
-                                 QStringLiteral(" whose products you want to copy.")
-                           : QStringLiteral("Il n'y a aucune campagne dont copier les produits. Veuillez choisir dans "
-                                            "la liste « De la campagne » une campagne antérieure à la campagne: ") +
-                                 destination + QStringLiteral(" dont vous voulez copier les produits."));
-        return std::nullopt;
-    }
-    // The lists hold the campaigns in order, so a later campaign stands lower in the list.
-    if (m_source->currentIndex() >= m_destination->currentIndex()) {
-        refuseCopy(text(englishQuestion(),
-                        "Copying product data to a previous or current campaign is not permitted. Please verify that "
-                        "the 'To' campaign is greater then the 'From' campaign and try again.",
-                        "Copier les données d'une campagne précédente à la campagne courrante n'est pas permis. "
-                        "Veuillez vérifier que la campagne du 'de' est ultérieur à la campagne du 'à' et réessayer à "
-                        "nouveau."));
-        return std::nullopt;
-    }
-    const QString sourceHolds = fCheckCampaign(source);
-    if (sourceHolds == u"no") {
-        refuseCopy(english ? QStringLiteral("Campaign: ") + source +
-                                 QStringLiteral(" has no products to copy. Please choose in the list \"From campaign\" "
-                                                "a campaign that has products.")
-                           : QStringLiteral("La campagne: ") + source +
-                                 QStringLiteral(" n'a aucun produit à copier. Veuillez choisir dans la liste « De la "
-                                                "campagne » une campagne qui a des produits."));
-        return std::nullopt;
-    }
-    const QString destinationHolds = sourceHolds.isEmpty() ? QString() : fCheckCampaign(destination);
-    if (destinationHolds.isEmpty())
-        return std::nullopt;  // an error box was cancelled
-    return destinationHolds == u"yes";
-}
-
-void AdminImportProductFileDetail::refuseCopy(const QString &reason) const
-{
-    basic::uiService().message(reason, basic::MessageIcon::Critical);
-}
-
-QString AdminImportProductFileDetail::copyQuestion(const QString &source, const QString &destination) const
-{
-    return englishQuestion() ? QStringLiteral("Are you sure you want to copy the product data from campaign: ") +
-                                   source + QStringLiteral(" to campaign: ") + destination + QStringLiteral(" ?")
-                             : QStringLiteral("Êtes-vous sur(e) de vouloir copier les données de produits de la "
-                                              "campagne: ") + source + QStringLiteral(" à la campagne: ") +
-                                   destination + QStringLiteral(" ?");
-}
-
-QString AdminImportProductFileDetail::secondCatalogueQuestion(const QString &source, const QString &destination) const
-{
-    return englishQuestion()
-               ? QStringLiteral("Dorvanta has detected that there are already some products in your database for "
-                                "campaign: ") + destination +
-                     QStringLiteral(". Are you sure you want to copy the products of campaign: ") + source +
-                     QStringLiteral(" into it ?")
-               : QStringLiteral("Dorvanta a détecté quelques produits dans votre base de données de la campagne: ") +
-                     destination + QStringLiteral(". Êtes-vous sur(e) de vouloir y copier les produits de la "
-                                                  "campagne: ") + source + QStringLiteral(" ?");
-}
-
-QString AdminImportProductFileDetail::copiedText(int count, const QString &source, const QString &destination) const
-{
-    const QString n = QString::number(count);
-    if (englishText())
-        return (count == 1 ? QStringLiteral("Import Complete. 1 product was copied")
-                           : QStringLiteral("Import Complete. ") + n + QStringLiteral(" products were copied")) +
-               QStringLiteral(" from campaign: ") + source + QStringLiteral(" to campaign: ") + destination +
-               QStringLiteral(".");
-    return (count == 1 ? QStringLiteral("Complète. 1 produit a été copié")
-                       : QStringLiteral("Complète. ") + n + QStringLiteral(" produits ont été copiés")) +
-           QStringLiteral(" de la campagne: ") + source + QStringLiteral(" à la campagne: ") + destination +
-           QStringLiteral(".");
 }
 
 void AdminImportProductFileDetail::cmdHelp_Click()

@@ -64,6 +64,12 @@ public:
     void runAside(const std::function<void()> &work) override;
 
 private:
+    /// The working language in lower case is "english": the test of messages and status texts.
+    static bool englishText();
+    /// The working language is exactly "english": the test of the questions.
+    static bool englishQuestion();
+    static QString text(bool english, const char *englishText, const char *frenchText);
+
     void buildLayout();
     /// Makes the window tall enough for every line of its wrapped descriptions, whose length
     /// depends on the working language, at any width it may take.
@@ -89,6 +95,16 @@ private:
     QString notAvailableText(const QString &campaign) const;
     /// The message for a download refused as too large, too slow or unreadable.
     QString refusedText(DownloadOutcome outcome) const;
+    /// "The product data file for campaign: …", what a refusal of the file's content is about.
+    QString refusedFile(bool english) const;
+    /// "the download of the product data file for campaign: …", what a refusal of the transfer is about.
+    QString refusedDownload(bool english) const;
+    /// The body is over the size limit, as sent or once unpacked.
+    QString tooLargeText(bool english, bool unpacked) const;
+    QString timedOutText(bool english) const;
+    QString interruptedText(bool english) const;
+    QString redirectedText(bool english) const;
+    QString tooSlowText(bool english) const;
     /// The error box's text for a body that could not be stored (a full disk named as such).
     QString notWrittenText() const;
 

@@ -66,8 +66,21 @@ bool BodyInflater::mayRestartRaw() const
     return m_encoding == Encoding::Deflate && !m_triedRaw && !m_producedOutput && m_stream->z.total_in <= 2;
 }
 
+bool BodyInflater::nextMember()
+{
+    // The input still to unpack stays where it is.
+    return inflateReset(&m_stream->z) == Z_OK;
+}
+
 BodyInflater::Status BodyInflater::feed(const QByteArray &packed, const Sink &sink)
 {
+    if (packed.isEmpty())
+        return m_status;
+    // More after a whole stream: a gzip body's next member, as gzip writes them one after the
+    // other; after a deflate stream nothing may follow. What follows is judged the same however
+    // the network cut the body.
+    if (m_status == Status::Finished)
+        m_status = m_encoding == Encoding::Gzip && nextMember() ? Status::Running : Status::Broken;
     if (m_status != Status::Running)
         return m_status;
     // The zlib header is told by the first two bytes, which may come in parts of their own: what
@@ -97,16 +110,23 @@ BodyInflater::Status BodyInflater::unpack(const QByteArray &packed, const Sink &
             const QByteArray head = std::exchange(m_head, QByteArray());
             return unpack(head.isEmpty() ? packed : head, sink);
         }
-        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
-            return m_status = Status::Broken;
+        // What unpacked before a fault is given out too, so that a broken body gives the same
+        // bytes whether the fault came in the part that began them or in a later one.
         const qsizetype produced = PieceSize - qsizetype(z.avail_out);
         if (produced > 0) {
             m_producedOutput = true;
             if (!sink(m_stream->piece.data(), produced))
                 return m_status = Status::Stopped;
         }
-        if (rc == Z_STREAM_END)
-            return m_status = z.avail_in == 0 ? Status::Finished : Status::Broken;
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+            return m_status = Status::Broken;
+        if (rc == Z_STREAM_END) {
+            if (z.avail_in == 0)
+                return m_status = Status::Finished;
+            if (m_encoding != Encoding::Gzip || !nextMember())
+                return m_status = Status::Broken;
+            continue;
+        }
         // Everything taken and nothing more to give out: wait for the next part.
         if (z.avail_in == 0 && z.avail_out > 0)
             break;

@@ -12,13 +12,17 @@ namespace products {
 /// Unpacks a download sent compressed (Content-Encoding gzip or deflate) as it arrives, one
 /// bounded piece at a time, so a small answer that unpacks to gigabytes (a decompression bomb)
 /// is stopped by its receiver after the first pieces instead of filling the memory. Deflate is
-/// taken with its zlib header or, as some servers send it, without. Not copyable.
+/// taken with its zlib header or, as some servers send it, without. A gzip body may hold several
+/// members one after the other (as `cat a.gz b.gz` makes them, or a server that compresses in
+/// pieces): all are unpacked, and bytes after a member that are no gzip member make the body
+/// broken, as do any bytes after the end of a deflate stream. How the body is cut into parts
+/// changes neither what comes out nor how it ends. Not copyable.
 class BodyInflater {
 public:
     enum class Encoding : std::uint8_t { Gzip = 0, Deflate };
     enum class Status : std::uint8_t {
         Running = 0,  // more packed data is expected
-        Finished,     // the packed stream ended whole
+        Finished,     // the packed data so far ends whole (a gzip body may go on with another member)
         Stopped,      // the sink asked to stop
         Broken,       // the packed data does not unpack
     };
@@ -44,6 +48,8 @@ private:
     struct Stream;
     Status unpack(const QByteArray &packed, const Sink &sink);
     bool mayRestartRaw() const;
+    /// Readies the stream for the gzip member that follows the one that ended.
+    bool nextMember();
 
     std::unique_ptr<Stream> m_stream;
     Encoding m_encoding;

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -53,7 +54,26 @@ public:
         m_response = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\nContent-Type: text/plain\r\n" + fields +
                      "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     }
-    void stayQuiet() { m_response.clear(); m_stream = {}; }
+    void stayQuiet() { m_response.clear(); m_stream = {}; m_parts.clear(); }
+    /// Answers with the status line and `fields`, a length that covers all of `parts`, and the
+    /// first part; each later part is sent on sendNextPart(), and the connection closed after the
+    /// last. The client has then read the first part to its end before anything more is sent.
+    void answerInParts(const QByteArray &fields, const QList<QByteArray> &parts)
+    {
+        m_response = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n" + fields +
+                     "Content-Length: " + QByteArray::number(parts.join().size()) + "\r\nConnection: close\r\n\r\n" +
+                     parts.value(0);
+        m_stream = {};
+        m_parts = parts.mid(1);
+    }
+    void sendNextPart()
+    {
+        if (!m_partSocket || m_parts.isEmpty())
+            return;
+        m_partSocket->write(m_parts.takeFirst());
+        if (m_parts.isEmpty())
+            m_partSocket->disconnectFromHost();
+    }
     /// Answers with `header` (status line and fields, without the blank line), then writes
     /// `chunk` every `interval` ms (0: as fast as the connection takes it) until `chunks` were
     /// sent or the client closed the connection: a body without end, or a slow one, bounded so
@@ -85,6 +105,10 @@ private:
         if (m_response.isEmpty())
             return;
         socket.write(m_response);
+        if (!m_parts.isEmpty()) {
+            m_partSocket = &socket;
+            return;
+        }
         if (m_stream.chunks == 0) {
             socket.disconnectFromHost();
             return;
@@ -114,6 +138,8 @@ private:
     QTcpServer m_server;
     QByteArray m_response;
     Stream m_stream;
+    QList<QByteArray> m_parts;  // still to send on m_partSocket
+    QPointer<QTcpSocket> m_partSocket;
     QHash<QTcpSocket *, QByteArray> m_requests;
 };
 
@@ -486,6 +512,53 @@ TEST_F(Download, aCompressedAnswerIsUnpackedUnderTheLimitAndABombIsNamedAtOnce)
         waitForDownload();
         ASSERT_EQ(messages(), QStringList{c.message}) << messages().join(u'|').toStdString();
         EXPECT_EQ(ui.calls().back().message.icon, c.products > 0 ? MessageIcon::None : MessageIcon::Critical);
+        EXPECT_EQ(productsOf("2005-07"), c.products);
+        EXPECT_FALSE(QFileInfo::exists(bodyFile));
+    }
+}
+
+TEST_F(Download, aCompressedBodyWhoseFirstStreamEndsWhereAReadEndsImportsWholeOrIsRefused)
+{
+    // 300 products, packed as two gzip members of 150; the second part is sent only once the
+    // first unpacked whole, so the first stream ends exactly where a read of the network ends.
+    const QByteArray text = ProductLines::lines(300);
+    const QByteArray firstHalf = text.left(ProductLines::lines(150).size());
+    const QByteArray secondHalf = text.mid(firstHalf.size());
+    const QString unreadable = QStringLiteral("The product data file for campaign: 2005-07 could not be read.");
+    struct Case {
+        const char *name;
+        QByteArray encoding;
+        QList<QByteArray> parts;
+        QString message;
+        qint64 products;
+    };
+    const Case cases[] = {
+        {"two gzip members", "gzip", {deflated(firstHalf, 0, 31), deflated(secondHalf, 0, 31)},
+         QStringLiteral("Product import is complete.  A total of 300 products were imported."), 300},
+        {"a gzip member and stray bytes", "gzip", {deflated(firstHalf, 0, 31), "\r\n<html></html>\r\n"}, unreadable,
+         0},
+        {"two zlib streams", "deflate", {deflated(firstHalf, 0, 15), deflated(secondHalf, 0, 15)}, unreadable, 0},
+        {"raw deflate and stray bytes", "deflate", {deflated(firstHalf, 0, -15), "\r\n"}, unreadable, 0},
+    };
+    QObject watcher;
+    bool firstSeen = false;
+    QObject::connect(screen->findChild<ProductDownload *>(), &ProductDownload::progressed, &watcher,
+                     [&](qint64 bytes) {
+                         if (bytes == firstHalf.size() && !firstSeen) {
+                             firstSeen = true;
+                             server.sendNextPart();
+                         }
+                     });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fx::exec("DELETE FROM product WHERE product_key <> 1");
+        ui.clear();
+        firstSeen = false;
+        server.answerInParts("Content-Encoding: " + c.encoding + "\r\n", c.parts);
+        startDownload();
+        waitForDownload();
+        EXPECT_TRUE(firstSeen);
+        ASSERT_EQ(messages(), QStringList{c.message}) << messages().join(u'|').toStdString();
         EXPECT_EQ(productsOf("2005-07"), c.products);
         EXPECT_FALSE(QFileInfo::exists(bodyFile));
     }
