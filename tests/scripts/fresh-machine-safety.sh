@@ -23,10 +23,11 @@ for tool in git taskset flock mkfifo; do
     command -v "$tool" >/dev/null || { echo "fresh-machine-safety: $tool is not installed" >&2; exit 1; }
 done
 
+# A run the test holds (below) is let go and waited for, however the test ends.
 holder_pid=""
 stop_holder() {
     if [ -n "$holder_pid" ]; then
-        kill -- "$holder_pid" 2>/dev/null
+        echo go >&8
         wait "$holder_pid" 2>/dev/null
     fi
 }
@@ -87,7 +88,7 @@ make_checkout "$checkout" || { echo "fresh-machine-safety: no scratch repository
 run_fresh() {
     local label=$1 dir=$2 root=$3
     shift 3
-    case "$(realpath -m "$dir/$root")" in
+    case "$(cd "$dir" && realpath -m "$root")" in
         "$scratch"/?*) ;;
         *) echo "fresh-machine-safety: FRESH_ROOT=$root is not a scratch folder; stopping" >&2; exit 1 ;;
     esac
@@ -179,7 +180,8 @@ check "an empty folder: taken" eval '[ "$status" -eq 0 ] && called empty deboots
 hold=$scratch/hold
 mkdir "$hold"
 mkfifo "$hold/ready" "$hold/release"
-exec 7<>"$hold/ready"
+# Both ends stay open here, so neither side ever waits for the other to open one.
+exec 7<>"$hold/ready" 8<>"$hold/release"
 (
     STUB_HOLD=$hold
     export STUB_HOLD
@@ -194,7 +196,7 @@ if [ "$word" = running ]; then
     check "a second run while one runs: the first's clone untouched" \
         [ -f "$made/root/project/first-run-was-here" ]
     check "a second run while one runs: nothing made, mounted or run" nothing_called second
-    echo go >"$hold/release"
+    echo go >&8
     read -r word first_status <&7
     check "the first run ends well" [ "$first_status" = 0 ]
 else
