@@ -10,12 +10,21 @@
 #   scripts/fresh-machine.sh                       bash .ci/run in a fresh clone
 #   scripts/fresh-machine.sh --new                 the same in a chroot made anew (no packages yet)
 #   scripts/fresh-machine.sh --new --cores 2 'QT_QPA_PLATFORM=offscreen DORVANTA_QUIT_AT_DASHBOARD=1 ./scripts/run.sh'
-#                                                  any command, pinned to two processors
+#                                                  any command, on two processors
 # Options and settings:
-#   --new            remove the chroot first and make it again
-#   --cores N        pin the command to N processors (0 to N-1); CORES=N does the same
-#   --cpus LIST      pin it to the processors LIST names, as taskset -c reads it (CPUS=LIST)
+#   --new            remove the chroot first (only one this script made) and make it again
+#   --cores N        run the command on N of the processors this script may run on (the first N of
+#                    the caller's own pin, taskset -p $$; all of the machine's when unpinned); more
+#                    than there are is refused. CORES=N does the same
+#   --cpus LIST      run it on the processors LIST names, as taskset -c reads it, each one of those
+#                    this script may run on (CPUS=LIST)
 #   FRESH_ROOT       where the chroot lives (default /tmp/fresh-debian)
+#
+# The script removes only a chroot it made itself: it marks the folder it makes (a file
+# .fresh-machine-root at its top) and refuses, saying why and touching nothing, a FRESH_ROOT that is
+# not empty and carries no mark (a checkout, someone's files, a chroot made otherwise), --new or
+# not. A lock file beside the chroot (FRESH_ROOT.lock) lets one run use a chroot at a time: a second
+# run on the same FRESH_ROOT refuses at once while the first, or anything it started, still runs.
 #
 # Only the committed HEAD is cloned: uncommitted changes are not in the run. The host's /proc, /sys
 # and /dev are bound into the chroot while the command runs and unmounted when the script ends,
@@ -27,9 +36,17 @@ set -euo pipefail
 # The whole script is read before any of it runs: a checkout that changes while a run goes on (a
 # branch switched, the script edited) cannot change what the rest of the run does.
 {
+# shellcheck source=scripts/lib/private-dir.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/private-dir.sh"
+
 usage() {
-    sed -n '9,18p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '/^# Usage/,/^#   FRESH_ROOT/p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
+}
+
+refuse() {
+    echo "fresh-machine: $1" >&2
+    exit "${2:-1}"
 }
 
 new=""
@@ -47,22 +64,90 @@ while [ $# -gt 0 ]; do
     esac
 done
 cmd="${*:-bash .ci/run}"
-if [ -n "$cores" ] && [ -z "$cpus" ]; then
-    [[ "$cores" =~ ^[1-9][0-9]*$ ]] || { echo "fresh-machine: --cores takes a number of processors" >&2; exit 2; }
-    cpus="0-$((cores - 1))"
+
+# The processors a taskset -c list names (e.g. 0-3,8,10-14:2), one a line; fails on anything else.
+cpu_numbers() {
+    local part
+    [ -n "$1" ] || return 1
+    for part in ${1//,/ }; do
+        if [[ "$part" =~ ^[0-9]+$ ]]; then
+            echo "$((10#$part))"
+        elif [[ "$part" =~ ^([0-9]+)-([0-9]+)(:([1-9][0-9]*))?$ ]]; then
+            [ "$((10#${BASH_REMATCH[1]}))" -le "$((10#${BASH_REMATCH[2]}))" ] || return 1
+            seq "$((10#${BASH_REMATCH[1]}))" "${BASH_REMATCH[4]:-1}" "$((10#${BASH_REMATCH[2]}))"
+        else
+            return 1
+        fi
+    done
+}
+
+# The processors the command runs on: of those this script may run on (its affinity, which the
+# command would inherit), the first N for --cores N, or the ones --cpus names.
+allowed_list=$(awk '/^Cpus_allowed_list:/ { print $2 }' "/proc/$$/status")
+allowed=$(cpu_numbers "$allowed_list") || refuse "cannot read the processors this script may run on"
+allowed_count=$(wc -l <<<"$allowed")
+if [ -n "$cpus" ]; then
+    wanted=$(cpu_numbers "$cpus") || refuse "--cpus takes a list of processors as taskset -c reads it" 2
+    for cpu in $wanted; do
+        grep -qx "$cpu" <<<"$allowed" ||
+            refuse "--cpus $cpus: processor $cpu is not one this script may run on ($allowed_list)" 2
+    done
+elif [ -n "$cores" ]; then
+    [[ "$cores" =~ ^[1-9][0-9]*$ ]] || refuse "--cores takes a number of processors" 2
+    [ "$cores" -le "$allowed_count" ] ||
+        refuse "--cores $cores: this script may run on $allowed_count processors only ($allowed_list)" 2
+    cpus=$(head -n "$cores" <<<"$allowed" | paste -sd,)
 fi
 
-[ "$(id -u)" -eq 0 ] || { echo "fresh-machine: run it as root (chroot and mount need it)" >&2; exit 2; }
-command -v debootstrap >/dev/null ||
-    { echo "fresh-machine: debootstrap is not installed (apt-get install debootstrap)" >&2; exit 2; }
+[ "$(id -u)" -eq 0 ] || refuse "run it as root (chroot and mount need it)" 2
+command -v debootstrap >/dev/null || refuse "debootstrap is not installed (apt-get install debootstrap)" 2
 PROJECT=$(git rev-parse --show-toplevel)
 COMMIT=$(git -C "$PROJECT" rev-parse HEAD)
 ROOT=$(realpath -m "${FRESH_ROOT:-/tmp/fresh-debian}")
 case "$ROOT" in
     / | /bin | /boot | /dev | /etc | /home | /lib* | /opt | /proc | /root | /run | /sbin | /srv | /sys | /tmp | /usr | /var)
-        echo "fresh-machine: FRESH_ROOT=$ROOT would make the chroot over a system folder" >&2
-        exit 2 ;;
+        refuse "FRESH_ROOT=$ROOT would make the chroot over a system folder" 2 ;;
 esac
+MARKER=.fresh-machine-root
+LOCK=$ROOT.lock
+
+# Why the script may not use FRESH_ROOT; nothing when it may: a folder not there yet (in a folder
+# that is), an empty folder, or a chroot the script made and marked itself.
+root_refusal() {
+    local up
+    up=$(dirname "$ROOT")
+    while [ "$up" != / ]; do
+        if [ -f "$up/$MARKER" ]; then
+            echo "it lies inside $up, a chroot this script made"
+            return
+        fi
+        up=$(dirname "$up")
+    done
+    if [ ! -e "$ROOT" ]; then
+        [ -d "$(dirname "$ROOT")" ] || echo "the folder that would hold it does not exist"
+    elif [ ! -d "$ROOT" ]; then
+        echo "it is not a folder"
+    elif [ -f "$ROOT/$MARKER" ] || [ -z "$(ls -A "$ROOT")" ]; then
+        :
+    elif [ -e "$ROOT/.git" ]; then
+        echo "it is a git checkout, not a chroot this script made"
+    elif [ -e "$ROOT/usr/bin/apt-get" ]; then
+        echo "it holds a system this script did not make (no $MARKER in it); remove it yourself if it is an old chroot, once nothing is mounted in it"
+    else
+        echo "it is not empty and this script did not make it (no $MARKER in it)"
+    fi
+}
+
+why=$(root_refusal)
+[ -z "$why" ] || refuse "FRESH_ROOT=$ROOT: $why; not touching it"
+# One run at a time per chroot. The lock is held as long as anything the run started lives (every
+# process started from here inherits it), so no run unmounts another's mounts or removes its clone.
+[ ! -e "$LOCK" ] || [ -f "$LOCK" ] || refuse "$LOCK is in the way of the chroot's lock file; not touching it"
+exec 9>>"$LOCK"
+flock -n 9 ||
+    refuse "another run is using $ROOT (it holds $LOCK); let it end, or choose another FRESH_ROOT"
+why=$(root_refusal)
+[ -z "$why" ] || refuse "FRESH_ROOT=$ROOT: $why; not touching it"
 
 # Everything mounted at or below the chroot, deepest first.
 mounts_inside() {
@@ -80,33 +165,27 @@ unmount_all() {
 }
 
 command_pid=""
+# shellcheck disable=SC2317 # run at the end, through private_dir_on_exit
 finish() {
-    local status=$?
-    trap - EXIT INT TERM HUP
     if [ -n "$command_pid" ] && kill -0 "$command_pid" 2>/dev/null; then
         # Interrupted: the command and everything it started inside the chroot end first, so
         # nothing holds the mounts.
-        kill -TERM -- "-$command_pid" 2>/dev/null || kill -TERM "$command_pid" 2>/dev/null || true
+        kill -TERM -- "-$command_pid" 2>/dev/null || kill -TERM "$command_pid" 2>/dev/null
         for _ in $(seq 50); do
             kill -0 "$command_pid" 2>/dev/null || break
             sleep 0.2
         done
-        kill -KILL -- "-$command_pid" 2>/dev/null || true
+        kill -KILL -- "-$command_pid" 2>/dev/null
     fi
     unmount_all
-    exit "$status"
 }
-trap finish EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
+private_dir_on_exit finish
 
 unmount_all
 if [ -n "$(mounts_inside)" ]; then
-    echo "fresh-machine: $ROOT still has mounts inside it; not touching it" >&2
-    exit 1
+    refuse "$ROOT still has mounts inside it; not touching it"
 fi
-if [ -n "$new" ] && [ -e "$ROOT" ]; then
+if [ -n "$new" ] && [ -f "$ROOT/$MARKER" ]; then
     echo "removing the old chroot $ROOT"
     rm -rf --one-file-system "$ROOT"
 fi
@@ -115,12 +194,16 @@ SOURCES=/etc/apt/sources.list.d/debian.sources
 MIRROR=http://deb.debian.org/debian
 [ -f "$SOURCES" ] && MIRROR=$(awk '/^URIs:/ { print $2; exit }' "$SOURCES")
 if [ ! -x "$ROOT/usr/bin/apt-get" ]; then
-    echo "making the chroot in $ROOT (a few minutes; log in $ROOT.debootstrap.log)"
-    rm -rf --one-file-system "$ROOT"
-    if ! debootstrap --variant=minbase bookworm "$ROOT" "$MIRROR" >"$ROOT.debootstrap.log" 2>&1; then
-        tail -n 5 "$ROOT.debootstrap.log" >&2
-        echo "fresh-machine: debootstrap failed (log in $ROOT.debootstrap.log)" >&2
-        exit 1
+    # A chroot of the script's own that debootstrap did not finish is made again from nothing.
+    [ -f "$ROOT/$MARKER" ] && rm -rf --one-file-system "$ROOT"
+    log=$ROOT/.fresh-machine-debootstrap.log
+    echo "making the chroot in $ROOT (a few minutes; log in $log)"
+    mkdir -p "$ROOT"
+    echo "a chroot made by the project's scripts/fresh-machine.sh, which removes it when told --new" \
+        >"$ROOT/$MARKER"
+    if ! debootstrap --variant=minbase bookworm "$ROOT" "$MIRROR" >"$log" 2>&1; then
+        tail -n 5 "$log" >&2
+        refuse "debootstrap failed (log in $log)"
     fi
     if [ -f "$SOURCES" ]; then
         cp "$SOURCES" "$ROOT/etc/apt/sources.list.d/"
@@ -146,7 +229,8 @@ pin=()
 echo "fresh machine: running '$cmd' on $COMMIT${cpus:+ (processors $cpus)}"
 # CPU-seconds from the shell's own count of what its children used: `times` must run in this
 # shell (in a pipeline or $(...) it would count a subshell's children, none).
-times_file=$(mktemp)
+private_dir_make fresh-machine || refuse "no temporary folder"
+times_file=$PRIVATE_DIR/times
 start=$(date +%s)
 times >"$times_file"
 set +e
@@ -163,7 +247,6 @@ times >>"$times_file"
 cpu=$(awk 'function seconds(t,   p) { split(t, p, /[ms]/); return p[1] * 60 + p[2] }
            NR == 2 || NR == 4 { total[NR] = seconds($1) + seconds($2) }
            END { printf "%.0f", total[4] - total[2] }' "$times_file")
-rm -f "$times_file"
 echo "fresh machine: '$cmd' exited $status after $((wall / 60)) min $((wall % 60)) s, $cpu CPU-seconds"
 exit "$status"
 }

@@ -29,10 +29,14 @@ if [ $# -eq 0 ]; then
     exit 2
 fi
 
+# shellcheck source=scripts/lib/private-dir.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/private-dir.sh"
+
 folder=""
 cupsd_pid=""
 queue_configs=()
 
+# The scheduler stops, the queues' settings files go, then the scheduler's folder.
 stop_scheduler() {
     if [ -n "$cupsd_pid" ]; then
         kill -TERM "$cupsd_pid" 2>/dev/null
@@ -48,12 +52,10 @@ stop_scheduler() {
         rm -f "$file"
     done
     queue_configs=()
-    [ -n "$folder" ] && rm -rf "$folder"
+    private_dir_remove
     folder=""
 }
-trap stop_scheduler EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+private_dir_on_exit stop_scheduler
 
 unavailable() {
     export DORVANTA_TEST_PRINT_SKIP="$1"
@@ -72,9 +74,9 @@ start_scheduler() {
     [ "$(id -u)" -eq 0 ] ||
         { unavailable "the PDF printer's backend runs as root, and this user is not root"; return; }
 
-    folder=$(mktemp -d "${TMPDIR:-/tmp}/dorvanta-cups.XXXXXX") || { unavailable "no temporary folder"; return; }
     # The scheduler's filters run as user lp: they must be able to pass through to the spool.
-    chmod 0711 "$folder"
+    private_dir_make dorvanta-cups 0711 || { unavailable "no temporary folder"; return; }
+    folder=$PRIVATE_DIR
     mkdir -p "$folder/etc/ppd" "$folder/spool/tmp" "$folder/cache" "$folder/state" "$folder/log" "$folder/out" "$folder/sets"
     local socket="$folder/cups.sock"
     cat >"$folder/etc/cups-files.conf" <<EOF

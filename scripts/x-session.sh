@@ -19,10 +19,14 @@ if [ $# -eq 0 ]; then
     exit 2
 fi
 
+# shellcheck source=scripts/lib/private-dir.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/private-dir.sh"
+
 folder=""
 xvfb_pid=""
 wm_pid=""
 
+# The server and the window manager stop, then the session's folder goes.
 stop_session() {
     local pid
     for pid in "$wm_pid" "$xvfb_pid"; do
@@ -37,12 +41,10 @@ stop_session() {
     done
     wm_pid=""
     xvfb_pid=""
-    [ -n "$folder" ] && rm -rf "$folder"
+    private_dir_remove
     folder=""
 }
-trap stop_session EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+private_dir_on_exit stop_session
 
 unavailable() {
     echo "x-session: no X session for the tests that need one: $1" >&2
@@ -54,8 +56,8 @@ unavailable() {
 
 command -v Xvfb >/dev/null || unavailable "Xvfb (package xvfb) is not installed"
 command -v openbox >/dev/null || unavailable "openbox (package openbox) is not installed"
-folder=$(mktemp -d "${TMPDIR:-/tmp}/dorvanta-x.XXXXXX") || unavailable "no temporary folder"
-chmod 0700 "$folder"
+private_dir_make dorvanta-x || unavailable "no temporary folder"
+folder=$PRIVATE_DIR
 
 # The cookie, as an authority file entry valid for any display on this machine: family "wild"
 # (0xffff), no address, no display number, name MIT-MAGIC-COOKIE-1 and 16 random bytes, each
