@@ -515,11 +515,12 @@ TEST_F(OrderItemDetailTest, modifyLandsInTheQuantityAndTabPassesTheLockedBoxes)
         QStringLiteral("OrderItemDetail"));
     button(screen, "cmdEditProduct").click();
     flush();
-    // A line as it is entered: quantity, price, discount, rates, OK; then the action, the page, the
-    // other buttons, and round again. The product's boxes, locked on a modified line, and the
-    // read-only ones are never a stop; nor is the discount box, locked while the line has no discount.
-    EXPECT_EQ(reached, (QStringList{"txtQty", "txtPrice", "cboDiscountType", "txtGST", "txtPST", "cmdOK", "optAdd",
-                                    "txtPage", "cmdHelp", "cmdCancel", "txtQty", "txtPrice", "txtQty"}));
+    // The screen's steps as a line is entered: quantity, price, discount, page, rates; the action;
+    // OK and the other buttons, and round again. The product's boxes, locked on a modified line,
+    // and the read-only ones are never a stop; nor is the discount box, locked while the line has
+    // no discount.
+    EXPECT_EQ(reached, (QStringList{"txtQty", "txtPrice", "cboDiscountType", "txtPage", "txtGST", "txtPST", "optAdd",
+                                    "cmdOK", "cmdHelp", "cmdCancel", "txtQty", "txtPrice", "txtQty"}));
     EXPECT_TRUE(messages().isEmpty());  // every box left passed its check
 }
 
@@ -531,7 +532,7 @@ TEST_F(OrderItemDetailTest, enterAfterAProductNumberGoesToTheQuantityAndTabOnToO
         ASSERT_EQ(QApplication::focusWidget(), &number);
         QTest::keyClicks(&number, QStringLiteral("101"));
         QTest::keyClick(&number, Qt::Key_Return);
-        for (int step = 0; step < 7; ++step) {
+        for (int step = 0; step < 8; ++step) {
             QWidget *focused = QApplication::focusWidget();
             ASSERT_TRUE(focused);
             reached << focused->objectName();
@@ -540,7 +541,8 @@ TEST_F(OrderItemDetailTest, enterAfterAProductNumberGoesToTheQuantityAndTabOnToO
         button(item, "cmdCancel").click();
     });
     // No discount yet: its locked box is no stop.
-    EXPECT_EQ(reached, (QStringList{"txtQty", "txtPrice", "cboDiscountType", "txtGST", "txtPST", "cmdOK", "optAdd"}));
+    EXPECT_EQ(reached, (QStringList{"txtQty", "txtPrice", "cboDiscountType", "txtPage", "txtGST", "txtPST", "optAdd",
+                                    "cmdOK"}));
 }
 
 TEST_F(OrderItemDetailTest, aCreditLinesDiscountIsHeldToItsAmountInAddAndUpdateMode)
