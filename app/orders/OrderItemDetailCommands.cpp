@@ -149,7 +149,8 @@ bool OrderItemDetail::commitShort()
 bool OrderItemDetail::commitLine()
 {
     // A box that cannot be read would stop the line half written: each says what it expects first.
-    if (!checkDetailFields())
+    // Every action needs the product, its price, how many and its description.
+    if (!checkDetailFields() || !checkRequiredFields())
         return false;
     gOrderItem().strCredit_flag = QStringLiteral("n");
     bool stored = false;
