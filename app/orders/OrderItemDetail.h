@@ -156,7 +156,8 @@ private:
     void lookupByNumber(const QString &number);
     void lookupByDescription();
     void showRetrievedProduct();
-    /// Moves the line to the next campaign's order; false when a box could not be read.
+    /// Moves the line to the next campaign's order; false when a box could not be read or the
+    /// quantity is not the line's whole quantity (the screen then stays as it is).
     bool commitShort();
     /// OK without closing: checks and stores the line; true once stored.
     bool commitLine();

@@ -142,7 +142,12 @@ bool OrderItemDetail::commitShort()
         return false;  // a box could not be read: nothing moves
     OrderItemObject line = gOrderItem();
     line.Product_Key = m_key->text().trimmed();
-    mShortProduct(line);
+    if (mShortProduct(line) == BackOrderOutcome::QuantityDiffers) {
+        // The line moves whole: the screen stays, on the quantity, for the user to choose.
+        m_qty->setFocus(Qt::OtherFocusReason);
+        m_qty->selectAll();
+        return false;
+    }
     return true;
 }
 
