@@ -51,7 +51,7 @@ enum class BackOrderOutcome : std::uint8_t {
     AlreadyMoved,   // refused, nothing written: the open order's line was moved before
     MovedOnHeld,    // refused, nothing written: that order moved the product on to a later campaign
     OtherTermsHeld, // refused, nothing written: that order's line of the product bills at other terms
-    QuantityDiffers, // refused, nothing written: the open order's line holds another quantity than the request
+    QuantityDiffers, // refused, nothing written: the open order's line holds another quantity (it moves whole)
 };
 
 struct BackOrderResult {

@@ -145,9 +145,9 @@ QString partOfTheLineMessage(const BackOrderResult &refused, qint16 typed)
 {
     const QString held = QString::number(refused.lineQuantity);
     if (englishMessages()) {
-        return QStringLiteral("A back order moves the whole line, that is its quantity of %1, not %2. Move the line with its "
-                              "quantity of %1, or first change the line's quantity with the Update action. Nothing "
-                              "was changed.")
+        return QStringLiteral("A back order moves the whole line, that is its quantity of %1, not %2. Move the "
+                              "line with its quantity of %1, or first change the line's quantity with the Update "
+                              "action. Nothing was changed.")
             .arg(held, QString::number(typed));
     }
     return QStringLiteral("Une mise en attente déplace toute la ligne, soit sa quantité de %1, et non %2. Déplacez la "

@@ -353,7 +353,6 @@ TEST_F(OrderScreenXTest, tabOnTheItemScreenGoesThroughTheActionsToOkAndClose)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        OrderFixture::exec("DELETE FROM orders WHERE order_no > 11");
         setLanguage(c.language);
         orders::OrderDetail &screen = open(10);
         grid(screen, "gridItems").setRow(1);
@@ -398,13 +397,17 @@ TEST_F(OrderScreenXTest, tabOnTheItemScreenGoesThroughTheActionsToOkAndClose)
         EXPECT_TRUE(waitFor([&] { return item && !QApplication::activeModalWidget(); }));
         EXPECT_EQ(reached, c.path);
         EXPECT_EQ(asked, c.rights == 2 ? QStringList{"messageBox"} : QStringList());
-        EXPECT_EQ(OrderFixture::text("SELECT item_quantity || ' ' || printf('%g', item_price) || ' ' || item_credit_flag || ' ' || "
-                                     "item_inventory_flag AS t FROM order_item WHERE order_no = 10 AND product_key = 101"),
+        EXPECT_EQ(OrderFixture::text("SELECT item_quantity || ' ' || printf('%g', item_price) || ' ' || "
+                                     "item_credit_flag || ' ' || item_inventory_flag AS t FROM order_item "
+                                     "WHERE order_no = 10 AND product_key = 101"),
                   QLatin1String(c.line));
         m_steps = std::make_unique<QObject>();  // the watch for the back order's message ends here
         leave();
-        OrderFixture::exec("UPDATE order_item SET item_price = '10.00', item_credit_flag = 'n', item_inventory_flag = 'n' "
-                           "WHERE order_no = 10 AND product_key = 101");
+        // Back to the line of two at 10.00, and no order of the next campaign.
+        OrderFixture::exec("UPDATE order_item SET item_price = '10.00', item_credit_flag = 'n', "
+                           "item_inventory_flag = 'n' WHERE order_no = 10 AND product_key = 101");
+        OrderFixture::exec("DELETE FROM order_item WHERE order_no > 11");
+        OrderFixture::exec("DELETE FROM orders WHERE order_no > 11");
     }
 }
 
