@@ -200,6 +200,7 @@ TEST_F(OrderScreenXTest, aRateTypedThenSaveClickedIsStoredWhateverTheAnswer)
         input.click(button(screen, "cmdClose"));
         EXPECT_TRUE(waitFor([&] { return closingAsked || closed(); }));
         EXPECT_FALSE(closingAsked);
+        m_steps = std::make_unique<QObject>();  // a watch still waiting must not outlive this round
         leave();
     }
 }
