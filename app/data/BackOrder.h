@@ -51,6 +51,7 @@ enum class BackOrderOutcome : std::uint8_t {
     AlreadyMoved,   // refused, nothing written: the open order's line was moved before
     MovedOnHeld,    // refused, nothing written: that order moved the product on to a later campaign
     OtherTermsHeld, // refused, nothing written: that order's line of the product bills at other terms
+    QuantityDiffers, // refused, nothing written: the open order's line holds another quantity (it moves whole)
 };
 
 struct BackOrderResult {
@@ -58,4 +59,5 @@ struct BackOrderResult {
     QString orderNo;   // the receiving order ("12"); also for the refusals that name it (…Held)
     QString campaign;  // the next campaign ("2006-01")
     TermDifferences differs;  // for OtherTermsHeld: what differs
+    qint64 lineQuantity = 0;  // for QuantityDiffers: what the open order's line holds
 };

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr char SelectOpenLine[] =
-    "SELECT item_credit_flag, item_inventory_flag FROM order_item WHERE order_no = ? AND product_key = ?";
+constexpr char SelectOpenLine[] = "SELECT item_credit_flag, item_inventory_flag, item_quantity FROM order_item "
+                                  "WHERE order_no = ? AND product_key = ?";
 
 constexpr char SelectOpenOrder[] = "SELECT customer_id, campaign_id FROM orders WHERE order_no = ?";
 constexpr char SelectReceivingLine[] =
@@ -24,8 +24,10 @@ constexpr char SelectReceivingLine[] =
 
 /// Why the line may not move, from the request and from the open order's line as stored
 /// (None: it may). A credit would turn into a charge on the receiving order; a line moved
-/// before would be billed there twice.
-BackOrderOutcome refusal(AccessFrame &f, const BackOrderRequest &request, qint64 openOrder, qint64 product)
+/// before would be billed there twice; the line moves whole, so a part of it would leave the
+/// rest on neither order (`lineQuantity` then says what the line holds).
+BackOrderOutcome refusal(AccessFrame &f, const BackOrderRequest &request, qint64 openOrder, qint64 product,
+                         qint64 &lineQuantity)
 {
     if (ReceivingOrder::isCreditLine(request.line.strCredit_flag))
         return BackOrderOutcome::CreditLine;
@@ -36,6 +38,9 @@ BackOrderOutcome refusal(AccessFrame &f, const BackOrderRequest &request, qint64
         return BackOrderOutcome::CreditLine;
     if (isMovedLineFlag(stored.text(QStringLiteral("item_inventory_flag"))))
         return BackOrderOutcome::AlreadyMoved;
+    lineQuantity = stored.text(QStringLiteral("item_quantity")).trimmed().toLongLong();
+    if (lineQuantity != qint64(request.line.Qty))
+        return BackOrderOutcome::QuantityDiffers;
     return BackOrderOutcome::None;
 }
 
@@ -88,7 +93,7 @@ AccessResult<BackOrderResult> DataAccessLayer::dbBackOrderLine(const BackOrderRe
         const qint64 openOrder = f.step([&] { return RecordColumns::requireNumber(request.line.Order_ID); });
         const qint64 product = f.step([&] { return RecordColumns::requireNumber(request.line.Product_Key); });
         const qint64 customer = f.step([&] { return RecordColumns::requireNumber(request.newOrder.Customer_ID); });
-        result.value.outcome = refusal(f, request, openOrder, product);
+        result.value.outcome = refusal(f, request, openOrder, product, result.value.lineQuantity);
         if (result.value.outcome != BackOrderOutcome::None)
             return;
         const QString campaign = f.step([&] { return nextCampaign(request.openCampaign); });

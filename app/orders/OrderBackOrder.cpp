@@ -141,6 +141,21 @@ QString refusedLineMessage(BackOrderOutcome refusal)
                                               "modifié.");
 }
 
+QString partOfTheLineMessage(const BackOrderResult &refused, qint16 typed)
+{
+    const QString held = QString::number(refused.lineQuantity);
+    if (englishMessages()) {
+        return QStringLiteral("A back order moves the whole line, that is its quantity of %1, not %2. Move the "
+                              "line with its quantity of %1, or first change the line's quantity with the Update "
+                              "action. Nothing was changed.")
+            .arg(held, QString::number(typed));
+    }
+    return QStringLiteral("Une mise en attente déplace toute la ligne, soit sa quantité de %1, et non %2. Déplacez la "
+                          "ligne avec sa quantité de %1, ou modifiez d'abord la quantité de la ligne avec l'action "
+                          "Mettre à jour. Rien n'a été modifié.")
+        .arg(held, QString::number(typed));
+}
+
 /// The receiving order's header as stored, for the next back order and the screens.
 void keepReceivingOrder(const QString &number)
 {
@@ -152,14 +167,16 @@ void keepReceivingOrder(const QString &number)
 
 } // namespace
 
-void mShortProduct(OrderItemObject line)
+BackOrderOutcome mShortProduct(OrderItemObject line)
 {
+    BackOrderOutcome outcome = BackOrderOutcome::None;
     ui::setBusyPointer();
     runService(QStringLiteral("prjOrder.modOrder.mShortProduct"), [&](ServiceFrame &frame) {
         const BackOrderRequest request = backOrderRequest(frame, line);
         const AccessResult<BackOrderResult> moved = DataAccessLayer().dbBackOrderLine(request, OrderAmounts::mergeDifferences);
         if (!moved.ok())
             return;  // the error box told the user; nothing was written
+        outcome = moved.value.outcome;
         switch (moved.value.outcome) {
         case BackOrderOutcome::OtherKindHeld:
             ui::setDefaultPointer();
@@ -172,6 +189,10 @@ void mShortProduct(OrderItemObject line)
         case BackOrderOutcome::OtherTermsHeld:
             ui::setDefaultPointer();
             basic::uiService().message(otherTermsMessage(moved.value), basic::MessageIcon::Warning);
+            return;
+        case BackOrderOutcome::QuantityDiffers:
+            ui::setDefaultPointer();
+            basic::uiService().message(partOfTheLineMessage(moved.value, line.Qty), basic::MessageIcon::Warning);
             return;
         case BackOrderOutcome::CreditLine:
         case BackOrderOutcome::AlreadyMoved:
@@ -190,6 +211,7 @@ void mShortProduct(OrderItemObject line)
         basic::uiService().message(movedMessage(moved.value), basic::MessageIcon::Information);
     });
     ui::setDefaultPointer();
+    return outcome;
 }
 
 } // namespace orders

@@ -1,6 +1,6 @@
 #pragma once
 
-class OrderItemObject;
+#include "app/data/BackOrder.h"
 
 // The back-order command of the order item screen: a line that cannot be delivered in the open
 // order's campaign moves to the same customer's order of the next campaign.
@@ -26,10 +26,13 @@ namespace orders {
 /// credit (a credit is never billed on the next order), when the open order's line was moved
 /// before (it would be billed twice), or when the receiving order holds the product as a credit
 /// line (a billed quantity never merges into a credit), moved it on to a later campaign itself, or
-/// bills it at other terms (one line could not bill both; the message names that order). A failure (a tax rate that is not
+/// bills it at other terms (one line could not bill both; the message names that order), or when
+/// `line` moves another quantity than the open order's line holds (a line moves whole: the rest
+/// would be on neither order). A failure (a tax rate that is not
 /// a number while compounding, a campaign that does not roll over, a database error) is shown in
 /// the standard error box and, after Cancel, leaves the database unchanged. Needs the order
-/// screen loaded with the open order. User-interface thread only.
-void mShortProduct(OrderItemObject line);
+/// screen loaded with the open order. Returns what became of the line (None after Cancel).
+/// User-interface thread only.
+BackOrderOutcome mShortProduct(OrderItemObject line);
 
 } // namespace orders

@@ -206,12 +206,12 @@ QGroupBox *OrderItemDetail::buildActionFrame()
 
 void OrderItemDetail::orderTabStops()
 {
-    // Tab follows a line as it is entered: the product, how many, its price and discount, the
-    // rates, then OK; the action, the page and the other buttons after it. The read-only boxes
-    // are passed by.
+    // Tab follows the screen's three steps as a line is entered: the product; how many, its price
+    // and discount, then the page and the rates; the action; then OK, Help and Close. The
+    // read-only boxes are passed by.
     QWidget *const chain[] = {m_campaign, m_productId, m_desc, m_retrieve, m_newProduct, m_qty, m_price,
-                              m_discountType, m_discount, m_gst, m_pst, m_ok, m_add, m_credit, m_short,
-                              m_page, m_help, m_cancel, m_product, m_colour, m_size, m_units};
+                              m_discountType, m_discount, m_page, m_gst, m_pst, m_add, m_credit, m_short,
+                              m_ok, m_help, m_cancel, m_product, m_colour, m_size, m_units};
     for (std::size_t i = 1; i < std::size(chain); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }

@@ -100,7 +100,8 @@ public:
     QString campaignText() const;
     /// The product number, price, quantity and description all hold text. Otherwise says which
     /// is missing in the working language (a product without a description in it is to be given
-    /// one on the product screen), puts the focus on that box and marks it; false.
+    /// one on the product screen), puts the focus on that box and marks it; false. Every action
+    /// (add, credit, back order) runs it before anything is written.
     bool checkRequiredFields();
 
 protected:
@@ -127,7 +128,7 @@ private:
     /// The box's text under its number rule: the price an amount (shown negative on a credit
     /// line), the quantity a whole number the
     /// line can hold, the rates 0 to 100, the discount a percentage (0 to 100) or an amount by its
-    /// type. A blank price is left to the commit, which needs one.
+    /// type. A blank price or quantity is left to the commit, which needs one.
     bool holdsItsNumber(const QLineEdit &box) const;
     /// An amount discount takes at most the line's gross (price times quantity), a credit line's
     /// as much as a sale's (its price, shown negative, counts without its sign); true while the
@@ -155,7 +156,8 @@ private:
     void lookupByNumber(const QString &number);
     void lookupByDescription();
     void showRetrievedProduct();
-    /// Moves the line to the next campaign's order; false when a box could not be read.
+    /// Moves the line to the next campaign's order; false when a box could not be read or the
+    /// quantity is not the line's whole quantity (the screen then stays as it is).
     bool commitShort();
     /// OK without closing: checks and stores the line; true once stored.
     bool commitLine();

@@ -53,6 +53,8 @@ bool OrderItemDetail::holdsItsNumber(const QLineEdit &box) const
         return price.isEmpty() || shell::isFieldNumber(price, NumberKind::Money, workingLanguage());
     }
     if (&box == m_qty) {
+        if (box.text().trimmed().isEmpty())
+            return true;  // left to the commit, which needs one: no quantity is taken unsaid
         const std::optional<basic::Money> quantity = typedNumber(box, NumberKind::Count);
         return quantity && *quantity <= basic::Money::fromInteger(OrderAmounts::LargestQuantity);
     }
@@ -152,7 +154,7 @@ bool OrderItemDetail::txtPST_LostFocus()
 
 bool OrderItemDetail::txtQty_LostFocus()
 {
-    return checkNumber(*m_qty, "1", "Please enter a valid quantity.", "Veuillez entrer une quantité valide.");
+    return checkNumber(*m_qty, nullptr, "Please enter a valid quantity.", "Veuillez entrer une quantité valide.");
 }
 
 bool OrderItemDetail::checkDetailFields()

@@ -142,14 +142,20 @@ bool OrderItemDetail::commitShort()
         return false;  // a box could not be read: nothing moves
     OrderItemObject line = gOrderItem();
     line.Product_Key = m_key->text().trimmed();
-    mShortProduct(line);
+    if (mShortProduct(line) == BackOrderOutcome::QuantityDiffers) {
+        // The line moves whole: the screen stays, on the quantity, for the user to choose.
+        m_qty->setFocus(Qt::OtherFocusReason);
+        m_qty->selectAll();
+        return false;
+    }
     return true;
 }
 
 bool OrderItemDetail::commitLine()
 {
     // A box that cannot be read would stop the line half written: each says what it expects first.
-    if (!checkDetailFields())
+    // Every action needs the product, its price, how many and its description.
+    if (!checkDetailFields() || !checkRequiredFields())
         return false;
     gOrderItem().strCredit_flag = QStringLiteral("n");
     bool stored = false;

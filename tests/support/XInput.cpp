@@ -39,6 +39,14 @@ KeySym keySym(Qt::Key key)
         return XK_period;
     case Qt::Key_Comma:
         return XK_comma;
+    case Qt::Key_Left:
+        return XK_Left;
+    case Qt::Key_Right:
+        return XK_Right;
+    case Qt::Key_Up:
+        return XK_Up;
+    case Qt::Key_Down:
+        return XK_Down;
     default:
         throw std::invalid_argument("XInput: no key sym for this key");
     }

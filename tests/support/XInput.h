@@ -25,7 +25,7 @@ public:
     /// A left click in the middle of `widget`.
     void click(const QWidget &widget);
     /// One key press and release with its modifiers held (Shift, Control, Alt); keys: letters,
-    /// digits, Return, Enter, Tab, Escape, Backspace, Space, period and comma.
+    /// digits, Return, Enter, Tab, Escape, Backspace, Space, period, comma and the four arrows.
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     /// Types `text` (lower-case letters, digits, '.', ',') key by key.
     void type(const QString &text);

@@ -138,7 +138,7 @@ TEST_F(BackOrder, existingOrderKeepsItsHeaderAndTakesTheLineOrItsQuantity)
     EXPECT_EQ(number("SELECT count(*) AS n FROM orders"), 4);  // order 0 and the three above
 
     // A second product back-ordered to the same order: a line of its own, the notice only once.
-    addLine({.order = 100, .product = 60});
+    addLine({.order = 100, .product = 60, .quantity = 2});
     ASSERT_EQ(backOrder(request(60)).value.outcome, BackOrderOutcome::Added);
     EXPECT_EQ(linesOf(200), QStringLiteral("50x5 60x2"));
     EXPECT_EQ(message(200), QStringLiteral("Hi ") + QLatin1String(Notice));
@@ -313,6 +313,33 @@ TEST_F(BackOrder, creditLinesAndLinesMovedBeforeStayWhereTheyAre)
     EXPECT_EQ(errorBoxes(), 0);
 }
 
+TEST_F(BackOrder, aLineMovesWithItsWholeQuantityOrNotAtAll)
+{
+    // Order 100's line of product 50 holds two: a part of it would leave the rest on neither order.
+    const QString before = snapshot();
+    for (const qint16 typed : {qint16(1), qint16(3), qint16(0)}) {
+        SCOPED_TRACE(typed);
+        BackOrderRequest part = request();
+        part.line.Qty = typed;
+        const AccessResult<BackOrderResult> run = backOrder(part);
+        EXPECT_EQ(run.status, AccessStatus::Done);
+        EXPECT_EQ(run.value.outcome, BackOrderOutcome::QuantityDiffers);
+        EXPECT_EQ(run.value.lineQuantity, 2);
+        EXPECT_EQ(snapshot(), before);
+    }
+    // A product the open order has no line of moves as requested.
+    BackOrderRequest unlisted = request(60);
+    unlisted.line.Qty = 3;
+    ASSERT_EQ(backOrder(unlisted).value.outcome, BackOrderOutcome::Created);
+    EXPECT_EQ(linesOf(101), QStringLiteral("60x3"));
+    ASSERT_EQ(backOrder(request()).value.outcome, BackOrderOutcome::Added);
+    EXPECT_EQ(texts("SELECT product_key || 'x' || item_quantity AS t FROM order_item WHERE order_no = 101 "
+                    "ORDER BY product_key"),
+              QStringLiteral("50x2 60x3"));
+    EXPECT_EQ(line(100), QStringLiteral("0|m|1|10|7|8.56|33|n"));
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
 TEST_F(BackOrder, aLineOfTheSameProductMergesOnlyAtTheSameTermsAndARefusalNamesWhatDiffers)
 {
     struct Case {
@@ -349,14 +376,14 @@ TEST_F(BackOrder, aLineOfTheSameProductMergesOnlyAtTheSameTermsAndARefusalNamesW
         exec("DELETE FROM order_item WHERE order_no = 200");
         exec("DELETE FROM orders WHERE order_no = 200");
         exec("DELETE FROM order_item WHERE order_no = 100");
-        addLine({.order = 100, .product = 50, .quantity = 2});
+        const QStringList moved = QString::fromLatin1(c.moved).split(u'|');
+        addLine({.order = 100, .product = 50, .quantity = moved[5].toLongLong()});  // it moves whole
         addOrder({.number = 200, .customer = 2, .campaign = QStringLiteral("2005-08")});
         const QStringList held = QString::fromLatin1(c.held).split(u'|');
         addLine({.order = 200, .product = 50, .quantity = held[5].toLongLong(), .price = held[0]});
         exec("UPDATE order_item SET discount_type_id = ?, item_discount_amt = ?, tax1_rate = ?, tax2_rate = ?, "
              "item_tax_compound = ? WHERE order_no = 200",
              {held[1].toLongLong(), held[2], held[3], held[4], held[6]});
-        const QStringList moved = QString::fromLatin1(c.moved).split(u'|');
         BackOrderRequest r = request();
         r.line.Price = moved[0];
         r.line.Discount_Type = moved[1];

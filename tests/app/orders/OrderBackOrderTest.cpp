@@ -388,3 +388,66 @@ TEST_P(OrderBackOrderItemScreenTest, movesABilledLineOnceAndNeverACredit)
 
 INSTANTIATE_TEST_SUITE_P(Cases, OrderBackOrderItemScreenTest, ::testing::ValuesIn(ItemScreenMoves),
                          [](const ::testing::TestParamInfo<ItemScreenMove> &info) { return info.param.name; });
+
+TEST_F(OrderBackOrderTest, aBackOrderMovesTheLinesWholeQuantityOrNothing)
+{
+    // Order 10's line of product 101 holds two: one or three typed would leave a unit on neither
+    // order, or move one the order never had.
+    struct Case {
+        const char *language;
+        const char *typed;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"english", "1",
+         "A back order moves the whole line, that is its quantity of 2, not 1. Move the line with its quantity of 2, "
+         "or first change the line's quantity with the Update action. Nothing was changed."},
+        {"french", "3",
+         "Une mise en attente déplace toute la ligne, soit sa quantité de 2, et non 3. Déplacez la ligne avec sa "
+         "quantité de 2, ou modifiez d'abord la quantité de la ligne avec l'action Mettre à jour. Rien n'a été "
+         "modifié."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(c.language);
+        ui.clear();
+        orders::OrderDetail &screen = showOrder(10);
+        grid(screen, "gridItems").setRow(1);  // product 101
+        const QString before = snapshot();
+        bool refused = false;
+        thenOnModal(
+            [&](QDialog &item) {
+                QLineEdit &qty = box(item, "txtQty");
+                qty.setText(QLatin1String(c.typed));
+                option(item, "optShort").setChecked(true);
+                button(item, "cmdOK").click();
+                ASSERT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
+                EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Warning);
+                EXPECT_EQ(snapshot(), before);
+                // The screen stays as typed, on the quantity.
+                EXPECT_TRUE(item.isVisible());
+                EXPECT_EQ(QApplication::focusWidget(), &qty);
+                EXPECT_EQ(qty.text(), QLatin1String(c.typed));
+                EXPECT_TRUE(option(item, "optShort").isChecked());
+                refused = true;
+                // The whole line then moves.
+                ui.clear();
+                qty.setText(QStringLiteral("2"));
+                button(item, "cmdOK").click();
+                EXPECT_FALSE(item.isVisible());
+            },
+            QStringLiteral("OrderItemDetail"));
+        button(screen, "cmdEditProduct").click();
+        flush();
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(messages().size(), 1);  // which order took it
+        EXPECT_EQ(lineOf(10), QStringLiteral("2x0m"));
+        EXPECT_EQ(receivingLines(), QStringLiteral("12:101x2@10yn"));
+        // Back to the line of two at 10.00 for the next language.
+        OrderFixture::exec("DELETE FROM order_item WHERE order_no = 12");
+        OrderFixture::exec("DELETE FROM orders WHERE order_no = 12");
+        OrderFixture::exec("UPDATE order_item SET item_price = '10.00', item_inventory_flag = 'n' "
+                           "WHERE order_no = 10 AND product_key = 101");
+        OrderFixture::exec("UPDATE orders SET order_invoice_message = NULL WHERE order_no = 10");
+    }
+}

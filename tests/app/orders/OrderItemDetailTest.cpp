@@ -222,7 +222,7 @@ TEST_F(OrderItemDetailTest, fieldChecksFillRefuseAndColourInTheWorkingLanguage)
         {"empty first rate", "txtGST", &orders::OrderItemDetail::txtGST_LostFocus, " ", "0", nullptr, nullptr},
         {"empty page", "txtPage", &orders::OrderItemDetail::txtPage_LostFocus, "", "0", nullptr, nullptr},
         {"empty second rate", "txtPST", &orders::OrderItemDetail::txtPST_LostFocus, "", "0", nullptr, nullptr},
-        {"empty quantity", "txtQty", &orders::OrderItemDetail::txtQty_LostFocus, "", "1", nullptr, nullptr},
+        {"empty quantity stays", "txtQty", &orders::OrderItemDetail::txtQty_LostFocus, "", "", nullptr, nullptr},
         {"empty price stays", "txtPrice", &orders::OrderItemDetail::txtPrice_LostFocus, "", "", nullptr, nullptr},
         {"price in letters", "txtPrice", &orders::OrderItemDetail::txtPrice_LostFocus, "abc", "abc",
          "Please enter a valid price.", "S'il vous plaît entrer un prix valide."},
@@ -515,11 +515,12 @@ TEST_F(OrderItemDetailTest, modifyLandsInTheQuantityAndTabPassesTheLockedBoxes)
         QStringLiteral("OrderItemDetail"));
     button(screen, "cmdEditProduct").click();
     flush();
-    // A line as it is entered: quantity, price, discount, rates, OK; then the action, the page, the
-    // other buttons, and round again. The product's boxes, locked on a modified line, and the
-    // read-only ones are never a stop; nor is the discount box, locked while the line has no discount.
-    EXPECT_EQ(reached, (QStringList{"txtQty", "txtPrice", "cboDiscountType", "txtGST", "txtPST", "cmdOK", "optAdd",
-                                    "txtPage", "cmdHelp", "cmdCancel", "txtQty", "txtPrice", "txtQty"}));
+    // The screen's steps as a line is entered: quantity, price, discount, page, rates; the action;
+    // OK and the other buttons, and round again. The product's boxes, locked on a modified line,
+    // and the read-only ones are never a stop; nor is the discount box, locked while the line has
+    // no discount.
+    EXPECT_EQ(reached, (QStringList{"txtQty", "txtPrice", "cboDiscountType", "txtPage", "txtGST", "txtPST", "optAdd",
+                                    "cmdOK", "cmdHelp", "cmdCancel", "txtQty", "txtPrice", "txtQty"}));
     EXPECT_TRUE(messages().isEmpty());  // every box left passed its check
 }
 
@@ -531,7 +532,7 @@ TEST_F(OrderItemDetailTest, enterAfterAProductNumberGoesToTheQuantityAndTabOnToO
         ASSERT_EQ(QApplication::focusWidget(), &number);
         QTest::keyClicks(&number, QStringLiteral("101"));
         QTest::keyClick(&number, Qt::Key_Return);
-        for (int step = 0; step < 7; ++step) {
+        for (int step = 0; step < 8; ++step) {
             QWidget *focused = QApplication::focusWidget();
             ASSERT_TRUE(focused);
             reached << focused->objectName();
@@ -540,7 +541,8 @@ TEST_F(OrderItemDetailTest, enterAfterAProductNumberGoesToTheQuantityAndTabOnToO
         button(item, "cmdCancel").click();
     });
     // No discount yet: its locked box is no stop.
-    EXPECT_EQ(reached, (QStringList{"txtQty", "txtPrice", "cboDiscountType", "txtGST", "txtPST", "cmdOK", "optAdd"}));
+    EXPECT_EQ(reached, (QStringList{"txtQty", "txtPrice", "cboDiscountType", "txtPage", "txtGST", "txtPST", "optAdd",
+                                    "cmdOK"}));
 }
 
 TEST_F(OrderItemDetailTest, aCreditLinesDiscountIsHeldToItsAmountInAddAndUpdateMode)
@@ -779,36 +781,60 @@ TEST_F(OrderItemDetailTest, okWithABoxTheLineNeedsEmptySaysWhichAndKeepsTheScree
     OrderFixture::addOrder({12, 5, QStringLiteral("2005-01")});  // new lines go here
     const QString noFrenchDescription = QString::fromUtf8(
         "Ce produit n'a pas de description en français. Entrez-en une d'abord dans l'écran des produits.");
+    const QString noQuantity = QStringLiteral("Please enter a valid quantity.");
+    const QString noQuantityFrench = QString::fromUtf8("Veuillez entrer une quantité valide.");
+    const QString noPrice = QStringLiteral("Please enter a valid price.");
     struct Case {
         const char *name;
         const char *language;
-        bool update;          // order 11's line of product 103, else a new line on order 12
+        bool update;          // order 11's line of product 103 (two), else a new line on order 12
         const char *product;  // retrieved on a new line
+        const char *action;   // the action chosen before OK
         const char *blanked;  // a box emptied before OK
         const char *refusedBox;
         QString message;
     };
     const Case cases[] = {
-        {"French, new line", "french", false, "103", nullptr, "txtProduct", noFrenchDescription},
-        {"French, modified line", "french", true, nullptr, nullptr, "txtProduct", noFrenchDescription},
-        {"no price", "english", false, "101", "txtPrice", "txtPrice",
-         QStringLiteral("Please enter a valid price.")},
-        {"no product number", "french", false, "101", "txtProductId", "txtProductId",
+        {"French, new line", "french", false, "103", "optAdd", nullptr, "txtProduct", noFrenchDescription},
+        {"French, modified line", "french", true, nullptr, "optAdd", nullptr, "txtProduct", noFrenchDescription},
+        {"no price", "english", false, "101", "optAdd", "txtPrice", "txtPrice", noPrice},
+        {"no product number", "french", false, "101", "optAdd", "txtProductId", "txtProductId",
          QString::fromUtf8("S'il vous plaît entrer un numéro de produit valide (chiffres seulement).")},
+        {"no quantity, new line", "english", false, "101", "optAdd", "txtQty", "txtQty", noQuantity},
+        {"no quantity, modified line", "french", true, nullptr, "optAdd", "txtQty", "txtQty", noQuantityFrench},
+        {"credit without a quantity", "english", false, "101", "optCredit", "txtQty", "txtQty", noQuantity},
+        {"credit without a price", "french", true, nullptr, "optCredit", "txtPrice", "txtPrice",
+         QString::fromUtf8("S'il vous plaît entrer un prix valide.")},
+        {"back order without a price", "english", true, nullptr, "optShort", "txtPrice", "txtPrice", noPrice},
+        {"back order without a quantity", "french", true, nullptr, "optShort", "txtQty", "txtQty", noQuantityFrench},
+        {"back order without a description", "french", true, nullptr, "optShort", nullptr, "txtProduct",
+         noFrenchDescription},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         setLanguage(c.language);
         ui.clear();
-        const QString linesBefore = OrderFixture::linesOf(11) + u'/' + OrderFixture::linesOf(12);
+        const auto database = [] {
+            return OrderFixture::linesOf(11) + u'/' + OrderFixture::linesOf(12) + u'/' +
+                   OrderFixture::texts("SELECT order_no || ':' || ifnull(order_invoice_message, '') AS t "
+                                       "FROM orders ORDER BY order_no");
+        };
+        const QString linesBefore = database();
         bool checked = false;
         const auto steps = [&](QDialog &item) {
             if (c.product)
                 retrieve(item, c.product);
             QLineEdit &qty = box(item, "txtQty");
-            qty.setText(QStringLiteral("3"));
-            if (c.blanked)
-                box(item, c.blanked).clear();
+            qty.setText(QStringLiteral("2"));
+            option(item, c.action).setChecked(true);
+            if (c.blanked) {
+                // Emptied and left, as the user does: the box keeps what was typed, nothing.
+                QLineEdit &blanked = box(item, c.blanked);
+                blanked.setFocus(Qt::OtherFocusReason);
+                blanked.clear();
+                button(item, "cmdHelp").setFocus(Qt::TabFocusReason);
+                EXPECT_TRUE(blanked.text().isEmpty());
+            }
             ui.clear();
             button(item, "cmdOK").click();
             ASSERT_EQ(messages(), QStringList{c.message});
@@ -818,7 +844,8 @@ TEST_F(OrderItemDetailTest, okWithABoxTheLineNeedsEmptySaysWhichAndKeepsTheScree
             EXPECT_TRUE(button(item, "cmdOK").isEnabled());
             EXPECT_EQ(QApplication::focusWidget(), &box(item, c.refusedBox));
             EXPECT_TRUE(shell::isMarkedInvalid(box(item, c.refusedBox)));
-            EXPECT_EQ(qty.text(), u"3");
+            EXPECT_EQ(qty.text(), &box(item, c.refusedBox) == &qty ? u"" : u"2");
+            EXPECT_TRUE(option(item, c.action).isChecked());
             checked = true;
             if (c.product) {
                 retrieve(item, "102");  // another product: its line starts unmarked
@@ -837,7 +864,7 @@ TEST_F(OrderItemDetailTest, okWithABoxTheLineNeedsEmptySaysWhichAndKeepsTheScree
             onNewLine(12, steps);
         }
         EXPECT_TRUE(checked);
-        EXPECT_EQ(OrderFixture::linesOf(11) + u'/' + OrderFixture::linesOf(12), linesBefore);
+        EXPECT_EQ(database(), linesBefore);
     }
 
     // In English the same product has its description: its line is added.

@@ -200,6 +200,7 @@ TEST_F(OrderScreenXTest, aRateTypedThenSaveClickedIsStoredWhateverTheAnswer)
         input.click(button(screen, "cmdClose"));
         EXPECT_TRUE(waitFor([&] { return closingAsked || closed(); }));
         EXPECT_FALSE(closingAsked);
+        m_steps = std::make_unique<QObject>();  // a watch still waiting must not outlive this round
         leave();
     }
 }
@@ -331,6 +332,84 @@ TEST_F(OrderScreenXTest, enterOnTheFocusedOkAddsTheLine)
     EXPECT_EQ(OrderFixture::texts("SELECT item_quantity AS t FROM order_item WHERE order_no = 11"),
               QStringLiteral("2"));
     leave();
+}
+
+TEST_F(OrderScreenXTest, tabOnTheItemScreenGoesThroughTheActionsToOkAndClose)
+{
+    // Order 10's line of product 101, two at 10.00, opened with Modify: the focus in the quantity.
+    // The action is chosen with the arrow keys; Tab then goes on to OK, and Enter commits.
+    struct Case {
+        const char *name;
+        const char *language;
+        int rights;        // arrow presses on the action options; -1: Tab on round the screen
+        QStringList path;  // the focus, box by box
+        const char *line;  // order 10's line of product 101 afterwards: "quantity price credit inventory"
+    };
+    const QStringList steps{"txtQty", "txtPrice", "cboDiscountType", "txtPage", "txtGST", "txtPST", "optAdd"};
+    const Case cases[] = {
+        {"round the screen", "english", -1, steps + QStringList{"cmdOK", "cmdHelp", "cmdCancel", "txtQty"},
+         "2 10 n n"},
+        {"credit", "french", 1, steps + QStringList{"optCredit", "cmdOK"}, "2 10 y n"},
+        {"back order", "english", 2, steps + QStringList{"optCredit", "optShort", "cmdOK"}, "2 0 n m"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setLanguage(c.language);
+        orders::OrderDetail &screen = open(10);
+        grid(screen, "gridItems").setRow(1);
+        QStringList reached;
+        QWidget *item = nullptr;
+        int rights = c.rights;
+        std::function<void(int)> walk = [&](int left) {
+            QWidget *from = QApplication::focusWidget();
+            reached << (from ? from->objectName() : QString());
+            if (left == 0 || reached.size() == c.path.size()) {
+                // Round the screen nothing changed: Esc closes unasked. Otherwise Enter on OK.
+                input.key(c.rights < 0 ? Qt::Key_Escape : Qt::Key_Return);
+                return;
+            }
+            const bool choosing = from && from->inherits("QRadioButton") && rights > 0;
+            if (choosing)
+                --rights;
+            input.key(choosing ? Qt::Key_Right : Qt::Key_Tab);
+            when("the focus moving on", [from] { return QApplication::focusWidget() != from; },
+                 [&walk, left] { walk(left - 1); });
+        };
+        when("the item screen",
+             [&item] {
+                 item = activeModal("OrderItemDetail");
+                 return item && item->focusWidget() == &box(*item, "txtQty");
+             },
+             [&walk] { walk(15); });
+        // The back order tells which order took the product; nothing else asks anything.
+        QStringList asked;
+        when("a message over the item screen",
+             [] {
+                 QWidget *modal = QApplication::activeModalWidget();
+                 return modal && modal->objectName() != u"OrderItemDetail" && modal->isActiveWindow()
+                        && modal->focusWidget();
+             },
+             [this, &asked] {
+                 asked << QApplication::activeModalWidget()->objectName();
+                 input.key(Qt::Key_Return);
+             });
+        input.click(button(screen, "cmdEditProduct"));
+
+        EXPECT_TRUE(waitFor([&] { return item && !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(reached, c.path);
+        EXPECT_EQ(asked, c.rights == 2 ? QStringList{"messageBox"} : QStringList());
+        EXPECT_EQ(OrderFixture::text("SELECT item_quantity || ' ' || printf('%g', item_price) || ' ' || "
+                                     "item_credit_flag || ' ' || item_inventory_flag AS t FROM order_item "
+                                     "WHERE order_no = 10 AND product_key = 101"),
+                  QLatin1String(c.line));
+        m_steps = std::make_unique<QObject>();  // the watch for the back order's message ends here
+        leave();
+        // Back to the line of two at 10.00, and no order of the next campaign.
+        OrderFixture::exec("UPDATE order_item SET item_price = '10.00', item_credit_flag = 'n', "
+                           "item_inventory_flag = 'n' WHERE order_no = 10 AND product_key = 101");
+        OrderFixture::exec("DELETE FROM order_item WHERE order_no > 11");
+        OrderFixture::exec("DELETE FROM orders WHERE order_no > 11");
+    }
 }
 
 } // namespace
