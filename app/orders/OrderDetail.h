@@ -214,6 +214,11 @@ private:
     void clearCustomerMarkWhenChosen();
     void offerExemptions(const QString &message);
     void offerReturnedCustomersDefaults();
+    /// The processing charge of the customer just chosen (gCustomer()), however she was chosen:
+    /// on an order without charge nothing changes; without a charge of her own (or with the
+    /// default's) the order takes the default; a charge of her own, 0 included, is offered with
+    /// `question`.
+    void offerCustomersCharge(const QString &question);
     /// The customer of txtCustomerID selected again in the refilled lists; txtCustomerID "1" when
     /// that customer is no longer listed.
     void showOrdersCustomerAgain();

@@ -202,24 +202,30 @@ void OrderDetail::cboCustomer_LostFocus()
             if (customer.PST_Exempt == u"n")
                 m_tax2->setText(settings.Tax2_Amount);
         }
-        const basic::Language language = workingLanguage();
-        // No charge on the order: the customer's own charge is not offered, nor the default written.
-        if (basic::tryCDbl(m_charge->text(), language).value_or(basic::Val(m_charge->text())) != 0) {
-            const QString own = customer.Processing_Charge;
-            if (!own.trimmed().isEmpty() && own != settings.Processing_Charge && own.trimmed() != u"0") {
-                const QString question =
-                    english
-                        ? QStringLiteral("This customer has a unique processing charge. Would you like to use it ?")
-                        : QStringLiteral("Ce client à un de frais de traitement unique. Est-ce que vous voulez "
-                                         "l'utiliser ?");
-                if (ask(question))
-                    m_charge->setText(shownCharge(own));
-            } else {
-                m_charge->setText(shownCharge(settings.Processing_Charge));
-            }
-        }
+        offerCustomersCharge(english ? QStringLiteral("This customer has a unique processing charge. Would you "
+                                                      "like to use it ?")
+                                     : QStringLiteral("Ce client à un de frais de traitement unique. Est-ce que "
+                                                      "vous voulez l'utiliser ?"));
         takeCustomersTaxes();
     });
+}
+
+void OrderDetail::offerCustomersCharge(const QString &question)
+{
+    // One rule whichever way she was chosen (list, typing, Find or New customer).
+    const QString shown = m_charge->text();
+    if (basic::tryCDbl(shown, workingLanguage()).value_or(basic::Val(shown)) == 0)
+        return;  // no charge on the order: her own is not offered, nor the default written
+    const QString own = gCustomer().Processing_Charge;
+    const QString standard = gPreference().Processing_Charge;
+    if (own.trimmed().isEmpty() || own == standard) {
+        // No charge of her own (her box was left empty), or hers is the default: the default.
+        m_charge->setText(shownCharge(standard));
+        return;
+    }
+    // A charge she was given, 0 included, is hers to take.
+    if (ask(question))
+        m_charge->setText(shownCharge(own));
 }
 
 void OrderDetail::takeCustomersTaxes()
@@ -240,10 +246,8 @@ void OrderDetail::offerReturnedCustomersDefaults()
         offerExemptions(QStringLiteral(
             "This customer is exempt from taxes. Would you like to change the default tax amount to 0% ?"));
     }
-    const QString own = gCustomer().Processing_Charge;
-    if (!own.trimmed().isEmpty() &&
-        ask(QStringLiteral("This customer has a default processing charge. Would you like to use it ?")))
-        m_charge->setText(shownCharge(own));
+    offerCustomersCharge(
+        QStringLiteral("This customer has a default processing charge. Would you like to use it ?"));
     takeCustomersTaxes();
 }
 
