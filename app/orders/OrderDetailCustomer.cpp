@@ -61,13 +61,10 @@ bool isExempt(const CustomerObject &customer)
 
 int OrderDetail::lookupCustomer(const QString &name)
 {
-    int found = -1;
-    for (int i = 0; !name.isEmpty() && i < m_customerList->count(); ++i) {
-        if (db::beginsWithTyped(m_customerList->item(i)->text(), name)) {
-            found = i;
-            break;
-        }
-    }
+    // A whole name is its customer's (the first of her namesakes) before any longer name it begins.
+    int found = m_customer->findWhole(name);
+    if (found < 0)
+        found = m_customer->findPrefix(name);
     m_customerList->setCurrentRow(found);
     return found;
 }
@@ -93,8 +90,14 @@ bool OrderDetail::keepsChosenCustomer(const QString &typed) const
     if (typed == m_chosenCustomerText)
         return true;  // the box still names her: nothing to look up
     const int row = customerRow(m_chosenCustomerId);
-    return row >= 0 && !typed.trimmed().isEmpty()
-           && db::beginsWithTyped(m_customerList->item(row)->text(), typed);
+    if (row < 0 || typed.trimmed().isEmpty())
+        return false;
+    // A whole name names exactly the customers filed under it: she stays only if she is one of
+    // them ("Adams, Ann" is not "Adams, Anne", whose name it begins). A text that is nobody's
+    // whole name keeps her when it begins hers.
+    if (m_customer->findWhole(typed) >= 0)
+        return m_customer->findWhole(typed, row) == row;
+    return db::beginsWithTyped(m_customerList->item(row)->text(), typed);
 }
 
 QString OrderDetail::customerNamedBy(const QString &typed)
@@ -120,11 +123,16 @@ void OrderDetail::rememberChosenCustomer(const QString &id)
     m_pickedCustomerRow = -1;
 }
 
-void OrderDetail::showReturnedCustomer(const QString &id, const QString &fileBy)
+void OrderDetail::selectCustomerRow(int row)
 {
-    const int row = customerRow(id);
+    // Both lists on her row: the arrow keys and the wheel step from her, not from the top.
     m_customerList->setCurrentRow(row);
     m_customer->setCurrentIndex(row);
+}
+
+void OrderDetail::showReturnedCustomer(const QString &id, const QString &fileBy)
+{
+    selectCustomerRow(customerRow(id));
     m_customer->setEditText(fileBy);
     m_customerId->setText(id);
 }
