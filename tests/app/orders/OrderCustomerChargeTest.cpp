@@ -58,18 +58,23 @@ TEST_F(OrderCustomerChargeTest, everyWayOfChoosingHerTreatsHerChargeAlike)
         {"Dion, Noe", "dion, n", "3.25", "3.25"},
     };
     enum class Road { New, Typed, List, Find };
-    const std::pair<Road, const char *> roads[] = {
+    struct Way {
+        Road road;
+        const char *name;
+    };
+    const Way ways[] = {
         {Road::New, "New customer"},
         {Road::Typed, "typed"},
         {Road::List, "list"},
         {Road::Find, "Find customer"},
     };
     for (const Customer &c : customers) {
-        for (const auto &[road, roadName] : roads) {
+        for (const Way &way : ways) {
+            const Road road = way.road;
             for (const char *language : {"english", "french"}) {
                 if (road == Road::New && language[0] == 'f')
                     continue;  // she is made once
-                SCOPED_TRACE(testing::Message() << c.fileAs << ", " << roadName << ", " << language);
+                SCOPED_TRACE(testing::Message() << c.fileAs << ", " << way.name << ", " << language);
                 setLanguage(language);
                 const bool french = language[0] == 'f';
                 ui.clear();
