@@ -119,7 +119,9 @@ public:
     /// question takes the focus from no box, yet must store what leaving it would have made.
     void leaveFocusedBox();
     bool txtBirthdate_LostFocus();
+    /// A blank discount becomes 0.
     bool txtDiscount_LostFocus();
+    /// A blank charge is emptied and stays so: no charge of her own, where 0 is one.
     bool txtProcessing_LostFocus();
     void txtFirst_LostFocus();
     void txtMiddle_LostFocus();

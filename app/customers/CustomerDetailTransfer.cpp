@@ -284,8 +284,6 @@ bool CustomerDetail::holdsItsNumber(const QLineEdit &field) const
 
 bool CustomerDetail::checkAmount(QLineEdit &field, const QString &english, const QString &french)
 {
-    if (field.text().trimmed().isEmpty())
-        field.setText(QStringLiteral("0"));
     if (!holdsItsNumber(field))
         return refuseField(field, english, french);
     shell::markField(field, true);
@@ -294,6 +292,8 @@ bool CustomerDetail::checkAmount(QLineEdit &field, const QString &english, const
 
 bool CustomerDetail::txtDiscount_LostFocus()
 {
+    if (m_discount->text().trimmed().isEmpty())
+        m_discount->setText(QStringLiteral("0"));
     return checkAmount(*m_discount,
                        QStringLiteral("Please enter a valid discount amount. The value must be a number (Without the % "
                                       "symbol) indicating a percentage discount."),
@@ -303,6 +303,10 @@ bool CustomerDetail::txtDiscount_LostFocus()
 
 bool CustomerDetail::txtProcessing_LostFocus()
 {
+    // An empty box stays empty: she has no charge of her own and her orders take the default
+    // one, where a 0 typed is a charge of 0 she was given.
+    if (m_processing->text().trimmed().isEmpty())
+        m_processing->clear();
     return checkAmount(*m_processing, shell::processingChargeMessage(basic::Language::English),
                        shell::processingChargeMessage(basic::Language::French));
 }

@@ -22,7 +22,7 @@ public:
     QString GST_Exempt;         // customer_gst: "y" or "n"
     QString Discount_Type;      // discount_type_id
     QString Discount_Amt;       // customer_discount_amt
-    QString Processing_Charge;  // customer_processing_charge
+    QString Processing_Charge;  // customer_processing_charge: empty when she has no charge of her own
     QString strTerritory;       // customer_territory
 
     /// A new customer: Id "New", salutation "Mme." when `Language` is French

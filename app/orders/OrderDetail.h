@@ -199,11 +199,15 @@ private:
     QString customerIdAt(int row) const;
     /// The customer the box names on leaving it, selected in the hidden list; empty for none. An
     /// entry picked from the list is that customer; the chosen customer stays while the box shows
-    /// her text, and wins among the customers a changed text begins; else the first that matches.
+    /// her text. A changed text that is customers' whole name (as the searches fold it) names
+    /// them: she stays if she is one of them, else the first of them. A text that is nobody's
+    /// whole name keeps her when it begins her name, else the first customer it begins.
     QString customerNamedBy(const QString &typed);
     bool keepsChosenCustomer(const QString &typed) const;
     /// `id` is the order's customer from now on, under the text the box shows.
     void rememberChosenCustomer(const QString &id);
+    /// Row `row` (-1 for none) current in the box and the hidden list.
+    void selectCustomerRow(int row);
     /// The customer returned by the customer screens, by its number, in the box and both lists.
     void showReturnedCustomer(const QString &id, const QString &fileBy);
     /// A name that matches no customer: no customer is chosen, and the box is refused with the
@@ -214,6 +218,11 @@ private:
     void clearCustomerMarkWhenChosen();
     void offerExemptions(const QString &message);
     void offerReturnedCustomersDefaults();
+    /// The processing charge of the customer just chosen (gCustomer()), however she was chosen:
+    /// on an order without charge nothing changes; without a charge of her own (or with the
+    /// default's) the order takes the default; a charge of her own, 0 included, is offered with
+    /// `question`.
+    void offerCustomersCharge(const QString &question);
     /// The customer of txtCustomerID selected again in the refilled lists; txtCustomerID "1" when
     /// that customer is no longer listed.
     void showOrdersCustomerAgain();

@@ -61,13 +61,10 @@ bool isExempt(const CustomerObject &customer)
 
 int OrderDetail::lookupCustomer(const QString &name)
 {
-    int found = -1;
-    for (int i = 0; !name.isEmpty() && i < m_customerList->count(); ++i) {
-        if (db::beginsWithTyped(m_customerList->item(i)->text(), name)) {
-            found = i;
-            break;
-        }
-    }
+    // A whole name is its customer's (the first of her namesakes) before any longer name it begins.
+    int found = m_customer->findWhole(name);
+    if (found < 0)
+        found = m_customer->findPrefix(name);
     m_customerList->setCurrentRow(found);
     return found;
 }
@@ -93,8 +90,14 @@ bool OrderDetail::keepsChosenCustomer(const QString &typed) const
     if (typed == m_chosenCustomerText)
         return true;  // the box still names her: nothing to look up
     const int row = customerRow(m_chosenCustomerId);
-    return row >= 0 && !typed.trimmed().isEmpty()
-           && db::beginsWithTyped(m_customerList->item(row)->text(), typed);
+    if (row < 0 || typed.trimmed().isEmpty())
+        return false;
+    // A whole name names exactly the customers filed under it: she stays only if she is one of
+    // them ("Adams, Ann" is not "Adams, Anne", whose name it begins). A text that is nobody's
+    // whole name keeps her when it begins hers.
+    if (m_customer->findWhole(typed) >= 0)
+        return m_customer->findWhole(typed, row) == row;
+    return db::beginsWithTyped(m_customerList->item(row)->text(), typed);
 }
 
 QString OrderDetail::customerNamedBy(const QString &typed)
@@ -120,11 +123,16 @@ void OrderDetail::rememberChosenCustomer(const QString &id)
     m_pickedCustomerRow = -1;
 }
 
-void OrderDetail::showReturnedCustomer(const QString &id, const QString &fileBy)
+void OrderDetail::selectCustomerRow(int row)
 {
-    const int row = customerRow(id);
+    // Both lists on her row: the arrow keys and the wheel step from her, not from the top.
     m_customerList->setCurrentRow(row);
     m_customer->setCurrentIndex(row);
+}
+
+void OrderDetail::showReturnedCustomer(const QString &id, const QString &fileBy)
+{
+    selectCustomerRow(customerRow(id));
     m_customer->setEditText(fileBy);
     m_customerId->setText(id);
 }
@@ -202,24 +210,30 @@ void OrderDetail::cboCustomer_LostFocus()
             if (customer.PST_Exempt == u"n")
                 m_tax2->setText(settings.Tax2_Amount);
         }
-        const basic::Language language = workingLanguage();
-        // No charge on the order: the customer's own charge is not offered, nor the default written.
-        if (basic::tryCDbl(m_charge->text(), language).value_or(basic::Val(m_charge->text())) != 0) {
-            const QString own = customer.Processing_Charge;
-            if (!own.trimmed().isEmpty() && own != settings.Processing_Charge && own.trimmed() != u"0") {
-                const QString question =
-                    english
-                        ? QStringLiteral("This customer has a unique processing charge. Would you like to use it ?")
-                        : QStringLiteral("Ce client à un de frais de traitement unique. Est-ce que vous voulez "
-                                         "l'utiliser ?");
-                if (ask(question))
-                    m_charge->setText(shownCharge(own));
-            } else {
-                m_charge->setText(shownCharge(settings.Processing_Charge));
-            }
-        }
+        offerCustomersCharge(english ? QStringLiteral("This customer has a unique processing charge. Would you "
+                                                      "like to use it ?")
+                                     : QStringLiteral("Ce client à un de frais de traitement unique. Est-ce que "
+                                                      "vous voulez l'utiliser ?"));
         takeCustomersTaxes();
     });
+}
+
+void OrderDetail::offerCustomersCharge(const QString &question)
+{
+    // One rule whichever way she was chosen (list, typing, Find or New customer).
+    const QString shown = m_charge->text();
+    if (basic::tryCDbl(shown, workingLanguage()).value_or(basic::Val(shown)) == 0)
+        return;  // no charge on the order: her own is not offered, nor the default written
+    const QString own = gCustomer().Processing_Charge;
+    const QString standard = gPreference().Processing_Charge;
+    if (own.trimmed().isEmpty() || own == standard) {
+        // No charge of her own (her box was left empty), or hers is the default: the default.
+        m_charge->setText(shownCharge(standard));
+        return;
+    }
+    // A charge she was given, 0 included, is hers to take.
+    if (ask(question))
+        m_charge->setText(shownCharge(own));
 }
 
 void OrderDetail::takeCustomersTaxes()
@@ -240,10 +254,8 @@ void OrderDetail::offerReturnedCustomersDefaults()
         offerExemptions(QStringLiteral(
             "This customer is exempt from taxes. Would you like to change the default tax amount to 0% ?"));
     }
-    const QString own = gCustomer().Processing_Charge;
-    if (!own.trimmed().isEmpty() &&
-        ask(QStringLiteral("This customer has a default processing charge. Would you like to use it ?")))
-        m_charge->setText(shownCharge(own));
+    offerCustomersCharge(
+        QStringLiteral("This customer has a default processing charge. Would you like to use it ?"));
     takeCustomersTaxes();
 }
 

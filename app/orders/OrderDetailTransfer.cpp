@@ -146,6 +146,7 @@ void OrderDetail::showCustomer()
         m_customer->setCurrentIndex(-1);
         m_customer->setEditText(QString());
     } else {
+        selectCustomerRow(customerRow(gCustomer().Id.trimmed()));
         m_customer->setEditText(gCustomer().FileBy);
         if (gCustomer().FileBy.trimmed().isEmpty() && m_customer->count() > 0)
             m_customer->setCurrentIndex(0);

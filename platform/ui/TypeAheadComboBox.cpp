@@ -61,6 +61,20 @@ int TypeAheadComboBox::findPrefix(const QString &prefix, int from) const
     return -1;
 }
 
+int TypeAheadComboBox::findWhole(const QString &text, int from) const
+{
+    const QStringView typed = QStringView(text).trimmed();
+    if (typed.isEmpty())
+        return -1;
+    const QString wanted = db::searchKey(typed);
+    const std::vector<QString> &keys = entryKeys();
+    for (std::size_t i = std::size_t(std::max(from, 0)); i < keys.size(); ++i) {
+        if (QStringView(keys[i]).trimmed() == wanted)
+            return int(i);
+    }
+    return -1;
+}
+
 void TypeAheadComboBox::completeText()
 {
     const QString typed = lineEdit()->text();

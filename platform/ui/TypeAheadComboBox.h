@@ -38,6 +38,9 @@ public:
     /// The first entry from `from` on that begins with `prefix` by the search rule above, or -1;
     /// an empty (or blank) prefix finds nothing.
     int findPrefix(const QString &prefix, int from = 0) const;
+    /// The first entry from `from` on whose whole text is `text` by the same rule (blanks around
+    /// either aside), or -1; a blank text finds nothing.
+    int findWhole(const QString &text, int from = 0) const;
 
     /// Runs the completion on the current text and caret, as typing does.
     void completeText();

@@ -7,6 +7,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -101,6 +102,20 @@ void XInput::click(const QWidget &widget)
     XTestFakeMotionEvent(m_display->x, -1, at.x(), at.y(), CurrentTime);
     XTestFakeButtonEvent(m_display->x, 1, True, CurrentTime);
     XTestFakeButtonEvent(m_display->x, 1, False, CurrentTime);
+    XSync(m_display->x, False);
+}
+
+void XInput::wheel(const QWidget &widget, int notches)
+{
+    if (!m_display->x)
+        return;
+    const QPoint at = widget.mapToGlobal(widget.rect().center());
+    XTestFakeMotionEvent(m_display->x, -1, at.x(), at.y(), CurrentTime);
+    const unsigned int button = notches < 0 ? 4 : 5;  // X's wheel away from and towards the user
+    for (int i = 0; i < std::abs(notches); ++i) {
+        XTestFakeButtonEvent(m_display->x, button, True, CurrentTime);
+        XTestFakeButtonEvent(m_display->x, button, False, CurrentTime);
+    }
     XSync(m_display->x, False);
 }
 

@@ -24,6 +24,9 @@ public:
 
     /// A left click in the middle of `widget`.
     void click(const QWidget &widget);
+    /// Turns the mouse wheel over the middle of `widget` by `notches`: positive towards the user
+    /// (down the list), negative away.
+    void wheel(const QWidget &widget, int notches);
     /// One key press and release with its modifiers held (Shift, Control, Alt); keys: letters,
     /// digits, Return, Enter, Tab, Escape, Backspace, Space, period, comma and the four arrows.
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

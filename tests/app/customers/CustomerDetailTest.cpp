@@ -243,7 +243,8 @@ TEST_F(CustomerDetailTest, birthdateAndAmountChecksInBothLanguages)
         {"txtDiscount", "  ", "0", true},
         {"txtDiscount", "12", "12", true},
         {"txtDiscount", "abc", "abc", false},
-        {"txtProcessing", "", "0", true},
+        {"txtProcessing", "  ", "", true},  // no charge of her own, unlike the discount
+        {"txtProcessing", "0", "0", true},
         {"txtProcessing", "x1", "x1", false},
     };
     const char *english[] = {
@@ -331,6 +332,36 @@ TEST_F(CustomerDetailTest, theDiscountAndChargeAreStoredAsTypedOrRefusedWithThei
                 }
             }
         }
+    }
+}
+
+TEST_F(CustomerDetailTest, aChargeBoxLeftEmptyIsStoredEmptyAndATypedZeroIsAChargeOfZero)
+{
+    // Her orders take the default charge when she has none of her own; a 0 typed is hers.
+    struct Case {
+        const char *typed;
+        const char *stored;
+        const char *shownAgain;  // in French
+    };
+    const Case cases[] = {{"", "", ""}, {"  ", "", ""}, {"0", "0", "0,00"}, {"3,25", "3.25", "3,25"}};
+    setLanguage("french");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("'") + c.typed + "'");
+        fx::exec("UPDATE customer SET customer_processing_charge = '2.5' WHERE customer_id = 2");
+        ui.clear();
+        open(QStringLiteral("2"), [&](QDialog &s) {
+            QLineEdit &field = box(s, "txtProcessing");
+            field.clear();
+            QTest::keyClicks(&field, QString::fromUtf8(c.typed));
+            leave(field);
+            element(s, "cmdMenu", 0).click();
+        });
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_EQ(fx::text("SELECT customer_processing_charge AS t FROM customer WHERE customer_id = 2"),
+                  QLatin1String(c.stored));
+        open(QStringLiteral("2"), [&](QDialog &s) {
+            EXPECT_EQ(box(s, "txtProcessing").text(), QLatin1String(c.shownAgain));
+        });
     }
 }
 

@@ -127,6 +127,7 @@ TEST_F(OrderNamesakeTest, findCustomerChoosingTheSecondNamesakeByHerRowKeepsHer)
         QTest::mouseClick(&button(s, "cmdFindCustomer"), Qt::LeftButton);
         flush();
         EXPECT_EQ(box(s, "txtCustomerID").text().trimmed(), u"6");
+        EXPECT_EQ(list(s, "cboCustomer").currentIndex(), 1);  // her row: the arrow keys step from her
         ui.clear();
 
         // The focus passes back through the box and on.

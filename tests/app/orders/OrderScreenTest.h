@@ -70,6 +70,8 @@ protected:
             CustomerFixture::addPhone(id, id, 0, QStringLiteral("555-000%1").arg(id));  // the customer search lists phones
             ++id;
         }
+        // Saved with the charge box left empty: no charge of their own, but Baker's.
+        CustomerFixture::exec("UPDATE customer SET customer_processing_charge = ''");
         CustomerFixture::exec("UPDATE customer SET customer_gst = 'y', customer_pst = 'y', "
                               "customer_processing_charge = '4.00' WHERE customer_id = 3");
         CustomerFixture::exec("UPDATE system_information SET tax1_amount = '5', tax2_amount = '7.5', "

@@ -145,6 +145,72 @@ protected:
 
     static QLabel &label(const QWidget &screen, const char *name) { return child<QLabel>(screen, name); }
 
+    /// A second "Adams, Ann" (6) with her own charge of 7.77, whose order 13 was taken at 5 / 9.5
+    /// with one line; "Adams, Anne" (7) without a charge of her own, whose order 14 has no lines,
+    /// and order 15 of the first Adams (2), without lines. The list: Ann (2), Ann (6), Anne (7),
+    /// Baker, Brown, Carter.
+    static void addNamesakes()
+    {
+        CustomerFixture::addCustomer(6, QStringLiteral("Adams, Ann"));
+        CustomerFixture::exec("UPDATE customer SET customer_processing_charge = '7.77' WHERE customer_id = 6");
+        OrderFixture::addOrder(
+            {13, 6, QStringLiteral("2005-01"), QString(), QStringLiteral("5"), QStringLiteral("9.5")});
+        OrderFixture::exec("UPDATE orders SET order_processing_charge = '7.77' WHERE order_no = 13");
+        OrderFixture::addLine({13, 101, 1, QStringLiteral("10.00")});
+        OrderFixture::exec("UPDATE order_item SET tax2_rate = '9.5' WHERE order_no = 13");
+        CustomerFixture::addCustomer(7, QStringLiteral("Adams, Anne"));
+        CustomerFixture::exec("UPDATE customer SET customer_processing_charge = '' WHERE customer_id = 7");
+        OrderFixture::addOrder({14, 7, QStringLiteral("2005-01")});
+        OrderFixture::addOrder({15, 2, QStringLiteral("2005-01")});
+    }
+
+    /// Every question or message that comes up is named in `asked` and answered no (ended),
+    /// until m_steps is renewed.
+    void watchQuestions(QStringList &asked)
+    {
+        when("a question",
+             [] { return activeModal("AdminStandardConfirmDialog") || activeModal("messageBox"); },
+             [this, &asked] {
+                 QWidget *modal = QApplication::activeModalWidget();
+                 const QList<QLabel *> texts = modal->findChildren<QLabel *>(QStringLiteral("lblMessage"));
+                 asked << (texts.isEmpty() ? modal->objectName() : texts.front()->text());
+                 giveUp();
+                 watchQuestions(asked);
+             });
+    }
+
+    static bool inCustomerBox(QDialog &screen)
+    {
+        QComboBox &customer = list(screen, "cboCustomer");
+        QWidget *focused = QApplication::focusWidget();
+        return focused == &customer || focused == customer.lineEdit();
+    }
+
+    /// Tab out of the customer box, which has the focus, once the window system delivered what
+    /// came before; true when the focus left it.
+    bool tabOut(QDialog &screen)
+    {
+        input.key(Qt::Key_Tab);
+        return waitFor([&screen] { return !inCustomerBox(screen); });
+    }
+
+    /// The customer, rates and charge the screen holds for the order.
+    static QString shownHeader(QDialog &screen)
+    {
+        return box(screen, "txtCustomerID").text().trimmed() + u' ' + box(screen, "txtTax1").text() + u'/'
+               + box(screen, "txtTax2").text() + u'/' + box(screen, "txtProcessingCharge").text();
+    }
+
+    /// Saves with the Save button: the customer then stored for order `number`, which holds the
+    /// placeholder 1 until the save.
+    QString savedCustomer(QDialog &screen, qint64 number)
+    {
+        OrderFixture::exec("UPDATE orders SET customer_id = 1 WHERE order_no = ?", {number});
+        input.click(element(screen, "cmdMenu", 8));
+        EXPECT_TRUE(waitFor([number] { return stored("customer_id", number) != u"1"; }));
+        return stored("customer_id", number);
+    }
+
     static QString taxQuestion(bool french)
     {
         return french ? QStringLiteral("Les taxes de cette commande ont changé. Voulez-vous les appliquer "
@@ -232,14 +298,7 @@ TEST_F(OrderScreenXTest, aRateTypedThenAddItemClickedOpensTheItemScreenAfterTheA
 
 TEST_F(OrderScreenXTest, aNamesakesOrderClickedThroughKeepsItsCustomer)
 {
-    // A second "Adams, Ann" (6) with her own charge of 7.77; her order 13 was taken at 5 / 9.5.
-    CustomerFixture::addCustomer(6, QStringLiteral("Adams, Ann"));
-    CustomerFixture::exec("UPDATE customer SET customer_processing_charge = '7.77' WHERE customer_id = 6");
-    OrderFixture::addOrder(
-        {13, 6, QStringLiteral("2005-01"), QString(), QStringLiteral("5"), QStringLiteral("9.5")});
-    OrderFixture::exec("UPDATE orders SET order_processing_charge = '7.77' WHERE order_no = 13");
-    OrderFixture::addLine({13, 101, 1, QStringLiteral("10.00")});
-    OrderFixture::exec("UPDATE order_item SET tax2_rate = '9.5' WHERE order_no = 13");
+    addNamesakes();
 
     orders::OrderDetail &screen = open(13);  // the focus in the customer box
     QStringList asked;
@@ -410,6 +469,100 @@ TEST_F(OrderScreenXTest, tabOnTheItemScreenGoesThroughTheActionsToOkAndClose)
         OrderFixture::exec("DELETE FROM order_item WHERE order_no > 11");
         OrderFixture::exec("DELETE FROM orders WHERE order_no > 11");
     }
+}
+
+TEST_F(OrderScreenXTest, aNameTypedWholeIsThatCustomersAndOnlyBeginsALongerOne)
+{
+    addNamesakes();
+    struct Case {
+        const char *name;
+        qint64 order;
+        const char *typed;  // key by key; the box completes it
+        const char *shown;  // what the box shows when left
+        const char *customer;
+    };
+    const Case cases[] = {
+        {"another's whole name, which begins the chosen one's", 14, "adams, ann", "Adams, Ann", "2"},
+        {"a start of the chosen name completed to another's", 14, "adams, an", "Adams, Ann", "2"},
+        {"the whole name of two namesakes, the chosen among them", 13, "adams, ann", "Adams, Ann", "6"},
+        {"the longer name", 15, "adams, anne", "Adams, Anne", "7"},
+    };
+    for (const char *language : {"english", "french"}) {
+        setLanguage(language);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << language << ", " << c.name);
+            OrderFixture::exec("UPDATE orders SET customer_id = order_no - 7 WHERE order_no IN (13, 14)");
+            OrderFixture::exec("UPDATE orders SET customer_id = 2 WHERE order_no = 15");
+            orders::OrderDetail &screen = open(c.order);
+            QStringList asked;
+            watchQuestions(asked);
+            QLineEdit &typing = *list(screen, "cboCustomer").lineEdit();
+            ASSERT_TRUE(inCustomerBox(screen));
+            typing.selectAll();
+            input.type(QLatin1String(c.typed));
+            EXPECT_TRUE(waitFor([&] { return typing.text() == QLatin1String(c.shown); }))
+                << typing.text().toStdString();
+            EXPECT_TRUE(tabOut(screen));
+            EXPECT_EQ(box(screen, "txtCustomerID").text().trimmed(), QLatin1String(c.customer));
+            EXPECT_EQ(list(screen, "cboCustomer").currentText(), QLatin1String(c.shown));
+            EXPECT_EQ(savedCustomer(screen, c.order), QLatin1String(c.customer));
+            EXPECT_EQ(asked, QStringList());  // the rates and charge are the same for all but Ann (6)
+            m_steps = std::make_unique<QObject>();
+            leave();
+        }
+    }
+    setLanguage("english");
+}
+
+TEST_F(OrderScreenXTest, theArrowKeysAndTheWheelStepFromTheOrdersCustomer)
+{
+    addNamesakes();
+    enum class Step { Keys, Wheel };
+    struct Case {
+        const char *name;
+        Step step;
+        bool savedFirst;
+    };
+    const Case cases[] = {
+        {"Down then Up on the opened order", Step::Keys, false},
+        {"the wheel down then up on the opened order", Step::Wheel, false},
+        {"Down then Up after Save", Step::Keys, true},
+        {"the wheel down then up after Save", Step::Wheel, true},
+    };
+    for (const char *language : {"english", "french"}) {
+        setLanguage(language);
+        const QString hers =
+            language[0] == 'f' ? QStringLiteral("6 5/9,5/7,77") : QStringLiteral("6 5/9.5/7.77");
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << language << ", " << c.name);
+            OrderFixture::exec("UPDATE orders SET customer_id = 6 WHERE order_no = 13");
+            orders::OrderDetail &screen = open(13);
+            QStringList asked;
+            watchQuestions(asked);
+            QComboBox &customer = list(screen, "cboCustomer");
+            if (c.savedFirst) {
+                EXPECT_EQ(savedCustomer(screen, 13), u"6");
+                input.click(customer);
+                ASSERT_TRUE(waitFor([&] { return inCustomerBox(screen); }));
+            }
+            EXPECT_EQ(customer.currentIndex(), 1);  // her row, the second "Adams, Ann"
+            if (c.step == Step::Keys) {
+                input.key(Qt::Key_Down);
+                input.key(Qt::Key_Up);
+            } else {
+                input.wheel(customer, 1);
+                input.wheel(customer, -1);
+            }
+            EXPECT_TRUE(tabOut(screen));
+            EXPECT_EQ(shownHeader(screen), hers);
+            EXPECT_EQ(customer.currentText(), u"Adams, Ann");
+            EXPECT_EQ(savedCustomer(screen, 13), u"6");
+            EXPECT_EQ(asked, QStringList());
+            m_steps = std::make_unique<QObject>();
+            leave();
+        }
+    }
+    setLanguage("english");
 }
 
 } // namespace

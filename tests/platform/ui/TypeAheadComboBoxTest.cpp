@@ -98,6 +98,24 @@ TEST(TypeAheadSearchRule, typedTextFindsNamesAsEverySearchBoxDoes)
     EXPECT_EQ(box.findPrefix(QStringLiteral("x")), 6);
 }
 
+TEST(TypeAheadSearchRule, aWholeNameFindsOnlyTheEntriesItIsNotThoseItBegins)
+{
+    TypeAheadComboBox box;
+    box.addItems({QStringLiteral("Adams, Ann"), QStringLiteral("Adams, Ann"), QStringLiteral("Adams, Anne"),
+                  QStringLiteral("Gagné, Luc"), QStringLiteral("Roy, Lucie"), QStringLiteral("Roy, Luc")});
+    struct Case {
+        const char16_t *text;
+        int from;
+        int found;
+    };
+    for (const Case &c : {Case{u"adams, ann", 0, 0}, Case{u"Adams, Ann", 1, 1}, Case{u"Adams, Ann", 2, -1},
+                          Case{u" ADAMS, ANNE ", 0, 2}, Case{u"adams, an", 0, -1}, Case{u"gagne, luc", 0, 3},
+                          Case{u"roy, luc", 0, 5}, Case{u"  ", 0, -1}}) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        EXPECT_EQ(box.findWhole(QString::fromUtf16(c.text), c.from), c.found);
+    }
+}
+
 TEST(TypeAheadSearchRule, completionPutsTheCaretAfterWhatWasTyped)
 {
     TypeAheadComboBox box;
