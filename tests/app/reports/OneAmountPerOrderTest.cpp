@@ -493,7 +493,8 @@ TEST_F(OneAmountPerOrder, everyStoredShapeReadsTheSameOnEveryPaperAndScreen)
                 EXPECT_EQ(reportAmount(deliveryReport(), QStringLiteral("Shape58, Ann"), french), expected);
                 EXPECT_EQ(shell::CalculateCampaignActuals(campaign, language).total, cleanActuals);
                 EXPECT_EQ(screenTotal(58, "txtGrandAdj", french), expected);
-                EXPECT_EQ(printedAmount(screenLine().itemDiscount, french), discount);
+                // The item screen's box: an amount to cents, as billed; per item every decimal, as billed.
+                EXPECT_EQ(printedAmount(screenLine().itemDiscount, french), kind == 2 ? Money::parse(number) : discount);
                 const LineTerms held{QStringLiteral("2000.00"), QStringLiteral("1"), QString::number(kind), stored,
                                      QStringLiteral("5"), QStringLiteral("7.5"), QStringLiteral("n")};
                 LineTerms moved = held;
