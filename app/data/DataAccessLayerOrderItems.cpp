@@ -23,8 +23,9 @@ Q_LOGGING_CATEGORY(lcOrderLines, "dorvanta.data.orderlines", QtWarningMsg)
 
 // rowid grows with every insert, so it gives the lines in the order they were added.
 constexpr char SelectLines[] =
-    "SELECT order_item.order_no, product.campaign_id, product.product_id, order_item.product_key, order_item.discount_type_id, "
-    "order_item.item_discount_amt, order_item.item_credit_flag, order_item.item_inventory_flag, "
+    "SELECT order_item.order_no, product.campaign_id, product.product_id, order_item.product_key, "
+    "order_item.discount_type_id, order_item.item_discount_amt, order_item.item_credit_flag, "
+    "order_item.item_inventory_flag, "
     "product.product_size, product.product_colour, order_item.item_price, product.product_desc, "
     "order_item.item_quantity, order_item.item_page, order_item.tax1_rate, order_item.tax2_rate, "
     "product.product_desc_french, product.product_colour_french, product.product_size_french, "

@@ -58,13 +58,13 @@ QVariant lineNumber(const QVariant &value, LineNumber cell, const QVariant &orde
     // A whole number is what every reading of it gives; a discount's Null is no discount.
     if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
         return value.toLongLong();
-    if (!value.isValid() && which != StoredCell::LineCell::Quantity)
-        return value;
     const QString text = asStored(value);
+    if (which != StoredCell::LineCell::Quantity && StoredCell::isBlank(text))
+        return value;  // no discount, as stored
     const QString read = StoredCell::lineCellText(
         text, which, {asStored(order), product.isValid() ? asStored(product) : QString()});
     if (which == StoredCell::LineCell::DiscountAmount)
-        return read.isEmpty() && !text.isEmpty() ? QVariant(text) : QVariant(read);  // a blank stays as stored
+        return read;
     if (read.isEmpty())
         return {};  // no discount kind
     return read.toLongLong();

@@ -104,8 +104,10 @@ GrossAndNet grossAndNet(const OrderItemRow &stored, Language language)
     Money discount;
     if (code == u'0')
         discount = basic::tryCentsAsFormatted(input.toString(), Language::English).value_or(Money());
+    else if (code == u'1')
+        discount = centsOrZero(rateAsDouble(input) / 100 * gross.toDouble());
     else
-        discount = centsOrZero((code == u'1' ? rateAsDouble(input) / 100 * gross.toDouble() : rateAsDouble(input) * quantity));
+        discount = centsOrZero(rateAsDouble(input) * quantity);
     return {gross, centsOrZero(gross.toDouble() - discount.toDouble())};
 }
 
@@ -227,10 +229,11 @@ TermDifferences mergeDifferences(const LineTerms &held, const LineTerms &moved)
     else if (kind != u' ')
         differs.discount = !sameNumber(rate(held.discountAmount), rate(moved.discountAmount));
     using StoredCell::LineCell;
-    const auto units = [](const QString &quantity) { return StoredCell::quantity(quantity); };
+    const qint64 a = StoredCell::quantity(held.quantity);
+    const qint64 b = StoredCell::quantity(moved.quantity);
     differs.quantity = StoredCell::isNoNumber(held.quantity, LineCell::Quantity) ||
-                       StoredCell::isNoNumber(moved.quantity, LineCell::Quantity) || units(held.quantity) < 0 ||
-                       units(moved.quantity) < 0 || units(held.quantity) + units(moved.quantity) > LargestQuantity;
+                       StoredCell::isNoNumber(moved.quantity, LineCell::Quantity) || a < 0 || b < 0 ||
+                       a > LargestQuantity || b > LargestQuantity - a;
     return differs;
 }
 
