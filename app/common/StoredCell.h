@@ -57,8 +57,8 @@ struct LinePlace {
     QString product;
 };
 
-/// The rule for a line's cell that is no number (issue of older data, never written by the
-/// screens): a quantity reads 0, a discount kind as no discount, a discount amount as 0. A blank
+/// The rule for a line's cell that is no number (left by older data; the screens never write
+/// one): a quantity reads 0, a discount kind as no discount, a discount amount as 0. A blank
 /// quantity is no number too; a blank discount kind or amount is simply no discount.
 /// True when `cell` falls under that rule for `which`.
 bool isNoNumber(QStringView cell, LineCell which);
