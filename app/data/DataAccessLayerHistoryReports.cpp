@@ -90,13 +90,14 @@ bool isCredit(const QVariant &flag)
     return asStored(flag).trimmed() == u"y";
 }
 
-/// The line's quantity as a number, negated on a credit line.
-QVariant signedQuantity(const QVariant &quantity, const QVariant &creditFlag)
+/// The line's quantity as every paper reads it (InvoiceWorkTable::lineNumber: whole units, one
+/// that is no number 0 and noted), negated on a credit line.
+QVariant signedQuantity(const QVariant &quantity, const QVariant &creditFlag, const QVariant &order,
+                        const QVariant &product)
 {
-    const QVariant number = InvoiceWorkTable::bareNumber(quantity);
-    if (!number.isValid() || !isCredit(creditFlag))
-        return number;
-    return number.typeId() == QMetaType::Double ? QVariant(-number.toDouble()) : QVariant(-number.toLongLong());
+    using InvoiceWorkTable::LineNumber;
+    const qint64 units = InvoiceWorkTable::lineNumber(quantity, LineNumber::Quantity, order, product).toLongLong();
+    return isCredit(creditFlag) ? -units : units;
 }
 
 db::Params historyLine(const db::Statement &q)
@@ -104,9 +105,9 @@ db::Params historyLine(const db::Statement &q)
     using namespace InvoiceWorkTable;
     const auto v = [&q](HistoryLine column) { return q.value(column); };
     return {
-        signedQuantity(v(ItemQuantity), v(ItemCreditFlag)),
-        ReportHeaders::numberText(v(ItemDiscountAmt)),
-        bareNumber(v(DiscountTypeId)),
+        signedQuantity(v(ItemQuantity), v(ItemCreditFlag), v(OrderNo), v(ProductId)),
+        ReportHeaders::numberText(lineNumber(v(ItemDiscountAmt), LineNumber::DiscountAmount, v(OrderNo), v(ProductId))),
+        lineNumber(v(DiscountTypeId), LineNumber::DiscountType, v(OrderNo), v(ProductId)),
         rateAsStored(v(Tax1Rate)),
         rateAsStored(v(Tax2Rate)),
         bareNumber(v(OrderNo)),
@@ -194,8 +195,9 @@ AccessStatus DataAccessLayer::dbProductHistReport(ReportObject &objInvoice, cons
         ReportHeaders::readRepresentative(f, objInvoice);
         const qint64 number = f.step([&] { return RecordColumns::requireNumber(productID.trimmed()); });
         f.execute(DeleteInvoice);
-        const std::vector<db::Params> rows = readRows(f, SelectProductLines, {number}, [](const db::Statement &q) {
-            return db::Params{signedQuantity(q.value(0), q.value(1)), InvoiceWorkTable::bareNumber(q.value(2)),
+        const std::vector<db::Params> rows = readRows(f, SelectProductLines, {number}, [&](const db::Statement &q) {
+            return db::Params{signedQuantity(q.value(0), q.value(1), q.value(2), number),
+                              InvoiceWorkTable::bareNumber(q.value(2)),
                               asStored(q.value(3)), asStored(q.value(4))};
         });
         insertRows(f, InsertProductLine, rows);

@@ -4,6 +4,7 @@
 
 #include <QLoggingCategory>
 
+#include "app/common/StoredCell.h"
 #include "app/common/TextFunctions.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/OrderItemObject.h"
@@ -22,8 +23,9 @@ Q_LOGGING_CATEGORY(lcOrderLines, "dorvanta.data.orderlines", QtWarningMsg)
 
 // rowid grows with every insert, so it gives the lines in the order they were added.
 constexpr char SelectLines[] =
-    "SELECT product.campaign_id, product.product_id, order_item.product_key, order_item.discount_type_id, "
-    "order_item.item_discount_amt, order_item.item_credit_flag, order_item.item_inventory_flag, "
+    "SELECT order_item.order_no, product.campaign_id, product.product_id, order_item.product_key, "
+    "order_item.discount_type_id, order_item.item_discount_amt, order_item.item_credit_flag, "
+    "order_item.item_inventory_flag, "
     "product.product_size, product.product_colour, order_item.item_price, product.product_desc, "
     "order_item.item_quantity, order_item.item_page, order_item.tax1_rate, order_item.tax2_rate, "
     "product.product_desc_french, product.product_colour_french, product.product_size_french, "
@@ -62,13 +64,19 @@ OrderItemRow readLine(const db::ResultSet &rs, int lineNumber)
     r.campaign = text(rs, "campaign_id");
     if (!rs.isNull(QStringLiteral("product_id")))
         r.productNumber = basic::sixDigitProductNumber(text(rs, "product_id"));
-    r.discountType = text(rs, "discount_type_id");
-    r.discountAmount = localized(rs, "item_discount_amt");
+    // The line's number cells as every paper reads them, so that what the screens show is what is
+    // billed; a cell that is no number is noted once here, and its box shows what it reads as.
+    using StoredCell::LineCell;
+    const StoredCell::LinePlace place{QString::number(rs.value(QStringLiteral("order_no")).toLongLong()),
+                                      text(rs, "product_id")};
+    r.discountType = StoredCell::lineCellText(text(rs, "discount_type_id"), LineCell::DiscountKind, place);
+    r.discountAmount = LocalizeDecimalSeparator(
+        StoredCell::lineCellText(text(rs, "item_discount_amt"), LineCell::DiscountAmount, place), gLanguage());
     r.size = text(rs, "product_size");
     r.colour = text(rs, "product_colour");
     r.price = localized(rs, "item_price");
     r.description = text(rs, "product_desc");
-    r.quantity = text(rs, "item_quantity");
+    r.quantity = StoredCell::lineCellText(text(rs, "item_quantity"), LineCell::Quantity, place);
     r.page = text(rs, "item_page");
     r.tax1Rate = localized(rs, "tax1_rate");
     r.tax2Rate = localized(rs, "tax2_rate");

@@ -1,6 +1,5 @@
 #include "app/data/InvoiceWorkTable.h"
 
-#include <QLoggingCategory>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/common/StoredCell.h"
 #include "app/common/TextFunctions.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Language.h"
@@ -37,57 +37,37 @@ QVariant bareNumber(const QVariant &value)
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcStoredCells, "dorvanta.data.storedcells", QtWarningMsg)
-
-const char *cellName(LineNumber cell)
+StoredCell::LineCell storedCell(LineNumber cell)
 {
     switch (cell) {
     case LineNumber::Quantity:
-        return "quantity";
+        return StoredCell::LineCell::Quantity;
     case LineNumber::DiscountType:
-        return "discount kind";
+        return StoredCell::LineCell::DiscountKind;
     case LineNumber::DiscountAmount:
         break;
     }
-    return "discount amount";
-}
-
-bool readsAsNumber(const QVariant &value, LineNumber cell)
-{
-    if (cell != LineNumber::DiscountAmount) {
-        try {
-            bareNumber(value);
-            return true;
-        } catch (const basic::RuntimeError &) {
-            return false;
-        }
-    }
-    if (value.typeId() != QMetaType::QString)
-        return true;
-    const QString text = value.toString();
-    return basic::tryCDbl(text, basic::Language::English) || basic::tryCDbl(text, basic::Language::French);
+    return StoredCell::LineCell::DiscountAmount;
 }
 
 } // namespace
 
 QVariant lineNumber(const QVariant &value, LineNumber cell, const QVariant &order, const QVariant &product)
 {
-    if (!value.isValid() || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()))
-        return value;
-    const bool amount = cell == LineNumber::DiscountAmount;
-    if (readsAsNumber(value, cell))
-        return amount ? value : bareNumber(value);
-    const bool kind = cell == LineNumber::DiscountType;
-    const QString line = product.isValid()
-                             ? QStringLiteral("Order %1, line of product %2")
-                                   .arg(asStored(order).trimmed(), sixDigitNumber(product))
-                             : QStringLiteral("Order %1, a line").arg(asStored(order).trimmed());
-    qCWarning(lcStoredCells).noquote() << QStringLiteral("%1: the stored %2 \"%3\" is no number; read as %4.")
-                                              .arg(line, QLatin1String(cellName(cell)), value.toString(),
-                                                   kind ? QStringLiteral("no discount") : QStringLiteral("0"));
-    if (amount)
-        return value;  // its form stays the paper's, which reads it as 0
-    return kind ? QVariant() : QVariant(qint64(0));
+    const StoredCell::LineCell which = storedCell(cell);
+    // A whole number is what every reading of it gives; a discount's Null is no discount.
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+        return value.toLongLong();
+    const QString text = asStored(value);
+    if (which != StoredCell::LineCell::Quantity && StoredCell::isBlank(text))
+        return value;  // no discount, as stored
+    const QString read = StoredCell::lineCellText(
+        text, which, {asStored(order), product.isValid() ? asStored(product) : QString()});
+    if (which == StoredCell::LineCell::DiscountAmount)
+        return read;
+    if (read.isEmpty())
+        return {};  // no discount kind
+    return read.toLongLong();
 }
 
 QString sixDigitNumber(const QVariant &value)
@@ -213,21 +193,46 @@ void numberCell(FunctionCall &call)
         call.result(bareNumber(call.value(0)));
 }
 
+/// True when the bytes are a number in the program's own form: an optional "-", digits, and "."
+/// with digits after it when `fraction` allows; nothing else, no blanks. Such a cell reads as it
+/// stands.
+bool ownForm(QByteArrayView bytes, bool fraction)
+{
+    qsizetype i = !bytes.isEmpty() && bytes.front() == '-' ? 1 : 0;
+    const auto digits = [&] {
+        const qsizetype start = i;
+        while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9')
+            ++i;
+        return i > start;
+    };
+    if (!digits())
+        return false;
+    if (i < bytes.size() && fraction && bytes[i] == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    return i == bytes.size();
+}
+
 void lineNumberCell(FunctionCall &call)
 {
-    // A whole number, no value and a blank text stay as they are.
     const CellType type = call.cellType(0);
-    if (type == CellType::Integer || type == CellType::Null
-        || (type == CellType::Text && call.textBytes(0).trimmed().isEmpty())) {
+    const auto cell = static_cast<LineNumber>(call.integer(1));
+    // A whole number, a discount's Null or blank, and an amount in the program's form stay as they are.
+    if (type == CellType::Integer
+        || (cell != LineNumber::Quantity
+            && (type == CellType::Null || (type == CellType::Text && call.textBytes(0).trimmed().isEmpty())))
+        || (cell == LineNumber::DiscountAmount && type == CellType::Text && ownForm(call.textBytes(0), true))) {
         call.resultArgument(0);
         return;
     }
-    const QVariant cell = lineNumber(call.value(0), static_cast<LineNumber>(call.integer(1)), call.value(2),
-                                     call.value(3));
-    if (cell.isValid() && cell.typeId() == QMetaType::QString)
-        call.resultArgument(0);  // a discount amount kept as stored
-    else
-        call.result(cell);
+    if (type == CellType::Text && cell != LineNumber::DiscountAmount && call.textBytes(0).size() <= 15
+        && ownForm(call.textBytes(0), false)) {
+        call.result(QVariant(call.value(0).toString().toLongLong()));  // a whole number stored as text
+        return;
+    }
+    call.result(lineNumber(call.value(0), cell, call.value(2), call.value(3)));
 }
 
 void productNumberCell(FunctionCall &call)

@@ -22,13 +22,14 @@ QVariant bareNumber(const QVariant &value);
 /// The cells of an order line that the amounts read as numbers.
 enum class LineNumber : std::uint8_t { Quantity = 0, DiscountType, DiscountAmount };
 
-/// One rule for a line's number cell that is no number (text an older version or a restore left;
-/// the screens never store one): it is read as the order screen reads it, a quantity as 0, a
-/// discount kind as no discount (Null) and a discount amount as 0 (kept as stored: every paper's
-/// form of it reads it as 0), and the log notes which order and line hold it (`order`, `product`:
-/// the line's order number and product number; an invalid `product` names the order alone). Every other cell: a quantity or discount kind as
-/// bareNumber gives it, a discount amount unchanged (it is read in either language's decimal
-/// symbol); Null and a blank text stay as they are (blank counts as 0).
+/// A line's number cell as every reader reads it (StoredCell, in the program's own form or the
+/// other decimal form alike): a quantity as its whole units (a number), a discount kind as a whole
+/// number or Null for none, a discount amount as the text of its number in the program's form
+/// ("1,5" gives "1.5"). A cell that is no number (a Null or blank quantity included; text an older
+/// version, a restore or a hand repair left) reads by StoredCell's rule: a quantity 0, a discount
+/// kind no discount (Null), a discount amount "0", and the log notes which order and line hold it
+/// (`order`, `product`: the line's order number and product number; an invalid `product` names
+/// the order alone). A discount kind's or amount's Null or blank stays as it is (no discount).
 QVariant lineNumber(const QVariant &value, LineNumber cell, const QVariant &order, const QVariant &product);
 
 /// The product number as six digits: 42 gives "000042", seven digits keep their last six, Null

@@ -1,5 +1,6 @@
 #include "app/data/ReceivingOrder.h"
 
+#include "app/common/StoredCell.h"
 #include "app/data/BackOrder.h"
 #include "app/data/InvoiceWorkTable.h"
 #include "app/data/OrderWrites.h"
@@ -41,13 +42,6 @@ std::optional<LineTerms> heldTerms(AccessFrame &f, qint64 order, qint64 product)
     const auto v = [&rs](const char *column) { return InvoiceWorkTable::asStored(rs.value(QString::fromLatin1(column))); };
     return LineTerms{v("item_price"), v("item_quantity"), v("discount_type_id"), v("item_discount_amt"),
                      v("tax1_rate"), v("tax2_rate"), v("item_tax_compound")};
-}
-
-/// A stored amount; blank is 0.
-std::optional<basic::Money> storedMoney(const QString &cell)
-{
-    const QString text = cell.trimmed();
-    return text.isEmpty() ? std::optional<basic::Money>(basic::Money()) : basic::Money::parse(text);
 }
 
 } // namespace
@@ -103,13 +97,13 @@ void placeLine(AccessFrame &f, qint64 order, qint64 product, const db::Params &v
         return;
     }
     const LineTerms moved = movedTerms(values);
-    const qint64 quantity = there->quantity.trimmed().toLongLong() + moved.quantity.trimmed().toLongLong();
-    if (there->discountType.trimmed() != u"0") {
+    const qint64 quantity = StoredCell::quantity(there->quantity) + StoredCell::quantity(moved.quantity);
+    if (StoredCell::discountKind(there->discountType) != 0) {
         f.execute(MergeQuantity, {quantity, order, product});
         return;
     }
-    const std::optional<basic::Money> heldAmount = storedMoney(there->discountAmount);
-    const std::optional<basic::Money> movedAmount = storedMoney(moved.discountAmount);
+    const std::optional<basic::Money> heldAmount = StoredCell::money(there->discountAmount);
+    const std::optional<basic::Money> movedAmount = StoredCell::money(moved.discountAmount);
     if (!heldAmount || !movedAmount)
         throw std::logic_error("a line that does not merge was placed");  // callers ask differences first
     f.execute(MergeAmount, {quantity, (*heldAmount + *movedAmount).toString(), order, product});

@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "app/common/StoredCell.h"
 #include "platform/basic/Numbers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -358,12 +359,6 @@ constexpr char SelectLinesToMark[] =
     "orders.order_tax2 FROM order_item LEFT JOIN orders ON orders.order_no = order_item.order_no";
 constexpr char MarkLine[] = "UPDATE order_item SET item_tax_compound = ? WHERE rowid = ?";
 
-std::optional<double> storedNumber(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return basic::tryCDbl(trimmed.isEmpty() ? QStringLiteral("0") : trimmed, basic::Language::English);
-}
-
 /// Whether a line stored before lines carried their mark compounds its second rate on its first,
 /// as the item screen used to tell: only on an order that compounds, and not when the line holds
 /// the order's second rate as typed (a line entered before the order compounded, kept so). A line
@@ -373,17 +368,15 @@ bool compoundedBefore(const db::ResultSet &line)
 {
     if (line.text(QStringLiteral("order_tax_compound")).trimmed().compare(u"y", Qt::CaseInsensitive) != 0)
         return false;
-    if (const std::optional<double> lineTax1 = storedNumber(line.text(QStringLiteral("tax1_rate")));
+    if (const std::optional<double> lineTax1 = StoredCell::amount(line.text(QStringLiteral("tax1_rate")));
         lineTax1 && *lineTax1 == 0)
         return true;
-    const std::optional<double> orderTax1 = basic::tryCDbl(line.text(QStringLiteral("order_tax1")),
-                                                           basic::Language::English);
-    const std::optional<double> orderTax2 = basic::tryCDbl(line.text(QStringLiteral("order_tax2")),
-                                                           basic::Language::English);
+    const std::optional<double> orderTax1 = StoredCell::numberAsDouble(line.text(QStringLiteral("order_tax1")));
+    const std::optional<double> orderTax2 = StoredCell::numberAsDouble(line.text(QStringLiteral("order_tax2")));
     if (!orderTax1 || !orderTax2)
         return true;
     const double typed = *orderTax2 / (1 + *orderTax1 / 100);
-    const std::optional<double> lineTax2 = storedNumber(line.text(QStringLiteral("tax2_rate")));
+    const std::optional<double> lineTax2 = StoredCell::amount(line.text(QStringLiteral("tax2_rate")));
     if (!lineTax2)
         return true;
     return std::abs(*lineTax2 - typed) > 1e-9 * std::max(1.0, std::abs(*lineTax2));

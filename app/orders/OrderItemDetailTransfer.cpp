@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "app/common/StoredCell.h"
 #include "app/data/OrderItemObject.h"
 #include "app/data/OrderObject.h"
 #include "app/services/OrderAmounts.h"
@@ -98,7 +99,11 @@ void OrderItemDetail::showDiscount()
     m_discountType->setCurrentIndex(int(basic::CInt(basic::Val(line.Discount_Type))));
     const QString type = line.Discount_Type.trimmed();
     if (type == u"0" || type == u"2") {
-        m_discount->setText(shownAmount(line.Discount_Amt));
+        // An amount per item is billed with every decimal it has (times the quantity): one stored
+        // with more than cents shows them all, so that OK never bills less without a word.
+        const std::optional<basic::Rate> amount = StoredCell::number(line.Discount_Amt);
+        const bool finerThanCents = type == u"2" && amount && amount->decimals() > 2;
+        m_discount->setText(finerThanCents ? line.Discount_Amt.trimmed() : shownAmount(line.Discount_Amt));
     } else if (type == u"1") {
         const QString price = line.Price.trimmed();
         if (!price.isEmpty() && price != u"0")

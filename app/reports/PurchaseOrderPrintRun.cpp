@@ -190,70 +190,104 @@ struct ProductLine {
     }
 };
 
+/// Orders two lines' keys cell by cell, as compareCells orders the cells.
+struct KeyLess {
+    bool operator()(const std::array<KeyCell, KeyColumns> &a, const std::array<KeyCell, KeyColumns> &b) const
+    {
+        for (int i = 0; i < KeyColumns; ++i) {
+            if (const int order = compareCells(a[i], b[i]))
+                return order < 0;
+        }
+        return false;
+    }
+};
+
+/// The lines of the purchase order, gathered row by row from the work table: each row goes to the
+/// line of its five key cells, which keeps the sum of their quantities. Only the lines are held,
+/// never the rows, so a campaign of any size takes the memory of its products.
+class ProductLines {
+public:
+    /// Adds the current row of `q` (a row of SelectWorkTableRows) to its line.
+    void add(const db::Statement &q)
+    {
+        ProductLine &line = lineOf(q);
+        refreshShown(line, q);
+        line.addQuantity(q);
+    }
+
+    /// Book, page, campaign, product number, quantity, description of each line, in the order of
+    /// their keys.
+    std::vector<Line> printedLines() const
+    {
+        std::vector<Line> out;
+        out.reserve(m_lines.size());
+        for (const auto &[key, line] : m_lines)
+            out.push_back({line->shown[2], line->shown[3], line->shown[4], line->shown[0], line->quantity(),
+                           line->shown[1]});
+        return out;
+    }
+
+private:
+    /// The line of the row's key cells, made when it is the first row of its line. Most rows
+    /// repeat a line's cells byte for byte and are found by them, without a comparison by FOLD.
+    ProductLine &lineOf(const db::Statement &q)
+    {
+        m_exact.clear();
+        for (int i = 0; i < KeyColumns; ++i) {
+            m_row[i] = keyCell(q, i);
+            appendExactly(m_exact, m_row[i]);
+        }
+        if (const auto known = m_exactly.find(m_exact); known != m_exactly.end())
+            return *known->second;
+        ProductLine &line = lineByFold();
+        m_exactly.emplace(m_exact, &line);
+        return line;
+    }
+
+    /// The line whose key compares equal to the row's by FOLD, or a new one keyed by the row.
+    ProductLine &lineByFold()
+    {
+        auto inOrder = m_lines.find(m_row);
+        if (inOrder == m_lines.end()) {
+            auto line = std::make_unique<ProductLine>();
+            for (int i = 0; i < KeyColumns; ++i) {
+                line->keyBytes[i] = m_row[i].bytes.toByteArray();
+                line->key[i] = m_row[i];
+                line->key[i].bytes = line->keyBytes[i];  // the map's key views the line's own bytes
+            }
+            inOrder = m_lines.emplace(line->key, std::move(line)).first;
+        }
+        return *inOrder->second;
+    }
+
+    /// The line prints the texts of its last row; most rows repeat them, and they are not made again.
+    void refreshShown(ProductLine &line, const db::Statement &q) const
+    {
+        for (int i = 0; i < KeyColumns; ++i) {
+            if (line.shown[i].isNull() || m_row[i].bytes != line.lastBytes[i] || m_row[i].type != CellType::Text) {
+                line.lastBytes[i] = m_row[i].bytes.toByteArray();
+                line.shown[i] = printed(q, i);
+            }
+        }
+    }
+
+    std::map<std::array<KeyCell, KeyColumns>, std::unique_ptr<ProductLine>, KeyLess> m_lines;
+    std::unordered_map<std::string, ProductLine *> m_exactly;  // by the exact cells of rows seen
+    std::array<KeyCell, KeyColumns> m_row;  // the current row's key cells, viewing the statement's
+    std::string m_exact;                    // ... and their exact bytes
+};
+
 /// What purchaseOrderLines() gives.
 std::vector<Line> productCounts()
 {
-    struct KeyLess {
-        bool operator()(const std::array<KeyCell, KeyColumns> &a, const std::array<KeyCell, KeyColumns> &b) const
-        {
-            for (int i = 0; i < KeyColumns; ++i) {
-                if (const int order = compareCells(a[i], b[i]))
-                    return order < 0;
-            }
-            return false;
-        }
-    };
-    std::map<std::array<KeyCell, KeyColumns>, std::unique_ptr<ProductLine>, KeyLess> lines;
+    ProductLines lines;
     {
         DatabaseLease lease;
         db::Statement q(lease.connection(), SelectWorkTableRows);
-        std::array<KeyCell, KeyColumns> row;
-        // The lines by their rows' exact cells: most rows repeat a line's cells byte for byte,
-        // and are found without a comparison by FOLD.
-        std::unordered_map<std::string, ProductLine *> exactly;
-        std::string exact;
-        while (q.step()) {
-            exact.clear();
-            for (int i = 0; i < KeyColumns; ++i) {
-                row[i] = keyCell(q, i);
-                appendExactly(exact, row[i]);
-            }
-            ProductLine *found = nullptr;
-            if (const auto known = exactly.find(exact); known != exactly.end()) {
-                found = known->second;
-            } else {
-                auto inOrder = lines.find(row);
-                if (inOrder == lines.end()) {
-                    auto line = std::make_unique<ProductLine>();
-                    for (int i = 0; i < KeyColumns; ++i) {
-                        line->keyBytes[i] = row[i].bytes.toByteArray();
-                        line->key[i] = row[i];
-                        line->key[i].bytes = line->keyBytes[i];
-                    }
-                    inOrder = lines.emplace(line->key, std::move(line)).first;
-                }
-                found = inOrder->second.get();
-                exactly.emplace(exact, found);
-            }
-            ProductLine &line = *found;
-            for (int i = 0; i < KeyColumns; ++i) {
-                // Most rows repeat the texts of the line's last row: those are not made again.
-                if (line.shown[i].isNull() || row[i].bytes != line.lastBytes[i] || row[i].type != CellType::Text) {
-                    line.lastBytes[i] = row[i].bytes.toByteArray();
-                    line.shown[i] = printed(q, i);
-                }
-            }
-            line.addQuantity(q);
-        }
+        while (q.step())
+            lines.add(q);
     }
-    std::vector<Line> printedLines;
-    printedLines.reserve(lines.size());
-    for (const auto &[key, line] : lines) {
-        // Book, page, campaign, product number, quantity, description.
-        printedLines.push_back({line->shown[2], line->shown[3], line->shown[4], line->shown[0], line->quantity(),
-                                line->shown[1]});
-    }
-    return printedLines;
+    return lines.printedLines();
 }
 
 void field(pelrep::Report &report, const char *section, const char *name, const QVariant &value)

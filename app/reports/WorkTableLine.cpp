@@ -1,5 +1,6 @@
 #include "app/reports/WorkTableLine.h"
 
+#include "app/common/StoredCell.h"
 #include "platform/basic/Rate.h"
 
 #include <algorithm>
@@ -52,8 +53,8 @@ QString dotNumber(const QString &cellText, basic::Language language)
         QString out = text;
         return language == basic::Language::English ? out : out.replace(u'.', basic::decimalSeparator(language));
     }
-    // A text that is no number reads as 0, as on every paper.
-    const std::optional<basic::Rate> rate = basic::Rate::tryRead(text, basic::Language::English);
+    // Read as every reader reads a stored number; a text that is no number reads as 0.
+    const std::optional<basic::Rate> rate = StoredCell::number(text);
     return rate ? rate->toText(language) : QStringLiteral("0");
 }
 

@@ -1,5 +1,6 @@
 #include "app/services/OrderAmounts.h"
 
+#include "app/common/StoredCell.h"
 #include "app/data/OrderObject.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
@@ -62,6 +63,12 @@ Money centsOrZero(double value)
     return basic::tryCentsAsFormatted(value).value_or(Money());
 }
 
+/// A number read by StoredCell as a double (correctly rounded from its decimal text).
+double rateAsDouble(const basic::Rate &number)
+{
+    return number.decimals() == 0 ? double(number.units()) : number.toString().toDouble();
+}
+
 /// A rate cell; a rate that is no number (blank included) counts as 0.
 basic::Rate rateOrZero(QStringView cell, Language language)
 {
@@ -73,26 +80,34 @@ struct GrossAndNet {
     Money net;
 };
 
+/// The discount kind as the line amounts read it (StoredCell): '0', '1', '2', or ' ' for none.
+char16_t discountCode(const QString &type)
+{
+    const std::optional<qint64> kind = StoredCell::discountKind(type);
+    return kind && *kind >= 0 && *kind <= 2 ? char16_t(u'0' + *kind) : u' ';
+}
+
 /// The gross and the net of a stored line: the gross (price x quantity) to cents; the discount by
-/// its type ("0" an amount, "1" a percentage of the gross, "2" an amount per item, anything else
-/// none; blanks around the type ignored) to cents; the net the gross less it, to cents. "To cents"
-/// is what the "#,##0.00" display shows: the double taken to 15 significant digits, then halves
-/// away from zero.
+/// its kind ('0' an amount, '1' a percentage of the gross, '2' an amount per item, anything else
+/// none) to cents; the net the gross less it, to cents. The quantity, the kind and the discount
+/// amount are read as every reader reads them (StoredCell): the quantity in whole units, a cell
+/// that is no number by its rule. "To cents" is what the "#,##0.00" display shows: the double
+/// taken to 15 significant digits, then halves away from zero.
 GrossAndNet grossAndNet(const OrderItemRow &stored, Language language)
 {
-    const double quantity = numberOrZero(stored.quantity, language);
+    const double quantity = double(StoredCell::quantity(stored.quantity));
     const Money gross = centsOrZero(numberOrZero(stored.price, language) * quantity);
-    const QStringView type = QStringView(stored.discountType).trimmed();
-    const char16_t code = type.size() == 1 ? type.front().unicode() : u' ';
-    if (code != u'0' && code != u'1' && code != u'2')
+    const char16_t code = discountCode(stored.discountType);
+    if (code == u' ')
         return {gross, gross};
+    const basic::Rate input = StoredCell::discountAmount(stored.discountAmount);
     Money discount;
-    if (code == u'0') {
-        discount = basic::tryCentsAsFormatted(stored.discountAmount, language).value_or(Money());
-    } else {
-        const double input = numberOrZero(stored.discountAmount, language);
-        discount = centsOrZero(code == u'1' ? input / 100 * gross.toDouble() : input * quantity);
-    }
+    if (code == u'0')
+        discount = basic::tryCentsAsFormatted(input.toString(), Language::English).value_or(Money());
+    else if (code == u'1')
+        discount = centsOrZero(rateAsDouble(input) / 100 * gross.toDouble());
+    else
+        discount = centsOrZero(rateAsDouble(input) * quantity);
     return {gross, centsOrZero(gross.toDouble() - discount.toDouble())};
 }
 
@@ -117,7 +132,7 @@ LineAmounts pricedLineAmounts(const OrderItemRow &priced, Language language)
     line.tax1 = amount(priced.tax1Amount, language);
     line.tax2 = amount(priced.tax2Amount, language);
     line.total = line.net + line.tax1 + line.tax2;
-    line.quantity = std::int32_t(basic::Val(priced.quantity));
+    line.quantity = std::int32_t(StoredCell::quantity(priced.quantity));
     return line;
 }
 
@@ -131,7 +146,7 @@ LineAmounts lineAmounts(const OrderItemRow &stored, Language language)
     line.tax1 = line.gross.percent(rateOrZero(stored.tax1Rate, language));
     line.tax2 = line.gross.percent(rateOrZero(stored.tax2Rate, language));
     line.total = line.net + line.tax1 + line.tax2;
-    line.quantity = std::int32_t(basic::Val(stored.quantity));
+    line.quantity = std::int32_t(StoredCell::quantity(stored.quantity));
     return line;
 }
 
@@ -188,33 +203,6 @@ Amounts computeOrderAmounts(const Header &header, const OrderItemList &stored, L
 
 namespace {
 
-/// A stored amount or rate: blank is 0, text that is no number is nothing.
-std::optional<double> storedNumber(const QString &cell)
-{
-    const QString text = cell.trimmed();
-    return text.isEmpty() ? std::optional<double>(0.0) : basic::tryCDbl(text, Language::English);
-}
-
-std::optional<basic::Rate> storedRate(const QString &cell)
-{
-    const QString text = cell.trimmed();
-    return basic::Rate::tryRead(text.isEmpty() ? QStringLiteral("0") : text, Language::English);
-}
-
-std::optional<Money> storedMoney(const QString &cell)
-{
-    const QString text = cell.trimmed();
-    return text.isEmpty() ? std::optional<Money>(Money()) : Money::parse(text);
-}
-
-/// The discount kind as the line amounts read it: '0', '1', '2', or ' ' for none.
-char16_t discountCode(const QString &type)
-{
-    const QStringView code = QStringView(type).trimmed();
-    const char16_t c = code.size() == 1 ? code.front().unicode() : u' ';
-    return c == u'0' || c == u'1' || c == u'2' ? c : u' ';
-}
-
 template <class T>
 bool sameNumber(const std::optional<T> &a, const std::optional<T> &b)
 {
@@ -226,23 +214,26 @@ bool sameNumber(const std::optional<T> &a, const std::optional<T> &b)
 
 TermDifferences mergeDifferences(const LineTerms &held, const LineTerms &moved)
 {
+    using StoredCell::money;
+    using StoredCell::rate;
     TermDifferences differs;
-    differs.price = !sameNumber(storedMoney(held.price), storedMoney(moved.price));
-    differs.taxRate = !sameNumber(storedRate(held.tax1Rate), storedRate(moved.tax1Rate)) ||
-                      !sameNumber(storedRate(held.tax2Rate), storedRate(moved.tax2Rate));
+    differs.price = !sameNumber(money(held.price), money(moved.price));
+    differs.taxRate = !sameNumber(rate(held.tax1Rate), rate(moved.tax1Rate)) ||
+                      !sameNumber(rate(held.tax2Rate), rate(moved.tax2Rate));
     differs.compoundTax = charges(held.compound) != charges(moved.compound);
     const char16_t kind = discountCode(held.discountType);
     if (kind != discountCode(moved.discountType))
         differs.discount = true;
     else if (kind == u'0')  // the amounts add: each must be one
-        differs.discount = !storedMoney(held.discountAmount) || !storedMoney(moved.discountAmount);
+        differs.discount = !money(held.discountAmount) || !money(moved.discountAmount);
     else if (kind != u' ')
-        differs.discount = !sameNumber(storedNumber(held.discountAmount), storedNumber(moved.discountAmount));
-    bool heldCounted = false;
-    bool movedCounted = false;
-    const qint64 a = held.quantity.trimmed().toLongLong(&heldCounted);
-    const qint64 b = moved.quantity.trimmed().toLongLong(&movedCounted);
-    differs.quantity = !heldCounted || !movedCounted || a < 0 || b < 0 || a + b > LargestQuantity;
+        differs.discount = !sameNumber(rate(held.discountAmount), rate(moved.discountAmount));
+    using StoredCell::LineCell;
+    const qint64 a = StoredCell::quantity(held.quantity);
+    const qint64 b = StoredCell::quantity(moved.quantity);
+    differs.quantity = StoredCell::isNoNumber(held.quantity, LineCell::Quantity) ||
+                       StoredCell::isNoNumber(moved.quantity, LineCell::Quantity) || a < 0 || b < 0 ||
+                       a > LargestQuantity || b > LargestQuantity - a;
     return differs;
 }
 

@@ -21,7 +21,9 @@ class OrderObject;
 /// after summing (halves away from zero). A tax the order does not charge (its flag does not read
 /// "y") counts nowhere: neither the charge's nor the lines' amounts of it enter a total, and it
 /// compounds nothing: the charge's tax 2 is then at the rate as typed, not compounded on tax 1.
-/// Texts are read in the regional conventions of the language given. A cell that is no number
+/// A line's quantity, discount kind and discount amount are read as every reader of a stored cell
+/// reads them (StoredCell: either decimal symbol, a quantity in whole units); the other texts in
+/// the regional conventions of the language given. A cell that is no number
 /// (a blank, or text an older version or an import left) counts as 0, as does an amount beyond
 /// what money holds: every paper reads such a line the same way, and none stops on it.
 namespace OrderAmounts {
@@ -53,7 +55,7 @@ struct LineAmounts {
     basic::Money tax1;      // the line's tax 1 with four decimals (0 where it counts nowhere)
     basic::Money tax2;
     basic::Money total;     // net + both taxes
-    std::int32_t quantity = 0;  // the leading number of the quantity
+    std::int32_t quantity = 0;  // the quantity in whole units (StoredCell::quantity)
 };
 
 /// The totals of one order (the order screen's totals panel).
@@ -95,10 +97,10 @@ Amounts computeOrderAmounts(const Header &header, const OrderItemList &stored, b
 
 /// Whether the line `held` can take the line `moved` of the same product and kind so that the one
 /// line bills what the two would, decided by their terms alone, as this calculation reads them
-/// (stored cells, canonical): the same price, the same two rates and compound mark, the same
-/// discount kind with the same percentage or amount per item (amount discounts add), and
-/// quantities that together fit one line. A price, rate, quantity or discount that is no number
-/// differs from everything. No difference named: it can.
+/// (stored cells, each read by StoredCell, so "1,5" and "1.5" are one amount): the same price, the
+/// same two rates and compound mark, the same discount kind with the same percentage or amount per
+/// item (amount discounts add), and quantities that together fit one line. A price, rate, quantity
+/// or discount that is no number differs from everything. No difference named: it can.
 TermDifferences mergeDifferences(const LineTerms &held, const LineTerms &moved);
 
 /// The terms named by `differs`, in `language`, for a message: "price, tax rate".

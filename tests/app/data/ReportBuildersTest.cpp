@@ -277,7 +277,7 @@ TEST_F(ReportBuilders, purchaseOrderWritesCellsStoredOtherwiseInTheirForms)
     };
     const Case cases[] = {
         {"english", "item_quantity", "00AB12", "integer 4"},
-        {"english", "item_quantity", "0012.5", "real 2.5"},
+        {"english", "item_quantity", "0012.5", "integer 2"},  // whole units
         {"english", "discount_type_id", "00AB12", "integer 1"},
         {"english", "discount_type_id", "0012.5", "integer 2"},
         {"english", "item_discount_amt", "00AB12", "text  2.5"},

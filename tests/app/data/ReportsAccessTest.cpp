@@ -195,12 +195,12 @@ TEST_F(TrackReport, writesCellsStoredOtherwiseInTheirForms)
         const char *stored;  // typeof, then the value
     };
     const Case cases[] = {
-        {"item_quantity", "000000", "real 2.5"},
+        {"item_quantity", "000000", "integer 2"},  // whole units
         {"item_quantity", "00AB12", "integer 4"},
         {"item_quantity", "0012.5", "integer 2"},
         {"discount_type_id", "000000", "integer 1"},
         {"item_discount_amt", "000000", "text 1.5"},
-        {"item_discount_amt", "00AB12", "text 2,000.5"},
+        {"item_discount_amt", "00AB12", "text 2000.5"},  // the program's own form
         {"item_discount_amt", "0012.5", "text 2.5"},
         {"tax1_rate", "000000", "text 0"},
         {"tax2_rate", "000000", "text 0"},

@@ -311,10 +311,12 @@ TEST(Schema, aDatabaseMadeBeforeLinesCarriedTheirCompoundMarkGetsItAtStartAndKee
                   "VALUES (5, 0, 'Y', '5', '7.875'), (6, 0, 'n', '5', '7.5'), (7, 0, 'y', 'x', '7.5')");
         // Order 5 compounds: a compounded line, one entered before the order compounded, one whose
         // first rate is 0 (both readings bill the same: marked as the order compounds); order 6
-        // does not; order 7 holds a rate that is no number.
+        // does not; order 7 holds a rate that is no number. Order 5's last line holds the second
+        // rate as typed in the other decimal form ("7,5" is 7.5, as every reader reads it).
         c.execute("INSERT INTO order_item (order_no, product_key, tax1_rate, tax2_rate, item_price, item_quantity) "
                   "VALUES (5, 1, '5', '7.875', '10', 2), (5, 2, '5', '7.5', '3.5', 1), (5, 3, '0', '7.5', '1', 1), "
-                  "(6, 1, '5', '7.5', '4', 3), (7, 1, '5', '7.5', '4', 3), (8, 1, '5', '7.875', '1', 1)");
+                  "(6, 1, '5', '7.5', '4', 3), (7, 1, '5', '7.5', '4', 3), (8, 1, '5', '7.875', '1', 1), "
+                  "(5, 4, '5', '7,5', '2', 1)");
         figures = c.query(lines).text(QStringLiteral("t"));
     }
     reloadDatabaseSettings();
@@ -325,7 +327,7 @@ TEST(Schema, aDatabaseMadeBeforeLinesCarriedTheirCompoundMarkGetsItAtStartAndKee
         EXPECT_EQ(c.query("SELECT group_concat(order_no || ':' || item_tax_compound, ' ') AS t FROM "
                           "(SELECT * FROM order_item ORDER BY rowid)")
                       .text(QStringLiteral("t")),
-                  u"5:y 5:n 5:y 6:n 7:y 8:n");
+                  u"5:y 5:n 5:y 6:n 7:y 8:n 5:n");
         EXPECT_EQ(c.query(lines).text(QStringLiteral("t")), figures);
         EXPECT_EQ(c.query("PRAGMA table_info(invoice)").rowCount(), 38u);
         EXPECT_FALSE(Schema::addCompoundMarks(c)) << "a second start finds the column and changes nothing";

@@ -303,3 +303,41 @@ TEST_F(ShortProduct, aLineAtTheSameTermsJoinsTheNextOrdersLineWhateverItsFourDec
     EXPECT_EQ(linesOf(110), QStringLiteral("50x1"));
     EXPECT_EQ(errorBoxes(), 0);
 }
+
+// A discount or quantity the next order's line holds in another shape (an older database's, a
+// hand repair's) is read as every reader reads it: "1,5" is the moved line's 1.5, so the lines
+// join and the amounts add; "12.5" units are 12; a quantity that is no number joins nothing.
+TEST_F(ShortProduct, aNextOrdersLineStoredInAnotherShapeJoinsAsItIsBilled)
+{
+    struct Case {
+        const char *name;
+        const char *heldQuantity;
+        const char *heldAmount;
+        const char *lines;   // the next order's lines after the run
+        const char *amount;  // its line's discount amount
+    };
+    const Case cases[] = {
+        {"an amount with a decimal comma", "3", "1,5", "50x5", "3"},
+        {"a fraction of a unit", "12.5", "1.5", "50x14", "3"},
+        {"a quantity that is no number", "7x", "1.5", "50x7x", "1.5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Order 100's line of 2 moves with an amount of 1.50; order 101's line is not in the case.
+        exec("DELETE FROM order_item WHERE product_key = 50 AND order_no IN (100, 101, 200)");
+        exec("DELETE FROM orders WHERE order_no = 200");
+        addLine({.order = 100, .product = 50, .quantity = 2});
+        exec("UPDATE order_item SET discount_type_id = 0, item_discount_amt = '1.5' WHERE order_no = 100 "
+             "AND product_key = 50");
+        addOrder({.number = 200, .customer = 2, .campaign = QStringLiteral("2005-08")});
+        addLine({.order = 200, .product = 50});
+        exec("UPDATE order_item SET item_quantity = ?, discount_type_id = 0, item_discount_amt = ? "
+             "WHERE order_no = 200",
+             {QLatin1String(c.heldQuantity), QLatin1String(c.heldAmount)});
+        const AccessResult<ShortProductRun> run = shortRun(product(), QString());
+        ASSERT_EQ(run.status, AccessStatus::Done);
+        EXPECT_EQ(linesOf(200), QLatin1String(c.lines));
+        EXPECT_EQ(text("SELECT item_discount_amt AS t FROM order_item WHERE order_no = 200"), QLatin1String(c.amount));
+        EXPECT_EQ(errorBoxes(), 0);
+    }
+}

@@ -13,18 +13,23 @@
 #include "app/data/PreferenceObject.h"
 #include "app/data/ReportObject.h"
 #include "app/orders/OrderDetail.h"
+#include "app/orders/OrderItemDetail.h"
 #include "app/orders/OrderFunctions.h"
 #include "app/orders/OrderScreens.h"
 #include "app/reports/InvoicePrintRun.h"
 #include "app/reports/PurchaseOrderPrintRun.h"
 #include "app/reports/ReportingFunctions.h"
+#include "app/services/OrderAmounts.h"
 #include "app/shell/CampaignActuals.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/ScreenTranslator.h"
+#include "platform/basic/Format.h"
 #include "platform/basic/Money.h"
+#include "platform/ui/FlexGrid.h"
 #include "tests/app/reports/PdfText.h"
 #include "tests/app/services/ServiceFixture.h"
+#include "tests/support/StoredShapes.h"
 
 namespace basic {
 // Amounts in failure messages as their canonical text.
@@ -368,6 +373,137 @@ TEST_F(OneAmountPerOrder, aLineCellThatIsNoNumberStopsNoPaperAndIsNoted)
             // Each paper's build notes the line once: the invoice, the delivery report, the purchase order.
             const QStringList notes = LogNotes::notes().filter(QStringLiteral("Order 58, line of product 001001"));
             EXPECT_GE(notes.size(), 3) << LogNotes::notes().join(u'\n').toStdString();
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+/// What the order screen and its item screen show of order 58's first line (product 1001).
+struct ScreenLine {
+    QString gridQuantity;  // the order screen's Qty column
+    QString itemQuantity;  // the item screen's boxes, filled from the line as Modify item fills them
+    QString itemDiscount;
+};
+
+ScreenLine screenLine()
+{
+    shell::gOrder() = OrderObject();
+    shell::gOrder().Id = QStringLiteral("58");
+    orders::mOrder_Load(shell::gOrder());
+    orders::OrderDetail &order = orders::orderDetail();
+    ScreenLine shown;
+    if (const auto *grid = order.findChild<ui::FlexGrid *>(QStringLiteral("gridItems")))
+        shown.gridQuantity = grid->textMatrix(1, 5);
+    order.GridToItem(1);
+    orders::OrderItemDetail &item = orders::orderItemDetail();
+    item.Item_ObjectToScreen();
+    if (const auto *box = item.findChild<QLineEdit *>(QStringLiteral("txtQty")))
+        shown.itemQuantity = box->text();
+    if (const auto *box = item.findChild<QLineEdit *>(QStringLiteral("txtDiscount")))
+        shown.itemDiscount = box->text();
+    return shown;
+}
+
+/// The quantity printed on an invoice's line of product 1001 (the word after its description).
+QString invoiceQuantity(const QString &page)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Product 1001 +(\\S*)")).match(page);
+    return m.hasMatch() ? m.captured(1) : QStringLiteral("(no line)");
+}
+
+/// The quantity the purchase order left in the work table lists for product 001001.
+QString purchaseOrderQuantity()
+{
+    for (const std::vector<QString> &line : reports::purchaseOrderLines()) {
+        if (line.at(3) == u"001001")
+            return line.at(4);
+    }
+    return QStringLiteral("(no line)");
+}
+
+// One table: each shape a line's quantity or discount amount may be stored in by something else,
+// read where it is read. The invoice, the delivery report, the purchase order, the dashboard, the
+// order screen's totals and Qty column, the item screen's boxes and the merge of moved lines read
+// it alike, in English and in French; a quantity counts whole units, and one that is no number
+// reads 0 and is noted with its order and product.
+TEST_F(OneAmountPerOrder, everyStoredShapeReadsTheSameOnEveryPaperAndScreen)
+{
+    const auto setLine = [](const QString &quantity, const char *price, int kind, const QString &discount) {
+        exec("update order_item set item_quantity = ?, item_price = ?, discount_type_id = ?, item_discount_amt = ?, "
+             "tax1_rate = '5', tax2_rate = '7.5' where order_no = 58",
+             {quantity, QLatin1String(price), kind, discount});
+    };
+    for (const bool french : {false, true}) {
+        setLanguage(french ? QStringLiteral("french") : QStringLiteral("english"));
+        const basic::Language language = french ? basic::Language::French : basic::Language::English;
+        const QString totalLabel = QString::fromUtf8(french ? "Total :" : "Total:");
+        const QString campaign = QStringLiteral("2005-01");
+        // The purchase order's count of product 1001 without order 58's line.
+        setLine(QStringLiteral("0"), "10.00", 3, QString());
+        const QString po = dir.filePath(QStringLiteral("po.pdf"));
+        ASSERT_EQ(reports::PurchaseOrderPrintRun({InvoiceOutput::Pdf, po, {}, {}}).print(campaign), InvoiceRunResult::Printed);
+        const qint64 othersOrdered = purchaseOrderQuantity().toLongLong();
+        for (const StoredShape &shape : StoredShapes) {
+            const QString stored = QString::fromUtf8(shape.stored);
+            const QString number = shape.number ? QString::fromLatin1(shape.number) : QStringLiteral("0");
+            const QString units = QString::number(shape.units);
+            {
+                SCOPED_TRACE(std::string("quantity \"") + shape.stored + (french ? "\" (French)" : "\""));
+                setLine(units, "10.00", 3, QString());
+                const Money cleanActuals = shell::CalculateCampaignActuals(campaign, language).total;
+                setLine(stored, "10.00", 3, QString());
+                const LogNotes log;
+                // 2.00 charge + 0.10 its tax, 10.50 a unit with its tax 1 (tax 2 is not charged).
+                const std::optional<Money> expected = *Money::parse(u"10.50") * shape.units + *Money::parse(u"2.10");
+                const QString page = invoice(58);
+                EXPECT_EQ(amountAfter(page, totalLabel, french), expected) << page.toStdString();
+                EXPECT_EQ(invoiceQuantity(page), units) << page.toStdString();
+                EXPECT_EQ(reportAmount(deliveryReport(), QStringLiteral("Shape58, Ann"), french), expected);
+                EXPECT_EQ(reports::PurchaseOrderPrintRun({InvoiceOutput::Pdf, po, {}, {}}).print(campaign),
+                          InvoiceRunResult::Printed);
+                EXPECT_EQ(purchaseOrderQuantity(), QString::number(othersOrdered + shape.units));
+                EXPECT_EQ(shell::CalculateCampaignActuals(campaign, language).total, cleanActuals);
+                EXPECT_EQ(screenTotal(58, "txtGrandAdj", french), expected);
+                const ScreenLine shown = screenLine();
+                EXPECT_EQ(shown.gridQuantity, units);
+                EXPECT_EQ(shown.itemQuantity, units);
+                LineTerms held{QStringLiteral("10.00"), stored, QStringLiteral("3"), {}, QStringLiteral("5"),
+                               QStringLiteral("7.5"), QStringLiteral("n")};
+                LineTerms moved = held;
+                moved.quantity = QStringLiteral("1");
+                EXPECT_EQ(OrderAmounts::mergeDifferences(held, moved).quantity, shape.noted);
+                const qsizetype notes = LogNotes::notes().filter(QStringLiteral("Order 58, line of product 001001")).size();
+                EXPECT_EQ(notes > 0, shape.noted) << LogNotes::notes().join(u'\n').toStdString();
+                EXPECT_EQ(errorBoxes(), 0);
+            }
+            for (const int kind : {0, 2}) {  // an amount, an amount per item (of one unit)
+                SCOPED_TRACE(std::string("discount \"") + shape.stored + "\" of kind " + std::to_string(kind)
+                             + (french ? " (French)" : ""));
+                setLine(QStringLiteral("1"), "2000.00", kind, number);
+                const Money cleanActuals = shell::CalculateCampaignActuals(campaign, language).total;
+                setLine(QStringLiteral("1"), "2000.00", kind, stored);
+                // 2000.00 + 100.00 its tax 1 + 2.10 the charge with its tax, less the discount to cents.
+                const Money discount = basic::tryCentsAsFormatted(number, basic::Language::English).value();
+                const std::optional<Money> expected = *Money::parse(u"2102.10") - discount;
+                const QString page = invoice(58);
+                EXPECT_EQ(amountAfter(page, totalLabel, french), expected) << page.toStdString();
+                EXPECT_EQ(reportAmount(deliveryReport(), QStringLiteral("Shape58, Ann"), french), expected);
+                EXPECT_EQ(shell::CalculateCampaignActuals(campaign, language).total, cleanActuals);
+                EXPECT_EQ(screenTotal(58, "txtGrandAdj", french), expected);
+                // The item screen's box: an amount to cents, as billed; per item every decimal, as billed.
+                EXPECT_EQ(printedAmount(screenLine().itemDiscount, french), kind == 2 ? Money::parse(number) : discount);
+                const LineTerms held{QStringLiteral("2000.00"), QStringLiteral("1"), QString::number(kind), stored,
+                                     QStringLiteral("5"), QStringLiteral("7.5"), QStringLiteral("n")};
+                LineTerms moved = held;
+                moved.discountAmount = number;
+                // A number in either form is the same discount; one that is no number merges with nothing.
+                EXPECT_EQ(OrderAmounts::mergeDifferences(held, moved).discount, shape.number == nullptr && *shape.stored)
+                    << "kind " << kind;
+                EXPECT_EQ(errorBoxes(), 0);
+            }
         }
     }
 }

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "app/common/StoredCell.h"
 #include "platform/basic/Rate.h"
 #include "platform/basic/RuntimeError.h"
 
 using basic::Language;
 
-// A "." number of the work table in the working language: what reading it as a rate and writing
-// it back gives, whatever the form it was stored in; no number reads as 0, as on every paper.
+// A number of the work table in the working language: what reading it as every stored cell is read
+// (StoredCell) and writing it back gives, whatever the form it was stored in; no number reads as 0, as on every paper.
 TEST(WorkTableLine, dotNumbersReadAndWrittenBackInBothLanguages)
 {
     const char *texts[] = {"5",   "7.5",  "7.50", "0.125", "-2",    "-0",   "0",     "05",    "9.975",
@@ -18,8 +19,8 @@ TEST(WorkTableLine, dotNumbersReadAndWrittenBackInBothLanguages)
         for (const char *text : texts) {
             SCOPED_TRACE(text);
             const QVariant cell(QString::fromLatin1(text));
-            const std::optional<basic::Rate> rate =
-                basic::Rate::tryRead(QString::fromLatin1(text).trimmed(), Language::English);
+            // "1,5" is 1.5: the work table's cells read as every stored cell does.
+            const std::optional<basic::Rate> rate = StoredCell::number(QString::fromLatin1(text));
             EXPECT_EQ(reports::dotNumber(cell, language), rate ? rate->toText(language) : QStringLiteral("0"));
         }
         EXPECT_EQ(reports::dotNumber(QVariant(qint64(3)), language), QStringLiteral("3"));

@@ -1,5 +1,7 @@
 #include "app/services/OrderAmounts.h"
 
+#include "app/common/StoredCell.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/basic/Numbers.h"
@@ -153,12 +155,14 @@ OrderAmounts::LineAmounts price(OrderItemRow row, Language language)
 }
 
 /// The line with every cell that is no number (blank included) given as 0, as the calculation
-/// reads it.
+/// reads it; the quantity in whole units and the discount amount read as every stored cell is
+/// (StoredCell: either decimal symbol).
 OrderItemRow readable(OrderItemRow row, Language language)
 {
-    for (QString *cell : {&row.price, &row.quantity, &row.discountAmount})
-        if (!basic::tryCDbl(*cell, language))
-            *cell = QStringLiteral("0");
+    if (!basic::tryCDbl(row.price, language))
+        row.price = QStringLiteral("0");
+    row.quantity = QString::number(StoredCell::quantity(row.quantity));
+    row.discountAmount = StoredCell::discountAmount(row.discountAmount).toText(language);
     for (QString *rate : {&row.tax1Rate, &row.tax2Rate})
         if (!basic::Rate::tryRead(*rate, language))
             *rate = QStringLiteral("0");

@@ -342,7 +342,7 @@ TEST_F(CampaignActualsFromTheDatabase, cellsInEveryStoredFormComeToWhatTheDelive
         {"a credit before a tab", 10, text(u"4,25"), text(u"y\t"), 2, none, none, nullptr},
         {"a credit flag in capitals", 10, text(u"4.25"), text(u"Y"), 2, none, none, "18.5"},
         {"a credit flag that is a number", 10, text(u"4.25"), 1, 2, none, none, "18.5"},
-        {"a fractional quantity", 10, text(u"10"), text(u"n"), 2.5, 2, text(u"0.5"), "33.75"},
+        {"a fractional quantity", 10, text(u"10"), text(u"n"), 2.5, 2, text(u"0.5"), "29"},  // 2 whole units
         {"a discount type with a fraction", 10, text(u"10"), text(u"n"), 1, 1.5, text(u"3"), "20"},
         {"a percentage with a comma", 10, text(u"10"), text(u"n"), 3, 1, text(u"12,5"), "36.25"},
         {"an amount with grouping", 10, text(u"2000"), text(u"n"), 1, 0, text(u"1,000.5"), "1009.5"},

@@ -1,0 +1,28 @@
+#pragma once
+
+// The shapes in which a line's number cell may be stored by something else (an older database, a
+// restored backup, a hand repair), and what every reader must read from them: the order and item
+// screens, every paper, the dashboard and the merge of moved lines, in English and French alike.
+
+#include <QtGlobal>
+
+struct StoredShape {
+    const char *stored;
+    const char *number;  // the number read, in the program's own form; nullptr for no number
+    qint64 units;        // read as a quantity: whole units, the fraction dropped
+    bool noted;          // as a quantity, no number: read as 0 and noted in the log
+};
+
+inline constexpr StoredShape StoredShapes[] = {
+    {"1,5", "1.5", 1, false},             // the other decimal form
+    {"1,234", "1.234", 1, false},         // a decimal comma, never a grouped thousand
+    {"1.5", "1.5", 1, false},
+    {" 2 ", "2", 2, false},
+    {"7x", nullptr, 0, true},             // no number, though it begins with one
+    {"12.5", "12.5", 12, false},          // half a unit is no unit, as the item screen writes it back
+    {"", nullptr, 0, true},               // a blank quantity is none; a blank discount no discount
+    {"abc", nullptr, 0, true},
+    {"-0", "0", 0, false},
+    {"1e3", "1000", 1000, false},         // an exponent, as the order screen has always read it
+    {"1 234,50", "1234.5", 1234, false},  // the other form with its blank grouping
+};
