@@ -111,6 +111,7 @@ void bringUpToDate()
         Schema::addCompoundMarks(connection);
         Schema::addSearchIndex(connection);
         Schema::addLineAmountsIndex(connection);
+        Schema::emptyZeroCustomerCharges(connection);
     } catch (...) {
         engine().release();
         throw;

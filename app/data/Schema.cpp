@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QStringList>
 #include <QTemporaryFile>
 
@@ -265,6 +266,12 @@ CREATE TABLE invoice (
 );
 )sql";
 
+// PRAGMA takes no bound value: the number is one of the program's own constants.
+void markVersion(db::Connection &connection, int version)
+{
+    connection.executeScript("PRAGMA user_version = " + std::to_string(version));
+}
+
 BuildInterruption &buildInterruption()
 {
     static BuildInterruption interruption;
@@ -334,6 +341,7 @@ void createDatabase(const QString &path, const QByteArray &key)
         createTables(connection);
         interruptAt(BuildStep::TablesWritten, buildingPath);
         writeSeed(connection);
+        markVersion(connection, CurrentVersion);  // made as the start-up steps leave a database
         tx.commit();
     }
     interruptAt(BuildStep::Committed, buildingPath);
@@ -358,6 +366,11 @@ constexpr char SelectLinesToMark[] =
     "orders.order_tax1, "
     "orders.order_tax2 FROM order_item LEFT JOIN orders ON orders.order_no = order_item.order_no";
 constexpr char MarkLine[] = "UPDATE order_item SET item_tax_compound = ? WHERE rowid = ?";
+constexpr char SelectCustomerCharges[] = "SELECT customer_id, customer_processing_charge FROM customer";
+constexpr char SetCustomerCharge[] = "UPDATE customer SET customer_processing_charge = ? WHERE customer_id = ?";
+// The version whose start-up step empties the customers' zero charges.
+constexpr int ZeroChargesEmptied = 1;
+static_assert(ZeroChargesEmptied <= CurrentVersion, "a new database is made past every start-up step");
 
 /// Whether a line stored before lines carried their mark compounds its second rate on its first,
 /// as the item screen used to tell: only on an order that compounds, and not when the line holds
@@ -380,6 +393,23 @@ bool compoundedBefore(const db::ResultSet &line)
     if (!lineTax2)
         return true;
     return std::abs(*lineTax2 - typed) > 1e-9 * std::max(1.0, std::abs(*lineTax2));
+}
+
+/// Whether a stored amount is a zero written out: "0", "0.00", " 0 ", or "0,00" as French input
+/// could leave it. An empty text is no amount at all.
+bool readsAsZero(const QString &stored)
+{
+    if (stored.trimmed().isEmpty())
+        return false;
+    std::optional<double> value = storedNumber(stored);
+    if (!value)
+        value = basic::tryCDbl(stored.trimmed(), basic::Language::French);
+    return value && *value == 0;
+}
+
+int markedVersion(db::Connection &connection)
+{
+    return connection.query("PRAGMA user_version").value(QStringLiteral("user_version")).toInt();
 }
 
 bool hasColumn(db::Connection &connection, const char *table, const QString &column)
@@ -439,6 +469,23 @@ bool addCompoundMarks(db::Connection &connection)
     // The work table holds only the last report: the next build fills the column.
     if (workTable)
         connection.executeScript("ALTER TABLE invoice ADD COLUMN OrderTaxCompound TEXT COLLATE FOLD");
+    tx.commit();
+    return true;
+}
+
+bool emptyZeroCustomerCharges(db::Connection &connection)
+{
+    if (markedVersion(connection) >= ZeroChargesEmptied)
+        return false;
+    db::Transaction tx(connection);
+    QList<qint64> zeros;
+    for (db::ResultSet rs = connection.query(SelectCustomerCharges); !rs.eof(); rs.moveNext()) {
+        if (readsAsZero(rs.text(QStringLiteral("customer_processing_charge"))))
+            zeros.append(rs.value(QStringLiteral("customer_id")).toLongLong());
+    }
+    for (const qint64 customer : zeros)
+        connection.execute(SetCustomerCharge, {QStringLiteral(""), customer});
+    markVersion(connection, ZeroChargesEmptied);
     tx.commit();
     return true;
 }

@@ -50,6 +50,19 @@ bool addSearchIndex(db::Connection &connection);
 /// (nothing changed then).
 bool addLineAmountsIndex(db::Connection &connection);
 
+/// The mark (PRAGMA user_version) of the start-up steps that change rows rather than tables,
+/// which cannot tell from the database whether they ran: a database carries the number of the
+/// last step it went through, and a new one starts at the last of them.
+inline constexpr int CurrentVersion = 1;
+
+/// Start-up step 1, for a database made before a customer's charge box left empty was stored
+/// empty: every customer's charge that reads as zero ("0", "0.00", "0,00", ...) was stored for an
+/// empty box and becomes empty (no charge of her own), as the order screen of that time mostly
+/// took it. Runs once: the step and the database's mark are one transaction, and a database
+/// marked 1 or above is left alone, so a 0 typed since stays. True when it ran. Throws
+/// db::DbError (nothing changed then).
+bool emptyZeroCustomerCharges(db::Connection &connection);
+
 /// The points of createDatabase at which a test may stop it, as a kill would.
 enum class BuildStep : std::uint8_t { FileMade = 0, TablesWritten, Committed };
 /// Called at each BuildStep with the temporary file's path; throwing from it abandons the build.

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
+#include "CustomerFixture.h"
 #include "DataFolder.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -439,4 +441,108 @@ TEST(Schema, theLinesAmountsIndexIsAddedAtStartOnceAndServesOnlyTheCampaignSums)
     reloadDatabaseSettings();
     EXPECT_EQ(prepareDatabase(), StartupDatabase::Existing);
     EXPECT_EQ(fileHash(DataLocation::databasePath()), after);
+}
+
+namespace {
+
+qint64 userVersion()
+{
+    DatabaseLease lease;
+    return lease.connection().query("PRAGMA user_version").value(QStringLiteral("user_version")).toLongLong();
+}
+
+std::string chargeOf(qint64 customer)
+{
+    DatabaseLease lease;
+    return lease.connection()
+        .query("SELECT customer_processing_charge AS t FROM customer WHERE customer_id = ?", {customer})
+        .text(QStringLiteral("t"))
+        .toStdString();
+}
+
+/// As the next start of the program.
+StartupDatabase restart()
+{
+    reloadDatabaseSettings();
+    return prepareDatabase();
+}
+
+} // namespace
+
+// Earlier versions stored 0 for a customer's charge box left empty, and their order screen took
+// that 0 (chosen from the list or typed) as no charge of her own. A database made by one of them
+// has such zeros emptied once at start: they are no charge of her own again. A 0 typed after that
+// start is a charge she was given and stays, as does every other charge.
+TEST(Schema, aDatabaseFromBeforeEmptyChargesWereKeptHasItsZeroChargesEmptiedOnceAtStart)
+{
+    DataFolder folder;
+    ASSERT_EQ(prepareDatabase(), StartupDatabase::Created);
+    EXPECT_GE(userVersion(), 1) << "a new database is made up to date";
+
+    struct Case {
+        const char *stored;
+        const char *after;
+    };
+    const Case cases[] = {
+        {"0", ""},       {"0.00", ""},    {"0,00", ""},  {" 0 ", ""},        {"0.0000", ""},
+        {"", ""},        {"2.50", "2.50"}, {"0.5", "0.5"}, {"0,50", "0,50"}, {"none", "none"},
+    };
+    qint64 id = 2;
+    for (const Case &c : cases)
+        CustomerFixture::addCustomer(id++, QStringLiteral("Dion, %1").arg(c.stored));
+    {
+        DatabaseLease lease;
+        db::Connection &c = lease.connection();
+        id = 2;
+        for (const Case &cs : cases)
+            c.execute("UPDATE customer SET customer_processing_charge = ? WHERE customer_id = ?",
+                      {QLatin1String(cs.stored), id++});
+        c.executeScript("PRAGMA user_version = 0");  // as the earlier versions left it
+    }
+
+    EXPECT_EQ(restart(), StartupDatabase::Existing);
+    id = 2;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(chargeOf(id++), c.after);
+    }
+    const qint64 upgraded = userVersion();
+    EXPECT_GE(upgraded, 1);
+
+    // A 0 typed since is hers: the next starts leave it, and the file, as they are.
+    CustomerFixture::exec("UPDATE customer SET customer_processing_charge = '0' WHERE customer_id = 2");
+    closeDatabase();
+    const QByteArray before = fileHash(DataLocation::databasePath());
+    EXPECT_EQ(restart(), StartupDatabase::Existing);
+    EXPECT_EQ(chargeOf(2), "0");
+    EXPECT_EQ(userVersion(), upgraded);
+    closeDatabase();
+    EXPECT_EQ(fileHash(DataLocation::databasePath()), before);
+}
+
+// The emptying and the mark that it ran are one transaction: a start that fails part-way leaves
+// every charge and the mark as they were, and the next start does it all.
+TEST(Schema, aStartThatFailsWhileEmptyingZeroChargesChangesNothing)
+{
+    DataFolder folder;
+    prepareDatabase();
+    for (qint64 id = 2; id <= 4; ++id)
+        CustomerFixture::addCustomer(id, QStringLiteral("Dion, %1").arg(id));  // charge '0'
+    {
+        DatabaseLease lease;
+        lease.connection().executeScript(
+            "PRAGMA user_version = 0;"
+            "CREATE TRIGGER refuse_third BEFORE UPDATE ON customer WHEN old.customer_id = 4 "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    }
+    EXPECT_THROW(restart(), db::DbError);
+    EXPECT_EQ(userVersion(), 0);
+    for (qint64 id = 2; id <= 4; ++id)
+        EXPECT_EQ(chargeOf(id), "0") << id;
+
+    CustomerFixture::exec("DROP TRIGGER refuse_third");
+    EXPECT_EQ(restart(), StartupDatabase::Existing);
+    EXPECT_GE(userVersion(), 1);
+    for (qint64 id = 2; id <= 4; ++id)
+        EXPECT_EQ(chargeOf(id), "") << id;
 }

@@ -136,4 +136,32 @@ TEST_F(OrderCustomerChargeTest, anOrderWithoutChargeKeepsItWhicheverWaySheIsChos
     }
 }
 
+// A customer saved by an earlier version with her charge box left empty holds 0; the start that
+// brings such a database up to date empties it, and she is again one without a charge of her own
+// on every road: the order keeps the default charge, no question.
+TEST_F(OrderCustomerChargeTest, aCustomerSavedWithAnEmptyChargeByAnEarlierVersionKeepsTheDefault)
+{
+    CustomerFixture::exec("UPDATE customer SET customer_processing_charge = '0' WHERE customer_id = 2");
+    CustomerFixture::exec("PRAGMA user_version = 0");
+    reloadDatabaseSettings();  // as the next start of the program
+    ASSERT_EQ(prepareDatabase(), StartupDatabase::Existing);
+    for (const bool find : {false, true}) {
+        SCOPED_TRACE(find ? "Find customer" : "list");
+        ui.clear();
+        ui.queueConfirmAnswer(true);  // Yes, were her charge offered
+        thenOnModal([&](QDialog &s) {
+            if (find)
+                findCustomer(s, "Adams, Ann");
+            else
+                pickFromList(s, "Adams, Ann");
+            EXPECT_EQ(box(s, "txtCustomerID").text().trimmed(), u"2");
+            EXPECT_EQ(box(s, "txtProcessingCharge").text(), u"2.50");
+            EXPECT_EQ(questions(), QStringList());
+            detail(s).unloadAfterDelete();
+        });
+        cOrder_Load(QStringLiteral("New"));
+        flush();
+    }
+}
+
 } // namespace

@@ -302,6 +302,42 @@ TEST_F(DatabaseBackupTest, restoreBringsBackTheBackedUpData)
     EXPECT_EQ(repName(DataLocation::databasePath()), QStringLiteral("Zoé L'Heureux"));
 }
 
+// A backup keeps the mark of the start-up steps its database went through. A backup made by an
+// earlier version passes the restore's checks all the same, and the next start brings it up to
+// date: its customers' zero charges, stored for a charge box left empty, are emptied. A backup of
+// a database already brought up to date keeps a 0 typed since.
+TEST_F(DatabaseBackupTest, aRestoredBackupIsBroughtUpToDateByTheNextStartOnlyIfItIsFromAnEarlierVersion)
+{
+    const auto charge = [](const QString &path) {
+        db::Connection c(path, DataLocation::databasePassword());
+        return c.query("SELECT customer_processing_charge AS t FROM customer WHERE customer_id = 2")
+            .text(QStringLiteral("t"))
+            .toStdString();
+    };
+    {
+        const DatabaseLease lease;
+        lease.connection().execute("INSERT INTO customer (customer_id, customer_file_by, customer_processing_charge) "
+                                   "VALUES (2, ?, '0')",
+                                   {QStringLiteral("Dion, Lea")});
+    }
+    ASSERT_TRUE(backup.backupTo(target.path()).ok());
+    const QString copy = backup.copyPathIn(target.path());
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "from an earlier version" : "from this version");
+        if (earlier) {
+            db::Connection c(copy, DataLocation::databasePassword());
+            c.executeScript("PRAGMA user_version = 0");
+        }
+        const shell::BackupOutcome restored = backup.restoreFrom(copy);
+        ASSERT_TRUE(restored.ok()) << restored.detail.toStdString();
+        EXPECT_EQ(charge(DataLocation::databasePath()), "0") << "the restore itself changes nothing";
+        reloadDatabaseSettings();  // as the next start of the program
+        ASSERT_EQ(prepareDatabase(), StartupDatabase::Existing);
+        closeDatabase();
+        EXPECT_EQ(charge(DataLocation::databasePath()), earlier ? "" : "0");
+    }
+}
+
 TEST_F(DatabaseBackupTest, theBackupAndTheRestoredDatabaseAreTheOwnersOnly)
 {
     const auto mode = [](const QString &path) {
