@@ -399,11 +399,7 @@ bool compoundedBefore(const db::ResultSet &line)
 /// could leave it. An empty text is no amount at all.
 bool readsAsZero(const QString &stored)
 {
-    if (stored.trimmed().isEmpty())
-        return false;
-    std::optional<double> value = storedNumber(stored);
-    if (!value)
-        value = basic::tryCDbl(stored.trimmed(), basic::Language::French);
+    const std::optional<double> value = StoredCell::numberAsDouble(stored);
     return value && *value == 0;
 }
 
