@@ -499,7 +499,9 @@ BackupOutcome DatabaseBackup::copyInto(const QString &staged) const
                                  .arg(QDir::toNativeSeparators(m_databasePath))
                                  .arg(busyLimit().count()), {}};
     try {
-        db::Connection source(m_databasePath, m_key, db::Connection::OpenMode::ExistingOnly, busyLimit());
+        // Eager tries from the start: the first read, too, needs a moment between a busy writer's commits.
+        db::Connection source(m_databasePath, m_key, db::Connection::OpenMode::ExistingOnly, busyLimit(),
+                              db::Connection::BusyRetry::Eager);
         db::Connection copy(staged, m_key);
         // The copy is the engine's only: no journal beside it, and one flush to disk at the end.
         copy.executeScript("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
