@@ -235,6 +235,19 @@ int Connection::onBusy(void *connection, int attempts)
     return 1;
 }
 
+void Connection::setInterruption(std::function<bool()> stop)
+{
+    m_stop = std::move(stop);
+    if (!m_stop) {
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        return;
+    }
+    constexpr int StepsBetweenAsks = 10000;
+    sqlite3_progress_handler(
+        m_db, StepsBetweenAsks, [](void *connection) { return static_cast<Connection *>(connection)->m_stop() ? 1 : 0; },
+        this);
+}
+
 qint64 Connection::rowsAffected() const
 {
     return sqlite3_changes(m_db);

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -78,6 +79,11 @@ public:
     /// (the timeout given when opened), and how it tries again meanwhile.
     void setBusyTimeout(int milliseconds, BusyRetry retry = BusyRetry::Growing);
 
+    /// While `stop` is set, a running statement asks it every few thousand of the engine's steps
+    /// and ends with an error (SQLITE_INTERRUPT) once it answers true. An empty function removes
+    /// it. `stop` runs on the connection's thread.
+    void setInterruption(std::function<bool()> stop);
+
     /// Reads every page of the database and checks its structure (the engine's integrity check).
     /// Returns what it found wrong, at most `maxProblems` findings; empty when the database is
     /// whole. Throws DbError when a page cannot be read at all (SQLITE_CORRUPT, a wrong key).
@@ -113,6 +119,7 @@ private:
     int m_transactionDepth = 0;
     std::set<std::pair<std::string, int>> m_functions;  // defined by defineFunction
     std::exception_ptr m_functionError;
+    std::function<bool()> m_stop;  // of setInterruption
 };
 
 } // namespace db
