@@ -1,5 +1,7 @@
 #include "platform/ui/ProgressDialog.h"
 
+#include "platform/ui/WindowTitleWidth.h"
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,7 +32,9 @@ ProgressDialog::ProgressDialog(const basic::ProgressRequest &request, QWidget *p
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("barProgress"));
     m_bar->setRange(0, 0);
-    m_bar->setMinimumWidth(m_bar->fontMetrics().averageCharWidth() * 50);
+    // Wide enough for the title and a label of a few lines; the height follows the label.
+    const int width = std::max(m_bar->fontMetrics().averageCharWidth() * 60, titleBarWidth(request.title, *this));
+    m_label->setFixedWidth(width);
     m_cancel = new QPushButton(request.cancelCaption, this);
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cancel->setVisible(!request.cancelCaption.isEmpty());
@@ -42,6 +46,7 @@ ProgressDialog::ProgressDialog(const basic::ProgressRequest &request, QWidget *p
     page->addWidget(m_label);
     page->addWidget(m_bar);
     page->addLayout(buttons);
+    page->setSizeConstraint(QLayout::SetFixedSize);
     show();
 }
 
