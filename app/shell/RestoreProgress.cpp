@@ -55,9 +55,10 @@ BackupOutcome prepareRestoreShowingProgress(const DatabaseBackup &files, const Q
         progress.cancel();
     std::atomic<bool> finished{false};
     BackupOutcome outcome;
-    std::thread worker([&] {
+    // The working thread has its own copy of the name: nothing it reads changes under it.
+    std::thread worker([&, source = QString(file)] {
         try {
-            outcome = files.prepareRestore(file, prepared, &progress);
+            outcome = files.prepareRestore(source, prepared, &progress);
         } catch (const std::exception &error) {
             outcome = {BackupProblem::Failed, 0, QString::fromLocal8Bit(error.what()), {}};
         }
