@@ -136,7 +136,8 @@ public:
     /// prepared copy in its place.
     BackupOutcome completeRestore(PreparedRestore &prepared) const;
 
-    /// Free bytes on the disk of a folder, -1 when unknown; tests put in their own.
+    /// Free bytes on the disk of a folder, -1 when unknown. Tests put in their own; an empty
+    /// function puts back the disk's own (statvfs).
     using FreeSpace = std::function<qint64(const QString &folder)>;
     static void setFreeSpace(FreeSpace freeSpace);
 

@@ -498,6 +498,7 @@ TEST(DatabaseBackupProblems, systemErrorsInWords)
         {"quota reached", EDQUOT, BackupProblem::DiskFull},
         {"folder gone", ENOENT, BackupProblem::NotFound},
         {"a file where a folder should be", ENOTDIR, BackupProblem::NotFound},
+        {"stopped by the user", ECANCELED, BackupProblem::Cancelled},
         {"device error", EIO, BackupProblem::Failed},
     };
     for (const Case &c : cases) {
