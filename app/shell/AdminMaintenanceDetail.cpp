@@ -22,6 +22,7 @@
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/OnLineHelpFunctions.h"
+#include "app/shell/RestoreProgress.h"
 #include "app/shell/SettingsChange.h"
 #include "platform/basic/Dates.h"
 #include "platform/basic/UiService.h"
@@ -63,6 +64,115 @@ QGroupBox *section(QWidget *parent, const char *name, const char *headingName, c
 QGridLayout *gridOf(QGroupBox *box)
 {
     return static_cast<QGridLayout *>(box->layout());
+}
+
+/// How long a backup waits for another program's lock, in whole seconds.
+int busySeconds()
+{
+    return int(std::chrono::ceil<std::chrono::seconds>(DatabaseBackup::busyLimit()).count());
+}
+
+/// The message of a problem with the place a backup or restore reads or writes, the disk or the
+/// database's lock; empty for the other problems.
+QString locationProblemText(BackupProblem problem, bool restoring, bool english)
+{
+    switch (problem) {
+    case BackupProblem::DiskFull:
+        return restoring ? text(english,
+                                "There is not enough free space on the disk of the Dorvanta database for a copy of the "
+                                "chosen file. Please make room on the disk, then try again. The Dorvanta database was "
+                                "not changed.",
+                                "Le disque de la base de données Dorvanta n'a pas assez d'espace libre pour une copie "
+                                "du fichier choisi. Veuillez libérer de l'espace sur le disque, puis réessayer. La base "
+                                "de données Dorvanta n'a pas été modifiée.")
+                         : text(english,
+                                "Please verify that there is enough free space on the disk. Dorvanta backup may not fit "
+                                "on a floppy disk (A Drive).",
+                                "S'il vous plaît vérifier si le disque contient assez d'espace libre. La sauvegarde "
+                                "Dorvanta pourrait ne pas être contenue sur une disquette (unité de disquette A).");
+    case BackupProblem::PermissionDenied:
+        return text(english, "Permission denied. Please try another location.",
+                    "Permission refusée. Veuillez choisir un autre emplacement.");
+    case BackupProblem::NotFound:
+        return restoring ? text(english,
+                                "The location chosen to restore Dorvanta from is no longer valid. Please select a valid "
+                                "location.",
+                                "L'emplacement choisi pour la restauration Dorvanta n'est plus valide. Veuillez "
+                                "sélectionner un emplacement valide.")
+                         : text(english,
+                                "The location chosen to backup Dorvanta is no longer valid. Please select a valid "
+                                "location.",
+                                "L'emplacement choisi pour sauvegarder Dorvanta n'est plus valide. Veuillez "
+                                "sélectionner un emplacement valide.");
+    case BackupProblem::DatabaseBusy:
+        return english ? QStringLiteral("Another program kept the Dorvanta database busy for %1 seconds, so no backup "
+                                        "was made. Please close the other program or wait a moment, then try again.")
+                             .arg(busySeconds())
+                       : QStringLiteral("Un autre programme a occupé la base de données Dorvanta pendant %1 secondes : "
+                                        "aucune sauvegarde n'a été faite. Veuillez fermer l'autre programme ou attendre "
+                                        "un moment, puis réessayer.")
+                             .arg(busySeconds());
+    case BackupProblem::Busy:
+        return text(english,
+                    "Another copy of Dorvanta is writing a backup into this folder right now. Please wait until it is "
+                    "done, or choose another folder, then try again.",
+                    "Une autre copie de Dorvanta est en train d'écrire une sauvegarde dans ce dossier. Veuillez "
+                    "attendre qu'elle ait terminé, ou choisir un autre dossier, puis réessayer.");
+    default:
+        return QString();
+    }
+}
+
+/// The message of a restore source that is no backup of this database; empty for the other
+/// problems.
+QString restoreSourceText(BackupProblem problem, bool english)
+{
+    switch (problem) {
+    case BackupProblem::NotAFile:
+        return text(english,
+                    "The chosen item is not a file but a folder, a device or a pipe, so it cannot be a Dorvanta "
+                    "database backup. The Dorvanta database was not changed.",
+                    "L'élément choisi n'est pas un fichier mais un dossier, un périphérique ou un tube : ce ne peut "
+                    "pas être une copie de sauvegarde de la base de données Dorvanta. La base de données Dorvanta "
+                    "n'a pas été modifiée.");
+    case BackupProblem::NotADatabase:
+        return text(english, "The chosen file is not a Dorvanta database backup. The Dorvanta database was not changed.",
+                    "Le fichier choisi n'est pas une copie de sauvegarde de la base de données Dorvanta. La base de "
+                    "données Dorvanta n'a pas été modifiée.");
+    case BackupProblem::Damaged:
+        return text(english,
+                    "The chosen file is a damaged database: some of its contents are broken or missing (a changed or "
+                    "cut file). It cannot be restored. The Dorvanta database was not changed.",
+                    "Le fichier choisi est une base de données endommagée : une partie de son contenu est abîmée ou "
+                    "manquante (un fichier modifié ou tronqué). Il ne peut pas être restauré. La base de données "
+                    "Dorvanta n'a pas été modifiée.");
+    case BackupProblem::WrongPassword:
+        return text(english,
+                    "The chosen file cannot be opened with the password of this Dorvanta database: it was saved with "
+                    "another password, or it is not a Dorvanta database. The Dorvanta database was not changed.",
+                    "Le fichier choisi ne s'ouvre pas avec le mot de passe de cette base de données Dorvanta : il a "
+                    "été enregistré avec un autre mot de passe, ou ce n'est pas une base de données Dorvanta. La base "
+                    "de données Dorvanta n'a pas été modifiée.");
+    case BackupProblem::ForeignDatabase:
+        return text(english,
+                    "The chosen file is the database of another program, not a Dorvanta database backup. The Dorvanta "
+                    "database was not changed.",
+                    "Le fichier choisi est la base de données d'un autre programme, pas une copie de sauvegarde de la "
+                    "base de données Dorvanta. La base de données Dorvanta n'a pas été modifiée.");
+    default:
+        return QString();
+    }
+}
+
+/// The words of the restore's progress dialog.
+RestoreProgressTexts restoreProgressTexts(bool english)
+{
+    return {text(english, "Restore Dorvanta database", "Restauration de la base de données Dorvanta"),
+            text(english, "Copying the chosen file beside the Dorvanta database...",
+                 "Copie du fichier choisi à côté de la base de données Dorvanta..."),
+            text(english, "Checking the copy page by page. This takes a while for a large database...",
+                 "Vérification de la copie page par page. Cela prend un moment pour une grande base de données..."),
+            text(english, "Cancel", "Annuler")};
 }
 
 } // namespace
@@ -179,12 +289,6 @@ void AdminMaintenanceDetail::showTitle()
         resize(shown.width(), needed);
 }
 
-int AdminMaintenanceDetail::busySeconds()
-{
-    const auto limit = DatabaseBackup::busyLimit();
-    return int(std::chrono::ceil<std::chrono::seconds>(limit).count());
-}
-
 bool AdminMaintenanceDetail::isEnglish() const
 {
     return basic::languageFromText(gPreference().Language) == basic::Language::English;
@@ -211,82 +315,11 @@ void AdminMaintenanceDetail::cmdChooseFolder_Click()
 bool AdminMaintenanceDetail::reportFileProblem(const BackupOutcome &outcome, bool restoring)
 {
     const bool english = isEnglish();
-    QString message;
-    switch (outcome.problem) {
-    case BackupProblem::DiskFull:
-        message = text(english,
-                       "Please verify that there is enough free space on the disk. Dorvanta backup may not fit on a "
-                       "floppy disk (A Drive).",
-                       "S'il vous plaît vérifier si le disque contient assez d'espace libre. La sauvegarde Dorvanta "
-                       "pourrait ne pas être contenue sur une disquette (unité de disquette A).");
-        break;
-    case BackupProblem::PermissionDenied:
-        message = text(english, "Permission denied. Please try another location.",
-                       "Permission refusée. Veuillez choisir un autre emplacement.");
-        break;
-    case BackupProblem::NotFound:
-        message = restoring ? text(english,
-                                   "The location chosen to restore Dorvanta from is no longer valid. Please select a "
-                                   "valid location.",
-                                   "L'emplacement choisi pour la restauration Dorvanta n'est plus valide. Veuillez "
-                                   "sélectionner un emplacement valide.")
-                            : text(english,
-                                   "The location chosen to backup Dorvanta is no longer valid. Please select a valid "
-                                   "location.",
-                                   "L'emplacement choisi pour sauvegarder Dorvanta n'est plus valide. Veuillez "
-                                   "sélectionner un emplacement valide.");
-        break;
-    case BackupProblem::NotADatabase:
-        message = text(english,
-                       "The chosen file is not a Dorvanta database backup. The Dorvanta database was not changed.",
-                       "Le fichier choisi n'est pas une copie de sauvegarde de la base de données Dorvanta. La base "
-                       "de données Dorvanta n'a pas été modifiée.");
-        break;
-    case BackupProblem::Damaged:
-        message = text(english,
-                       "The chosen file is a damaged database: some of its contents are broken or missing (a changed "
-                       "or cut file). It cannot be restored. The Dorvanta database was not changed.",
-                       "Le fichier choisi est une base de données endommagée : une partie de son contenu est abîmée "
-                       "ou manquante (un fichier modifié ou tronqué). Il ne peut pas être restauré. La base de "
-                       "données Dorvanta n'a pas été modifiée.");
-        break;
-    case BackupProblem::WrongPassword:
-        message = text(english,
-                       "The chosen file cannot be opened with the password of this Dorvanta database: it was saved "
-                       "with another password, or it is not a Dorvanta database. The Dorvanta database was not "
-                       "changed.",
-                       "Le fichier choisi ne s'ouvre pas avec le mot de passe de cette base de données Dorvanta : "
-                       "il a été enregistré avec un autre mot de passe, ou ce n'est pas une base de données "
-                       "Dorvanta. La base de données Dorvanta n'a pas été modifiée.");
-        break;
-    case BackupProblem::ForeignDatabase:
-        message = text(english,
-                       "The chosen file is the database of another program, not a Dorvanta database backup. The "
-                       "Dorvanta database was not changed.",
-                       "Le fichier choisi est la base de données d'un autre programme, pas une copie de sauvegarde "
-                       "de la base de données Dorvanta. La base de données Dorvanta n'a pas été modifiée.");
-        break;
-    case BackupProblem::DatabaseBusy:
-        message = english ? QStringLiteral("Another program kept the Dorvanta database busy for %1 seconds, so no "
-                                           "backup was made. Please close the other program or wait a moment, then "
-                                           "try again.")
-                                .arg(busySeconds())
-                          : QStringLiteral("Un autre programme a occupé la base de données Dorvanta pendant %1 "
-                                           "secondes : aucune sauvegarde n'a été faite. Veuillez fermer l'autre "
-                                           "programme ou attendre un moment, puis réessayer.")
-                                .arg(busySeconds());
-        break;
-    case BackupProblem::Busy:
-        message = text(english,
-                       "Another copy of Dorvanta is writing a backup into this folder right now. Please wait until it "
-                       "is done, or choose another folder, then try again.",
-                       "Une autre copie de Dorvanta est en train d'écrire une sauvegarde dans ce dossier. Veuillez "
-                       "attendre qu'elle ait terminé, ou choisir un autre dossier, puis réessayer.");
-        break;
-    case BackupProblem::None:
-    case BackupProblem::Failed:
+    QString message = locationProblemText(outcome.problem, restoring, english);
+    if (message.isEmpty())
+        message = restoreSourceText(outcome.problem, english);
+    if (message.isEmpty())
         return false;
-    }
     ui::setDefaultPointer();
     basic::uiService().message(message, basic::MessageIcon::Critical);
     return true;
@@ -384,10 +417,14 @@ bool AdminMaintenanceDetail::cmdRestore_Click()
     const DatabaseBackup files = DatabaseBackup::forProgram();
     QString keptAs;
     for (;;) {
-        const BackupOutcome outcome = files.restoreFrom(m_restoreFile);
+        const BackupOutcome outcome = restore(files);
         if (outcome.ok()) {
             keptAs = outcome.keptAs;
             break;
+        }
+        if (outcome.problem == BackupProblem::Cancelled) {
+            ui::setDefaultPointer();
+            return false;
         }
         if (reportFileProblem(outcome, true))
             return false;
@@ -411,6 +448,20 @@ bool AdminMaintenanceDetail::cmdRestore_Click()
     basic::uiService().message(done);
     programEnd()();
     return true;
+}
+
+BackupOutcome AdminMaintenanceDetail::restore(const DatabaseBackup &files)
+{
+    // What the file shows at once is refused before anything is copied.
+    if (BackupOutcome refused = files.checkRestoreSource(m_restoreFile); !refused.ok())
+        return refused;
+    PreparedRestore prepared;
+    // The progress dialog's Cancel button answers: the pointer is the ordinary one meanwhile.
+    ui::setDefaultPointer();
+    const BackupOutcome checked =
+        prepareRestoreShowingProgress(files, m_restoreFile, prepared, restoreProgressTexts(isEnglish()));
+    ui::setBusyPointer();
+    return checked.ok() ? files.completeRestore(prepared) : checked;
 }
 
 bool AdminMaintenanceDetail::cdmDelete_Click()

@@ -16,6 +16,7 @@ class QRadioButton;
 namespace shell {
 
 struct BackupOutcome;
+class DatabaseBackup;
 
 /// The database maintenance screen: a backup of the database into a chosen folder, a restore
 /// from a chosen copy (after which the program ends, so the next start opens the restored data),
@@ -29,7 +30,9 @@ struct BackupOutcome;
 /// before it replaces anything. The folder is chosen through the UI service (`cmdChooseFolder`)
 /// and shown in `DirBackup`. The chosen restore file shows in `lblFilename`, shortened in the
 /// middle to the room the window has (the whole path in its tooltip), so a long path never widens
-/// the window. Closing after a deletion announces the change (SettingsChange). Modeless; controls
+/// the window. A restore refuses at once what the chosen file shows (no file, no database of ours,
+/// no room on the disk) and copies and checks it under a progress dialog, the windows repainting.
+/// Closing after a deletion announces the change (SettingsChange). Modeless; controls
 /// carry their names as objectName.
 /// User-interface thread only.
 class AdminMaintenanceDetail : public QDialog, public ui::ScreenEvents {
@@ -70,9 +73,10 @@ private:
     static void fitWrapped(QLabel &label);
     /// Shows the message of a file problem; true when it was one of the worded ones.
     bool reportFileProblem(const BackupOutcome &outcome, bool restoring);
+    /// Restores the chosen file: what it shows at once is refused at once, its copy and check run
+    /// under a progress dialog.
+    BackupOutcome restore(const DatabaseBackup &files);
     bool isEnglish() const;
-    /// How long a backup waits for another program's lock, in whole seconds.
-    static int busySeconds();
     /// The window title of the working language.
     void showTitle();
     QString confirmTitle(bool withStop) const;

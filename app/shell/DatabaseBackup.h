@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace shell {
 
@@ -15,12 +16,14 @@ enum class BackupProblem : std::uint8_t {
     PermissionDenied,  // the folder or file may not be read or written
     DiskFull,          // no room left (or a quota reached) while writing
     NotFound,          // the folder or file no longer exists
+    NotAFile,          // a restore source that is no file once links are followed (a folder, a device, a pipe)
     NotADatabase,      // a restore source that is no database at all (a text, an empty file)
     Busy,              // another running program is writing a backup into the same folder
     Damaged,           // a database with broken or missing pages (a changed byte, a cut file)
     WrongPassword,     // a file our password does not open: another password, or no database
     ForeignDatabase,   // a database, but not this program's (another program's, other tables)
     DatabaseBusy,      // another program kept the database locked for the whole time allowed
+    Cancelled,         // the user stopped a restore before it replaced anything
     Failed,            // anything else; `detail` says what
 };
 
@@ -36,6 +39,34 @@ struct BackupOutcome {
     bool ok() const { return problem == BackupProblem::None; }
 };
 
+/// What a long restore tells while it works, and how it is told to stop. Called on the thread
+/// that does the work; implementations are thread-safe.
+class BackupProgress {
+public:
+    enum class Phase : std::uint8_t { Copying = 0, Checking };
+    virtual ~BackupProgress() = default;
+    /// `done` bytes of `total`; a total of 0 for work without a measure (the check).
+    virtual void advanced(Phase phase, qint64 done, qint64 total) = 0;
+    /// True once the user asked to stop: the work ends as soon as it can, having changed nothing.
+    virtual bool cancelled() const = 0;
+};
+
+class StagedCopy;
+
+/// A restore source copied beside the live database and checked, ready to take its place; the
+/// copy is removed when this is destroyed before it did.
+class PreparedRestore {
+public:
+    PreparedRestore();
+    ~PreparedRestore();
+    PreparedRestore(const PreparedRestore &) = delete;
+    PreparedRestore &operator=(const PreparedRestore &) = delete;
+
+private:
+    friend class DatabaseBackup;
+    std::unique_ptr<StagedCopy> m_staged;
+};
+
 /// Copies the program's database to a backup folder and back. No widgets: the maintenance
 /// screen asks and reports, this class only moves files.
 ///
@@ -48,14 +79,18 @@ struct BackupOutcome {
 /// (flock) until the rename, so a sweep tells the file of a program still writing from what a
 /// killed one left.
 ///
-/// A restore source is copied beside the live database and checked completely first (it must
-/// open with the password, pass the integrity check and hold the program's tables and columns);
-/// the live file is untouched until the check passed. Then the live database is kept beside
+/// A restore source is first looked at where it is: what is no file (a folder, a device, a pipe),
+/// what our password does not open and a file cut inside a page are refused at once, and so is a
+/// copy the disk of the data folder has no room for. It is then copied beside the live database
+/// and checked completely (it must open with the password, pass the integrity check and hold the
+/// program's tables and columns); the live file is untouched until the check passed. The copy and
+/// the check may run on a thread of their own (prepareRestore), telling their progress. Then the live database is kept beside
 /// itself under a dated name ("dorvanta-2024-05-31-142500.mdb", the owner's only) and the copy
 /// takes its place. Both directions close the kept connection (`closeLive`) before they read or
 /// replace the file.
 ///
-/// Never throws; every failure comes back as an outcome. User-interface thread only.
+/// Never throws; every failure comes back as an outcome. User-interface thread only, but for
+/// prepareRestore.
 class DatabaseBackup {
 public:
     /// Closes the kept connection; may throw (db::DbError while a data-access call holds it).
@@ -86,10 +121,25 @@ public:
     /// while another program writes a backup there; DatabaseBusy when another program kept the
     /// database locked for busyLimit().
     BackupOutcome backupTo(const QString &folder) const;
-    /// Replaces the database with `file` once it passed checkDatabase(), keeping the replaced
-    /// database in the data folder (`keptAs` of the outcome). The caller ends the program
-    /// afterwards: nothing may write through an old connection.
-    BackupOutcome restoreFrom(const QString &file) const;
+    /// Replaces the database with `file` once it passed checkRestoreSource() and checkDatabase(),
+    /// keeping the replaced database in the data folder (`keptAs` of the outcome). The caller
+    /// ends the program afterwards: nothing may write through an old connection.
+    BackupOutcome restoreFrom(const QString &file, BackupProgress *progress = nullptr) const;
+    /// What can be told of a restore source at once, before anything is copied: no file, no
+    /// database of ours, a cut one, or no room for its copy on the data folder's disk.
+    BackupOutcome checkRestoreSource(const QString &file) const;
+    /// The first half of restoreFrom() after checkRestoreSource(): copies `file` beside the
+    /// database and checks the copy, telling `progress` (may be null). Touches neither the live
+    /// database nor its connection, so it may run on another thread.
+    BackupOutcome prepareRestore(const QString &file, PreparedRestore &prepared, BackupProgress *progress) const;
+    /// The second half: closes the kept connection, keeps the live database and puts the
+    /// prepared copy in its place.
+    BackupOutcome completeRestore(PreparedRestore &prepared) const;
+
+    /// Free bytes on the disk of a folder, -1 when unknown. Tests put in their own; an empty
+    /// function puts back the disk's own (statvfs).
+    using FreeSpace = std::function<qint64(const QString &folder)>;
+    static void setFreeSpace(FreeSpace freeSpace);
 
     /// The longest a backup waits for another program's lock on the database: 30 s, shorter
     /// only in tests.
@@ -101,8 +151,6 @@ public:
     /// database) and the settings row. Opening may rewrite the journal mode of the file, so
     /// callers check a copy.
     static BackupOutcome checkDatabase(const QString &path, const QByteArray &key);
-    /// Opens `path` with `key` and runs the engine's integrity check only.
-    static BackupOutcome checkIntegrity(const QString &path, const QByteArray &key);
     /// The problem an errno value stands for.
     static BackupProblem problemOf(int errorNumber);
 
@@ -110,6 +158,8 @@ private:
     BackupOutcome closeLiveDatabase() const;
     BackupOutcome copyInto(const QString &staged) const;
     BackupOutcome keepLiveDatabase(QString &keptAs) const;
+    /// A refusal when the disk of the data folder has less than `needed` bytes free.
+    BackupOutcome roomFor(qint64 needed) const;
 
     QString m_databasePath;
     QByteArray m_key;

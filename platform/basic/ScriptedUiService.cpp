@@ -4,6 +4,33 @@
 
 namespace basic {
 
+// Records what it shows in its service, and asks to stop after the scripted number of changes.
+class ScriptedUiService::View : public ProgressView {
+public:
+    View(ScriptedUiService &service, QString label, int cancelAfter)
+        : m_service(service), m_label(std::move(label)), m_cancelAfter(cancelAfter)
+    {
+        ++m_service.m_openProgress;
+    }
+    ~View() override { --m_service.m_openProgress; }
+    View(const View &) = delete;
+    View &operator=(const View &) = delete;
+
+    void setLabel(const QString &label) override { m_label = label; }
+    void setProgress(qint64 done, qint64 total) override
+    {
+        m_service.m_progressSteps.push_back({m_label, done, total});
+        ++m_steps;
+    }
+    bool cancelRequested() const override { return m_cancelAfter >= 0 && m_steps >= m_cancelAfter; }
+
+private:
+    ScriptedUiService &m_service;
+    QString m_label;
+    int m_cancelAfter;
+    int m_steps = 0;
+};
+
 int ScriptedUiService::count(Kind kind) const
 {
     return int(std::count_if(m_calls.begin(), m_calls.end(), [kind](const Call &c) { return c.kind == kind; }));
@@ -14,6 +41,8 @@ void ScriptedUiService::clear()
     m_errorBoxAnswers.clear();
     m_confirmAnswers.clear();
     m_fileChoices.clear();
+    m_progressCancels.clear();
+    m_progressSteps.clear();
     m_calls.clear();
 }
 
@@ -100,6 +129,22 @@ void ScriptedUiService::openAbout(const AboutRequest &request)
     call.text = request.text;
     call.about = request;
     m_calls.push_back(call);
+}
+
+std::unique_ptr<ProgressView> ScriptedUiService::openProgress(const ProgressRequest &request)
+{
+    Call call;
+    call.kind = Kind::Progress;
+    call.title = request.title;
+    call.text = request.label;
+    call.progress = request;
+    m_calls.push_back(call);
+    int cancelAfter = -1;
+    if (!m_progressCancels.empty()) {
+        cancelAfter = m_progressCancels.front();
+        m_progressCancels.pop_front();
+    }
+    return std::make_unique<View>(*this, request.label, cancelAfter);
 }
 
 QString ScriptedUiService::nextFileChoice(Kind kind, const FileChoiceRequest &request)

@@ -54,6 +54,18 @@ protected:
     }
 };
 
+// A progress dialog nobody sees.
+class UnseenProgress : public ProgressView {
+public:
+    void setLabel(const QString &label) override { Q_UNUSED(label); }
+    void setProgress(qint64 done, qint64 total) override
+    {
+        Q_UNUSED(done);
+        Q_UNUSED(total);
+    }
+    bool cancelRequested() const override { return false; }
+};
+
 SilentUiService s_silent;
 UiService *s_current = nullptr;
 
@@ -81,6 +93,12 @@ void UiService::message(const QString &text, MessageIcon icon)
     request.text = text;
     request.icon = icon;
     showMessage(request);
+}
+
+std::unique_ptr<ProgressView> UiService::openProgress(const ProgressRequest &request)
+{
+    Q_UNUSED(request);
+    return std::make_unique<UnseenProgress>();
 }
 
 UiService &uiService()

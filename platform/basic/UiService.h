@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <memory>
 
 namespace basic {
 
@@ -77,6 +78,27 @@ struct AboutRequest {
     QString okCaption = QStringLiteral("OK");
 };
 
+/// A long piece of work shown while it runs: the window title, a line saying what is being done,
+/// and the caption of the button that asks the work to stop.
+struct ProgressRequest {
+    QString title = QStringLiteral("Dorvanta");
+    QString label;
+    QString cancelCaption = QStringLiteral("Cancel");
+};
+
+/// The progress dialog of a long piece of work, shown from its creation until it is destroyed. It
+/// keeps the user from starting anything else meanwhile; Cancel only asks the work to stop (the
+/// dialog stays until the work is over). User-interface thread only.
+class ProgressView {
+public:
+    virtual ~ProgressView() = default;
+    virtual void setLabel(const QString &label) = 0;
+    /// `done` of `total`; a total of 0 shows work going on without a measure.
+    virtual void setProgress(qint64 done, qint64 total) = 0;
+    /// True once the user asked to stop.
+    virtual bool cancelRequested() const = 0;
+};
+
 /// Every modal question the program asks goes through this interface, so the data and service
 /// layers stay free of widgets and tests script the answers instead of blocking on a dialog.
 /// The shell installs the Qt implementation; tests install a ScriptedUiService. Used from the
@@ -104,6 +126,8 @@ public:
     QString chooseSaveFile(const FileChoiceRequest &request) { return pickSaveFile(request); }
     /// Shows the About box modally until the user closes it.
     void showAbout(const AboutRequest &request) { openAbout(request); }
+    /// Shows the progress dialog of a long piece of work until the returned view is destroyed.
+    std::unique_ptr<ProgressView> showProgress(const ProgressRequest &request) { return openProgress(request); }
 
 protected:
     virtual ErrorBoxAnswer showErrorBox(const ErrorBoxRequest &request) = 0;
@@ -120,6 +144,8 @@ protected:
     virtual QString pickFolder(const FileChoiceRequest &request) { Q_UNUSED(request); return {}; }
     virtual QString pickSaveFile(const FileChoiceRequest &request) { Q_UNUSED(request); return {}; }
     virtual void openAbout(const AboutRequest &request) { Q_UNUSED(request); }
+    // Without a screen the work runs unseen and is never cancelled.
+    virtual std::unique_ptr<ProgressView> openProgress(const ProgressRequest &request);
 };
 
 /// The service in use. Until one is set it is a silent service that logs every request under

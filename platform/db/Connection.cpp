@@ -24,8 +24,21 @@ QString quoted(const QString &path)
     return QStringLiteral("\"%1\"").arg(path);
 }
 
-// Between two tries of a lock another program holds.
+// Between two tries of a lock another program holds: the first pause, and the longest that a
+// growing wait reaches (it doubles from try to try). A waiting program then wakes some 200 times
+// a second instead of some 4,000.
 constexpr std::chrono::microseconds BusyRetryPause{250};
+constexpr std::chrono::microseconds LongestBusyPause{5000};
+
+std::chrono::microseconds busyPause(Connection::BusyRetry retry, int attempts)
+{
+    if (retry == Connection::BusyRetry::Eager)
+        return BusyRetryPause;
+    std::chrono::microseconds pause = BusyRetryPause;
+    for (int i = 0; i < attempts && pause < LongestBusyPause; ++i)
+        pause *= 2;
+    return std::min(pause, LongestBusyPause);
+}
 
 // Makes an empty file only if none exists; an empty file is what SQLite takes as a new database.
 // It holds customer data: only its owner may read it (SQLite gives the journal the same mode).
@@ -54,14 +67,15 @@ void configureEngine()
 
 // A locked file (another program writing) is waited for DefaultBusyTimeout before a statement
 // fails: an import batch or a rebuild of the report work table holds the lock for a second or two.
-Connection::Connection(const QString &path, const QByteArray &key, OpenMode mode, std::chrono::milliseconds busyTimeout)
+Connection::Connection(const QString &path, const QByteArray &key, OpenMode mode, std::chrono::milliseconds busyTimeout,
+                       BusyRetry retry)
     : m_path(path)
 {
     if (key.isEmpty())
         throw DbError(SQLITE_AUTH, QStringLiteral("No database password is set; the database %1 is not opened.").arg(quoted(path)));
     bool created = false;
     try {
-        openFile(mode, created, busyTimeout);
+        openFile(mode, created, busyTimeout, retry);
         applyKey(key);
         proveKey();
         executeScript("PRAGMA journal_mode=DELETE;");
@@ -84,7 +98,7 @@ Connection::~Connection()
     close();
 }
 
-void Connection::openFile(OpenMode mode, bool &created, std::chrono::milliseconds busyTimeout)
+void Connection::openFile(OpenMode mode, bool &created, std::chrono::milliseconds busyTimeout, BusyRetry retry)
 {
     if (mode == OpenMode::CreateNew) {
         createEmptyFileExclusively(m_path);
@@ -101,7 +115,7 @@ void Connection::openFile(OpenMode mode, bool &created, std::chrono::millisecond
     if (rc != SQLITE_OK)
         throw DbError(rc & 0xff, QStringLiteral("The database file %1 could not be opened: %2")
                                      .arg(quoted(m_path), detail::engineMessage(m_db, rc)));
-    setBusyTimeout(static_cast<int>(busyTimeout.count()));
+    setBusyTimeout(static_cast<int>(busyTimeout.count()), retry);
 }
 
 void Connection::applyKey(const QByteArray &key)
@@ -200,9 +214,10 @@ bool Connection::defineFunction(const std::string &name, int argumentCount, Func
     return true;
 }
 
-void Connection::setBusyTimeout(int milliseconds)
+void Connection::setBusyTimeout(int milliseconds, BusyRetry retry)
 {
     m_busyTimeout = std::chrono::milliseconds(std::max(milliseconds, 0));
+    m_busyRetry = retry;
     sqlite3_busy_handler(m_db, &Connection::onBusy, this);
 }
 
@@ -212,10 +227,25 @@ int Connection::onBusy(void *connection, int attempts)
     const auto now = std::chrono::steady_clock::now();
     if (attempts == 0)
         self->m_busySince = now;
-    if (now - self->m_busySince >= self->m_busyTimeout)
+    const auto waited = now - self->m_busySince;
+    if (waited >= self->m_busyTimeout)
         return 0;
-    std::this_thread::sleep_for(BusyRetryPause);
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(self->m_busyTimeout - waited);
+    std::this_thread::sleep_for(std::min(busyPause(self->m_busyRetry, attempts), left));
     return 1;
+}
+
+void Connection::setInterruption(std::function<bool()> stop)
+{
+    m_stop = std::move(stop);
+    if (!m_stop) {
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        return;
+    }
+    constexpr int StepsBetweenAsks = 10000;
+    sqlite3_progress_handler(
+        m_db, StepsBetweenAsks, [](void *connection) { return static_cast<Connection *>(connection)->m_stop() ? 1 : 0; },
+        this);
 }
 
 qint64 Connection::rowsAffected() const

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -38,14 +39,26 @@ public:
         CreateNew,         // the file must not exist; a new empty encrypted database is made
     };
 
+    /// How a connection tries again a lock that another program holds.
+    enum class BusyRetry : std::uint8_t {
+        /// Pauses that grow from a quarter of a millisecond to a few milliseconds: a program
+        /// waiting for another's long transaction sleeps most of the time.
+        Growing = 0,
+        /// A try every fraction of a millisecond for the whole wait: a program that commits one
+        /// transaction after another leaves a reader only the short moments between its commits,
+        /// which longer pauses miss. For the online backup's source, whose copy needs such a moment.
+        Eager,
+    };
+
     /// How long a statement waits for another program's lock before it fails with SQLITE_BUSY,
     /// unless the connection is told otherwise.
     static constexpr std::chrono::milliseconds DefaultBusyTimeout{10000};
 
     /// Opens `path` with `key` (the raw password bytes, never empty). The first read, which
-    /// proves the key, already waits up to `busyTimeout` for another program's lock.
+    /// proves the key, already waits up to `busyTimeout` for another program's lock, trying again
+    /// as `retry` says.
     Connection(const QString &path, const QByteArray &key, OpenMode mode = OpenMode::ExistingOnly,
-               std::chrono::milliseconds busyTimeout = DefaultBusyTimeout);
+               std::chrono::milliseconds busyTimeout = DefaultBusyTimeout, BusyRetry retry = BusyRetry::Growing);
     ~Connection();  // closes; never throws
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -63,10 +76,13 @@ public:
     bool defineFunction(const std::string &name, int argumentCount, Function function);
 
     /// How long a statement waits for another program's lock before it fails with SQLITE_BUSY
-    /// (the timeout given when opened). The lock is tried again every fraction of a millisecond:
-    /// a program that commits one transaction after another leaves a reader only the short
-    /// moments between its commits, which the engine's own waits, growing to 100 ms, miss.
-    void setBusyTimeout(int milliseconds);
+    /// (the timeout given when opened), and how it tries again meanwhile.
+    void setBusyTimeout(int milliseconds, BusyRetry retry = BusyRetry::Growing);
+
+    /// While `stop` is set, a running statement asks it every few thousand of the engine's steps
+    /// and ends with an error (SQLITE_INTERRUPT) once it answers true. An empty function removes
+    /// it. `stop` runs on the connection's thread.
+    void setInterruption(std::function<bool()> stop);
 
     /// Reads every page of the database and checks its structure (the engine's integrity check).
     /// Returns what it found wrong, at most `maxProblems` findings; empty when the database is
@@ -89,7 +105,7 @@ public:
     std::exception_ptr takeFunctionError() { return std::exchange(m_functionError, nullptr); }
 
 private:
-    void openFile(OpenMode mode, bool &created, std::chrono::milliseconds busyTimeout);
+    void openFile(OpenMode mode, bool &created, std::chrono::milliseconds busyTimeout, BusyRetry retry);
     void applyKey(const QByteArray &key);
     void proveKey();
     void close() noexcept;
@@ -97,11 +113,13 @@ private:
 
     sqlite3 *m_db = nullptr;
     std::chrono::milliseconds m_busyTimeout{0};
+    BusyRetry m_busyRetry = BusyRetry::Growing;
     std::chrono::steady_clock::time_point m_busySince;
     QString m_path;
     int m_transactionDepth = 0;
     std::set<std::pair<std::string, int>> m_functions;  // defined by defineFunction
     std::exception_ptr m_functionError;
+    std::function<bool()> m_stop;  // of setInterruption
 };
 
 } // namespace db

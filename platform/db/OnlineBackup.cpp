@@ -55,7 +55,8 @@ OnlineBackup::Result OnlineBackup::run(milliseconds limit)
     const Clock::time_point deadline = Clock::now() + limit;
     for (;;) {
         const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
-        m_source.setBusyTimeout(static_cast<int>(std::max(left, milliseconds{0}).count()));
+        m_source.setBusyTimeout(static_cast<int>(std::max(left, milliseconds{0}).count()),
+                                Connection::BusyRetry::Eager);
         const int rc = sqlite3_backup_step(m_backup, -1);
         if (rc == SQLITE_DONE)
             break;

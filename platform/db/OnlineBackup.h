@@ -35,8 +35,9 @@ public:
     OnlineBackup &operator=(const OnlineBackup &) = delete;
 
     /// Copies every page, waiting for another program's lock at most `limit` in all (the
-    /// source's busy timeout is set for that). Throws DbError on anything but a lock held too
-    /// long (a page that cannot be read, a full disk).
+    /// source's busy timeout is set for that, with eager tries that find the short moments
+    /// between a busy writer's commits). Throws DbError on anything but a lock held too long (a
+    /// page that cannot be read, a full disk).
     Result run(std::chrono::milliseconds limit);
 
 private:

@@ -11,6 +11,7 @@
 #include "platform/ui/AdminStandardConfirmDialog.h"
 #include "platform/ui/ApplicationHelp.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/ProgressDialog.h"
 #include "platform/ui/WindowTitleWidth.h"
 
 namespace ui {
@@ -156,6 +157,11 @@ void QtUiService::openAbout(const basic::AboutRequest &request)
 {
     AboutBox box(request, ownerWindow());
     box.exec();
+}
+
+std::unique_ptr<basic::ProgressView> QtUiService::openProgress(const basic::ProgressRequest &request)
+{
+    return std::make_unique<ProgressDialog>(request, ownerWindow());
 }
 
 bool QtUiService::eventFilter(QObject *watched, QEvent *event)

@@ -26,7 +26,8 @@ class HelpWindow;
 ///   opens the contents in the language of applicationHelpLanguage();
 /// - file, folder and save choice: the Qt file dialogs (the save dialog asks before it replaces a
 ///   file);
-/// - about: the AboutBox.
+/// - about: the AboutBox;
+/// - progress: a ProgressDialog, modal to the whole application while it exists.
 ///
 /// The boxes are modal to the active window. Install it with basic::setUiService() once a
 /// QApplication exists; user-interface thread only.
@@ -57,6 +58,7 @@ protected:
     QString pickFolder(const basic::FileChoiceRequest &request) override;
     QString pickSaveFile(const basic::FileChoiceRequest &request) override;
     void openAbout(const basic::AboutRequest &request) override;
+    std::unique_ptr<basic::ProgressView> openProgress(const basic::ProgressRequest &request) override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

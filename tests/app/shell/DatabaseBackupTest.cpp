@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "app/data/DatabaseFunctions.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "tests/app/data/DataFolder.h"
 #include "tests/platform/db/PlainDatabase.h"
 
@@ -245,6 +247,64 @@ TEST_F(DatabaseBackupTest, fiftyBackupsWhileAnotherProgramCommitsAreAllWhole)
     EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(writer.exitCode(), 0);
     EXPECT_EQ(damageIn(DataLocation::databasePath()), QString());
+}
+
+// CPU time and voluntary context switches (each a wake from a sleep) of the calling thread.
+struct ThreadUsage {
+    std::chrono::microseconds cpu{0};
+    long wakes = 0;
+
+    static ThreadUsage now()
+    {
+        rusage usage{};
+        ::getrusage(RUSAGE_THREAD, &usage);
+        const auto micros = [](const timeval &t) { return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec); };
+        return {micros(usage.ru_utime) + micros(usage.ru_stime), usage.ru_nvcsw};
+    }
+};
+
+// A program waiting for another program's write lock sleeps most of the time: its tries grow to
+// a few milliseconds apart instead of one every quarter of a millisecond (some 15 % of a core and
+// 1,100 to 1,600 wakes a second).
+TEST_F(DatabaseBackupTest, aProgramWaitingForAnotherProgramsWriteLockSleepsMostOfTheTime)
+{
+    closeDatabase();
+    QProcess holder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DORVANTA_DB_PASSWORD"), QString::fromUtf8(DataLocation::databasePassword()));
+    holder.setProcessEnvironment(environment);
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QStringLiteral(DORVANTA_TEST_WRITER), {QStringLiteral("--hold"), DataLocation::databasePath()});
+    ASSERT_TRUE(holder.waitForStarted(30000));
+    while (!holder.canReadLine())
+        ASSERT_TRUE(holder.waitForReadyRead(30000)) << "the other program took no lock";
+    ASSERT_EQ(holder.readLine().trimmed(), QByteArray("held"));
+
+    constexpr auto Wait = 3s;
+    db::Connection waiting(DataLocation::databasePath(), DataLocation::databasePassword(),
+                           db::Connection::OpenMode::ExistingOnly, Wait);
+    const auto start = std::chrono::steady_clock::now();
+    const ThreadUsage before = ThreadUsage::now();
+    bool busy = false;
+    try {
+        db::Transaction tx(waiting);
+    } catch (const db::DbError &error) {
+        busy = error.kind() == db::ErrorKind::Busy;
+    }
+    const ThreadUsage after = ThreadUsage::now();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(30000));
+    EXPECT_EQ(holder.exitCode(), 0);
+
+    ASSERT_TRUE(busy) << "the lock was not waited for";
+    ASSERT_GE(waited, Wait);
+    const double seconds = std::chrono::duration<double>(waited).count();
+    const double cpuShare = std::chrono::duration<double>(after.cpu - before.cpu).count() / seconds;
+    const double wakesPerSecond = double(after.wakes - before.wakes) / seconds;
+    // A wide margin over what the waits cost (about 1 % and 200 wakes a second).
+    EXPECT_LT(cpuShare, 0.05);
+    EXPECT_LT(wakesPerSecond, 600.0);
 }
 
 TEST_F(DatabaseBackupTest, recognisesTheLiveFolderByItsCanonicalPath)
@@ -474,6 +534,7 @@ TEST(DatabaseBackupProblems, systemErrorsInWords)
         {"quota reached", EDQUOT, BackupProblem::DiskFull},
         {"folder gone", ENOENT, BackupProblem::NotFound},
         {"a file where a folder should be", ENOTDIR, BackupProblem::NotFound},
+        {"stopped by the user", ECANCELED, BackupProblem::Cancelled},
         {"device error", EIO, BackupProblem::Failed},
     };
     for (const Case &c : cases) {

@@ -3,6 +3,9 @@
 // another (a new row of its own table, the oldest ones removed, the settings row changed), each
 // in its own transaction, printing the number of each commit on a line. It stops by itself when
 // its input closes, after MaxCommits commits or after MaxRunTime, whichever comes first.
+//
+// With --hold first, it takes the write lock instead (a transaction begun IMMEDIATE), prints
+// "held" and keeps the lock until its input closes, then rolls back.
 
 #include <QByteArray>
 #include <QString>
@@ -10,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <poll.h>
+#include <string_view>
 #include <unistd.h>
 
 #include "platform/db/Connection.h"
@@ -43,16 +47,36 @@ void commitOnce(db::Connection &connection, long number)
     tx.commit();
 }
 
+/// Holds the write lock until this program's input closes (bounded by MaxRunTime).
+void holdLock(db::Connection &connection)
+{
+    db::Transaction tx(connection);
+    std::printf("held\n");
+    std::fflush(stdout);
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int wait = int(std::chrono::milliseconds(MaxRunTime).count());
+    if (::poll(&input, 1, wait) > 0) {
+        char byte = 0;
+        while (::read(STDIN_FILENO, &byte, 1) > 0) {
+        }
+    }
+}  // rolled back
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s DATABASE\n", argv[0]);
+    const bool hold = argc == 3 && std::string_view(argv[1]) == "--hold";
+    if (argc != 2 && !hold) {
+        std::fprintf(stderr, "usage: %s [--hold] DATABASE\n", argv[0]);
         return 2;
     }
     try {
-        db::Connection connection(QString::fromLocal8Bit(argv[1]), qgetenv("DORVANTA_DB_PASSWORD"));
+        db::Connection connection(QString::fromLocal8Bit(argv[argc - 1]), qgetenv("DORVANTA_DB_PASSWORD"));
+        if (hold) {
+            holdLock(connection);
+            return 0;
+        }
         connection.executeScript("CREATE TABLE IF NOT EXISTS writer_rows (n INTEGER PRIMARY KEY, filler TEXT)");
         const auto end = std::chrono::steady_clock::now() + MaxRunTime;
         for (long number = 1; number <= MaxCommits && std::chrono::steady_clock::now() < end && !inputClosed();

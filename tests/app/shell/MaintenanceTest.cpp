@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -434,4 +436,106 @@ TEST_F(Maintenance, aLongRestorePathKeepsTheWindowSize)
     EXPECT_TRUE(name.text().startsWith(u"/home/"));  // shortened in the middle
     EXPECT_TRUE(name.text().endsWith(u".mdb"));
     screen.cmdClose_Click();
+}
+
+// The chosen file is copied and checked under a progress dialog while the screen goes on handling
+// its events (a timer fires meanwhile); Cancel in the dialog leaves the database as it was.
+TEST_F(Maintenance, restoreShowsItsProgressKeepsHandlingEventsAndCancelChangesNothing)
+{
+    chooseFolder(target.path());
+    ui.queueConfirmAnswer(true);
+    ASSERT_TRUE(screen.cmdBackup_Click());
+    fx::exec("UPDATE system_information SET rep_name = 'After'");
+    closeDatabase();
+    chooseFile(target.path() + QStringLiteral("/dorvanta.mdb"));
+    const QByteArray before = liveHash();
+
+    int firedWhileShown = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (ui.openProgressViews() == 1)
+            ++firedWhileShown;
+    });
+    timer.start();
+
+    // Cancelled: no message, no end of the program, the database unchanged.
+    ui.clear();
+    ui.queueConfirmAnswer(true);
+    ui.queueProgressCancel(0);
+    EXPECT_FALSE(screen.cmdRestore_Click());
+    EXPECT_EQ(count(ScriptedUiService::Kind::Progress), 1);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(count(ScriptedUiService::Kind::ErrorBox), 0);
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_EQ(liveHash(), before);
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("dorvanta*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("dorvanta.mdb")});
+
+    struct Case { const char *language; const char *title; const char *copying; const char *cancel; };
+    const Case cases[] = {
+        {"french", "Restauration de la base de données Dorvanta",
+         "Copie du fichier choisi à côté de la base de données Dorvanta...", "Annuler"},
+        {"english", "Restore Dorvanta database", "Copying the chosen file beside the Dorvanta database...", "Cancel"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(QLatin1String(c.language));
+        closeDatabase();
+        ui.clear();
+        ui.queueConfirmAnswer(true);
+        firedWhileShown = 0;
+        ASSERT_TRUE(screen.cmdRestore_Click());
+        const auto progress = std::find_if(ui.calls().begin(), ui.calls().end(), [](const ScriptedUiService::Call &call) {
+            return call.kind == ScriptedUiService::Kind::Progress;
+        });
+        ASSERT_NE(progress, ui.calls().end());
+        EXPECT_EQ(progress->title, QString::fromUtf8(c.title));
+        EXPECT_EQ(progress->text, QString::fromUtf8(c.copying));
+        EXPECT_EQ(progress->progress.cancelCaption, QString::fromUtf8(c.cancel));
+        EXPECT_FALSE(ui.progressSteps().empty());
+        EXPECT_EQ(ui.openProgressViews(), 0);
+        EXPECT_GT(firedWhileShown, 0) << "no event was handled while the restore ran";
+    }
+    EXPECT_EQ(programEnds, 2);
+}
+
+// What the chosen file shows is refused at once, in words, in either language.
+TEST_F(Maintenance, restoreRefusesAFolderAndAFileTheDiskHasNoRoomFor)
+{
+    ASSERT_TRUE(shell::DatabaseBackup::forProgram().backupTo(target.path()).ok());
+    struct Case { const char *file; bool french; bool noRoom; const char *message; };
+    const Case cases[] = {
+        {"", false, false,
+         "The chosen item is not a file but a folder, a device or a pipe, so it cannot be a Dorvanta database "
+         "backup. The Dorvanta database was not changed."},
+        {"", true, false,
+         "L'élément choisi n'est pas un fichier mais un dossier, un périphérique ou un tube : ce ne peut pas être une "
+         "copie de sauvegarde de la base de données Dorvanta. La base de données Dorvanta n'a pas été modifiée."},
+        {"/dorvanta.mdb", false, true,
+         "There is not enough free space on the disk of the Dorvanta database for a copy of the chosen file. Please "
+         "make room on the disk, then try again. The Dorvanta database was not changed."},
+        {"/dorvanta.mdb", true, true,
+         "Le disque de la base de données Dorvanta n'a pas assez d'espace libre pour une copie du fichier choisi. "
+         "Veuillez libérer de l'espace sur le disque, puis réessayer. La base de données Dorvanta n'a pas été "
+         "modifiée."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.french ? " french" : " english"));
+        setLanguage(QLatin1String(c.french ? "french" : "english"));
+        if (c.noRoom)
+            shell::DatabaseBackup::setFreeSpace([](const QString &) { return qint64(1000); });
+        closeDatabase();
+        const QByteArray before = liveHash();
+        chooseFile(target.path() + QLatin1String(c.file));
+        ui.clear();
+        ui.queueConfirmAnswer(true);
+        EXPECT_FALSE(screen.cmdRestore_Click());
+        shell::DatabaseBackup::setFreeSpace({});
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(count(ScriptedUiService::Kind::Progress), 0) << "copied before the refusal";
+        EXPECT_EQ(count(ScriptedUiService::Kind::ErrorBox), 0);
+        EXPECT_EQ(liveHash(), before);
+    }
+    EXPECT_EQ(programEnds, 0);
 }

@@ -128,3 +128,19 @@ TEST_F(ConnectionFile, aNewDatabaseAndItsJournalAreReadableByTheirOwnerOnly)
     EXPECT_EQ(mode(path() + QStringLiteral("-journal")), ownerOnly);
     c.executeScript("COMMIT;");
 }
+
+// A statement asks the interruption as it runs and stops once it says so; removed, it asks no more.
+TEST_F(ConnectionFile, anInterruptionStopsARunningStatementUntilItIsRemoved)
+{
+    makeDatabase(path());
+    Connection c(path(), Key);
+    const char *longCount = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000000) "
+                            "SELECT count(*) AS total FROM n";
+    int asked = 0;
+    c.setInterruption([&asked] { return ++asked >= 3; });
+    EXPECT_THROW(c.query(longCount), DbError);
+    EXPECT_EQ(asked, 3);
+    c.setInterruption({});
+    EXPECT_EQ(c.query(longCount).text(QStringLiteral("total")), QStringLiteral("2000000"));
+    EXPECT_EQ(asked, 3);
+}

@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -307,5 +308,43 @@ TEST(QtUiService, boxesAreWideEnoughForTheirTitle)
         // The title in the title bar's font, with the window's icon and its three buttons beside it.
         EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(request.title) + 120);
         box->hide();
+    }
+}
+
+// The progress dialog keeps the application modal for as long as the work runs: Cancel, Esc and
+// the close box only ask the work to stop, and never take the dialog away.
+TEST(QtUiService, progressDialogStaysUntilDestroyedAndCancelOnlyAsksToStop)
+{
+    QtUiService service;
+    const basic::ScopedUiService installed(service);
+    basic::ProgressRequest request;
+    request.title = QStringLiteral("Restauration de la base de données Dorvanta");
+    request.label = QStringLiteral("Copie...");
+    request.cancelCaption = QStringLiteral("Annuler");
+
+    struct Case { const char *name; std::function<void(QDialog &)> stop; };
+    const Case cases[] = {
+        {"the Cancel button", [](QDialog &d) { d.findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click(); }},
+        {"Esc", [](QDialog &d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"the close box", [](QDialog &d) { d.close(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<basic::ProgressView> view = basic::uiService().showProgress(request);
+        auto *dialog = dynamic_cast<QDialog *>(view.get());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(dialog->windowTitle(), request.title);
+        auto *bar = dialog->findChild<QProgressBar *>(QStringLiteral("barProgress"));
+        view->setProgress(3, 4);
+        EXPECT_EQ(bar->value() * 4, bar->maximum() * 3);
+        view->setProgress(0, 0);
+        EXPECT_EQ(bar->maximum(), 0);  // moving without a measure
+        EXPECT_FALSE(view->cancelRequested());
+        c.stop(*dialog);
+        EXPECT_TRUE(view->cancelRequested());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->isEnabled());
     }
 }

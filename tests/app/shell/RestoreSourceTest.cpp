@@ -1,0 +1,228 @@
+// The restore's first look at the chosen file, its room on the disk, its progress and its Cancel.
+
+#include "app/shell/DatabaseBackup.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+#include <vector>
+
+#include "app/data/DataLocation.h"
+#include "app/data/DatabaseFunctions.h"
+#include "app/shell/DatabaseCheck.h"
+#include "platform/db/Connection.h"
+#include "tests/app/data/DataFolder.h"
+#include "tests/platform/db/PlainDatabase.h"
+
+using shell::BackupOutcome;
+using shell::BackupProblem;
+using shell::BackupProgress;
+using shell::DatabaseBackup;
+
+namespace {
+
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                          : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+/// What a restore told of its progress; asks it to stop after `cancelAfter` steps when set.
+class Recorder : public BackupProgress {
+public:
+    struct Step {
+        Phase phase;
+        qint64 done;
+        qint64 total;
+    };
+
+    void advanced(Phase phase, qint64 done, qint64 total) override { steps.push_back({phase, done, total}); }
+    bool cancelled() const override { return cancelAfter >= 0 && int(steps.size()) >= cancelAfter; }
+
+    int copyingSteps() const
+    {
+        return int(std::count_if(steps.begin(), steps.end(), [](const Step &s) { return s.phase == Phase::Copying; }));
+    }
+
+    std::vector<Step> steps;
+    int cancelAfter = -1;
+};
+
+/// Puts in a reported free space for the scope, and the disk's own afterwards.
+class ReportedFreeSpace {
+public:
+    explicit ReportedFreeSpace(qint64 bytes)
+    {
+        DatabaseBackup::setFreeSpace([bytes](const QString &) { return bytes; });
+    }
+    ~ReportedFreeSpace() { DatabaseBackup::setFreeSpace({}); }
+    ReportedFreeSpace(const ReportedFreeSpace &) = delete;
+    ReportedFreeSpace &operator=(const ReportedFreeSpace &) = delete;
+};
+
+class RestoreSource : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        prepareDatabase();
+        closeDatabase();
+        liveBefore = fileHash(DataLocation::databasePath());
+    }
+
+    /// The data folder holds only what it held before: no partial copy, no kept database.
+    void expectLiveDatabaseUntouched()
+    {
+        EXPECT_EQ(fileHash(DataLocation::databasePath()), liveBefore);
+        EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("dorvanta*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("dorvanta.mdb")});
+    }
+
+    /// A backup of the live database, grown to some megabytes with rows of its own.
+    QString largeBackup(int megabytes)
+    {
+        {
+            const DatabaseLease lease;
+            for (int i = 0; i < megabytes * 512; ++i)
+                lease.connection().execute("INSERT INTO calendar (calDate, calTime, activity) VALUES (?, ?, ?)",
+                                           {QStringLiteral("01/01/2099"), QStringLiteral("09:00"),
+                                            QString(2000, QChar(u'a' + i % 26))});
+        }
+        EXPECT_TRUE(backup.backupTo(scratch.path()).ok());
+        closeDatabase();
+        liveBefore = fileHash(DataLocation::databasePath());
+        return backup.copyPathIn(scratch.path());
+    }
+
+    DataFolder folder;
+    QTemporaryDir scratch;
+    DatabaseBackup backup = DatabaseBackup::forProgram();
+    QByteArray liveBefore;
+};
+
+} // namespace
+
+TEST_F(RestoreSource, whatTheFileShowsIsRefusedBeforeAnythingIsCopied)
+{
+    {   // every database of the program is made of pages of the size the first look counts in
+        db::Connection live(DataLocation::databasePath(), DataLocation::databasePassword());
+        ASSERT_EQ(live.query("PRAGMA page_size").text(QStringLiteral("page_size")).toLongLong(), shell::DatabasePageSize);
+    }
+    const QString dir = scratch.path() + u'/';
+    ASSERT_TRUE(backup.backupTo(scratch.path()).ok());
+    closeDatabase();
+    const QString good = backup.copyPathIn(scratch.path());
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray goodBytes = goodFile.readAll();
+    ASSERT_TRUE(QDir(dir).mkdir(QStringLiteral("folder.mdb")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + QStringLiteral("pipe.mdb")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir + QStringLiteral("zero.mdb")));
+    ASSERT_TRUE(QFile::link(dir + QStringLiteral("folder.mdb"), dir + QStringLiteral("folder-link.mdb")));
+    ASSERT_TRUE(QFile::link(dir + QStringLiteral("nothing"), dir + QStringLiteral("dangling.mdb")));
+    ASSERT_TRUE(writeFile(dir + QStringLiteral("notes.txt"), "just some notes\n"));
+    ASSERT_TRUE(writeFile(dir + QStringLiteral("empty.mdb"), QByteArray()));
+    ASSERT_TRUE(writeFile(dir + QStringLiteral("zeros.mdb"), QByteArray(4 << 20, '\0')));
+    ASSERT_TRUE(writeFile(dir + QStringLiteral("cut.mdb"), goodBytes.left(goodBytes.size() - 100)));
+    ASSERT_TRUE(writeFile(dir + QStringLiteral("short.mdb"), goodBytes.left(300)));
+    ASSERT_TRUE(fx::writePlainDatabase(dir + QStringLiteral("plain.db"), "CREATE TABLE customer(x);"));
+
+    struct Case { const char *name; const char *file; BackupProblem problem; };
+    const Case cases[] = {
+        {"a folder", "folder.mdb", BackupProblem::NotAFile},
+        {"a pipe, which nobody writes", "pipe.mdb", BackupProblem::NotAFile},
+        {"a link to an endless device", "zero.mdb", BackupProblem::NotAFile},
+        {"a link to a folder", "folder-link.mdb", BackupProblem::NotAFile},
+        {"a link to nothing", "dangling.mdb", BackupProblem::NotFound},
+        {"a text of an odd size", "notes.txt", BackupProblem::NotADatabase},
+        {"an empty file", "empty.mdb", BackupProblem::NotADatabase},
+        {"4 MB of zeros, whole pages our password does not open", "zeros.mdb", BackupProblem::WrongPassword},
+        {"a database of ours cut inside its last page", "cut.mdb", BackupProblem::Damaged},
+        {"the first 300 bytes of a database of ours, less than a page", "short.mdb", BackupProblem::NotADatabase},
+        {"another program's database", "plain.db", BackupProblem::ForeignDatabase},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir + QLatin1String(c.file);
+        EXPECT_EQ(backup.checkRestoreSource(path).problem, c.problem);
+        Recorder recorder;
+        const BackupOutcome refused = backup.restoreFrom(path, &recorder);
+        EXPECT_EQ(refused.problem, c.problem) << refused.detail.toStdString();
+        EXPECT_TRUE(refused.detail.contains(u'"' + path + u'"')) << refused.detail.toStdString();
+        EXPECT_TRUE(recorder.steps.empty()) << "copied or checked before the refusal";
+        expectLiveDatabaseUntouched();
+    }
+    // The whole backup passes the first look.
+    EXPECT_TRUE(backup.checkRestoreSource(good).ok());
+}
+
+TEST_F(RestoreSource, aCopyTheDataFoldersDiskCannotHoldIsRefusedBeforeCopying)
+{
+    ASSERT_TRUE(backup.backupTo(scratch.path()).ok());
+    closeDatabase();
+    const QString copy = backup.copyPathIn(scratch.path());
+    const qint64 size = QFileInfo(copy).size();
+    {
+        const ReportedFreeSpace free(size - 1);
+        Recorder recorder;
+        const BackupOutcome refused = backup.restoreFrom(copy, &recorder);
+        EXPECT_EQ(refused.problem, BackupProblem::DiskFull) << refused.detail.toStdString();
+        EXPECT_TRUE(refused.detail.contains(QString::number(size - 1))) << refused.detail.toStdString();
+        EXPECT_TRUE(recorder.steps.empty());
+        expectLiveDatabaseUntouched();
+    }
+    // Room for the copy is enough: the kept database is a second name of the live file.
+    const ReportedFreeSpace free(size);
+    const BackupOutcome restored = backup.restoreFrom(copy);
+    EXPECT_TRUE(restored.ok()) << restored.detail.toStdString();
+    EXPECT_FALSE(restored.keptAs.isEmpty());
+}
+
+TEST_F(RestoreSource, theCopyAndTheCheckTellTheirProgressAndCancelLeavesTheLiveDatabase)
+{
+    const QString copy = largeBackup(3);
+    const qint64 size = QFileInfo(copy).size();
+    ASSERT_GT(size, 3 << 20);
+
+    // Stopped after the first megabyte: nothing left, nothing replaced.
+    Recorder stopped;
+    stopped.cancelAfter = 1;
+    const BackupOutcome cancelled = backup.restoreFrom(copy, &stopped);
+    EXPECT_EQ(cancelled.problem, BackupProblem::Cancelled) << cancelled.detail.toStdString();
+    EXPECT_EQ(stopped.copyingSteps(), 1);
+    expectLiveDatabaseUntouched();
+
+    // Stopped once the check began: the same.
+    Recorder checking;
+    checking.cancelAfter = int((size + (1 << 20) - 1) >> 20) + 1;
+    EXPECT_EQ(backup.restoreFrom(copy, &checking).problem, BackupProblem::Cancelled);
+    ASSERT_FALSE(checking.steps.empty());
+    EXPECT_EQ(checking.steps.back().phase, BackupProgress::Phase::Checking);
+    expectLiveDatabaseUntouched();
+
+    // Not stopped: the copy climbs to the file's size, then the check runs without a measure.
+    Recorder recorder;
+    const BackupOutcome restored = backup.restoreFrom(copy, &recorder);
+    ASSERT_TRUE(restored.ok()) << restored.detail.toStdString();
+    ASSERT_GE(recorder.copyingSteps(), 3);
+    for (int i = 1; i < recorder.copyingSteps(); ++i)
+        EXPECT_GT(recorder.steps[i].done, recorder.steps[i - 1].done);
+    EXPECT_EQ(recorder.steps[recorder.copyingSteps() - 1].done, size);
+    EXPECT_EQ(recorder.steps[0].total, size);
+    EXPECT_EQ(recorder.steps.back().phase, BackupProgress::Phase::Checking);
+    EXPECT_EQ(recorder.steps.back().total, 0);
+    EXPECT_EQ(fileHash(DataLocation::databasePath()), fileHash(copy));
+}
