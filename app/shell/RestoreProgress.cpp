@@ -1,5 +1,6 @@
 #include "app/shell/RestoreProgress.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -65,11 +66,11 @@ BackupOutcome prepareRestoreShowingProgress(const DatabaseBackup &files, const Q
         finished.store(true);
     });
 
-    QEventLoop loop;
     QTimer show;
     show.setInterval(ShowEvery);
     BackupProgress::Phase shown = BackupProgress::Phase::Copying;
-    QObject::connect(&show, &QTimer::timeout, &loop, [&] {
+    bool ended = false;
+    QObject::connect(&show, &QTimer::timeout, [&] {
         if (view->cancelRequested())
             progress.cancel();
         if (const BackupProgress::Phase phase = progress.phase(); phase != shown) {
@@ -78,10 +79,14 @@ BackupOutcome prepareRestoreShowingProgress(const DatabaseBackup &files, const Q
         }
         view->setProgress(progress.done(), progress.total());
         if (finished.load())
-            loop.quit();
+            ended = true;
     });
     show.start();
-    loop.exec();
+    // The window's events are handled here rather than in a nested QEventLoop::exec(): one started
+    // after the program was asked to end (QCoreApplication::exit) returns at once, which would
+    // leave the window frozen until the work is done.
+    while (!ended)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     worker.join();
     return outcome;
 }

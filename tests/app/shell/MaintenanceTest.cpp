@@ -450,6 +450,9 @@ TEST_F(Maintenance, restoreShowsItsProgressKeepsHandlingEventsAndCancelChangesNo
     chooseFile(target.path() + QStringLiteral("/dorvanta.mdb"));
     const QByteArray before = liveHash();
 
+    // As after a program that was asked to end (the start-up tests do): a nested event loop started
+    // now would return at once, so the screen's events must still be handled some other way.
+    QCoreApplication::exit(0);
     int firedWhileShown = 0;
     QTimer timer;
     timer.setInterval(1);
