@@ -264,8 +264,6 @@ void OrderDetail::showOrdersCustomerAgain()
 
 void OrderDetail::cmdCustomer_Click()
 {
-    if (!settleBox())
-        return;
     runOrderDetailStep("cmdCustomer_Click", [this] {
         ui::setBusyPointer();
         gCustomer() = customers::cCustomer_Load(QStringLiteral("New"), QString()).value_or(CustomerObject());
@@ -291,8 +289,6 @@ void OrderDetail::cmdCustomer_Click()
 
 void OrderDetail::cmdFindCustomer_Click()
 {
-    if (!settleBox())
-        return;
     runOrderDetailStep("cmdFindCustomer_Click", [this] {
         const std::optional<CustomerObject> found = customers::cCustomer_Load(QStringLiteral("FindOnly"), QString());
         ui::setDefaultPointer();

@@ -57,8 +57,6 @@ bool OrderDetail::saveHeaderFirst()
 
 void OrderDetail::cmdAddProduct_Click()
 {
-    if (!settleBox())
-        return;
     runOrderDetailStep("cmdAddProduct_Click", [this] {
         if (!saveHeaderFirst())
             return;
@@ -80,8 +78,6 @@ void OrderDetail::cmdAddProduct_Click()
 
 void OrderDetail::cmdEditProduct_Click()
 {
-    if (!settleBox())
-        return;
     runOrderDetailStep("cmdEditProduct_Click", [this] {
         const int row = m_grid->row();
         m_grid->setRow(row);
@@ -110,8 +106,6 @@ void OrderDetail::cmdEditProduct_Click()
 
 void OrderDetail::cmdDeleteProduct_Click()
 {
-    if (!settleBox())
-        return;
     runOrderDetailStep("cmdDeleteProduct_Click", [this] {
         const int row = m_grid->row();
         const QString number = row > 0 ? m_grid->textMatrix(row, ProductColumn).trimmed() : QString();
@@ -143,8 +137,6 @@ void OrderDetail::cmdDeleteProduct_Click()
 
 void OrderDetail::cmdRemoveAllProducts_Click()
 {
-    if (!settleBox())
-        return;
     runOrderDetailStep("cmdRemoveAllProducts_Click", [this] {
         if (!askLineQuestion("Are you sure you want to delete all the items from this order?",
                              "Êtes-vous sur(e) de vouloir effacer tous les articles de cette commande?"))

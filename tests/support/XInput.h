@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <Qt>
 
@@ -24,6 +25,8 @@ public:
 
     /// A left click in the middle of `widget`.
     void click(const QWidget &widget);
+    /// `count` left clicks in a row at `at` (in `widget`'s coordinates): two make a double-click.
+    void click(const QWidget &widget, QPoint at, int count = 1);
     /// One key press and release with its modifiers held (Shift, Control, Alt); keys: letters,
     /// digits, Return, Enter, Tab, Escape, Backspace, Space, period and comma.
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -1,7 +1,8 @@
 // The order and item screens in a real X session with a window manager (scripts/x-session.sh):
 // real clicks, real modal questions answered by key presses. A click that moves the focus out of
 // a box whose check asks a question meets the window system's own handling of the click while the
-// question is up; the command must run all the same, once the question is answered.
+// question is up; the command must run all the same, once the question is answered. Keys pressed
+// while a command runs wait for it to end.
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -330,6 +331,91 @@ TEST_F(OrderScreenXTest, enterOnTheFocusedOkAddsTheLine)
     EXPECT_EQ(reached.back(), QStringLiteral("cmdOK"));
     EXPECT_EQ(OrderFixture::texts("SELECT item_quantity AS t FROM order_item WHERE order_no = 11"),
               QStringLiteral("2"));
+    leave();
+}
+
+TEST_F(OrderScreenXTest, aDoubleClickOnALineRightAfterARateOpensTheLineAfterTheAnswer)
+{
+    struct Case {
+        const char *language;
+        bool yes;
+    };
+    const Case cases[] = {{"english", false}, {"french", true}};
+    for (const Case &c : cases) {
+        const bool french = QLatin1String(c.language) == u"french";
+        SCOPED_TRACE(std::string(c.language) + (c.yes ? " yes" : " no"));
+        setLanguage(c.language);
+        takenAtOldRate();
+        orders::OrderDetail &screen = open(10);
+        typeInto(box(screen, "txtTax2"), french ? QStringLiteral("9,5") : QStringLiteral("9.5"));
+        QStringList asked;
+        answerTaxQuestion(asked, c.yes, french);
+        QString opened;
+        when("the item screen", [] { return activeModal("OrderItemDetail") != nullptr; },
+             [this, &opened] {
+                 opened = box(*QApplication::activeModalWidget(), "txtProductId").text();
+                 input.key(Qt::Key_Escape);  // nothing typed there: it closes unasked
+             });
+        ui::FlexGrid &lines = grid(screen, "gridItems");
+        const QRect soap = lines.visualRect(lines.model()->index(0, 4));  // the first line's description
+        input.click(*lines.viewport(), soap.center(), 2);
+
+        EXPECT_TRUE(waitFor([&] { return !opened.isEmpty() && !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(asked, QStringList{taxQuestion(french)});
+        EXPECT_EQ(opened, QStringLiteral("000101"));
+        EXPECT_EQ(stored("order_tax2", 10), QStringLiteral("9.5"));
+        EXPECT_EQ(lineRates(10), c.yes ? QStringLiteral("9.5 9.5") : QStringLiteral("9.975 9.975"));
+        leave();
+    }
+}
+
+TEST_F(OrderScreenXTest, escPressedWhileOkStoresTheLineWaitsForItAndAsksNothing)
+{
+    orders::OrderDetail &screen = open(11);
+    QStringList asked;
+    when("no question",
+         [] { return activeModal("AdminStandardConfirmDialog") || activeModal("messageBox"); },
+         [&asked] {
+             QWidget *modal = QApplication::activeModalWidget();
+             const auto *text = modal->findChild<QLabel *>(QStringLiteral("lblMessage"));
+             asked << (text ? text->text() : modal->objectName());
+             giveUp();
+         });
+    QDialog *item = &orders::orderItemDetail();
+    bool pressed = false;
+    when("the item screen",
+         [item] {
+             return activeModal("OrderItemDetail") && item->focusWidget() == &box(*item, "txtProductId");
+         },
+         [this, item, &pressed] {
+             input.type(QStringLiteral("101"));
+             input.key(Qt::Key_Return);  // retrieves the product; the focus goes to the quantity
+             when("the product",
+                  [item] {
+                      return QApplication::focusWidget() == &box(*item, "txtQty")
+                             && !box(*item, "txtProduct").text().isEmpty();
+                  },
+                  [this, item, &pressed] {
+                      input.type(QStringLiteral("2"));
+                      when("the quantity", [item] { return box(*item, "txtQty").text() == u"2"; },
+                           [this, item, &pressed] {
+                               // OK, and Esc at once: the key comes while OK stores the line and
+                               // the order's lines are shown again.
+                               input.click(button(*item, "cmdOK"));
+                               input.key(Qt::Key_Escape);
+                               pressed = true;
+                           });
+                  });
+         });
+    input.click(button(screen, "cmdAddProduct"));
+
+    // The line stored, then Esc closes the screen ready for the next line, asking nothing.
+    EXPECT_TRUE(waitFor([&] { return pressed && (!asked.isEmpty() || !QApplication::activeModalWidget()); }));
+    EXPECT_EQ(asked, QStringList());
+    EXPECT_FALSE(QApplication::activeModalWidget());
+    EXPECT_EQ(OrderFixture::texts("SELECT item_quantity AS t FROM order_item WHERE order_no = 11"),
+              QStringLiteral("2"));
+    m_steps = std::make_unique<QObject>();  // the watch for questions ends here
     leave();
 }
 
