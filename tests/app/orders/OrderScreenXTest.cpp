@@ -372,13 +372,19 @@ TEST_F(OrderScreenXTest, aDoubleClickOnALineRightAfterARateOpensTheLineAfterTheA
 TEST_F(OrderScreenXTest, escPressedWhileOkStoresTheLineWaitsForItAndAsksNothing)
 {
     orders::OrderDetail &screen = open(11);
-    QStringList asked;
+    QStringList asked;  // whatever comes up over the item screen: a question, a message
     when("no question",
-         [] { return activeModal("AdminStandardConfirmDialog") || activeModal("messageBox"); },
+         [] {
+             const QWidget *modal = QApplication::activeModalWidget();
+             return modal && modal->isActiveWindow() && modal->objectName() != u"OrderItemDetail";
+         },
          [&asked] {
              QWidget *modal = QApplication::activeModalWidget();
-             const auto *text = modal->findChild<QLabel *>(QStringLiteral("lblMessage"));
-             asked << (text ? text->text() : modal->objectName());
+             const auto labels = modal->findChildren<QLabel *>();
+             QStringList texts;
+             for (const QLabel *label : labels)
+                 texts << label->text();
+             asked << texts.join(u' ').trimmed();
              giveUp();
          });
     QDialog *item = &orders::orderItemDetail();
