@@ -2,9 +2,10 @@
 // real clicks, real modal questions answered by key presses. A click that moves the focus out of
 // a box whose check asks a question meets the window system's own handling of the click while the
 // question is up; the command must run all the same, once the question is answered. Keys pressed
-// while a command runs wait for it to end.
+// while a command runs never reach its screen.
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 
@@ -369,7 +370,7 @@ TEST_F(OrderScreenXTest, aDoubleClickOnALineRightAfterARateOpensTheLineAfterTheA
     }
 }
 
-TEST_F(OrderScreenXTest, escPressedWhileOkStoresTheLineWaitsForItAndAsksNothing)
+TEST_F(OrderScreenXTest, escPressedWhileOkStoresTheLineIsNoCloseAndAsksNothing)
 {
     orders::OrderDetail &screen = open(11);
     QStringList asked;  // whatever comes up over the item screen: a question, a message
@@ -380,20 +381,45 @@ TEST_F(OrderScreenXTest, escPressedWhileOkStoresTheLineWaitsForItAndAsksNothing)
          },
          [&asked] {
              QWidget *modal = QApplication::activeModalWidget();
-             const auto labels = modal->findChildren<QLabel *>();
              QStringList texts;
-             for (const QLabel *label : labels)
+             for (const QLabel *label : modal->findChildren<QLabel *>())
                  texts << label->text();
              asked << texts.join(u' ').trimmed();
-             giveUp();
+             static_cast<QDialog *>(modal)->done(QDialog::Rejected);  // Cancel: the screen stays
          });
     QDialog *item = &orders::orderItemDetail();
+    // Once OK has stored the line and the order's lines show it again, OK's command still
+    // running: the user presses Esc, and the event loop runs (as a refresh may let it).
     bool pressed = false;
+    QTimer midCommand;
+    midCommand.setInterval(0);
+    QObject::connect(&midCommand, &QTimer::timeout, &midCommand, [&] {
+        const bool lineShown = grid(screen, "gridItems").textMatrix(1, 3).endsWith(u"101");
+        if (pressed || !lineShown || box(*item, "txtProductId").text().isEmpty())
+            return;
+        pressed = true;
+        bool reached = false;
+        struct Spy : QObject {
+            bool &reached;
+            explicit Spy(bool &r) : reached(r) {}
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::KeyPress
+                    && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+                    reached = true;
+                return false;
+            }
+        } spy(reached);
+        qApp->installEventFilter(&spy);  // sees the key before anything else does
+        input.key(Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reached; }, WaitMs));
+        qApp->removeEventFilter(&spy);
+    });
     when("the item screen",
          [item] {
              return activeModal("OrderItemDetail") && item->focusWidget() == &box(*item, "txtProductId");
          },
-         [this, item, &pressed] {
+         [this, item, &midCommand] {
              input.type(QStringLiteral("101"));
              input.key(Qt::Key_Return);  // retrieves the product; the focus goes to the quantity
              when("the product",
@@ -401,24 +427,31 @@ TEST_F(OrderScreenXTest, escPressedWhileOkStoresTheLineWaitsForItAndAsksNothing)
                       return QApplication::focusWidget() == &box(*item, "txtQty")
                              && !box(*item, "txtProduct").text().isEmpty();
                   },
-                  [this, item, &pressed] {
+                  [this, item, &midCommand] {
                       input.type(QStringLiteral("2"));
                       when("the quantity", [item] { return box(*item, "txtQty").text() == u"2"; },
-                           [this, item, &pressed] {
-                               // OK, and Esc at once: the key comes while OK stores the line and
-                               // the order's lines are shown again.
+                           [this, item, &midCommand] {
+                               midCommand.start();
                                input.click(button(*item, "cmdOK"));
-                               input.key(Qt::Key_Escape);
-                               pressed = true;
                            });
                   });
          });
+    // The line stored and the screen ready for the next one: Esc then closes it, asking nothing.
+    bool readyAgain = false;
+    when("the line stored",
+         [item, &pressed] {
+             return pressed && activeModal("OrderItemDetail") && box(*item, "txtProductId").text().isEmpty();
+         },
+         [this, &readyAgain, &midCommand] {
+             midCommand.stop();
+             readyAgain = true;
+             input.key(Qt::Key_Escape);
+         });
     input.click(button(screen, "cmdAddProduct"));
 
-    // The line stored, then Esc closes the screen ready for the next line, asking nothing.
-    EXPECT_TRUE(waitFor([&] { return pressed && (!asked.isEmpty() || !QApplication::activeModalWidget()); }));
+    EXPECT_TRUE(waitFor([&] { return (readyAgain || !asked.isEmpty()) && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(pressed);
     EXPECT_EQ(asked, QStringList());
-    EXPECT_FALSE(QApplication::activeModalWidget());
     EXPECT_EQ(OrderFixture::texts("SELECT item_quantity AS t FROM order_item WHERE order_no = 11"),
               QStringLiteral("2"));
     m_steps = std::make_unique<QObject>();  // the watch for questions ends here
