@@ -88,9 +88,12 @@ void OrderDetail::cmdEditProduct_Click()
         line.Clear();
         GridToItem(row);
         // The commit reloads the order from the database: what was typed in the header is stored
-        // first, as for a new line, so the reload cannot throw it away.
+        // first, as for a new line, so the reload cannot throw it away. The line edited stays the
+        // one the grid shows chosen.
+        const QString key = lineKeyAt(row);
         if (!saveHeaderFirst())
             return;
+        showLineOf(key);
         orderItemDetail().prepareUpdate();
         line.strDiscountDefault.clear();  // an edited line keeps its own discount
         // The line's own product, for its quantity special and as the product the line keeps.

@@ -190,13 +190,20 @@ TEST_F(CommandsSettleTest, theLineChosenStaysChosenThroughTheTaxAnswer)
         ui.queueConfirmAnswer(true);  // the taxes go to the lines
         ui.queueConfirmAnswer(true);  // Delete item: yes
         QString opened;
-        thenOnModal([&opened](QDialog &item) { opened = box(item, "txtProductId").text(); },
-                    QStringLiteral("OrderItemDetail"));
+        QString chosen;  // the order's line shown chosen behind the item screen
+        thenOnModal(
+            [&](QDialog &item) {
+                opened = box(item, "txtProductId").text();
+                const ui::FlexGrid &lines = grid(screen, "gridItems");
+                chosen = lines.textMatrix(lines.row(), 3);
+            },
+            QStringLiteral("OrderItemDetail"));
         QTest::mouseClick(&child<QPushButton>(screen, QLatin1String(command)), Qt::LeftButton);
         flush();
         EXPECT_EQ(questions().value(0), taxQuestion());
         if (QLatin1String(command) == u"cmdEditProduct") {
             EXPECT_EQ(opened, u"000101");
+            EXPECT_EQ(chosen, u"000101");
         } else {
             EXPECT_EQ(OrderFixture::texts("SELECT product_key AS t FROM order_item WHERE order_no = 10"), u"102");
         }
