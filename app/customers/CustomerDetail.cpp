@@ -23,6 +23,7 @@
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/DialogBars.h"
 #include "platform/ui/EditCommands.h"
+#include "platform/ui/LeaveChecks.h"
 #include "platform/ui/StatusPanels.h"
 #include "platform/ui/TypeAheadComboBox.h"
 
@@ -305,23 +306,28 @@ void CustomerDetail::buildMenus(QMenuBar &bar)
     QMenu *view = admin::menu(bar, "mnuView", QStringLiteral("View"), 4);
     QMenu *previous = admin::menu(*view, "mnuViewPrevious", QStringLiteral("Previous"), 164);
     connect(admin::menuItem(*previous, "mnuViewPreviousCustomer", QStringLiteral("Previous Customer"), 166),
-            &QAction::triggered, this, [] { Customer_Prev(); });
+            &QAction::triggered, this, [this] { m_checks->run([] { Customer_Prev(); }); });
     connect(admin::menuItem(*previous, "mnuViewFirstCustomer", QStringLiteral("First Customer"), 167),
-            &QAction::triggered, this, [] { Customer_First(); });
+            &QAction::triggered, this, [this] { m_checks->run([] { Customer_First(); }); });
     QMenu *next = admin::menu(*view, "mnuViewNext", QStringLiteral("Next"), 10);
     connect(admin::menuItem(*next, "mnuViewNextCustomer", QStringLiteral("Next Customer"), 165), &QAction::triggered,
-            this, [] { Customer_Next(); });
+            this, [this] { m_checks->run([] { Customer_Next(); }); });
     connect(admin::menuItem(*next, "mnuViewLastCustomer", QStringLiteral("Last Customer"), 168), &QAction::triggered,
-            this, [] { Customer_Last(); });
+            this, [this] { m_checks->run([] { Customer_Last(); }); });
 
     shell::addHelpMenu(bar, "mnuHelpQZV", QStringLiteral("About Dorvanta"));
 }
 
 void CustomerDetail::connectControls()
 {
-    connect(m_menuButtons, &ui::ButtonArray::clicked, this, &CustomerDetail::cmdMenu_Click);
-    connect(m_letterButtons, &ui::ButtonArray::clicked, this, &CustomerDetail::cmdDir_Click);
-    connect(m_select, &QPushButton::clicked, this, &CustomerDetail::cmdSelect_Click);
+    // Every command settles the box the user was in first; Close and Help are no commands.
+    m_checks = new ui::LeaveChecks(*this);
+    watchBoxes();
+    for (int i = 0; i < m_menuButtons->count(); ++i)
+        m_checks->addCommand(m_menuButtons->at(i), [this, i] { cmdMenu_Click(i); });
+    for (int i = 0; i < m_letterButtons->count(); ++i)
+        m_checks->addCommand(m_letterButtons->at(i), [this, i] { cmdDir_Click(i); });
+    m_checks->addCommand(*m_select, [this] { cmdSelect_Click(); });
     connect(m_close, &QPushButton::clicked, this, &CustomerDetail::cmdClose_Click);
     // Every box has its field in the records and commands change boxes too: the comparison decides.
     m_closeRule = new shell::CloseRule(*this, [] { return !stopsTheStep(Customer_Save()); });
@@ -343,11 +349,27 @@ void CustomerDetail::connectControls()
     for (const auto &[item, button] : runs)
         connect(item, &QAction::triggered, button, &QAbstractButton::click);
     connect(m_fileSaveNew, &QAction::triggered, this, [this] {
-        if (m_menuButtons->at(0).isEnabled() && Customer_Save() != u"error")
-            m_menuButtons->at(1).click();
+        if (!m_menuButtons->at(0).isEnabled())
+            return;
+        m_checks->run([this] {
+            if (Customer_Save() != u"error")
+                m_menuButtons->at(1).click();
+        });
     });
-    for (QLineEdit *box : {m_birthdate, m_discount, m_processing, m_first, m_middle, m_last, m_phone, m_postalCode})
-        box->installEventFilter(this);
+}
+
+void CustomerDetail::watchBoxes()
+{
+    m_checks->watch(*m_birthdate, [this] { return txtBirthdate_LostFocus(); });
+    m_checks->watch(*m_discount, [this] { return txtDiscount_LostFocus(); });
+    m_checks->watch(*m_processing, [this] { return txtProcessing_LostFocus(); });
+    // Boxes that are only tidied up on leaving.
+    for (QLineEdit *box : {m_first, m_middle, m_last, m_phone, m_postalCode}) {
+        m_checks->watch(*box, [this, box] {
+            runCleanUpOnLeaving(box);
+            return true;
+        });
+    }
 }
 
 } // namespace customers

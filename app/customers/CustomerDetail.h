@@ -23,6 +23,7 @@ class CloseRule;
 
 namespace ui {
 class ButtonArray;
+class LeaveChecks;
 class StatusPanels;
 class TypeAheadComboBox;
 } // namespace ui
@@ -129,9 +130,6 @@ public:
     void txtPhone_LostFocus();
     void txtPostalCodeZIP_LostFocus();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     // Layout (CustomerDetail.cpp)
     void buildLayout();
@@ -143,6 +141,8 @@ private:
     QGroupBox *buildFinancialFrame();
     void buildMenus(QMenuBar &bar);
     void connectControls();
+    /// The checks and tidy-ups of the boxes on leaving them.
+    void watchBoxes();
 
     // Commands (CustomerDetailCommands.cpp)
     void fillLists(bool french);
@@ -167,7 +167,6 @@ private:
     QString m_lastIndexLetter;
     QString m_shownBirthdate;     // txtBirthdate as the last show left it
     QStringList m_newRecordShown; // every box as a new customer was shown (shownValues)
-    bool m_refocusing = false;    // a refused check is putting the focus back
     int m_shownTab = 0;
     int m_shownAddressType = 0;
     int m_shownPhoneType = 0;
@@ -187,6 +186,7 @@ private:
     QPushButton *m_addressClear = nullptr;
     ui::StatusPanels *m_status = nullptr;
     shell::CloseRule *m_closeRule = nullptr;
+    ui::LeaveChecks *m_checks = nullptr;
 
     QLineEdit *m_fileAs = nullptr;
     QComboBox *m_title = nullptr;

@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLineEdit>
 
 #include "app/customers/CustomerCodes.h"
@@ -19,6 +18,7 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
+#include "platform/ui/LeaveChecks.h"
 #include "platform/ui/StatusPanels.h"
 #include "platform/ui/TypingLimit.h"
 #include "platform/ui/TypeAheadComboBox.h"
@@ -249,9 +249,7 @@ bool CustomerDetail::refuseField(QLineEdit &field, const QString &english, const
     basic::uiService().message(workingLanguageIsFrench() ? french : english, basic::MessageIcon::Critical);
     // The box the focus was going to is not being left by the user: no check of its own, or two
     // refused boxes would pull the focus back and forth for ever.
-    m_refocusing = true;
-    field.setFocus(Qt::OtherFocusReason);
-    m_refocusing = false;
+    m_checks->refocus(field);
     shell::markField(field, false);
     return false;
 }
@@ -358,24 +356,6 @@ void CustomerDetail::leaveFocusedBox()
 {
     if (const QWidget *box = focusWidget())
         runCleanUpOnLeaving(box);
-}
-
-bool CustomerDetail::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        // Another window taking the focus (a message box, a menu) is not leaving the box.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_refocusing) {
-            runCleanUpOnLeaving(watched);
-            if (watched == m_birthdate)
-                txtBirthdate_LostFocus();
-            else if (watched == m_discount)
-                txtDiscount_LostFocus();
-            else if (watched == m_processing)
-                txtProcessing_LostFocus();
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace customers

@@ -293,12 +293,14 @@ void OrderDetail::buildMenus(QMenuBar &bar)
          "cmdMenu(8)");
     connect(admin::menuItem(*file, "mnuFileSaveNew", QStringLiteral("Save and New"), 156), &QAction::triggered, this,
             [this] {
-                if (!m_menu[8]->isEnabled() || !settleBox())
+                if (!m_menu[8]->isEnabled())
                     return;
-                const bool saved = mOrder_Save() != QLatin1String(SaveRefused);
-                setOrderCommandsEnabled(true);  // as Save does, refused or not
-                if (saved)
-                    m_menu[1]->click();
+                m_checks->run([this] {
+                    const bool saved = mOrder_Save() != QLatin1String(SaveRefused);
+                    setOrderCommandsEnabled(true);  // as Save does, refused or not
+                    if (saved)
+                        m_menu[1]->click();
+                });
             });
     admin::menuSeparator(*file, "mnuFileSep2");
     runs(admin::menuItem(*file, "mnuFileDelete", QStringLiteral("&Delete"), 13, QKeySequence(Qt::CTRL | Qt::Key_D)),
@@ -308,7 +310,7 @@ void OrderDetail::buildMenus(QMenuBar &bar)
     admin::menuItem(*file, "mnuFilePrintSetup", QStringLiteral("Print Setup"), 173)->setEnabled(false);
     QAction *printInvoice = admin::menuItem(*file, "mnuFilePrintInvoice", QStringLiteral("Print Invoice"), 172,
                                             QKeySequence(Qt::CTRL | Qt::Key_P));
-    connect(printInvoice, &QAction::triggered, this, [this] { cmdPrintInvoice_Click(); });
+    connect(printInvoice, &QAction::triggered, this, [this] { m_checks->run([this] { cmdPrintInvoice_Click(); }); });
     admin::menuSeparator(*file, "mnuFileSep4");
     runs(admin::menuItem(*file, "mnuFileClose", QStringLiteral("&Close"), 14), "cmdClose");
 
@@ -332,9 +334,12 @@ void OrderDetail::buildMenus(QMenuBar &bar)
 
 void OrderDetail::connectControls()
 {
+    m_checks = new ui::LeaveChecks(*this);
+    watchBoxes();
+    // Close and Help are no commands here: they never run a field check.
     for (const MenuButton &b : MenuButtons) {
         const int index = b.index;
-        connect(m_menu[index], &QPushButton::clicked, this, [this, index] { cmdMenu_Click(index); });
+        m_checks->addCommand(*m_menu[index], [this, index] { cmdMenu_Click(index); });
     }
     connect(m_close, &QPushButton::clicked, this, &OrderDetail::cmdClose_Click);
     m_closeRule = new shell::CloseRule(*this, [] { return mOrder_Save() != QLatin1String(SaveRefused); });
@@ -342,27 +347,23 @@ void OrderDetail::connectControls()
     m_closeRule->compareWithStored([this] { return headerAsSaved(); });
     shell::CloseRule::makeCloseButton(*m_close);
     connect(m_help, &QPushButton::clicked, this, &OrderDetail::cmdHelp_Click);
-    connect(m_newCustomer, &QPushButton::clicked, this, &OrderDetail::cmdCustomer_Click);
-    connect(m_findCustomer, &QPushButton::clicked, this, &OrderDetail::cmdFindCustomer_Click);
+    m_checks->addCommand(*m_newCustomer, [this] { cmdCustomer_Click(); });
+    m_checks->addCommand(*m_findCustomer, [this] { cmdFindCustomer_Click(); });
     connect(m_customer, &ui::TypeAheadComboBox::entryPicked, this,
             [this](int row) { m_pickedCustomerRow = row; });
-    connect(m_addProduct, &QPushButton::clicked, this, &OrderDetail::cmdAddProduct_Click);
-    connect(m_editProduct, &QPushButton::clicked, this, &OrderDetail::cmdEditProduct_Click);
-    connect(m_deleteProduct, &QPushButton::clicked, this, &OrderDetail::cmdDeleteProduct_Click);
-    connect(m_removeAll, &QPushButton::clicked, this, &OrderDetail::cmdRemoveAllProducts_Click);
+    m_checks->addCommand(*m_addProduct, [this] { cmdAddProduct_Click(); });
+    m_checks->addCommand(*m_editProduct, [this] { cmdEditProduct_Click(); });
+    m_checks->addCommand(*m_deleteProduct, [this] { cmdDeleteProduct_Click(); });
+    m_checks->addCommand(*m_removeAll, [this] { cmdRemoveAllProducts_Click(); });
     connect(m_compound, &QCheckBox::clicked, this, &OrderDetail::chkCompound_Click);
-    connect(m_sortButton, &QPushButton::clicked, this, [this] {
-        if (settleBox())
-            runOrderDetailStep("cmdSort_Click", [this] { cmdSort_Click(); });
-    });
-    connect(m_grid, &ui::FlexGrid::rowDoubleClicked, this, [this] { cmdEditProduct_Click(); });
+    m_checks->addCommand(*m_sortButton, [this] { runOrderDetailStep("cmdSort_Click", [this] { cmdSort_Click(); }); });
+    // A double-click on a line is Modify item.
+    m_checks->addCommand(*m_grid, &ui::FlexGrid::rowDoubleClicked, [this] { cmdEditProduct_Click(); });
     m_grid->installEventFilter(this);
-    watchBoxes();
 }
 
 void OrderDetail::watchBoxes()
 {
-    m_checks = new ui::LeaveChecks(*this);
     m_checks->watch(*m_orderDate, [this] { return txtOrderDate_LostFocus(); });
     m_checks->watch(*m_charge, [this] { return txtProcessingCharge_LostFocus(); });
     m_checks->watch(*m_tax1, [this] { return txtTax1_LostFocus(); });
@@ -372,15 +373,6 @@ void OrderDetail::watchBoxes()
         cboCustomer_LostFocus();
         return m_refusals == refused;
     });
-    // Close and Help are no commands here: they never run a field check.
-    for (QPushButton *command : {m_menu[8], m_menu[1], m_menu[0], m_menu[7], m_newCustomer, m_findCustomer,
-                                 m_addProduct, m_editProduct, m_deleteProduct, m_removeAll, m_sortButton})
-        m_checks->addCommand(*command);
-}
-
-bool OrderDetail::settleBox()
-{
-    return m_checks->settle();
 }
 
 void OrderDetail::formLoad()
@@ -461,13 +453,13 @@ void OrderDetail::cmdClose_Click()
 void OrderDetail::unloadAfterDelete()
 {
     m_deleted = true;
-    close();
+    m_checks->closeScreen();
 }
 
 void OrderDetail::cmdPrintInvoice_Click()
 {
     const InvoicePrinter &print = invoicePrinter();
-    if (!print || !settleBox())
+    if (!print)
         return;
     // The invoice is built from the stored order: what the screen shows is stored first, with
     // the same checks and messages as Save.
@@ -484,8 +476,6 @@ void OrderDetail::setOrderCommandsEnabled(bool enabled)
 
 void OrderDetail::cmdMenu_Click(int index)
 {
-    if (!settleBox())
-        return;
     runOrderDetailStep("cmdMenu_Click", [this, index] {
         switch (index) {
         case 0:
@@ -559,7 +549,7 @@ bool OrderDetail::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            cmdEditProduct_Click();
+            m_checks->run([this] { cmdEditProduct_Click(); });
             return true;
         }
     }

@@ -49,8 +49,9 @@ namespace orders {
 /// the customer chosen (stored on the order, picked from the list, found or made) while it shows
 /// her name, so two customers filed under the same name stay apart. Every command but Close first
 /// settles the box the user was in (ui::LeaveChecks): its check runs once, a refusal stops the
-/// command, and a question asked there lets the command go on.
-/// User-interface thread only.
+/// command, and a question asked there lets the command go on; a double-click on a line (or Enter
+/// in the grid) is Modify item. While a command runs the screen takes no input and asks no
+/// closing question. User-interface thread only.
 class OrderDetail : public QDialog, public ui::ScreenEvents {
     Q_OBJECT
 public:
@@ -99,6 +100,10 @@ public:
     void gridItem_Populate();
     /// Copies the line shown in grid row `row` into shell::gOrderItem().
     void GridToItem(int row);
+    /// The product key of the line on grid row `row` (empty for the heading row).
+    QString lineKeyAt(int row) const;
+    /// Makes the line of product `key` the current row again, after the lines were shown anew.
+    void showLineOf(const QString &key);
 
     // ---- Line commands (OrderDetailLines.cpp) -------------------------------------------------
     /// Saves the order, then opens the item screen for a new line with the customer's discount.
@@ -148,10 +153,8 @@ private:
     void orderTabStops();
     void connectControls();
     void setOrderCommandsEnabled(bool enabled);
-    /// The leave checks of the boxes and the commands that settle them first.
+    /// The leave checks of the boxes.
     void watchBoxes();
-    /// What every command runs first: the check of the box the user was in; false when it refused.
-    bool settleBox();
     /// An order stored for the placeholder customer and still without lines is erased.
     bool dropsUnchosenOrder() const;
     /// The Find command: back to the order search that opened the screen, or the search for

@@ -276,8 +276,6 @@ void OrderDetail::showOrdersCustomerAgain()
 
 void OrderDetail::cmdCustomer_Click()
 {
-    if (!settleBox())
-        return;
     runOrderDetailStep("cmdCustomer_Click", [this] {
         ui::setBusyPointer();
         gCustomer() = customers::cCustomer_Load(QStringLiteral("New"), QString()).value_or(CustomerObject());
@@ -303,8 +301,6 @@ void OrderDetail::cmdCustomer_Click()
 
 void OrderDetail::cmdFindCustomer_Click()
 {
-    if (!settleBox())
-        return;
     runOrderDetailStep("cmdFindCustomer_Click", [this] {
         const std::optional<CustomerObject> found = customers::cCustomer_Load(QStringLiteral("FindOnly"), QString());
         ui::setDefaultPointer();

@@ -1,6 +1,7 @@
 #include "app/orders/OrderDetail.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QHeaderView>
 
 #include "app/data/OrderItemObject.h"
@@ -115,7 +116,9 @@ void OrderDetail::gridItem_Populate()
             m_grid->setCol(YourPriceColumn);
         m_grid->setUpdatesEnabled(true);
     });
-    QCoreApplication::processEvents();
+    // The lines show at once; what the user types or clicks meanwhile waits for the command that
+    // refreshed them to end.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void OrderDetail::GridToItem(int row)
@@ -159,6 +162,27 @@ void OrderDetail::GridToItem(int row)
         item.GST = item.GST != 0 ? 1 : 0;
         item.PST = item.PST != 0 ? 1 : 0;
     });
+}
+
+QString OrderDetail::lineKeyAt(int row) const
+{
+    if (row <= 0 || row >= m_grid->rows())
+        return {};
+    const auto index = std::size_t(basic::Val(m_grid->textMatrix(row, 0)));
+    const OrderItemList &lines = gOrderItems();
+    return index >= 1 && index <= lines.size() ? lines[index - 1].productKey.trimmed() : QString();
+}
+
+void OrderDetail::showLineOf(const QString &key)
+{
+    if (key.isEmpty())
+        return;
+    for (int row = 1; row < m_grid->rows(); ++row) {
+        if (lineKeyAt(row) == key) {
+            m_grid->setRow(row);
+            return;
+        }
+    }
 }
 
 } // namespace orders

@@ -57,8 +57,6 @@ bool OrderDetail::saveHeaderFirst()
 
 void OrderDetail::cmdAddProduct_Click()
 {
-    if (!settleBox())
-        return;
     runOrderDetailStep("cmdAddProduct_Click", [this] {
         if (!saveHeaderFirst())
             return;
@@ -80,8 +78,6 @@ void OrderDetail::cmdAddProduct_Click()
 
 void OrderDetail::cmdEditProduct_Click()
 {
-    if (!settleBox())
-        return;
     runOrderDetailStep("cmdEditProduct_Click", [this] {
         const int row = m_grid->row();
         m_grid->setRow(row);
@@ -92,9 +88,12 @@ void OrderDetail::cmdEditProduct_Click()
         line.Clear();
         GridToItem(row);
         // The commit reloads the order from the database: what was typed in the header is stored
-        // first, as for a new line, so the reload cannot throw it away.
+        // first, as for a new line, so the reload cannot throw it away. The line edited stays the
+        // one the grid shows chosen.
+        const QString key = lineKeyAt(row);
         if (!saveHeaderFirst())
             return;
+        showLineOf(key);
         orderItemDetail().prepareUpdate();
         line.strDiscountDefault.clear();  // an edited line keeps its own discount
         // The line's own product, for its quantity special and as the product the line keeps.
@@ -110,8 +109,6 @@ void OrderDetail::cmdEditProduct_Click()
 
 void OrderDetail::cmdDeleteProduct_Click()
 {
-    if (!settleBox())
-        return;
     runOrderDetailStep("cmdDeleteProduct_Click", [this] {
         const int row = m_grid->row();
         const QString number = row > 0 ? m_grid->textMatrix(row, ProductColumn).trimmed() : QString();
@@ -143,8 +140,6 @@ void OrderDetail::cmdDeleteProduct_Click()
 
 void OrderDetail::cmdRemoveAllProducts_Click()
 {
-    if (!settleBox())
-        return;
     runOrderDetailStep("cmdRemoveAllProducts_Click", [this] {
         if (!askLineQuestion("Are you sure you want to delete all the items from this order?",
                              "Êtes-vous sur(e) de vouloir effacer tous les articles de cette commande?"))

@@ -74,12 +74,15 @@ void OrderDetail::chkCompound_Click()
 void OrderDetail::applyTaxesToLines()
 {
     runOrderDetailStep("applyTaxesToLines", [this] {
+        // The line the user chose stays current: Modify or Delete item may follow the answer.
+        const QString current = lineKeyAt(m_grid->row());
         if (!saveHeaderFirst())
             return;  // the save said why; the lines keep their rates
         if (gBusiness().busOrderItems_SetRates(gOrder()) == AccessStatus::Cancelled)
             return;
         mOrder_Load(gOrder());
         cmdSort_Click();
+        showLineOf(current);
     });
 }
 

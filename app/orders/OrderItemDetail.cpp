@@ -218,9 +218,11 @@ void OrderItemDetail::orderTabStops()
 
 void OrderItemDetail::connectControls()
 {
-    connect(m_retrieve, &QPushButton::clicked, this, &OrderItemDetail::cmdProduct_Click);
-    connect(m_newProduct, &QPushButton::clicked, this, &OrderItemDetail::cmdNewProduct_Click);
-    connect(m_ok, &QPushButton::clicked, this, &OrderItemDetail::cmdOK_Click);
+    // Close and Help are no commands: they never run a field check.
+    m_checks = new ui::LeaveChecks(*this);
+    m_checks->addCommand(*m_retrieve, [this] { cmdProduct_Click(); });
+    m_checks->addCommand(*m_newProduct, [this] { cmdNewProduct_Click(); });
+    m_checks->addCommand(*m_ok, [this] { cmdOK_Click(); });
     connect(m_cancel, &QPushButton::clicked, this, &OrderItemDetail::cmdCancel_Click);
     connect(m_discountType, &QComboBox::currentIndexChanged, this, &OrderItemDetail::lockDiscountForType);
     m_closeRule = new shell::CloseRule(*this, [this] { return commitLine(); });
@@ -231,16 +233,12 @@ void OrderItemDetail::connectControls()
     connect(m_help, &QPushButton::clicked, this, &OrderItemDetail::cmdHelp_Click);
     for (QWidget *box : std::initializer_list<QWidget *>{m_productId, m_desc})
         box->installEventFilter(this);  // Enter retrieves the product
-    m_checks = new ui::LeaveChecks(*this);
     m_checks->watch(*m_discount, [this] { return txtDiscount_LostFocus(); });
     m_checks->watch(*m_gst, [this] { return txtGST_LostFocus(); });
     m_checks->watch(*m_page, [this] { return txtPage_LostFocus(); });
     m_checks->watch(*m_price, [this] { return txtPrice_LostFocus(); });
     m_checks->watch(*m_pst, [this] { return txtPST_LostFocus(); });
     m_checks->watch(*m_qty, [this] { return txtQty_LostFocus(); });
-    // Close and Help never run a field check.
-    for (QPushButton *command : {m_ok, m_retrieve, m_newProduct})
-        m_checks->addCommand(*command);
 }
 
 void OrderItemDetail::formLoad()

@@ -191,7 +191,7 @@ bool OrderItemDetail::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && (watched == m_productId || watched == m_desc)) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            cmdProduct_Click();
+            m_checks->run([this] { cmdProduct_Click(); });
             return true;
         }
     }

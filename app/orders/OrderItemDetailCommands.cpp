@@ -21,7 +21,6 @@
 #include "app/shell/OnLineHelpFunctions.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/BusyPointer.h"
-#include "platform/ui/LeaveChecks.h"
 
 namespace orders {
 
@@ -97,7 +96,7 @@ void OrderItemDetail::lookupByDescription()
 void OrderItemDetail::cmdProduct_Click()
 {
     // Enter in the locked boxes of update mode must not put another product on the line.
-    if (!m_retrieve->isEnabled() || !m_checks->settle())
+    if (!m_retrieve->isEnabled())
         return;
     const QString number = m_productId->text().trimmed();
     if (number.isEmpty() && m_desc->text().trimmed().isEmpty())
@@ -120,8 +119,6 @@ void OrderItemDetail::cmdProduct_Click()
 
 void OrderItemDetail::cmdNewProduct_Click()
 {
-    if (!m_checks->settle())
-        return;
     runOrderItemStep("cmdNewProduct_Click", [this] {
         ui::setBusyPointer();
         gProduct().Clear();
@@ -181,8 +178,6 @@ bool OrderItemDetail::commitLine()
 
 void OrderItemDetail::cmdOK_Click()
 {
-    if (!m_checks->settle())
-        return;
     const bool adding = m_add->isChecked();
     const bool closes = m_short->isChecked() || isUpdateMode();
     if (!commitLine())

@@ -38,6 +38,7 @@
 #include "platform/ui/DialogBars.h"
 #include "platform/ui/EditCommands.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/LeaveChecks.h"
 #include "platform/ui/ScreenHost.h"
 #include "platform/ui/TypeAheadComboBox.h"
 
@@ -109,17 +110,26 @@ OrderSearch::OrderSearch(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("OrderSearch"));
     setWindowTitle(QStringLiteral("Dorvanta 2006"));
     buildLayout();
-    for (int index : {0, 1})
-        connect(m_menu[index], &QPushButton::clicked, this, [this, index] { cmdMenu_Click(index); });
-    connect(m_sortButton, &QPushButton::clicked, this, &OrderSearch::cmdSort_Click);
-    connect(m_view, &QPushButton::clicked, this, &OrderSearch::cmdView_Click);
+    // Find, Sort, View (or a double-click on an order), Find customer and Verify product settle
+    // the box the user was in first; Clear, Close and Help are no commands.
+    m_checks = new ui::LeaveChecks(*this);
+    m_checks->watch(*m_orderCode, [this] { return txtOrderCode_LostFocus(); });
+    m_checks->watch(*m_productNumber, [this] { return txtProductNumber_LostFocus(); });
+    m_checks->watch(*m_customer, [this] {
+        cboCustomer_LostFocus();
+        return true;
+    });
+    m_checks->addCommand(*m_menu[0], [this] { cmdMenu_Click(0); });
+    connect(m_menu[1], &QPushButton::clicked, this, [this] { cmdMenu_Click(1); });
+    m_checks->addCommand(*m_sortButton, [this] { cmdSort_Click(); });
+    m_checks->addCommand(*m_view, [this] { cmdView_Click(); });
+    m_checks->addCommand(*m_grid, &ui::FlexGrid::rowDoubleClicked, [this] { cmdView_Click(); });
     connect(m_close, &QPushButton::clicked, this, &OrderSearch::cmdClose_Click);
     connect(m_help, &QPushButton::clicked, this, &OrderSearch::cmdHelp_Click);
-    connect(m_findCustomer, &QPushButton::clicked, this, &OrderSearch::cmdCustomer_Click);
-    connect(m_verifyProduct, &QPushButton::clicked, this, &OrderSearch::cmdProduct_Click);
-    connect(m_grid, &ui::FlexGrid::rowDoubleClicked, this, &OrderSearch::cmdView_Click);
+    m_checks->addCommand(*m_findCustomer, [this] { cmdCustomer_Click(); });
+    m_checks->addCommand(*m_verifyProduct, [this] { cmdProduct_Click(); });
     for (QWidget *box : std::initializer_list<QWidget *>{m_orderCode, m_productNumber, m_customer})
-        box->installEventFilter(this);
+        box->installEventFilter(this);  // Enter searches (verifies, in the product number)
 }
 
 OrderSearch::~OrderSearch() = default;
@@ -518,9 +528,7 @@ void OrderSearch::cmdHelp_Click()
 bool OrderSearch::refuseNumber(QLineEdit &box, const char *english, const char *french)
 {
     basic::uiService().message(QString::fromUtf8(englishMessages() ? english : french), basic::MessageIcon::Critical);
-    m_refocusing = true;
-    box.setFocus(Qt::OtherFocusReason);
-    m_refocusing = false;
+    m_checks->refocus(box);
     shell::markField(box, false);
     return false;
 }
@@ -557,25 +565,12 @@ void OrderSearch::productNumberEntered()
 bool OrderSearch::eventFilter(QObject *watched, QEvent *event)
 {
     if (isEnter(*event)) {
-        if (watched == m_productNumber) {
-            productNumberEntered();
-        } else {
-            if (watched == m_customer)
-                cboCustomer_LostFocus();
-            cmdMenu_Click(0);
-        }
+        // The box the user is in is settled first, as by the command's button.
+        if (watched == m_productNumber)
+            m_checks->run([this] { productNumberEntered(); });
+        else
+            m_checks->run([this] { cmdMenu_Click(0); });
         return true;
-    }
-    if (event->type() == QEvent::FocusOut && !m_refocusing) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            if (watched == m_orderCode)
-                txtOrderCode_LostFocus();
-            else if (watched == m_productNumber)
-                txtProductNumber_LostFocus();
-            else if (watched == m_customer)
-                cboCustomer_LostFocus();
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

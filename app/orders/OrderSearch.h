@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace ui {
 class FlexGrid;
+class LeaveChecks;
 class TypeAheadComboBox;
 } // namespace ui
 
@@ -24,7 +25,9 @@ namespace orders {
 /// (txtProductNumber, with Verify product), each optionally limited to the campaign chosen in
 /// cboCampaign ("All" first and last: no limit). The orders found fill gridOrders (number,
 /// campaign, Filed As, date), sorted by the column chosen in cboSort, their count in lblRows.
-/// cmdMenu(0) finds, cmdMenu(1) clears.
+/// cmdMenu(0) finds, cmdMenu(1) clears. The order number and product number are checked when
+/// left; Find, Sort, View (a double click), Find customer and Verify product first settle the
+/// box the user was in (ui::LeaveChecks): a refusal stops them.
 ///
 /// Two modes, by gOrderSearchMode(): "preserve" (any case) opens each selected order in the order
 /// screen and searches again when it closes; any other mode is the picker of the report screens
@@ -82,7 +85,7 @@ private:
     /// Says that order `number` was not found, naming the campaign searched when there was one.
     void tellOrderNotFound(const QString &number, const QString &campaign) const;
 
-    bool m_refocusing = false;
+    ui::LeaveChecks *m_checks = nullptr;
     QLineEdit *m_orderCode = nullptr;
     ui::TypeAheadComboBox *m_customer = nullptr;
     QListWidget *m_customerList = nullptr;

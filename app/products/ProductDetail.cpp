@@ -23,6 +23,7 @@
 #include "app/shell/ScreenMenus.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/DialogBars.h"
+#include "platform/ui/LeaveChecks.h"
 #include "platform/ui/StatusPanels.h"
 
 namespace products {
@@ -201,16 +202,20 @@ void ProductDetail::buildMenus(QMenuBar &bar)
 
 void ProductDetail::connectControls()
 {
+    // Every command settles the box the user was in first; Close and Help are no commands.
+    m_checks = new ui::LeaveChecks(*this);
+    m_checks->watch(*m_page, [this] { return txtPage_LostFocus(); });
+    m_checks->watch(*m_price, [this] { return txtPrice_LostFocus(); });
+    m_checks->watch(*m_number, [this] { return txtProductNumber_LostFocus(); });
+    m_checks->watch(*m_units, [this] { return txtUnits_LostFocus(); });
     for (const MenuButton &b : MenuButtons) {
         const int index = b.index;
-        connect(m_menuButtons[index], &QPushButton::clicked, this, [this, index] { cmdMenu_Click(index); });
+        m_checks->addCommand(*m_menuButtons[index], [this, index] { cmdMenu_Click(index); });
     }
-    connect(m_short, &QPushButton::clicked, this, &ProductDetail::cmdShort_Click);
-    connect(m_select, &QPushButton::clicked, this, &ProductDetail::cmdSelect_Click);
+    m_checks->addCommand(*m_short, [this] { cmdShort_Click(); });
+    m_checks->addCommand(*m_select, [this] { cmdSelect_Click(); });
     connect(m_help, &QPushButton::clicked, this, &ProductDetail::cmdHelp_Click);
     connect(m_close, &QPushButton::clicked, this, &ProductDetail::cmdClose_Click);
-    for (QLineEdit *box : {m_page, m_price, m_number, m_units})
-        box->installEventFilter(this);
     auto *closeRule = new shell::CloseRule(*this, [] { return Product_Save(shell::gProduct()).isEmpty(); });
     closeRule->setDiffers([this] { return differsFromRecord(); });
     m_closeRule = closeRule;

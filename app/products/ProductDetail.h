@@ -19,6 +19,7 @@ namespace shell {
 class CloseRule;
 }
 namespace ui {
+class LeaveChecks;
 class StatusPanels;
 }
 
@@ -42,7 +43,9 @@ qint16 &gProductLanguageIndex();
 /// Close, Esc and the close box ask the save question when the boxes differ from gProduct()
 /// (shell::CloseRule); Select hands the typed number back.
 /// Number, price, page and quantity discount are checked when they lose the focus: a failure
-/// shows its message, puts the focus back and turns the box red; a pass turns it white.
+/// shows its message, puts the focus back and turns the box red; a pass turns it white. Every
+/// command (Save, New, Find, Delete, Short, Select) first settles the box the user was in
+/// (ui::LeaveChecks): its check runs once, a refusal stops the command.
 /// User-interface thread only.
 class ProductDetail : public QDialog, public ui::ScreenEvents {
     Q_OBJECT
@@ -98,9 +101,6 @@ public:
     /// The tool-strip button cmdMenu(index): 8 Save, 1 New, 0 Find, 7 Delete.
     QPushButton &menuButton(int index) const;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void buildLayout();
     QWidget *buildCommandStrip();
@@ -115,9 +115,8 @@ private:
     /// sign, at most two decimals, at most 99,999,999.99); the product number empty (Save asks
     /// for it) or a product number (ProductNumber.h).
     bool holdsItsNumber(const QLineEdit &field) const;
-    void runLostFocusCheck(QObject *watched);
 
-    bool m_refocusing = false;    // a refused check is putting the focus back
+    ui::LeaveChecks *m_checks = nullptr;
     shell::CloseRule *m_closeRule = nullptr;
     QString m_addedCampaign;      // an entry added for a product whose campaign is not in the list
 

@@ -2,7 +2,6 @@
 #include "app/products/ProductDetail.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLineEdit>
 
 #include "app/data/PreferenceObject.h"
@@ -17,6 +16,7 @@
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
 #include "platform/basic/Language.h"
+#include "platform/ui/LeaveChecks.h"
 #include "platform/ui/TypingLimit.h"
 
 namespace products {
@@ -199,9 +199,7 @@ bool ProductDetail::checkField(QLineEdit &field, const char *english, const char
                                basic::MessageIcon::Critical);
     // The box the focus was going to is not left by the user: no check of its own, or two
     // refused boxes would pull the focus back and forth for ever.
-    m_refocusing = true;
-    field.setFocus(Qt::OtherFocusReason);
-    m_refocusing = false;
+    m_checks->refocus(field);
     shell::markField(field, false);
     return false;
 }
@@ -230,29 +228,6 @@ bool ProductDetail::txtUnits_LostFocus()
         m_units->setText(QStringLiteral("0"));
     return checkField(*m_units, "Please enter a valid number of units.",
                       "S'il vous plaît entrer un rabais de quantité valide.");
-}
-
-void ProductDetail::runLostFocusCheck(QObject *watched)
-{
-    if (watched == m_page)
-        txtPage_LostFocus();
-    else if (watched == m_price)
-        txtPrice_LostFocus();
-    else if (watched == m_number)
-        txtProductNumber_LostFocus();
-    else if (watched == m_units)
-        txtUnits_LostFocus();
-}
-
-bool ProductDetail::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut && !m_refocusing) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        // Another window taking the focus (a message box, a menu) is not leaving the box.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            runLostFocusCheck(watched);
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace products

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +24,7 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/BusyPointer.h"
+#include "platform/ui/LeaveChecks.h"
 
 namespace shell {
 
@@ -66,13 +66,17 @@ AdminCampaignManagementDetail::AdminCampaignManagementDetail(QWidget *parent) : 
     setObjectName(QStringLiteral("AdminCampaignManagementDetail"));
     setWindowTitle(QStringLiteral("Dorvanta 2006"));
     buildLayout();
-    connect(m_save, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    // Save settles the box the user was in first; Close and Help work whatever a box holds.
+    m_checks = new ui::LeaveChecks(*this);
+    m_checks->watch(*m_endDate, [this] { return txtEndDate_LostFocus(); });
+    m_checks->watch(*m_customersServed, [this] { return txtCustomersServed_LostFocus(); });
+    m_checks->watch(*m_avgOrder, [this] { return txtAvgOrder_LostFocus(); });
+    m_checks->addCommand(*m_save, [this] { cmdSave_Click(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(m_help, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
-    for (QLineEdit *field : {m_endDate, m_customersServed, m_avgOrder})
-        field->installEventFilter(this);
     m_closeRule = new CloseRule(*this, [this] { return cmdSave_Click(); });
     CloseRule::makeCloseButton(*m_cancel);
+    CloseRule::makeCloseButton(*m_help);  // a click on Help leaves no box either
 }
 
 AdminCampaignManagementDetail::~AdminCampaignManagementDetail() = default;
@@ -194,7 +198,7 @@ bool AdminCampaignManagementDetail::reportField(QLineEdit *field, bool valid)
                     ? QStringLiteral("Please enter a valid campaign end date (dd/mm/yyyy)")
                     : QStringLiteral("S'il vous plaît entrer une date de fin de campagne valide (jj/mm/aaaa)"),
                 basic::MessageIcon::Critical);
-        field->setFocus();
+        m_checks->refocus(*field);
     }
     markField(*field, valid);
     return valid;
@@ -268,31 +272,6 @@ void AdminCampaignManagementDetail::cmdCancel_Click()
 void AdminCampaignManagementDetail::cmdHelp_Click()
 {
     showScreenHelp(QString());
-}
-
-bool AdminCampaignManagementDetail::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut) {
-        // Focus that moves to a message box or another window is not the user leaving the field.
-        // Nor is a click on a button: Close and Help must work whatever the field holds, and
-        // Save checks every field again itself.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        const auto *next = qobject_cast<QPushButton *>(QApplication::focusWidget());
-        const bool toButton = next && (next == m_save || next == m_cancel || next == m_help);
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !toButton) {
-            if (watched == m_avgOrder)
-                txtAvgOrder_LostFocus();
-            else if (watched == m_customersServed)
-                txtCustomersServed_LostFocus();
-            else if (watched == m_endDate)
-                txtEndDate_LostFocus();
-        } else if (toButton && (watched == m_avgOrder || watched == m_customersServed)) {
-            // Tab onto Save: no warning, but a valid goal still shows its total at once.
-            if (isGoal(m_customersServed->text(), NumberKind::Count) && isGoal(m_avgOrder->text(), NumberKind::Money))
-                showSalesGoal();
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace shell

@@ -8,6 +8,10 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+namespace ui {
+class LeaveChecks;
+}
+
 namespace shell {
 
 class CloseRule;
@@ -20,9 +24,9 @@ class CloseRule;
 /// The captions are fixed English texts in both languages; the messages follow the working
 /// language. The customers are a count and the average order an amount under NumberRules; both
 /// are stored canonical and shown in the working language. Leaving a field checks it and only
-/// warns (message, focus back, red background), except when the focus goes to one of the
-/// screen's buttons; Save checks all three again and refuses with the same message, so a refused
-/// save writes nothing. Close, Esc and the close box ask the save question when something was
+/// warns (message, focus back, red background); Save first settles the field the user was in
+/// (ui::LeaveChecks: a refusal stops it), then checks all three again and refuses with the same
+/// message, so a refused save writes nothing; Close and Help check nothing. Close, Esc and the close box ask the save question when something was
 /// typed since the load or the last save (CloseRule). A save leaves the window open and shows the
 /// sales goal it stored; closing after a save announces it
 /// (SettingsChange). Controls carry their names as objectName.
@@ -50,9 +54,6 @@ public:
     bool txtCustomersServed_LostFocus();
     bool txtEndDate_LostFocus();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void buildLayout();
     void selectCampaign(const QString &campaign);
@@ -71,6 +72,7 @@ private:
     QPushButton *m_cancel = nullptr;
     QPushButton *m_help = nullptr;
     CloseRule *m_closeRule = nullptr;
+    ui::LeaveChecks *m_checks = nullptr;
     bool m_saved = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,6 +24,7 @@
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/BusyPointer.h"
+#include "platform/ui/LeaveChecks.h"
 #include "platform/ui/ScreenHost.h"
 
 namespace shell {
@@ -57,14 +57,21 @@ AdminUserPreferenceDetail::AdminUserPreferenceDetail(QWidget *parent) : QDialog(
     setObjectName(QStringLiteral("AdminUserPreferenceDetail"));
     setWindowTitle(QStringLiteral("Dorvanta 2006"));
     buildLayout();
-    connect(m_save, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    // Save settles the box the user was in first; Close and Help work whatever a box holds.
+    m_checks = new ui::LeaveChecks(*this);
+    m_checks->watch(*m_tax1Rate, [this] { return txtTax1Rate_LostFocus(); });
+    m_checks->watch(*m_tax2Rate, [this] { return txtTax2Rate_LostFocus(); });
+    m_checks->watch(*m_charge, [this] { return txtProcessingCharge_LostFocus(); });
+    m_checks->watch(*m_postalCode, [this] {
+        txtPostalCode_LostFocus();
+        return true;
+    });
+    m_checks->addCommand(*m_save, [this] { cmdSave_Click(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(m_help, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
     connect(m_english, &QRadioButton::clicked, this, [this] { optLanguageE_Click(); });
     connect(m_french, &QRadioButton::clicked, this, [this] { optLanguageF_Click(); });
     connect(m_tabs, &QTabBar::currentChanged, this, [this] { tabConfig_Click(); });
-    for (QLineEdit *field : {m_tax1Rate, m_tax2Rate, m_charge, m_postalCode})
-        field->installEventFilter(this);
     m_closeRule = new CloseRule(*this, [this] {
         if (!storeSettings())
             return false;
@@ -72,6 +79,7 @@ AdminUserPreferenceDetail::AdminUserPreferenceDetail(QWidget *parent) : QDialog(
         return true;
     });
     CloseRule::makeCloseButton(*m_cancel);
+    CloseRule::makeCloseButton(*m_help);  // a click on Help leaves no box either
 }
 
 AdminUserPreferenceDetail::~AdminUserPreferenceDetail() = default;
@@ -483,28 +491,6 @@ void AdminUserPreferenceDetail::cmdCancel_Click()
 void AdminUserPreferenceDetail::cmdHelp_Click()
 {
     showScreenHelp(QStringLiteral("Setup.html"));
-}
-
-bool AdminUserPreferenceDetail::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut) {
-        // A click on Save, Close or Help is not checked here: Close and Help work whatever the
-        // field holds, and Save checks every amount again itself.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        const auto *next = qobject_cast<QPushButton *>(QApplication::focusWidget());
-        const bool toButton = next && (next == m_save || next == m_cancel || next == m_help);
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !toButton) {
-            if (watched == m_tax1Rate)
-                txtTax1Rate_LostFocus();
-            else if (watched == m_tax2Rate)
-                txtTax2Rate_LostFocus();
-            else if (watched == m_charge)
-                txtProcessingCharge_LostFocus();
-            else if (watched == m_postalCode)
-                txtPostalCode_LostFocus();
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace shell

@@ -14,6 +14,10 @@ class QPushButton;
 class QRadioButton;
 class QTabBar;
 
+namespace ui {
+class LeaveChecks;
+}
+
 namespace shell {
 
 class CloseRule;
@@ -28,9 +32,9 @@ class CloseRule;
 /// The screen edits a copy of gPreference(): Cancel leaves the settings as they were in memory
 /// and on disk, after the save question when something was typed (CloseRule, as Esc and the
 /// close box). The rates and the charge follow NumberRules (rates 0-100 with up to three
-/// decimals, the charge an amount), the same rule on leaving a field (warning only; not when the
-/// focus goes to a button) and at Save, which refuses with its message and leaves the window
-/// open. Save stores the amounts in canonical form, writes everything back but the current
+/// decimals, the charge an amount), the same rule on leaving a field (warning only; Save first
+/// settles the field the user was in through ui::LeaveChecks, Close and Help check nothing) and
+/// at Save, which refuses with its message and leaves the window open. Save stores the amounts in canonical form, writes everything back but the current
 /// campaign (which only the campaign objectives screen changes), refreshes gPreference(),
 /// switches Qt's own dialog texts and the visible screens to the saved language, closes and
 /// announces the change (SettingsChange). A save the data layer refused keeps the window open
@@ -68,9 +72,6 @@ public:
 signals:
     /// The settings were written; gPreference() holds them.
     void saved();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildLayout();
@@ -130,6 +131,7 @@ private:
     QPushButton *m_save = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_help = nullptr;
+    ui::LeaveChecks *m_checks = nullptr;
 };
 
 } // namespace shell

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -21,9 +24,86 @@ bool towardsCommand(const QFocusEvent &event)
     return event.reason() == Qt::MouseFocusReason || event.reason() == Qt::ShortcutFocusReason;
 }
 
+/// What the user does to a window: keys, clicks, the wheel. (The close box is the screen host's:
+/// it closes no screen whose command runs.)
+bool isUserInput(const QEvent &event)
+{
+    switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// The top-level window `object` belongs to; a popup menu counts as the window it drops from.
+const QWidget *ownerWindow(const QObject *object)
+{
+    const QWidget *widget = nullptr;
+    for (; object && !widget; object = object->parent())
+        widget = qobject_cast<const QWidget *>(object);
+    if (!widget)
+        return nullptr;
+    const QWidget *window = widget->window();
+    while (window->windowType() == Qt::Popup && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
+
 } // namespace
 
-LeaveChecks::LeaveChecks(QObject &owner) : QObject(&owner) {}
+/// While a command runs: the user's input to the screen's window goes nowhere.
+class LeaveChecks::InputHold : public QObject {
+public:
+    explicit InputHold(LeaveChecks &checks) : m_checks(checks)
+    {
+        ++m_checks.m_running;
+        qApp->installEventFilter(this);
+    }
+    ~InputHold() override
+    {
+        qApp->removeEventFilter(this);
+        --m_checks.m_running;
+    }
+    InputHold(const InputHold &) = delete;
+    InputHold &operator=(const InputHold &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!isUserInput(*event) || !onScreen(watched))
+            return false;
+        return true;
+    }
+
+private:
+    bool onScreen(const QObject *watched) const
+    {
+        const QWidget *screen = m_checks.m_screen.window();
+        if (const auto *window = qobject_cast<const QWindow *>(watched))
+            return screen->windowHandle() && window == screen->windowHandle();
+        return ownerWindow(watched) == screen;
+    }
+
+    LeaveChecks &m_checks;
+};
+
+LeaveChecks::LeaveChecks(QWidget &screen) : QObject(&screen), m_screen(screen) {}
 
 LeaveChecks::~LeaveChecks() = default;
 
@@ -34,11 +114,46 @@ void LeaveChecks::watch(QWidget &box, std::function<bool()> check)
     connect(&box, &QObject::destroyed, this, [this](QObject *gone) { m_checks.remove(gone); });
 }
 
-void LeaveChecks::addCommand(QAbstractButton &button)
+void LeaveChecks::addCommand(QAbstractButton &button, std::function<void()> command)
 {
-    m_commands.insert(&button);
-    button.installEventFilter(this);
-    connect(&button, &QObject::destroyed, this, [this](QObject *gone) { m_commands.remove(gone); });
+    addCommand(button, &QAbstractButton::clicked, std::move(command));
+}
+
+void LeaveChecks::markCommand(QWidget &control)
+{
+    m_commands.insert(&control);
+    control.installEventFilter(this);
+    connect(&control, &QObject::destroyed, this, [this](QObject *gone) { m_commands.remove(gone); });
+}
+
+bool LeaveChecks::run(const std::function<void()> &command)
+{
+    if (running()) {
+        command();
+        return true;
+    }
+    const InputHold hold(*this);
+    if (!settleBox())
+        return false;
+    command();
+    return true;
+}
+
+bool LeaveChecks::commandRuns(const QWidget &screen)
+{
+    const auto all = screen.findChildren<LeaveChecks *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(all.begin(), all.end(), [](const LeaveChecks *checks) { return checks->running(); });
+}
+
+bool LeaveChecks::closeScreen()
+{
+    const int running = m_running;
+    m_running = 0;  // the command itself closes: no stranger's close
+    const QPointer<QWidget> screen(&m_screen);
+    const bool closed = m_screen.close();
+    if (screen)
+        m_running = running;
+    return closed;
 }
 
 bool LeaveChecks::isCommand(const QWidget *widget) const
@@ -56,6 +171,11 @@ bool LeaveChecks::runCheck(QWidget *box)
 }
 
 bool LeaveChecks::settle()
+{
+    return running() || settleBox();
+}
+
+bool LeaveChecks::settleBox()
 {
     QWidget *box = m_pending.data();
     m_pending.clear();

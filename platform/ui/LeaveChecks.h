@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <functional>
+#include <type_traits>
 
 class QAbstractButton;
 class QWidget;
@@ -16,31 +17,61 @@ namespace ui {
 /// that box before their own work.
 ///
 /// A box's check runs when the user leaves it (Tab, a click elsewhere), not when a popup list or
-/// another window takes the focus. Leaving a box for a command button by mouse or shortcut leaves
-/// the check to the command instead: the command calls settle() first, which runs the check of
-/// the box the user was in (the one just left for the command, or the one that still has the
-/// focus when a menu item or shortcut runs the command), once. A refusal stops the command; a
-/// question is asked and the command then goes on with the answer. So a click on a command is
+/// another window takes the focus. A command is registered in one call (addCommand) that runs
+/// settle() before the command's own work: the check of the box the user was in (the one just
+/// left for the command, or the one that still has the focus when a menu item or shortcut runs
+/// the command), once. A refusal stops the command; a question is asked and the command then goes
+/// on with the answer. Leaving a box for a command's control by mouse or shortcut leaves the check
+/// to the command, so a click on a command (or the second click of a double-click on a line) is
 /// never lost to a question asked on the way, whatever the window system does with the click
 /// while the question is up. A command pressed but not clicked (the mouse let go elsewhere) keeps
 /// the check for when the focus moves on to anything but a command.
 ///
-/// Buttons that are no commands (Close, Cancel: they never run a field check) are simply not
+/// While a command runs, no user input (keys, clicks, the wheel, the close box) reaches the
+/// screen's window, and the screen host asks no closing question (commandRuns()): the command
+/// ends before the user's next step on the screen. Its own questions and the screens it opens
+/// are other windows and take input as usual.
+///
+/// Controls that are no commands (Close, Cancel: they never run a field check) are simply not
 /// added. User-interface thread only.
 class LeaveChecks : public QObject {
     Q_OBJECT
 public:
-    explicit LeaveChecks(QObject &owner);
+    explicit LeaveChecks(QWidget &screen);
     ~LeaveChecks() override;
 
     /// `check` runs when the user leaves `box`; true when the box passed, false when it refused
     /// (its message shown and the focus put back through refocus()).
     void watch(QWidget &box, std::function<bool()> check);
-    /// Leaving a box for `button` leaves the box's check to the button's command.
-    void addCommand(QAbstractButton &button);
 
-    /// What every command runs first: the check of the box the user was in, if it has not run
-    /// since the user left it. False when the box refused: the command stops.
+    /// Makes `button` a command: a click runs `command` through run().
+    void addCommand(QAbstractButton &button, std::function<void()> command);
+    /// Makes `signal` of `trigger` (a double-click on a line, a menu item) run `command` through
+    /// run(). Leaving a box for a `trigger` that is a control of the screen leaves the box's check
+    /// to the command, as for a button.
+    template <class Trigger, class Signal>
+    void addCommand(Trigger &trigger, Signal signal, std::function<void()> command)
+    {
+        if constexpr (std::is_base_of_v<QWidget, Trigger>)
+            markCommand(trigger);
+        connect(&trigger, signal, this, [this, run = std::move(command)] { this->run(run); });
+    }
+
+    /// Runs `command` as a command of the screen: settle() first (false, and nothing run, when the
+    /// box refused), then `command` with the screen's input held until it ends. A command run by a
+    /// running command is part of it: it runs at once, already settled.
+    bool run(const std::function<void()> &command);
+    /// True while a command of this screen runs.
+    bool running() const { return m_running > 0; }
+    /// True while a command of `screen` runs (its LeaveChecks, if any, says so).
+    static bool commandRuns(const QWidget &screen);
+    /// Closes the screen from its own running command (a deleted record): the close goes through
+    /// the screen host as usual. False when the screen stays open.
+    bool closeScreen();
+
+    /// The settling a command runs first: the check of the box the user was in, if it has not
+    /// run since the user left it. False when the box refused. Within a running command, true:
+    /// the command settled when it began.
     bool settle();
 
     /// Puts the focus back into a refused `box` without running the check of the box the focus
@@ -54,13 +85,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class InputHold;
+
+    void markCommand(QWidget &control);
     bool isCommand(const QWidget *widget) const;
+    bool settleBox();
     bool runCheck(QWidget *box);
 
+    QWidget &m_screen;
     QHash<QObject *, std::function<bool()>> m_checks;
     QSet<QObject *> m_commands;
     QPointer<QWidget> m_pending;  // left for a command whose click has not come yet
     bool m_refocusing = false;
+    int m_running = 0;
 };
 
 } // namespace ui

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/ui/LeaveChecks.h"
 #include "platform/ui/ScreenEvents.h"
 
 namespace ui {
@@ -127,6 +128,10 @@ bool ScreenHost::unload(QWidget &screen)
     Entry *entry = entryOf(screen);
     if (!entry || !entry->loaded)
         return true;
+    // A screen in the middle of a command is asked nothing: its save question waits until the
+    // command has ended (the command closes its own screen through LeaveChecks::closeScreen()).
+    if (LeaveChecks::commandRuns(screen))
+        return false;
     if (!entry->events->formQueryUnload())
         return false;
     finishUnload(screen);
@@ -229,6 +234,10 @@ bool ScreenHost::onCloseRequested(QWidget &screen)
     const Entry *entry = entryOf(screen);
     if (!entry || !entry->loaded)
         return true;
+    // A screen in the middle of a command is asked nothing: its save question waits until the
+    // command has ended (the command closes its own screen through LeaveChecks::closeScreen()).
+    if (LeaveChecks::commandRuns(screen))
+        return false;
     if (!entry->events->formQueryUnload())
         return false;
     finishUnload(screen);

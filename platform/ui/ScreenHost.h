@@ -25,7 +25,8 @@ class ScreenEvents;
 ///
 /// A screen that is closed (its close box, close(), or Esc on a dialog) is asked its QueryUnload
 /// first, so Esc and the close box run the screen's own close command; a dialog that finishes
-/// (QDialog::done: accept(), reject()) unloads without asking. An owned screen is then deleted
+/// (QDialog::done: accept(), reject()) unloads without asking. A screen whose command is running
+/// (LeaveChecks) stays open and is asked nothing. An owned screen is then deleted
 /// with deleteLater(), so the next use creates and loads a new instance. A kept one
 /// may be loaded again, which runs its Load again. One host serves the program
 /// (instance()); tests may make their own. User-interface thread only.

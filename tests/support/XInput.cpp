@@ -96,12 +96,19 @@ bool XInput::isOpen() const
 
 void XInput::click(const QWidget &widget)
 {
+    click(widget, widget.rect().center());
+}
+
+void XInput::click(const QWidget &widget, QPoint at, int count)
+{
     if (!m_display->x)
         return;
-    const QPoint at = widget.mapToGlobal(widget.rect().center());
-    XTestFakeMotionEvent(m_display->x, -1, at.x(), at.y(), CurrentTime);
-    XTestFakeButtonEvent(m_display->x, 1, True, CurrentTime);
-    XTestFakeButtonEvent(m_display->x, 1, False, CurrentTime);
+    const QPoint global = widget.mapToGlobal(at);
+    XTestFakeMotionEvent(m_display->x, -1, global.x(), global.y(), CurrentTime);
+    for (int i = 0; i < count; ++i) {
+        XTestFakeButtonEvent(m_display->x, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display->x, 1, False, CurrentTime);
+    }
     XSync(m_display->x, False);
 }
 

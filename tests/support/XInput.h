@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <Qt>
 
@@ -27,6 +28,8 @@ public:
     /// Turns the mouse wheel over the middle of `widget` by `notches`: positive towards the user
     /// (down the list), negative away.
     void wheel(const QWidget &widget, int notches);
+    /// `count` left clicks in a row at `at` (in `widget`'s coordinates): two make a double-click.
+    void click(const QWidget &widget, QPoint at, int count = 1);
     /// One key press and release with its modifiers held (Shift, Control, Alt); keys: letters,
     /// digits, Return, Enter, Tab, Escape, Backspace, Space, period, comma and the four arrows.
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -176,4 +176,44 @@ TEST_F(CommandsSettleTest, enterOnTheFocusedOkAddsTheLine)
     EXPECT_EQ(OrderFixture::texts("SELECT item_quantity AS t FROM order_item WHERE order_no = 11"), u"3");
 }
 
+TEST_F(CommandsSettleTest, theLineChosenStaysChosenThroughTheTaxAnswer)
+{
+    // A rate typed, then Modify or Delete item on the first line (product 101): Yes to the tax
+    // question shows the lines anew, and the command still acts on the line chosen.
+    for (const char *command : {"cmdEditProduct", "cmdDeleteProduct"}) {
+        SCOPED_TRACE(command);
+        ui.clear();
+        orders::OrderDetail &screen = open(10);
+        grid(screen, "gridItems").setRow(1);
+        ASSERT_EQ(grid(screen, "gridItems").textMatrix(1, 3).toInt(), 101);
+        typeRate(screen, "txtTax2", "9");
+        ui.queueConfirmAnswer(true);  // the taxes go to the lines
+        ui.queueConfirmAnswer(true);  // Delete item: yes
+        QString opened;
+        QString chosen;  // the order's line shown chosen behind the item screen
+        thenOnModal(
+            [&](QDialog &item) {
+                opened = box(item, "txtProductId").text();
+                const ui::FlexGrid &lines = grid(screen, "gridItems");
+                chosen = lines.textMatrix(lines.row(), 3);
+            },
+            QStringLiteral("OrderItemDetail"));
+        QTest::mouseClick(&child<QPushButton>(screen, QLatin1String(command)), Qt::LeftButton);
+        flush();
+        EXPECT_EQ(questions().value(0), taxQuestion());
+        if (QLatin1String(command) == u"cmdEditProduct") {
+            EXPECT_EQ(opened, u"000101");
+            EXPECT_EQ(chosen, u"000101");
+        } else {
+            EXPECT_EQ(OrderFixture::texts("SELECT product_key AS t FROM order_item WHERE order_no = 10"), u"102");
+        }
+        m_answers = std::make_unique<QObject>();  // an unused answer ends here
+        leaveScreen(screen);
+        OrderFixture::exec("DELETE FROM order_item WHERE order_no = 10");
+        OrderFixture::addLine({10, 101, 2, QStringLiteral("10.00")});
+        OrderFixture::addLine({10, 102, 1, QStringLiteral("20.00"), QStringLiteral("y")});
+        OrderFixture::exec("UPDATE orders SET order_tax2 = '7.5' WHERE order_no = 10");
+    }
+}
+
 } // namespace

@@ -1,9 +1,11 @@
 // The order and item screens in a real X session with a window manager (scripts/x-session.sh):
 // real clicks, real modal questions answered by key presses. A click that moves the focus out of
 // a box whose check asks a question meets the window system's own handling of the click while the
-// question is up; the command must run all the same, once the question is answered.
+// question is up; the command must run all the same, once the question is answered. Keys pressed
+// while a command runs never reach its screen.
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 
@@ -563,6 +565,129 @@ TEST_F(OrderScreenXTest, theArrowKeysAndTheWheelStepFromTheOrdersCustomer)
         }
     }
     setLanguage("english");
+}
+
+TEST_F(OrderScreenXTest, aDoubleClickOnALineRightAfterARateOpensTheLineAfterTheAnswer)
+{
+    struct Case {
+        const char *language;
+        bool yes;
+    };
+    const Case cases[] = {{"english", false}, {"french", true}};
+    for (const Case &c : cases) {
+        const bool french = QLatin1String(c.language) == u"french";
+        SCOPED_TRACE(std::string(c.language) + (c.yes ? " yes" : " no"));
+        setLanguage(c.language);
+        takenAtOldRate();
+        orders::OrderDetail &screen = open(10);
+        typeInto(box(screen, "txtTax2"), french ? QStringLiteral("9,5") : QStringLiteral("9.5"));
+        QStringList asked;
+        answerTaxQuestion(asked, c.yes, french);
+        QString opened;
+        when("the item screen", [] { return activeModal("OrderItemDetail") != nullptr; },
+             [this, &opened] {
+                 opened = box(*QApplication::activeModalWidget(), "txtProductId").text();
+                 input.key(Qt::Key_Escape);  // nothing typed there: it closes unasked
+             });
+        ui::FlexGrid &lines = grid(screen, "gridItems");
+        const QRect soap = lines.visualRect(lines.model()->index(0, 4));  // the first line's description
+        input.click(*lines.viewport(), soap.center(), 2);
+
+        EXPECT_TRUE(waitFor([&] { return !opened.isEmpty() && !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(asked, QStringList{taxQuestion(french)});
+        EXPECT_EQ(opened, QStringLiteral("000101"));
+        EXPECT_EQ(stored("order_tax2", 10), QStringLiteral("9.5"));
+        EXPECT_EQ(lineRates(10), c.yes ? QStringLiteral("9.5 9.5") : QStringLiteral("9.975 9.975"));
+        leave();
+    }
+}
+
+TEST_F(OrderScreenXTest, escPressedWhileOkStoresTheLineIsNoCloseAndAsksNothing)
+{
+    orders::OrderDetail &screen = open(11);
+    QStringList asked;  // whatever comes up over the item screen: a question, a message
+    when("no question",
+         [] {
+             const QWidget *modal = QApplication::activeModalWidget();
+             return modal && modal->isActiveWindow() && modal->objectName() != u"OrderItemDetail";
+         },
+         [&asked] {
+             QWidget *modal = QApplication::activeModalWidget();
+             QStringList texts;
+             for (const QLabel *label : modal->findChildren<QLabel *>())
+                 texts << label->text();
+             asked << texts.join(u' ').trimmed();
+             static_cast<QDialog *>(modal)->done(QDialog::Rejected);  // Cancel: the screen stays
+         });
+    QDialog *item = &orders::orderItemDetail();
+    // Once OK has stored the line and the order's lines show it again, OK's command still
+    // running: the user presses Esc, and the event loop runs (as a refresh may let it).
+    bool pressed = false;
+    QTimer midCommand;
+    midCommand.setInterval(0);
+    QObject::connect(&midCommand, &QTimer::timeout, &midCommand, [&] {
+        const bool lineShown = grid(screen, "gridItems").textMatrix(1, 3).endsWith(u"101");
+        if (pressed || !lineShown || box(*item, "txtProductId").text().isEmpty())
+            return;
+        pressed = true;
+        bool reached = false;
+        struct Spy : QObject {
+            bool &reached;
+            explicit Spy(bool &r) : reached(r) {}
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::KeyPress
+                    && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+                    reached = true;
+                return false;
+            }
+        } spy(reached);
+        qApp->installEventFilter(&spy);  // sees the key before anything else does
+        input.key(Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reached; }, WaitMs));
+        qApp->removeEventFilter(&spy);
+    });
+    when("the item screen",
+         [item] {
+             return activeModal("OrderItemDetail") && item->focusWidget() == &box(*item, "txtProductId");
+         },
+         [this, item, &midCommand] {
+             input.type(QStringLiteral("101"));
+             input.key(Qt::Key_Return);  // retrieves the product; the focus goes to the quantity
+             when("the product",
+                  [item] {
+                      return QApplication::focusWidget() == &box(*item, "txtQty")
+                             && !box(*item, "txtProduct").text().isEmpty();
+                  },
+                  [this, item, &midCommand] {
+                      input.type(QStringLiteral("2"));
+                      when("the quantity", [item] { return box(*item, "txtQty").text() == u"2"; },
+                           [this, item, &midCommand] {
+                               midCommand.start();
+                               input.click(button(*item, "cmdOK"));
+                           });
+                  });
+         });
+    // The line stored and the screen ready for the next one: Esc then closes it, asking nothing.
+    bool readyAgain = false;
+    when("the line stored",
+         [item, &pressed] {
+             return pressed && activeModal("OrderItemDetail") && box(*item, "txtProductId").text().isEmpty();
+         },
+         [this, &readyAgain, &midCommand] {
+             midCommand.stop();
+             readyAgain = true;
+             input.key(Qt::Key_Escape);
+         });
+    input.click(button(screen, "cmdAddProduct"));
+
+    EXPECT_TRUE(waitFor([&] { return (readyAgain || !asked.isEmpty()) && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(asked, QStringList());
+    EXPECT_EQ(OrderFixture::texts("SELECT item_quantity AS t FROM order_item WHERE order_no = 11"),
+              QStringLiteral("2"));
+    m_steps = std::make_unique<QObject>();  // the watch for questions ends here
+    leave();
 }
 
 } // namespace

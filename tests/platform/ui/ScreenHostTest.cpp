@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -9,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/LeaveChecks.h"
 #include "platform/ui/ScreenEvents.h"
 #include "platform/ui/ScreenSlot.h"
 #include "tests/support/ModalAnswer.h"
@@ -301,4 +306,52 @@ TEST_F(HostFixture, modelessScreensStayAboveTheMainWindowAndComeBackWhenShownAga
     EXPECT_FALSE(preferences.isMinimized());
     EXPECT_TRUE(preferences.isVisible());
     host.setMainWindow(nullptr);
+}
+
+TEST_F(HostFixture, aScreenWhoseCommandRunsTakesNoInputAndIsAskedNothing)
+{
+    RecordingScreen &order = screen("Order");
+    auto *layout = new QVBoxLayout(&order);
+    auto *box = new QLineEdit(&order);
+    auto *command = new QPushButton(QStringLiteral("Save"), &order);
+    layout->addWidget(box);
+    layout->addWidget(command);
+    QDialog question;  // another window the command opens: it takes keys as usual
+    auto *answer = new QLineEdit(&question);
+    auto *checks = new ui::LeaveChecks(order);
+    bool closedFromOutside = true;
+    checks->addCommand(*command, [&] {
+        EXPECT_TRUE(ui::LeaveChecks::commandRuns(order));
+        question.show();
+        answer->setFocus();
+        QCoreApplication::postEvent(answer, new QKeyEvent(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y")));
+        question.hide();
+        box->setFocus();
+        // The user types, presses Esc, and the program's Exit closes every screen, all meanwhile.
+        QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+        QCoreApplication::postEvent(&order, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::processEvents();
+        closedFromOutside = order.close();
+    });
+    host.show(order);
+    order.activateWindow();
+    take();
+
+    command->click();
+    EXPECT_FALSE(ui::LeaveChecks::commandRuns(order));
+    EXPECT_EQ(answer->text(), u"y");
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_FALSE(closedFromOutside);
+    EXPECT_TRUE(order.isVisible());
+    EXPECT_EQ(take(), Log{});  // no QueryUnload: no save question
+
+    // Once the command has ended, input reaches the screen again; a command may close its own
+    // screen, asked as usual.
+    QTest::keyClicks(box, QStringLiteral("b"));
+    EXPECT_EQ(box->text(), u"b");
+    QObject::disconnect(command, &QPushButton::clicked, nullptr, nullptr);
+    checks->addCommand(*command, [checks] { EXPECT_TRUE(checks->closeScreen()); });
+    command->click();
+    EXPECT_FALSE(order.isVisible());
+    EXPECT_EQ(take(), (Log{"Order.QueryUnload", "Order.Unload"}));
 }
