@@ -227,6 +227,30 @@ protected:
             "SELECT tax2_rate AS t FROM order_item WHERE order_no = ? ORDER BY product_key", {order});
     }
 
+    /// Once the item screen `item` shows with the focus in the product number: types product 101,
+    /// Enter (the product is retrieved and the focus goes to the quantity), a quantity of 2, then
+    /// runs `then`.
+    void whenProduct101TimesTwoTyped(QDialog *item, std::function<void()> then)
+    {
+        when("the item screen",
+             [item] {
+                 return activeModal("OrderItemDetail") && item->focusWidget() == &box(*item, "txtProductId");
+             },
+             [this, item, then] {
+                 input.type(QStringLiteral("101"));
+                 input.key(Qt::Key_Return);
+                 when("the product",
+                      [item] {
+                          return QApplication::focusWidget() == &box(*item, "txtQty")
+                                 && !box(*item, "txtProduct").text().isEmpty();
+                      },
+                      [this, item, then] {
+                          input.type(QStringLiteral("2"));
+                          when("the quantity", [item] { return box(*item, "txtQty").text() == u"2"; }, then);
+                      });
+             });
+    }
+
     XInput input;
     ui::QtUiService real;
     basic::ScopedUiService realScope{real};
@@ -358,24 +382,7 @@ TEST_F(OrderScreenXTest, enterOnTheFocusedOkAddsTheLine)
              [&tabToOk, left] { tabToOk(left - 1); });
     };
     QDialog *item = &orders::orderItemDetail();
-    when("the item screen",
-         [item] {
-             return activeModal("OrderItemDetail") && item->focusWidget() == &box(*item, "txtProductId");
-         },
-         [this, item, &tabToOk] {
-             input.type(QStringLiteral("101"));
-             input.key(Qt::Key_Return);  // retrieves the product; the focus goes to the quantity
-             when("the product",
-                  [item] {
-                      return QApplication::focusWidget() == &box(*item, "txtQty")
-                             && !box(*item, "txtProduct").text().isEmpty();
-                  },
-                  [this, item, &tabToOk] {
-                      input.type(QStringLiteral("2"));
-                      when("the quantity", [item] { return box(*item, "txtQty").text() == u"2"; },
-                           [&tabToOk] { tabToOk(10); });
-                  });
-         });
+    whenProduct101TimesTwoTyped(item, [&tabToOk] { tabToOk(10); });
     // Stored, and the screen ready for the next line.
     when("the line stored",
          [item] {
@@ -647,27 +654,10 @@ TEST_F(OrderScreenXTest, escPressedWhileOkStoresTheLineIsNoCloseAndAsksNothing)
         EXPECT_TRUE(QTest::qWaitFor([&] { return reached; }, WaitMs));
         qApp->removeEventFilter(&spy);
     });
-    when("the item screen",
-         [item] {
-             return activeModal("OrderItemDetail") && item->focusWidget() == &box(*item, "txtProductId");
-         },
-         [this, item, &midCommand] {
-             input.type(QStringLiteral("101"));
-             input.key(Qt::Key_Return);  // retrieves the product; the focus goes to the quantity
-             when("the product",
-                  [item] {
-                      return QApplication::focusWidget() == &box(*item, "txtQty")
-                             && !box(*item, "txtProduct").text().isEmpty();
-                  },
-                  [this, item, &midCommand] {
-                      input.type(QStringLiteral("2"));
-                      when("the quantity", [item] { return box(*item, "txtQty").text() == u"2"; },
-                           [this, item, &midCommand] {
-                               midCommand.start();
-                               input.click(button(*item, "cmdOK"));
-                           });
-                  });
-         });
+    whenProduct101TimesTwoTyped(item, [this, item, &midCommand] {
+        midCommand.start();
+        input.click(button(*item, "cmdOK"));
+    });
     // The line stored and the screen ready for the next one: Esc then closes it, asking nothing.
     bool readyAgain = false;
     when("the line stored",
