@@ -101,7 +101,8 @@ trap report EXIT
 
 # The normal build optimizes as a release does (-O2, so the warnings that need the optimizer's
 # analysis still come out) but writes no debug information, which would double its cost; the
-# sanitizer build below keeps line tables for its reports.
+# sanitizer build below keeps line tables for its reports. All three builds compile each target as
+# one unit (cmake/DorvantaUnity.cmake), which more than halves their cost (docs/build-cost.md).
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
       -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DDORVANTA_WERROR=ON
 cmake --build build -j "$jobs"
