@@ -11,6 +11,10 @@
 #   with several compilers at once that system time eats the gain: the whole normal build (-O2,
 #   no -g) took 1,749 CPU-seconds with them (644 of them sys) and 1,723 without.
 #
+# Since every target is compiled as one unit (cmake/DorvantaUnity.cmake) a header is parsed once
+# per target anyway; clang's shared headers still pay: the sanitizer build took 144 CPU-seconds
+# with them and 175 without.
+#
 # The units that AUTOMOC generates (mocs_compilation.cpp, empty in most targets) always do without
 # them: reading the header is all they would do. -DDORVANTA_PCH=ON / OFF overrides the default, to
 # measure again after the headers or a compiler change.

@@ -18,6 +18,13 @@ inline void TraceCall(const char *) noexcept {}
 /// Passes "Error: " + text + "\n" to DiagnosticSink.
 void EmitError(std::string_view text);
 
+/// EmitError(text), then false: for a drawing call that fails with a message.
+inline bool emitFailure(std::string_view text)
+{
+    EmitError(text);
+    return false;
+}
+
 /// Passes "Warning: " + text + "\n" to DiagnosticSink.
 void EmitWarning(std::string_view text);
 

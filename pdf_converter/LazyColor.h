@@ -12,6 +12,9 @@ struct PdfColor {
     friend bool operator==(const PdfColor &, const PdfColor &) = default;
 };
 
+inline constexpr PdfColor PdfBlack{0, 0, 0};
+inline constexpr PdfColor PdfWhite{1, 1, 1};
+
 /// A colour that the page is told only when it changes: the desired value is what the drawing
 /// wants, the written value what the content stream last set. (-1, 0, 0) matches no colour, so
 /// after forget() the next flush() writes. Comparisons are exact on purpose: identical inputs map

@@ -15,14 +15,6 @@ namespace {
 
 // 72 divided by the 32-bit float nearest to 25.4: points per millimetre.
 constexpr double PointsPerMillimetre = 2.8346457118634456;
-constexpr PdfColor White{1, 1, 1};
-
-bool fail(const char *message)
-{
-    EmitError(message);
-    return false;
-}
-
 /// The dash array of a pen style, in points and not scaled by the width; nothing for a style
 /// without one.
 const std::vector<std::int32_t> *dashFor(std::uint32_t style)
@@ -43,23 +35,23 @@ bool PDFDCImpl::create(const gdi::RECTL *frame, const gdi::SIZEL *millimetres, c
     SimplePDFWriter *writer, float left, float right, float top, float bottom)
 {
     if (!frame || !millimetres || !device || !writer)
-        return fail("Null parameter to PDFDCImpl::Create");
+        return emitFailure("Null parameter to PDFDCImpl::Create");
     if (m_writer)
-        return fail("PDFDCImpl::Create: a page is already open");
+        return emitFailure("PDFDCImpl::Create: a page is already open");
     // The frame is inclusive ([MS-EMF] 2.2.9 RectL in the header): 0 to 20999 is 210 mm.
     const double frameWidth = (static_cast<double>(frame->right) - frame->left + 1) * 0.01 * PointsPerMillimetre;
     const double frameHeight = (static_cast<double>(frame->bottom) - frame->top + 1) * 0.01 * PointsPerMillimetre;
     // A header whose sizes are not positive would put every point at infinity or below the page.
     if (device->cx <= 0 || device->cy <= 0 || millimetres->cx <= 0 || millimetres->cy <= 0 || frameWidth <= 0
         || frameHeight <= 0)
-        return fail("Invalid page size in PDFDCImpl::Create");
+        return emitFailure("Invalid page size in PDFDCImpl::Create");
     if (!m_reference.begin())
-        return fail("Unable to create memory metafile DC in PDFDCImpl::Create");
+        return emitFailure("Unable to create memory metafile DC in PDFDCImpl::Create");
     const float pageRight = static_cast<float>(frameWidth + (right * 72.0f + left * 72.0f));
     const float pageTop = static_cast<float>(frameHeight + (top * 72.0f + bottom * 72.0f));
     if (!writer->openPage(0, 0, pageRight, pageTop)) {
         m_reference.end();
-        return fail("Unable to create new PDF page in PDFDCImpl::Create");
+        return emitFailure("Unable to create new PDF page in PDFDCImpl::Create");
     }
     m_writer = writer;
     m_transform.a = static_cast<float>(static_cast<double>(millimetres->cx) / device->cx * PointsPerMillimetre);
@@ -76,7 +68,7 @@ bool PDFDCImpl::create(const gdi::RECTL *frame, const gdi::SIZEL *millimetres, c
     m_strikeoutPosition = 0;
     // A context starts with the white stock brush and black text: a square drawn before any brush
     // is selected is filled white, and text before any colour record is black.
-    writer->graphicState().setFillColor(White);
+    writer->graphicState().setFillColor(PdfWhite);
     writer->textState().setTextColor(colorFromRef(gdi::GetTextColor(m_reference.hdc())));
     return true;
 }
@@ -84,15 +76,15 @@ bool PDFDCImpl::create(const gdi::RECTL *frame, const gdi::SIZEL *millimetres, c
 bool PDFDCImpl::destroy()
 {
     if (!m_writer)
-        return fail("Unable to close new PDF page in PDFDCImpl::Delete");
+        return emitFailure("Unable to close new PDF page in PDFDCImpl::Delete");
     const bool closed = m_writer->closePage();
     m_writer = nullptr;
     const bool ended = m_reference.end();
     deletePageSizedFonts();
     if (!closed)
-        return fail("Unable to close new PDF page in PDFDCImpl::Delete");
+        return emitFailure("Unable to close new PDF page in PDFDCImpl::Delete");
     if (!ended)
-        return fail("Unable to close memory metafile DC in PDFDCImpl::Delete");
+        return emitFailure("Unable to close memory metafile DC in PDFDCImpl::Delete");
     return true;
 }
 
@@ -120,13 +112,13 @@ bool PDFDCImpl::selectObject(gdi::HGDIOBJ object)
 {
     const gdi::DWORD type = gdi::GetObjectType(object);
     if (type == 0)
-        return fail("PDFDCImpl::SelectObject failed to obtain GDI object type");
+        return emitFailure("PDFDCImpl::SelectObject failed to obtain GDI object type");
     if (type == gdi::OBJ_ENHMETAFILE)
         return true; // entry 0 of the handle table: nothing to select
     if (type != gdi::OBJ_PEN && type != gdi::OBJ_BRUSH && type != gdi::OBJ_FONT)
-        return fail("PDFDCImpl::SelectObject received unsupported GDI object type");
+        return emitFailure("PDFDCImpl::SelectObject received unsupported GDI object type");
     if (!m_writer)
-        return fail("PDFDCImpl::SelectObject: no page is open");
+        return emitFailure("PDFDCImpl::SelectObject: no page is open");
     if (type == gdi::OBJ_PEN)
         return selectPen(object);
     if (type == gdi::OBJ_BRUSH)
@@ -138,29 +130,29 @@ bool PDFDCImpl::selectPen(gdi::HGDIOBJ pen)
 {
     gdi::LOGPEN lp{};
     if (gdi::GetObjectA(pen, 0, nullptr) != sizeof lp || gdi::GetObjectA(pen, sizeof lp, &lp) != sizeof lp)
-        return fail("PDFDCImpl::SelectObject failed to obtain pen information");
+        return emitFailure("PDFDCImpl::SelectObject failed to obtain pen information");
     if (lp.lopnStyle == gdi::PS_INSIDEFRAME) {
         EmitWarning("PS_INSIDEFRAME pen stype is not supported");
         return true;
     }
     const std::vector<std::int32_t> *dash = dashFor(lp.lopnStyle);
     if (!dash)
-        return fail("PDFDCImpl::SelectObject received unknown pen style");
+        return emitFailure("PDFDCImpl::SelectObject received unknown pen style");
     PDFGraphicState &state = m_writer->graphicState();
     // A null pen strokes nothing at all (rather than a pattern of empty dashes).
     state.setStrokeEnabled(lp.lopnStyle != gdi::PS_NULL);
     if (lp.lopnStyle == gdi::PS_NULL)
         return true;
     if (!state.setDash(*m_writer, *dash, 0))
-        return fail("PDFDCImpl::SelectObject failed to set dash pattern");
+        return emitFailure("PDFDCImpl::SelectObject failed to set dash pattern");
     double width = lp.lopnWidth.x;
     double unused = 0;
     if (!m_transform.mapLength(width, unused, 100))
-        return fail("PDFDCImpl::SelectObject failed to compute line width");
+        return emitFailure("PDFDCImpl::SelectObject failed to compute line width");
     if (!state.setLineWidth(*m_writer, width))
-        return fail("PDFDCImpl::SelectObject failed to set line width");
+        return emitFailure("PDFDCImpl::SelectObject failed to set line width");
     if (!state.setStrokeColor(colorFromRef(lp.lopnColor)))
-        return fail("PDFDCImpl::SelectObject failed to set line color");
+        return emitFailure("PDFDCImpl::SelectObject failed to set line color");
     return true;
 }
 
@@ -168,7 +160,7 @@ bool PDFDCImpl::selectBrush(gdi::HGDIOBJ brush)
 {
     gdi::LOGBRUSH lb{};
     if (gdi::GetObjectA(brush, 0, nullptr) != sizeof lb || gdi::GetObjectA(brush, sizeof lb, &lb) != sizeof lb)
-        return fail("PDFDCImpl::SelectObject failed to obtain brush information");
+        return emitFailure("PDFDCImpl::SelectObject failed to obtain brush information");
     PDFGraphicState &state = m_writer->graphicState();
     switch (lb.lbStyle) {
     case gdi::BS_SOLID: break;
@@ -183,11 +175,11 @@ bool PDFDCImpl::selectBrush(gdi::HGDIOBJ brush)
     case gdi::BS_DIBPATTERN:
     case gdi::BS_DIBPATTERN8X8: EmitWarning("BS_DIBPATTERN brush style is drawn as a solid fill"); break;
     case gdi::BS_DIBPATTERNPT: EmitWarning("BS_DIBPATTERNPT brush style is drawn as a solid fill"); break;
-    default: return fail("PDFDCImpl::SelectObject received unknown brush style");
+    default: return emitFailure("PDFDCImpl::SelectObject received unknown brush style");
     }
     state.setFillEnabled(true);
     if (!state.setFillColor(colorFromRef(lb.lbColor)))
-        return fail("PDFDCImpl::SelectObject failed to set fill color");
+        return emitFailure("PDFDCImpl::SelectObject failed to set fill color");
     return true;
 }
 
@@ -259,19 +251,19 @@ bool PDFDCImpl::selectFont(gdi::HGDIOBJ requested)
 {
     gdi::LOGFONTA lf{};
     if (gdi::GetObjectA(requested, 0, nullptr) != sizeof lf || gdi::GetObjectA(requested, sizeof lf, &lf) != sizeof lf)
-        return fail("PDFDCImpl::SelectObject failed to obtain font information");
+        return emitFailure("PDFDCImpl::SelectObject failed to obtain font information");
     const gdi::HGDIOBJ font = pageSizedStockFont(requested, lf);
     const MeasuredFont *measured = measure(font, lf);
     // The reference context measures text extents in the font that is selected now.
     if (!measured || !m_reference.selectFont(font))
-        return fail("PDFDCImpl::SelectObject failed to set text font");
+        return emitFailure("PDFDCImpl::SelectObject failed to set text font");
     double size = measured->metrics.tmHeight - measured->metrics.tmInternalLeading;
     double unused = 0;
     if (!m_transform.mapLength(size, unused, 1000))
-        return fail("PDFDCImpl::SelectObject failed to set text font");
+        return emitFailure("PDFDCImpl::SelectObject failed to set text font");
     if (!m_writer->textState().setFont(*m_writer, measured->selection, measured->metrics, measured->widths,
             measured->xHeight, measured->stemWidth, size))
-        return fail("PDFDCImpl::SelectObject failed to set text font");
+        return emitFailure("PDFDCImpl::SelectObject failed to set text font");
     m_escapement = lf.lfEscapement;
     m_strikeoutSize = lf.lfStrikeOut ? measured->metrics.otmsStrikeoutSize : 0;
     m_strikeoutPosition = lf.lfStrikeOut ? measured->metrics.otmsStrikeoutPosition : 0;
@@ -281,7 +273,7 @@ bool PDFDCImpl::selectFont(gdi::HGDIOBJ requested)
 bool PDFDCImpl::setMapMode(int mode)
 {
     if (!m_reference.isActive())
-        return fail("PDFDCImpl::SetMapMode: no page is open");
+        return emitFailure("PDFDCImpl::SetMapMode: no page is open");
     gdi::SetMapMode(m_reference.hdc(), mode);
     return true;
 }
@@ -291,7 +283,7 @@ bool PDFDCImpl::setExtent(int cx, int cy, bool window)
     const char *failure = window ? "PDFDCImpl::SetWindowExtEx failed" : "PDFDCImpl::SetViewportExtEx failed";
     // A zero extent would divide every coordinate by zero; the platform refuses it too.
     if (cx == 0 || cy == 0)
-        return fail(failure);
+        return emitFailure(failure);
     (window ? m_transform.windowX : m_transform.viewportX) = cx;
     (window ? m_transform.windowY : m_transform.viewportY) = cy;
     gdi::SIZE previous{0, 0};
@@ -302,7 +294,7 @@ bool PDFDCImpl::setExtent(int cx, int cy, bool window)
             gdi::SetViewportExtEx(m_reference.hdc(), cx, cy, &previous);
     }
     if (previous.cx == 0 && previous.cy == 0)
-        return fail(failure);
+        return emitFailure(failure);
     return true;
 }
 
@@ -319,41 +311,41 @@ bool PDFDCImpl::setViewportExtEx(int cx, int cy)
 bool PDFDCImpl::setTextAlign(std::uint32_t flags)
 {
     if (!m_writer)
-        return fail("PDFDCImpl::SetTextAlign failed");
+        return emitFailure("PDFDCImpl::SetTextAlign failed");
     gdi::SetTextAlign(m_reference.hdc(), flags);
     if (!m_writer->textState().setAlignment(static_cast<std::int32_t>(flags)))
-        return fail("PDFDCImpl::SetTextAlign failed");
+        return emitFailure("PDFDCImpl::SetTextAlign failed");
     return true;
 }
 
 bool PDFDCImpl::setBkMode(int mode)
 {
     if (!m_writer)
-        return fail("PDFDCImpl::SetBkMode failed");
+        return emitFailure("PDFDCImpl::SetBkMode failed");
     gdi::SetBkMode(m_reference.hdc(), mode);
     if (!m_writer->graphicState().setBackgroundMode(mode) || !m_writer->textState().setBackgroundMode(mode))
-        return fail("PDFDCImpl::SetBkMode failed");
+        return emitFailure("PDFDCImpl::SetBkMode failed");
     return true;
 }
 
 bool PDFDCImpl::setBkColor(gdi::COLORREF color)
 {
     if (!m_writer)
-        return fail("PDFDCImpl::SetBkColor failed");
+        return emitFailure("PDFDCImpl::SetBkColor failed");
     gdi::SetBkColor(m_reference.hdc(), color);
     // Only the background: the fill colour belongs to the selected brush.
     if (!m_writer->graphicState().setBackgroundColor(colorFromRef(color)))
-        return fail("PDFDCImpl::SetBkColor failed");
+        return emitFailure("PDFDCImpl::SetBkColor failed");
     return true;
 }
 
 bool PDFDCImpl::setTextColor(gdi::COLORREF color)
 {
     if (!m_writer)
-        return fail("PDFDCImpl::SetTextColor failed");
+        return emitFailure("PDFDCImpl::SetTextColor failed");
     gdi::SetTextColor(m_reference.hdc(), color);
     if (!m_writer->textState().setTextColor(colorFromRef(color)))
-        return fail("PDFDCImpl::SetTextColor failed");
+        return emitFailure("PDFDCImpl::SetTextColor failed");
     return true;
 }
 

@@ -12,19 +12,6 @@
 
 namespace pdfconv {
 
-namespace {
-
-constexpr PdfColor Black{0, 0, 0};
-constexpr PdfColor White{1, 1, 1};
-
-bool fail(const char *message)
-{
-    EmitError(message);
-    return false;
-}
-
-} // namespace
-
 struct PDFDCImpl::TextRun {
     double x = 0;     // baseline origin, points
     double y = 0;
@@ -119,7 +106,7 @@ bool PDFDCImpl::textLine(const TextRun &run, double thickness, double offset)
     run.at(0, offset, x0, y0);
     run.at(run.width, offset, x1, y1);
     return m_writer->graphicState().drawTextLine(*m_writer, thickness, x0, y0, x1, y1,
-        m_writer->textState().textColor().value_or(Black));
+        m_writer->textState().textColor().value_or(PdfBlack));
 }
 
 bool PDFDCImpl::beginTextClip(const gdi::RECTL &rect)
@@ -140,7 +127,7 @@ bool PDFDCImpl::extTextOut(int x, int y, std::uint32_t options, const gdi::RECTL
     std::span<const std::int32_t> spacing)
 {
     if (!m_writer)
-        return fail("PDFDCImpl::ExtTextOut failed");
+        return emitFailure("PDFDCImpl::ExtTextOut failed");
     if (m_inPath) {
         // Text inside a path bracket adds glyph outlines to the path: not replayed.
         pathRecordNotImplemented();
@@ -150,36 +137,36 @@ bool PDFDCImpl::extTextOut(int x, int y, std::uint32_t options, const gdi::RECTL
     double py = y;
     TextRun run;
     if (!m_transform.mapPoint(px, py, 100) || !layoutText(px, py, text, spacing, run))
-        return fail("PDFDCImpl::ExtTextOut failed");
+        return emitFailure("PDFDCImpl::ExtTextOut failed");
     // An empty opaque rectangle (office suites write one with every run) paints nothing.
     if ((options & gdi::ETO_OPAQUE) && rect && rect->right > rect->left && rect->bottom > rect->top) {
         double x0 = rect->left, y0 = rect->top, x1 = rect->right, y1 = rect->bottom;
         if (!m_transform.mapPoint(x0, y0, 100) || !m_transform.mapPoint(x1, y1, 100)
             || !m_writer->graphicState().fillBackgroundRect(*m_writer, x0, y0, x1, y1))
-            return fail("PDFDCImpl::ExtTextOut failed");
+            return emitFailure("PDFDCImpl::ExtTextOut failed");
     }
     if (gdi::GetBkMode(m_reference.hdc()) == gdi::OPAQUE && !text.empty() && !paintTextBackground(run))
-        return fail("PDFDCImpl::ExtTextOut failed");
+        return emitFailure("PDFDCImpl::ExtTextOut failed");
     PDFTextState &textState = m_writer->textState();
     // Text before any font record is drawn in the font the device starts with, as GDI does.
     if (!textState.currentFont() && !selectFont(gdi::GetCurrentObject(m_reference.hdc(), gdi::OBJ_FONT)))
-        return fail("PDFDCImpl::ExtTextOut failed");
+        return emitFailure("PDFDCImpl::ExtTextOut failed");
     // ETO_CLIPPED: the text inside a saved graphics state clipped to the rectangle, restored
     // right after it. An empty rectangle clips nothing (writers put one with every run).
     const bool clipped = (options & gdi::ETO_CLIPPED) && rect && rect->right > rect->left && rect->bottom > rect->top;
     if (clipped && !beginTextClip(*rect))
-        return fail("PDFDCImpl::ExtTextOut failed");
+        return emitFailure("PDFDCImpl::ExtTextOut failed");
     if (!textState.setTextPosition(*m_writer, run.x, run.y, run.angle))
-        return fail("PDFDCImpl::ExtTextOut failed");
+        return emitFailure("PDFDCImpl::ExtTextOut failed");
     if (!textState.showText(*m_writer, text, run.advances.empty() ? nullptr : &run.advances))
-        return fail("PDFDCImpl::ExtTextOut failed");
+        return emitFailure("PDFDCImpl::ExtTextOut failed");
     if (clipped && (!m_writer->setTextMode(false) || !m_writer->addQ()))
-        return fail("PDFDCImpl::ExtTextOut failed");
+        return emitFailure("PDFDCImpl::ExtTextOut failed");
     if (textState.underlineThickness() != 0
         && !textLine(run, textState.underlineThickness(), textState.underlinePosition()))
-        return fail("PDFDCImpl::ExtTextOut failed");
+        return emitFailure("PDFDCImpl::ExtTextOut failed");
     if (m_strikeoutSize != 0 && !textLine(run, m_strikeoutSize, m_strikeoutPosition))
-        return fail("PDFDCImpl::ExtTextOut failed");
+        return emitFailure("PDFDCImpl::ExtTextOut failed");
     return true;
 }
 
@@ -224,7 +211,7 @@ bool PDFDCImpl::paintPath(bool fill, bool stroke, bool closeFigures)
     abortPath(); // a painted path is used up, as in GDI
     // A shape drawn without its curves or polygons would be a wrong shape: drop it whole.
     if (incomplete)
-        return fail("A path holding records that are not implemented is not drawn");
+        return emitFailure("A path holding records that are not implemented is not drawn");
     return m_writer->graphicState().paintPath(*m_writer, path, fill, stroke, closeFigures);
 }
 
@@ -321,14 +308,14 @@ bool PDFDCImpl::patBlt(int x, int y, int width, int height, std::uint32_t rop)
     case gdi::BLACKNESS:
     case gdi::WHITENESS: {
         const PdfColor kept = state.getFillColor();
-        state.setFillColor(rop == gdi::BLACKNESS ? Black : White);
+        state.setFillColor(rop == gdi::BLACKNESS ? PdfBlack : PdfWhite);
         const bool ok = state.fillRect(*m_writer, x0, y0, x1, y1);
         state.setFillColor(kept);
         return ok;
     }
-    case gdi::PATINVERT: return fail("PDFDCImpl::PatBlt: pattern PATINVERT is not supported");
-    case gdi::DSTINVERT: return fail("PDFDCImpl::PatBlt: pattern DSTINVERT is not supported");
-    default: return fail("Unknown raster operation");
+    case gdi::PATINVERT: return emitFailure("PDFDCImpl::PatBlt: pattern PATINVERT is not supported");
+    case gdi::DSTINVERT: return emitFailure("PDFDCImpl::PatBlt: pattern DSTINVERT is not supported");
+    default: return emitFailure("Unknown raster operation");
     }
 }
 
@@ -360,9 +347,9 @@ bool PDFDCImpl::bitBlt(int x, int y, int width, int height, std::uint32_t rop)
     }
     for (const Unsupported &u : unsupported) {
         if (u.rop == rop)
-            return fail(u.message);
+            return emitFailure(u.message);
     }
-    return fail("Unknown raster operation");
+    return emitFailure("Unknown raster operation");
 }
 
 bool PDFDCImpl::stretchBlt(int x, int y, int width, int height, std::span<const std::uint8_t> bitmapInfo,

@@ -9,13 +9,6 @@
 
 namespace pdfconv {
 
-namespace {
-
-constexpr PdfColor Black{0, 0, 0};
-constexpr PdfColor White{1, 1, 1};
-
-} // namespace
-
 PDFGraphicState::PDFGraphicState()
 {
     reset();
@@ -28,9 +21,9 @@ void PDFGraphicState::reset()
     m_lineWidth = 1.0;
     m_dashArray.clear();
     m_dashPhase = 0;
-    m_stroke.reset(Black);
-    m_fill.reset(Black);
-    m_background = White;
+    m_stroke.reset(PdfBlack);
+    m_fill.reset(PdfBlack);
+    m_background = PdfWhite;
     m_backgroundMode = 1;
     m_fillEnabled = true;
     m_strokeEnabled = true;

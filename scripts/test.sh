@@ -101,13 +101,21 @@ trap report EXIT
 
 # The normal build optimizes as a release does (-O2, so the warnings that need the optimizer's
 # analysis still come out) but writes no debug information, which would double its cost; the
-# sanitizer build below keeps line tables for its reports.
+# sanitizer build below keeps line tables for its reports. All three builds compile each target as
+# one unit (cmake/DorvantaUnity.cmake), which more than halves their cost (docs/build-cost.md).
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
       -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DDORVANTA_WERROR=ON
 cmake --build build -j "$jobs"
 # Every object must have read SQLCipher's header: a machine with the plain SQLite header hides a
 # target that forgot SQLCipher's include folder, and a fresh machine then cannot build.
 scripts/check-engine-header.sh build
+# No header opens an anonymous namespace: every unit that includes it would get a copy of its own.
+# (GCC's -Wsubobject-linkage warned of it, but the unity build has to turn that warning off:
+# cmake/DorvantaUnity.cmake.)
+if grep -rlE --include='*.h' '^[[:space:]]*namespace[[:space:]]*\{' app platform pdf_converter report_engine tests bench fuzz; then
+    echo "these headers open an anonymous namespace" >&2
+    exit 1
+fi
 step_done "normal build"
 run_tests build env DORVANTA_TEST_PRINT_SKIP="the normal run has no printer; the sanitizer run prints through a private scheduler"
 step_done "normal tests"

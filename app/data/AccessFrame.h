@@ -94,6 +94,9 @@ private:
     std::unique_ptr<DatabaseLease> m_lease;
 };
 
+/// DAO's error for reading a column when the result has no current row.
+inline constexpr int NoCurrentRecord = 3021;
+
 /// Thrown by a step when the user chose Cancel; runDataAccess turns it into
 /// AccessStatus::Cancelled. Deliberately not a std::exception, so no step catches it.
 struct AccessCancelled {};

@@ -32,7 +32,7 @@ using CellType = db::Statement::CellType;
 // every line).
 // A line's quantity, discount kind or discount amount that is no number is read as the order
 // screen reads it, with a note in the log (invoice_line_number), and stops nothing.
-constexpr char InsertOrderLines[] =
+constexpr char InsertPurchaseOrderLines[] =
     "insert into invoice (item_quantity, item_discount_amt, discount_type_id, tax1_rate, tax2_rate, order_no, "
     "product_id, campaign_id, product_desc, product_desc_french, product_catalog_page, product_size, "
     "product_size_french, product_colour, product_colour_french, product_price, order_processing_charge, "
@@ -155,7 +155,7 @@ AccessStatus DataAccessLayer::dbLoadPOReport(ReportObject &objInvoice)
         f.step([&] {
             InvoiceWorkTable::clear(f.db());  // what a failed try left: Retry starts the table again
             defineFunctions(f.db());
-            db::Statement orderLines(f.db(), InsertOrderLines);
+            db::Statement orderLines(f.db(), InsertPurchaseOrderLines);
             orderLines.bind(2, language);
             orderLines.bind(3, objInvoice.Campaign_ID.trimmed());
             orderLines.bind(5, movedLineFlag());

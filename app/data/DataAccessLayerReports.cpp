@@ -18,9 +18,6 @@
 
 namespace {
 
-// DAO's error for reading a column when the result has no current row.
-constexpr int NoCurrentRecord = 3021;
-
 constexpr char SelectRepresentative[] =
     "select system_information.rep_name, system_information.rep_street, system_information.rep_city, "
     "province.prov_state_desc, system_information.rep_country, system_information.rep_postal_zip, "

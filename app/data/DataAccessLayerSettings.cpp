@@ -43,9 +43,6 @@ constexpr char UpdateObjectives[] =
     "update system_information set campaignEndDate = ?, campaign_id = ?, campaignCustomersServed = ?, "
     "campaignAvgOrder = ?";
 
-// DAO's error for reading a column when the result has no current row.
-constexpr int NoCurrentRecord = 3021;
-
 enum class Conversion : std::uint8_t { Plain = 0, Localized, Language };
 
 struct SettingColumn {

@@ -35,7 +35,7 @@ constexpr char SelectRegularLine[] =
     "SELECT discount_type_id, item_discount_amt, tax1_rate, tax2_rate, item_quantity, item_price, "
     "item_credit_flag, item_inventory_flag, item_page, item_tax_compound FROM order_item "
     "WHERE order_no = ? AND product_key = ? AND item_credit_flag = 'n' AND item_inventory_flag IS NOT ?";
-constexpr char DeleteLine[] = "DELETE FROM order_item WHERE order_no = ? AND product_key = ?";
+constexpr char DeleteShortLine[] = "DELETE FROM order_item WHERE order_no = ? AND product_key = ?";
 
 /// One order that holds the short product on a regular line.
 struct ShortOrderRow {
@@ -220,7 +220,7 @@ LineMove moveLine(AccessFrame &f, ShortOrderRow row, const ShortProduct &p, cons
     const bool english = isEnglish(row.language);
     const QString notice = movedFromNotice(p, oldCampaign, english);
     // The line is deleted by the very key it was read with, before it lands in its new order.
-    f.execute(DeleteLine, {oldOrder, p.key});
+    f.execute(DeleteShortLine, {oldOrder, p.key});
     QString message;
     const qint64 order = receivingOrder(f, old, campaign, opening, notice,
                                         orderReference(row.orderNo.trimmed(), english), message);

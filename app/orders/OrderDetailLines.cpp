@@ -26,7 +26,7 @@ using shell::gOrderItem;
 
 namespace {
 
-constexpr int ProductColumn = 3;
+constexpr int ProductNumberColumn = 3;
 
 // cboSort's entries in their order: "#", "Campaign", "Page", "Product #", "Description".
 constexpr ui::FlexGrid::SortMode SortModes[] = {
@@ -111,7 +111,7 @@ void OrderDetail::cmdDeleteProduct_Click()
 {
     runOrderDetailStep("cmdDeleteProduct_Click", [this] {
         const int row = m_grid->row();
-        const QString number = row > 0 ? m_grid->textMatrix(row, ProductColumn).trimmed() : QString();
+        const QString number = row > 0 ? m_grid->textMatrix(row, ProductNumberColumn).trimmed() : QString();
         if (number.isEmpty())
             return;  // no line chosen: nothing to ask about
         if (!askLineQuestion("Are you sure you want to delete this item?",

@@ -49,12 +49,12 @@ using shell::gOrder;
 
 namespace {
 
-struct Column {
+struct SearchColumn {
     int width;  // twips
     const char *english;
     const char *french;
 };
-constexpr Column GridColumns[] = {
+constexpr SearchColumn GridColumns[] = {
     {850, "Number", "Numéro"},
     {1500, "Campaign", "Campagne"},
     {4000, "Customer filed by", "Client - Classé sous"},
@@ -62,8 +62,8 @@ constexpr Column GridColumns[] = {
 };
 constexpr int Columns = 4;
 
-constexpr const char *SortEnglish[] = {"Number", "Campaign", "Customer Filed By"};
-constexpr const char *SortFrench[] = {"Numéro", "Campagne", "Client - Classé sous"};
+constexpr const char *SearchSortEnglish[] = {"Number", "Campaign", "Customer Filed By"};
+constexpr const char *SearchSortFrench[] = {"Numéro", "Campagne", "Client - Classé sous"};
 
 void runStep(const char *name, const std::function<void()> &body)
 {
@@ -248,7 +248,7 @@ void OrderSearch::formLoad()
             m_grid->setCol(1);
         }
         m_sort->clear();
-        for (const char *entry : french ? SortFrench : SortEnglish)
+        for (const char *entry : french ? SearchSortFrench : SearchSortEnglish)
             m_sort->addItem(QString::fromUtf8(entry));
         m_sort->setCurrentIndex(0);
         selectCurrentCampaign();

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int NewLayoutTabs = 13;
 constexpr qint64 FirstLineLimit = 64 * 1024;  // far longer than any product line
-constexpr QChar Tab = u'\t';
 
 /// Reads products from `device` until the end, or until `limit` products were read.
 ProductFileContent readProducts(QIODevice &device, std::size_t limit)
@@ -44,7 +43,7 @@ ProductFileContent readBytes(const QByteArray &bytes, std::size_t limit)
 
 ProductFileLayout productFileLayout(QStringView firstLine)
 {
-    return firstLine.count(Tab) == NewLayoutTabs ? ProductFileLayout::New : ProductFileLayout::Old;
+    return firstLine.count(FieldTab) == NewLayoutTabs ? ProductFileLayout::New : ProductFileLayout::Old;
 }
 
 ProductFileContent readProductFile(const QByteArray &bytes)
@@ -97,7 +96,7 @@ std::optional<QString> firstCampaignOf(const QString &path)
     while (lines.next(line)) {
         if (isBlankProductLine(line))
             continue;
-        const qsizetype tab = line.indexOf(Tab);
+        const qsizetype tab = line.indexOf(FieldTab);
         if (tab < 0)
             return std::nullopt;
         const QStringView campaign = QStringView(line).first(tab);

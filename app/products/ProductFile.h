@@ -19,6 +19,9 @@ class QIODevice;
 // ProductFileText.h reads them; blank lines are skipped wherever they stand.
 namespace products {
 
+/// The separator between the fields of a line of a product file.
+inline constexpr QChar FieldTab = u'\t';
+
 enum class ProductFileLayout : std::uint8_t { None = 0, Old, New };
 
 /// Why a file gives no products.

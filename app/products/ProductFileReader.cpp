@@ -13,7 +13,6 @@ namespace products {
 
 namespace {
 
-constexpr QChar Tab = u'\t';
 constexpr int MostFields = 14;
 
 using Fields = std::array<QStringView, MostFields>;
@@ -36,7 +35,7 @@ bool cutFields(QStringView line, int cuts, Fields &fields)
 {
     qsizetype start = 0;
     for (int i = 0; i < cuts; ++i) {
-        const qsizetype tab = line.indexOf(Tab, start);
+        const qsizetype tab = line.indexOf(FieldTab, start);
         if (tab < 0)
             return false;
         fields[std::size_t(i)] = line.sliced(start, tab - start);
@@ -49,7 +48,7 @@ bool cutFields(QStringView line, int cuts, Fields &fields)
 /// A text file's line holds no control character but TAB (a UTF-16 file read as bytes is full of NULs).
 bool isTextLine(QStringView line)
 {
-    return std::none_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x20 && c != Tab; });
+    return std::none_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x20 && c != FieldTab; });
 }
 
 /// The price in canonical form; nothing when the product screen's price box would refuse it in
@@ -141,7 +140,7 @@ bool ProductFileReader::readLine(QStringView line, ProductObject &product)
         return fail(ProductFileError::NotText);
     Fields fields;
     if (!cutFields(line, m_status.neededFields() - 1, fields)) {
-        m_status.fields = int(line.count(Tab)) + 1;
+        m_status.fields = int(line.count(FieldTab)) + 1;
         return fail(ProductFileError::TooFewFields);
     }
     fillProduct(fields, m_status.layout, product);

@@ -43,7 +43,7 @@ constexpr char SelectWorkTableRows[] =
 constexpr const char *DetailFields[] = {"Book", "Page", "Campaign", "ProductNumber", "Quantity", "Description"};
 
 // The static texts of the purchase order; the definition file holds the English ones as defaults.
-constexpr ReportLabel Labels[] = {
+constexpr ReportLabel PurchaseOrderLabels[] = {
     {"ReportHeader", "lblTitle", "PURCHASE ORDER", "BON DE COMMANDE"},
     {"PageHeader", "lblBook", "Book", "Catalogue"},
     {"PageHeader", "lblPage", "Page", "Page"},
@@ -298,7 +298,7 @@ void field(pelrep::Report &report, const char *section, const char *name, const 
 void printHeader(pelrep::Report &report, const ReportObject &header, basic::Language language)
 {
     report.Section(QStringLiteral("ReportHeader"))->Clear();
-    setReportLabels(report, Labels, "ReportHeader", language);
+    setReportLabels(report, PurchaseOrderLabels, "ReportHeader", language);
     field(report, "ReportHeader", "PrintedDate", basic::formatDate(QDate::currentDate(), u"dddd, mmm d yyyy", language));
     field(report, "ReportHeader", "DealerName", header.Rep_Name);
     field(report, "ReportHeader", "DealerAddress",
@@ -353,8 +353,8 @@ InvoiceRunResult PurchaseOrderPrintRun::print(const QString &campaign)
         ReportPageEvents pageEvents(report);
         return deliverReport(report, [&] {
             report.SetPageFooter(QStringLiteral("PageFooter"));
-            setReportLabels(report, Labels, "PageHeader", language);
-            setReportLabels(report, Labels, "PageFooter", language);
+            setReportLabels(report, PurchaseOrderLabels, "PageHeader", language);
+            setReportLabels(report, PurchaseOrderLabels, "PageFooter", language);
             printHeader(report, gReportHeader(), language);
             for (const Line &line : lines) {
                 if ((m_options.cancelRequest && m_options.cancelRequest()) || report.CancelProcessing())

@@ -8,19 +8,11 @@
 #include "app/data/ProductObject.h"
 #include "app/data/ReportObject.h"
 #include "app/common/TextFunctions.h"
+#include "app/services/ServiceFrame.h"
 
 // The forwarding services: each hands its arguments to one data-access method of a fresh
 // DataAccessLayer. Their own statements cannot fail, so they need no service frame; the data
 // layer shows its own box.
-
-namespace {
-
-basic::Variant statusValue(AccessStatus status)
-{
-    return basic::Variant(static_cast<int>(status));
-}
-
-} // namespace
 
 BusinessServicesLayer &gBusiness()
 {

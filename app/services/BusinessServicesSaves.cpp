@@ -26,11 +26,6 @@ basic::Language workingLanguage(DataAccessLayer &dal)
     return basic::languageFromText(gLanguage());
 }
 
-basic::Variant statusValue(AccessStatus status)
-{
-    return basic::Variant(static_cast<int>(status));
-}
-
 /// A stored key as a whole number (its leading number, rounded); RuntimeError 6 when it is
 /// out of range.
 qint64 wholeKey(const QString &key)

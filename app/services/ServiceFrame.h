@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/data/AccessFrame.h"
+#include "platform/basic/Variant.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -7,6 +10,12 @@
 #include <functional>
 #include <type_traits>
 #include <utility>
+
+/// A data-access status as the value a service returns.
+inline basic::Variant statusValue(AccessStatus status)
+{
+    return basic::Variant(static_cast<int>(status));
+}
 
 /// The location a service error box names: "prjTranslator.BusinessServicesLayer." + `method`.
 QString serviceLocation(QStringView method);

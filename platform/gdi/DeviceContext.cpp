@@ -32,8 +32,6 @@ int unitsPerInch(int mapMode)
     }
 }
 
-bool isScalable(int mapMode) { return mapMode == MM_ISOTROPIC || mapMode == MM_ANISOTROPIC; }
-
 } // namespace
 
 DeviceContext::DeviceContext(DcKind kind, const DeviceGeometry &geometry)

@@ -58,6 +58,12 @@ private:
     std::unique_ptr<MetafileRecorder> m_recorder;
 };
 
+// The device context behind a handle, or null when the handle names none.
+inline DeviceContext *dcFor(HDC hdc) { return ObjectTable::instance().findDc(hdc); }
+
+// Whether a mapping mode scales by the window and viewport extents.
+inline bool isScalable(int mapMode) { return mapMode == MM_ISOTROPIC || mapMode == MM_ANISOTROPIC; }
+
 // Selects the stock defaults (black pen, white brush, system font) into a new context.
 void selectDefaults(DeviceContext &dc);
 // Undoes the selection counts of everything selected into dc, before it goes.

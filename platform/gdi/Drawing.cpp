@@ -16,8 +16,6 @@ using namespace detail;
 
 namespace {
 
-DeviceContext *dcFor(HDC hdc) { return ObjectTable::instance().findDc(hdc); }
-
 // Half the selected pen's width in device pixels, by which drawn outlines reach past their path.
 LONG penReach(const DeviceContext &dc)
 {
@@ -28,10 +26,6 @@ LONG penReach(const DeviceContext &dc)
 }
 
 RECT grow(RECT r, LONG by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
-
-// Raster operations whose result depends on the source ([MS-WMF] 2.1.1.31 ternary codes: the
-// source bits of the operation index differ from the ones without it).
-bool usesSource(DWORD rop) { return (((rop >> 2) ^ rop) & 0x00330000) != 0; }
 
 const BitmapObject *selectedBitmap(const DeviceContext &dc)
 {
@@ -108,7 +102,7 @@ BOOL blitFromContext(HDC dest, int x, int y, int width, int height, HDC source, 
         return FALSE;
     b.destLogical = {x, y, x + width, y + height};
     b.rop = rop;
-    if (usesSource(rop)) {
+    if (ropUsesSource(rop)) {
         const DeviceContext *src = dcFor(source);
         const BitmapObject *bitmap = src ? selectedBitmap(*src) : nullptr;
         if (!bitmap)
@@ -242,7 +236,7 @@ int FillRect(HDC hdc, const RECT *rect, HBRUSH brush)
 
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop)
 {
-    if (usesSource(rop))
+    if (ropUsesSource(rop))
         return FALSE;
     return blitFromContext(hdc, x, y, width, height, nullptr, 0, 0, 0, 0, rop, BlitRecordKind::BitBlt);
 }

@@ -334,6 +334,10 @@ inline constexpr DWORD SRCCOPY = 0x00CC0020, SRCPAINT = 0x00EE0086, SRCAND = 0x0
                        PATCOPY = 0x00F00021, PATPAINT = 0x00FB0A09, PATINVERT = 0x005A0049,
                        DSTINVERT = 0x00550009, BLACKNESS = 0x00000042, WHITENESS = 0x00FF0062;
 
+// Whether a raster operation's result depends on the source ([MS-WMF] 2.1.1.31 ternary codes: the
+// source bits of the operation index differ from the ones without it).
+inline constexpr bool ropUsesSource(DWORD rop) { return (((rop >> 2) ^ rop) & 0x00330000) != 0; }
+
 // Bitmaps.
 inline constexpr DWORD BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_JPEG = 4, BI_PNG = 5;
 inline constexpr UINT DIB_RGB_COLORS = 0, DIB_PAL_COLORS = 1;

@@ -157,12 +157,10 @@ ReadError checkBitmap(const Context &c, DWORD offBmi, DWORD cbBmi, DWORD offBits
     return fitsWithin(0, stride, rows, cbBits) ? ReadError::None : ReadError::BadBitmap;
 }
 
-bool usesSource(DWORD rop) { return (((rop >> 2) ^ rop) & 0x00330000) != 0; }
-
 ReadError checkBlit(const Context &c)
 {
     // EMR_BITBLT and EMR_STRETCHBLT: offBmiSrc at 84, then cbBmiSrc, offBitsSrc, cbBitsSrc.
-    return checkBitmap(c, c.u32(84), c.u32(88), c.u32(92), c.u32(96), usesSource(c.u32(40)));
+    return checkBitmap(c, c.u32(84), c.u32(88), c.u32(92), c.u32(96), ropUsesSource(c.u32(40)));
 }
 
 ReadError checkStretchDIBits(const Context &c)

@@ -111,8 +111,6 @@ using namespace detail;
 
 namespace {
 
-DeviceContext *dcFor(HDC hdc) { return ObjectTable::instance().findDc(hdc); }
-
 bool fontOf(HDC hdc, ScaledFont &f, DeviceContext **dcOut = nullptr)
 {
     DeviceContext *dc = dcFor(hdc);

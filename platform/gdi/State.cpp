@@ -9,10 +9,6 @@ using namespace detail;
 
 namespace {
 
-DeviceContext *dcFor(HDC hdc) { return ObjectTable::instance().findDc(hdc); }
-
-bool isScalable(int mode) { return mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC; }
-
 BOOL setExtent(HDC hdc, int cx, int cy, SIZE *previous, bool window)
 {
     GdiLock lock(gdiMutex());

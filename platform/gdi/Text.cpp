@@ -14,12 +14,14 @@ constexpr char16_t HighControls[32] = {
 
 } // namespace
 
-char16_t cp1252ToUtf16(unsigned char c)
+// The definitions repeat the export of CodePage.h: clang 14 otherwise hides the one that returns a
+// std::u16string when a unit calls it before its definition (as a unity batch of this library does).
+DORVANTA_GDI_EXPORT char16_t cp1252ToUtf16(unsigned char c)
 {
     return c >= 0x80 && c <= 0x9F ? HighControls[c - 0x80] : char16_t(c);
 }
 
-unsigned char utf16ToCp1252(char16_t c)
+DORVANTA_GDI_EXPORT unsigned char utf16ToCp1252(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return static_cast<unsigned char>(c);
@@ -30,7 +32,7 @@ unsigned char utf16ToCp1252(char16_t c)
     return '?';
 }
 
-std::u16string cp1252ToUtf16(const char *text, std::size_t count)
+DORVANTA_GDI_EXPORT std::u16string cp1252ToUtf16(const char *text, std::size_t count)
 {
     std::u16string out;
     out.reserve(count);

@@ -16,11 +16,6 @@ using namespace pelrep;
 
 namespace {
 
-std::unique_ptr<Report> newReport()
-{
-    return std::make_unique<Report>(std::make_unique<FakePageBackend>(std::make_shared<DrawLog>()));
-}
-
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);

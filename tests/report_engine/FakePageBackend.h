@@ -84,6 +84,12 @@ private:
     std::unique_ptr<FakeCanvas> m_canvas;
 };
 
+// A report over a fake backend whose drawing nobody looks at.
+inline std::unique_ptr<pelrep::Report> newReport()
+{
+    return std::make_unique<pelrep::Report>(std::make_unique<FakePageBackend>(std::make_shared<DrawLog>()));
+}
+
 // A host that logs the two events and answers them like the report screens: the page header
 // from NewPage, the numbered page footer from PrintFooter.
 class RecordingHost : public pelrep::ReportListener {

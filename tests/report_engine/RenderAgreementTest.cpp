@@ -64,7 +64,7 @@ void printInvoice(Report &report)
 }
 
 // The box of ink (anything clearly darker than the paper) inside a region.
-QRect inkBox(const QImage &image, const QRect &region)
+QRect inkBoxOnPaper(const QImage &image, const QRect &region)
 {
     QRect box;
     const QRect r = region.intersected(image.rect());
@@ -125,8 +125,8 @@ TEST(RenderAgreement, previewAndPdfPlaceTextsLinesAndBoxesWithinOnePoint)
         SCOPED_TRACE(p.name);
         const QRect region(qRound(p.twips.x() * k), qRound(p.twips.y() * k), qRound(p.twips.width() * k),
                            qRound(p.twips.height() * k));
-        const QRect a = inkBox(preview, region);
-        const QRect b = inkBox(pdf, region);
+        const QRect a = inkBoxOnPaper(preview, region);
+        const QRect b = inkBoxOnPaper(pdf, region);
         ASSERT_TRUE(a.isValid() && b.isValid()) << "no ink in the region";
         EXPECT_LE(std::abs(a.left() - b.left()), onePoint);
         EXPECT_LE(std::abs(a.top() - b.top()), onePoint);

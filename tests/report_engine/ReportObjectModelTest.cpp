@@ -13,11 +13,6 @@ using namespace pelrep;
 
 namespace {
 
-std::unique_ptr<Report> newReport()
-{
-    return std::make_unique<Report>(std::make_unique<FakePageBackend>(std::make_shared<DrawLog>()));
-}
-
 template <typename Call>
 void expectError(Call call, std::int32_t number, const QString &description = QString())
 {

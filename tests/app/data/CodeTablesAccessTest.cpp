@@ -29,7 +29,7 @@ protected:
     DataAccessLayer dal;
 };
 
-std::vector<Variant> texts(std::initializer_list<const char16_t *> values)
+std::vector<Variant> variantTexts(std::initializer_list<const char16_t *> values)
 {
     std::vector<Variant> out;
     for (const char16_t *v : values)
@@ -50,11 +50,11 @@ TEST_F(CodeTablesAccess, listsComeInTheirKeyOrderWithNullsKept)
 
     const AccessResult<std::vector<Variant>> provinces = dal.dbLoadProvinceStateInfo();
     ASSERT_TRUE(provinces.ok());
-    std::vector<Variant> expected = texts({u"Alberta", u"Québec"});
+    std::vector<Variant> expected = variantTexts({u"Alberta", u"Québec"});
     expected.push_back(Variant::null());  // id 9 comes last, and its Null stays Null
     EXPECT_EQ(provinces.value, expected);
 
-    EXPECT_EQ(dal.dbLoadProvinceState().value, texts({u"East", u"West"}));
+    EXPECT_EQ(dal.dbLoadProvinceState().value, variantTexts({u"East", u"West"}));
 
     const AccessResult<std::vector<Variant>> campaigns = dal.dbLoadCampaignInfo();
     ASSERT_EQ(campaigns.value.size(), 3u);

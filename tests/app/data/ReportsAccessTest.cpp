@@ -15,14 +15,14 @@ namespace {
 
 using namespace OrderFixture;
 
-const QString Campaign = QStringLiteral("2005-07");
+const QString TrackCampaign = QStringLiteral("2005-07");
 
-constexpr char InsertLine[] =
+constexpr char InsertTrackLine[] =
     "INSERT INTO order_item (product_key, order_no, discount_type_id, item_discount_amt, tax1_rate, tax2_rate, "
     "item_quantity, item_price, item_credit_flag, item_inventory_flag, item_page) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'n', 'typed page')";
 
-struct Line {
+struct TrackLine {
     qint64 order;
     qint64 product;
     QVariant price;
@@ -32,9 +32,9 @@ struct Line {
     QString tax1 = QStringLiteral("5");
 };
 
-void addTrackLine(const Line &l)
+void addTrackLine(const TrackLine &l)
 {
-    exec(InsertLine, {l.product, l.order, 0, l.discount, l.tax1, QStringLiteral("7.5"), l.quantity, l.price, l.credit});
+    exec(InsertTrackLine, {l.product, l.order, 0, l.discount, l.tax1, QStringLiteral("7.5"), l.quantity, l.price, l.credit});
 }
 
 // One invoice row's column as text, found by order and product number.
@@ -60,10 +60,10 @@ protected:
         exec("INSERT INTO address (customer_id, address_type_id, address_street, address_city, address_postal_zip, "
              "address_mailing_address) VALUES (3, 0, '1 rue Principale', 'Hull', 'J8X 1A1', 'y'), "
              "(3, 1, '9 Office Rd', 'Ottawa', 'K1A 0A1', 'n')");
-        addProduct({.key = 10, .number = 7, .campaign = Campaign, .description = QStringLiteral("L'Oréal cream")});
-        addProduct({.key = 11, .number = 1234567, .campaign = Campaign, .description = QStringLiteral("Soap")});
-        addOrder({.number = 5, .customer = 2, .campaign = Campaign, .tax1 = QStringLiteral(" ")});
-        addOrder({.number = 6, .customer = 3, .campaign = Campaign});
+        addProduct({.key = 10, .number = 7, .campaign = TrackCampaign, .description = QStringLiteral("L'Oréal cream")});
+        addProduct({.key = 11, .number = 1234567, .campaign = TrackCampaign, .description = QStringLiteral("Soap")});
+        addOrder({.number = 5, .customer = 2, .campaign = TrackCampaign, .tax1 = QStringLiteral(" ")});
+        addOrder({.number = 6, .customer = 3, .campaign = TrackCampaign});
         addOrder({.number = 7, .customer = 3, .campaign = QStringLiteral("2005-08")});
         exec("UPDATE orders SET order_tax1_enabled = 'n' WHERE order_no = 6");
         addTrackLine({.order = 5, .product = 10, .price = QStringLiteral("12.50"), .credit = QStringLiteral(" y ")});
@@ -72,7 +72,7 @@ protected:
         addTrackLine({.order = 7, .product = 11, .price = QStringLiteral("4")});
     }
 
-    ReportObject build(const QString &campaign = Campaign)
+    ReportObject build(const QString &campaign = TrackCampaign)
     {
         ReportObject header;
         header.Create();
@@ -88,7 +88,7 @@ TEST_F(TrackReport, writesOneRowPerLineOfTheCampaignWithItsCustomer)
     const ReportObject header = build();
 
     EXPECT_EQ(number("SELECT count(*) AS n FROM invoice"), 3);
-    EXPECT_EQ(texts("SELECT DISTINCT campaign_id AS t FROM invoice"), Campaign);
+    EXPECT_EQ(texts("SELECT DISTINCT campaign_id AS t FROM invoice"), TrackCampaign);
     EXPECT_EQ(cell("product_id", 6, QStringLiteral("000007")), QStringLiteral("000007"));
     EXPECT_EQ(cell("product_desc", 6, QStringLiteral("000007")), QStringLiteral("L'Oréal cream"));
     EXPECT_EQ(cell("product_catalog_page", 6, QStringLiteral("000007")), QStringLiteral("12"));  // the product's page
@@ -122,7 +122,7 @@ TEST_F(TrackReport, writesTheLinesOfManyOrdersByNumberEachInTheOrderEntered)
     QStringList expected;
     for (qint64 number = 400; number > 100; --number) {  // entered last to first
         const bool ours = number % 2 == 0;
-        addOrder({.number = number, .customer = 3, .campaign = ours ? Campaign : QStringLiteral("2005-08")});
+        addOrder({.number = number, .customer = 3, .campaign = ours ? TrackCampaign : QStringLiteral("2005-08")});
         addTrackLine({.order = number, .product = 11, .price = QStringLiteral("4")});
         addTrackLine({.order = number, .product = 10, .price = QStringLiteral("4")});
     }
@@ -177,13 +177,13 @@ TEST_F(TrackReport, writesAmountsInTheWorkingLanguageAndRatesWithAPoint)
 // number, a blob where text belongs, a customer without telephone, address or name.
 TEST_F(TrackReport, writesCellsStoredOtherwiseInTheirForms)
 {
-    addProduct({.key = 12, .number = 0, .campaign = Campaign});
+    addProduct({.key = 12, .number = 0, .campaign = TrackCampaign});
     exec("UPDATE product SET product_id = NULL, product_desc = x'4869', product_size = 'a,b' WHERE product_key = 12");
     exec("INSERT INTO product (product_key, product_id, campaign_id) VALUES (13, 'AB12', ?), (14, 12.5, ?)",
-         {Campaign, Campaign});
+         {TrackCampaign, TrackCampaign});
     exec("INSERT INTO customer (customer_id, language_id, customer_file_by) VALUES (4, 0, NULL)");
     exec("INSERT INTO telephone_no (customer_id, phone_type_id) VALUES (4, 0)");
-    addOrder({.number = 8, .customer = 4, .campaign = Campaign, .tax1 = QStringLiteral("5.0"), .tax2 = QString()});
+    addOrder({.number = 8, .customer = 4, .campaign = TrackCampaign, .tax1 = QStringLiteral("5.0"), .tax2 = QString()});
     exec("UPDATE orders SET order_processing_charge = '2,75' WHERE order_no = 8");
     exec("INSERT INTO order_item (product_key, order_no, discount_type_id, item_discount_amt, tax1_rate, tax2_rate, "
          "item_quantity, item_price, item_credit_flag) VALUES (12, 8, '1', '1,5', ' ', NULL, '2.5', '1,5', 'Y'), "
@@ -236,7 +236,7 @@ TEST_F(TrackReport, aQuantityOrDiscountKindThatIsNoNumberIsReadAsTheScreenReadsI
 {
     exec("UPDATE order_item SET item_quantity = 'two', discount_type_id = 'x' WHERE order_no = 6");
     ReportObject header;
-    header.Campaign_ID = Campaign;
+    header.Campaign_ID = TrackCampaign;
     EXPECT_EQ(DataAccessLayer().dbLoadTrackReport(header), AccessStatus::Done);
     EXPECT_EQ(errorBoxes(), 0);
     EXPECT_EQ(texts("SELECT typeof(item_quantity) || ' ' || item_quantity || '/' || typeof(discount_type_id) AS t "
@@ -268,7 +268,7 @@ private:
 TEST_F(TrackReport, aRetriedBuildWritesEachLineOnce)
 {
     for (qint64 number = 100; number < 200; ++number) {
-        addOrder({.number = number, .customer = 3, .campaign = Campaign});
+        addOrder({.number = number, .customer = 3, .campaign = TrackCampaign});
         addTrackLine({.order = number, .product = 10, .price = QStringLiteral("4")});
     }
     exec("UPDATE orders SET customer_id = 'three' WHERE order_no = 180");
@@ -285,7 +285,7 @@ TEST_F(TrackReport, aRetriedBuildWritesEachLineOnce)
 TEST_F(TrackReport, aRetriedPurchaseOrderBuildWritesEachLineOnce)
 {
     for (qint64 number = 100; number < 200; ++number) {
-        addOrder({.number = number, .customer = 3, .campaign = Campaign});
+        addOrder({.number = number, .customer = 3, .campaign = TrackCampaign});
         addTrackLine({.order = number, .product = 10, .price = QStringLiteral("4")});
     }
     // The disk fills up as order 180's line is written.
@@ -294,7 +294,7 @@ TEST_F(TrackReport, aRetriedPurchaseOrderBuildWritesEachLineOnce)
     RetryAfterFix retry([] { exec("DROP TRIGGER temp.disk_full"); });
     const basic::ScopedUiService scope(retry);
     ReportObject header;
-    header.Campaign_ID = Campaign;
+    header.Campaign_ID = TrackCampaign;
     EXPECT_EQ(DataAccessLayer().dbLoadPOReport(header), AccessStatus::Done);
     EXPECT_EQ(retry.count(basic::ScriptedUiService::Kind::ErrorBox), 1);
     // Order 5's credit line of 12.50 is not ordered; its line without a price and order 6's are.
@@ -308,7 +308,7 @@ TEST_F(TrackReport, everyRowCarriesItsOwnOrdersTaxFlags)
     // without flags gets empty ones. The header's flags stay the caller's.
     exec("UPDATE orders SET order_tax2_enabled = NULL WHERE order_no = 5");
     ReportObject header;
-    header.Campaign_ID = Campaign;
+    header.Campaign_ID = TrackCampaign;
     header.OrderTax1Enabled = QStringLiteral("keep");
     EXPECT_EQ(DataAccessLayer().dbLoadTrackReport(header), AccessStatus::Done);
     EXPECT_EQ(header.OrderTax1Enabled, QStringLiteral("keep"));

@@ -39,12 +39,8 @@
 #include "tests/app/data/DataFolder.h"
 #include "tests/app/data/OrderFixture.h"
 #include "tests/support/ModalAnswer.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/ScreenLookup.h"
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 /// A fresh database with customers Adams (2), Baker (3, exempt from both taxes, processing charge
 /// 4.00), Brown (4) and Carter (5); products 101 "Soap"/"Savon" and 102 "Lotion" of campaign

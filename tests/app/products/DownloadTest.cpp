@@ -32,7 +32,9 @@
 
 using basic::MessageIcon;
 using products::ProductDownload;
-namespace fx = OrderFixture;
+namespace fx {
+using namespace OrderFixture;
+}
 using namespace std::chrono_literals;
 
 namespace {

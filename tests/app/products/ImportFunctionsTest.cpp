@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "ProductLines.h"
+#include "TestData.h"
 #include "app/data/AccessFrame.h"
 #include "app/data/ProductObject.h"
 #include "platform/db/Connection.h"
@@ -14,14 +15,11 @@ using basic::ErrorBoxAnswer;
 using basic::ScriptedUiService;
 using products::ImportOutcome;
 using products::ImportResult;
-namespace fx = OrderFixture;
+namespace fx {
+using namespace OrderFixture;
+}
 
 namespace {
-
-QString fixture(const char *name)
-{
-    return QStringLiteral(DORVANTA_TEST_DATA_DIR "/") + QLatin1String(name);
-}
 
 qint64 productsOf(const char *campaign)
 {

@@ -14,11 +14,13 @@
 #include "app/shell/DashboardLinks.h"
 
 using basic::ScriptedUiService;
-namespace fx = OrderFixture;
+namespace fx {
+using namespace OrderFixture;
+}
 
 namespace {
 
-QString fixture(const char *name)
+QString nativeFixture(const char *name)
 {
     return QDir::toNativeSeparators(QStringLiteral(DORVANTA_TEST_DATA_DIR "/") + QLatin1String(name));
 }
@@ -62,8 +64,8 @@ TEST_F(ImportScreen, opensOnTheCurrentCampaignInTheWorkingLanguage)
 
 TEST_F(ImportScreen, findFileEnablesImportOnlyForAChosenFile)
 {
-    chooseFile(fixture("new-layout-crlf.dvp"));
-    EXPECT_EQ(fileName(), fixture("new-layout-crlf.dvp"));
+    chooseFile(nativeFixture("new-layout-crlf.dvp"));
+    EXPECT_EQ(fileName(), nativeFixture("new-layout-crlf.dvp"));
     EXPECT_TRUE(importEnabled());
     const ScriptedUiService::Call &choice = ui.calls().back();
     EXPECT_EQ(choice.fileChoice.filter, QStringLiteral("Dorvanta Import Files (*.dvp);;All Files (*)"));
@@ -78,18 +80,18 @@ TEST_F(ImportScreen, findFileEnablesImportOnlyForAChosenFile)
 
 TEST_F(ImportScreen, importAsksThenStoresTheChosenFile)
 {
-    chooseFile(fixture("new-layout-crlf.dvp"));
+    chooseFile(nativeFixture("new-layout-crlf.dvp"));
     ui.queueConfirmAnswer(true);
     click("cmdImport");
     EXPECT_EQ(questions(), QStringList{QStringLiteral("Are you sure you want import the following product data file: ") +
-                                       fixture("new-layout-crlf.dvp") + QStringLiteral(" ?")});
+                                       nativeFixture("new-layout-crlf.dvp") + QStringLiteral(" ?")});
     const ScriptedUiService::Call &question = ui.calls()[1];
     EXPECT_EQ(question.confirm.title, QStringLiteral("Dorvanta"));
     EXPECT_EQ(question.confirm.yesCaption, QStringLiteral("&Yes"));
     EXPECT_EQ(productsOf("2005-07"), 2);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Product import is complete.  A total of 2 products were imported.")});
     EXPECT_EQ(status(), QStringLiteral("Imported:"));
-    EXPECT_EQ(fileName(), fixture("new-layout-crlf.dvp"));
+    EXPECT_EQ(fileName(), nativeFixture("new-layout-crlf.dvp"));
 }
 
 TEST_F(ImportScreen, aCampaignWithProductsIsAskedAboutOnceMore)
@@ -104,7 +106,7 @@ TEST_F(ImportScreen, aCampaignWithProductsIsAskedAboutOnceMore)
         fx::addProduct({.key = 20, .number = 7, .campaign = QStringLiteral("2005-07")});
         setLanguage(QStringLiteral("french"));
         ui.clear();
-        chooseFile(fixture("new-layout-crlf.dvp"));
+        chooseFile(nativeFixture("new-layout-crlf.dvp"));
         ui.queueConfirmAnswer(true);
         ui.queueConfirmAnswer(c.secondAnswer);
         click("cmdImport");
@@ -133,7 +135,7 @@ TEST_F(ImportScreen, aRefusedFileIsForgotten)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         ui.clear();
-        chooseFile(fixture(c.file));
+        chooseFile(nativeFixture(c.file));
         ui.queueConfirmAnswer(c.confirmed);
         click("cmdImport");
         EXPECT_TRUE(fileName().isEmpty());
@@ -141,7 +143,7 @@ TEST_F(ImportScreen, aRefusedFileIsForgotten)
         EXPECT_EQ(productsOf("2005-07"), 0);
         if (c.message) {
             ASSERT_EQ(messages().size(), 1);
-            EXPECT_TRUE(messages().front().startsWith(QStringLiteral("The file: ") + fixture(c.file)));
+            EXPECT_TRUE(messages().front().startsWith(QStringLiteral("The file: ") + nativeFixture(c.file)));
             EXPECT_TRUE(messages().front().contains(QLatin1String(c.message))) << messages().front().toStdString();
             EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);
         } else {
@@ -175,7 +177,7 @@ TEST_F(ImportScreen, aCopyGoesOnlyIntoALaterCampaign)
 TEST_F(ImportScreen, theDefaultCopyBringsThePreviousCampaignIntoTheCurrentOne)
 {
     fx::addProduct({.key = 20, .number = 7, .campaign = QStringLiteral("2005-06")});
-    chooseFile(fixture("new-layout-crlf.dvp"));
+    chooseFile(nativeFixture("new-layout-crlf.dvp"));
     setLanguage(QStringLiteral("french"));
     ui.clear();
     ui.queueConfirmAnswer(true);

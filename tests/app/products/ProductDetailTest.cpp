@@ -10,7 +10,9 @@
 #include "app/shell/FieldMark.h"
 
 using products::ProductDetail;
-namespace fx = OrderFixture;
+namespace fx {
+using namespace OrderFixture;
+}
 
 namespace {
 

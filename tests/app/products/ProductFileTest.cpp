@@ -8,17 +8,13 @@
 #include "app/products/ProductFileLineReader.h"
 #include "app/products/ProductFileText.h"
 #include "app/products/ProductNumber.h"
+#include "tests/app/products/TestData.h"
 
 using products::ProductFileContent;
 using products::ProductFileError;
 using products::ProductFileLayout;
 
 namespace {
-
-QString fixture(const char *name)
-{
-    return QStringLiteral(DORVANTA_TEST_DATA_DIR "/") + QLatin1String(name);
-}
 
 ProductFileContent read(const char *name)
 {

@@ -15,15 +15,13 @@
 
 using basic::Language;
 
-using Line = OrderLineCase;
-
 TEST(OrderAmounts, ordersOfEveryShape)
 {
     struct Case {
         const char *name;
         Language language;
         OrderAmounts::Header header;
-        std::vector<Line> lines;
+        std::vector<OrderLineCase> lines;
         const char *expected[6];  // totalPrice, adjPrice, tax1, tax2, grandTotal, grandAdj
     };
     const auto header = [](const char *charge, const char *tax1, const char *tax2, const char *flag1 = "y",
@@ -73,7 +71,7 @@ TEST(OrderAmounts, ordersOfEveryShape)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         OrderItemList lines;
-        for (const Line &l : c.lines)
+        for (const OrderLineCase &l : c.lines)
             lines.push_back(storedLine(l));
         const OrderAmounts::Amounts a = OrderAmounts::computeOrderAmounts(c.header, lines, c.language);
         const OrderAmounts::Totals &t = a.totals;

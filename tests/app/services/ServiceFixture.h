@@ -8,15 +8,11 @@
 #include "platform/basic/ScriptedUiService.h"
 #include "platform/db/Value.h"
 #include "tests/app/data/DataFolder.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <ostream>
 #include <string_view>
 
-/// QString in readable form in failure messages.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // Rows written straight into the database of a fresh data folder, for the service tests. Every
 // function holds gDatabase for its own statement only; failures throw db::DbError.

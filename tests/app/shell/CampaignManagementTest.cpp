@@ -16,7 +16,9 @@
 
 using basic::ScriptedUiService;
 using shell::AdminCampaignManagementDetail;
-namespace fx = OrderFixture;
+namespace fx {
+using namespace OrderFixture;
+}
 
 namespace {
 

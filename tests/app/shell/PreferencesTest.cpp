@@ -25,7 +25,9 @@
 
 using basic::ScriptedUiService;
 using shell::AdminUserPreferenceDetail;
-namespace fx = OrderFixture;
+namespace fx {
+using namespace OrderFixture;
+}
 
 namespace {
 

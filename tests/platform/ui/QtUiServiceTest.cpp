@@ -27,7 +27,7 @@ using ui::QtUiService;
 
 namespace {
 
-QString programHelp()
+QString shippedHelp()
 {
     return QStringLiteral(DORVANTA_PROGRAM_DIR "/help");
 }
@@ -237,7 +237,7 @@ TEST(QtUiService, helpOpensThePageOfTheLanguage)
         {"unknown page", QStringLiteral("Nowhere.html"), basic::Language::English, QString()},
         {"page outside the help folder", QStringLiteral("../en/index.html"), basic::Language::French, QString()},
     };
-    QtUiService service(programHelp());
+    QtUiService service(shippedHelp());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         static_cast<basic::UiService &>(service).showHelp({c.topic, c.language});
@@ -245,7 +245,7 @@ TEST(QtUiService, helpOpensThePageOfTheLanguage)
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isVisible());
         EXPECT_FALSE(window->isModal());
-        EXPECT_EQ(window->currentFile(), c.file.isEmpty() ? QString() : programHelp() + QLatin1Char('/') + c.file);
+        EXPECT_EQ(window->currentFile(), c.file.isEmpty() ? QString() : shippedHelp() + QLatin1Char('/') + c.file);
         if (c.file.isEmpty()) {
             EXPECT_TRUE(window->findChild<QTextBrowser *>()->toPlainText().contains(c.topic));
         }
@@ -255,20 +255,20 @@ TEST(QtUiService, helpOpensThePageOfTheLanguage)
 
 TEST(QtUiService, f1OpensTheContentsOfTheApplicationHelp)
 {
-    QtUiService service(programHelp());
+    QtUiService service(shippedHelp());
     QWidget screen;
     screen.show();
     QApplication::setActiveWindow(&screen);
     ui::setApplicationHelpLanguage(basic::Language::French);
     QTest::keyClick(&screen, Qt::Key_F1);
     ASSERT_NE(service.helpWindow(), nullptr);
-    EXPECT_EQ(service.helpWindow()->currentFile(), programHelp() + QStringLiteral("/fr/index.html"));
+    EXPECT_EQ(service.helpWindow()->currentFile(), shippedHelp() + QStringLiteral("/fr/index.html"));
     service.helpWindow()->close();
 }
 
 TEST(QtUiService, helpOpenedFromAModalScreenCanBeUsed)
 {
-    QtUiService service(programHelp());
+    QtUiService service(shippedHelp());
     QDialog screen;
     QString afterClick;
     bool blocked = true;
@@ -286,7 +286,7 @@ TEST(QtUiService, helpOpenedFromAModalScreenCanBeUsed)
     });
     screen.exec();
     EXPECT_FALSE(blocked);
-    EXPECT_EQ(afterClick, programHelp() + QStringLiteral("/en/index.html"));
+    EXPECT_EQ(afterClick, shippedHelp() + QStringLiteral("/en/index.html"));
 
     // Opened again with no modal screen up, it stands on its own.
     static_cast<basic::UiService &>(service).showHelp({QStringLiteral("Setup.html"), basic::Language::English});
