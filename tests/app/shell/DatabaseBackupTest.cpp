@@ -25,11 +25,15 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "tests/app/data/DataFolder.h"
+#include "tests/app/shell/FileBytes.h"
 #include "tests/platform/db/PlainDatabase.h"
 
 using shell::BackupProblem;
 using shell::DatabaseBackup;
 using namespace std::chrono_literals;
+using filebytes::contents;
+using filebytes::fileHash;
+using filebytes::writeFile;
 
 namespace {
 
@@ -66,26 +70,9 @@ void setRepName(const QString &name)
     lease.connection().execute("UPDATE system_information SET rep_name = ?", {name});
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList leftovers(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.partial-*")}, QDir::Files | QDir::Hidden);
-}
-
-QByteArray fileHash(const QString &path)
-{
-    return QCryptographicHash::hash(contents(path), QCryptographicHash::Sha256);
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 /// What the engine's own check finds wrong in the file `path` ("cannot be read: ..." when it

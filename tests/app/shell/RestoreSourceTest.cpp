@@ -19,27 +19,17 @@
 #include "app/shell/DatabaseCheck.h"
 #include "platform/db/Connection.h"
 #include "tests/app/data/DataFolder.h"
+#include "tests/app/shell/FileBytes.h"
 #include "tests/platform/db/PlainDatabase.h"
 
 using shell::BackupOutcome;
 using shell::BackupProblem;
 using shell::BackupProgress;
 using shell::DatabaseBackup;
+using filebytes::fileHash;
+using filebytes::writeFile;
 
 namespace {
-
-QByteArray fileHash(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
-                                          : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 /// What a restore told of its progress; asks it to stop after `cancelAfter` steps when set.
 class Recorder : public BackupProgress {
