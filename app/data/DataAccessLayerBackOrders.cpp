@@ -3,6 +3,7 @@
 
 #include "app/data/DataAccessLayer.h"
 
+#include "app/common/StoredCell.h"
 #include "app/data/BackOrder.h"
 #include "app/data/CampaignId.h"
 #include "app/data/OrderWrites.h"
@@ -38,7 +39,8 @@ BackOrderOutcome refusal(AccessFrame &f, const BackOrderRequest &request, qint64
         return BackOrderOutcome::CreditLine;
     if (isMovedLineFlag(stored.text(QStringLiteral("item_inventory_flag"))))
         return BackOrderOutcome::AlreadyMoved;
-    lineQuantity = stored.text(QStringLiteral("item_quantity")).trimmed().toLongLong();
+    // Read as every reader reads it: the whole units the item screen shows.
+    lineQuantity = StoredCell::quantity(stored.text(QStringLiteral("item_quantity")));
     if (lineQuantity != qint64(request.line.Qty))
         return BackOrderOutcome::QuantityDiffers;
     return BackOrderOutcome::None;

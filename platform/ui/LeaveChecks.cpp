@@ -133,7 +133,7 @@ bool LeaveChecks::run(const std::function<void()> &command)
         return true;
     }
     const InputHold hold(*this);
-    if (!settleBox())
+    if (!settle())
         return false;
     command();
     return true;
@@ -171,11 +171,6 @@ bool LeaveChecks::runCheck(QWidget *box)
 }
 
 bool LeaveChecks::settle()
-{
-    return running() || settleBox();
-}
-
-bool LeaveChecks::settleBox()
 {
     QWidget *box = m_pending.data();
     m_pending.clear();

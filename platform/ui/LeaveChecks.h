@@ -69,11 +69,6 @@ public:
     /// the screen host as usual. False when the screen stays open.
     bool closeScreen();
 
-    /// The settling a command runs first: the check of the box the user was in, if it has not
-    /// run since the user left it. False when the box refused. Within a running command, true:
-    /// the command settled when it began.
-    bool settle();
-
     /// Puts the focus back into a refused `box` without running the check of the box the focus
     /// was going to, which the user did not leave (two refused boxes would pull the focus back and
     /// forth for ever).
@@ -89,7 +84,9 @@ private:
 
     void markCommand(QWidget &control);
     bool isCommand(const QWidget *widget) const;
-    bool settleBox();
+    /// The settling a command runs first: the check of the box the user was in, if it has not
+    /// run since the user left it. False when the box refused.
+    bool settle();
     bool runCheck(QWidget *box);
 
     QWidget &m_screen;

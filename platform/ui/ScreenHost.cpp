@@ -125,17 +125,8 @@ bool ScreenHost::unload(QWidget &screen)
 {
     if (screen.isVisible())
         return screen.close();
-    Entry *entry = entryOf(screen);
-    if (!entry || !entry->loaded)
-        return true;
-    // A screen in the middle of a command is asked nothing: its save question waits until the
-    // command has ended (the command closes its own screen through LeaveChecks::closeScreen()).
-    if (LeaveChecks::commandRuns(screen))
-        return false;
-    if (!entry->events->formQueryUnload())
-        return false;
-    finishUnload(screen);
-    return true;
+    // A hidden screen is asked as a closing one is.
+    return onCloseRequested(screen);
 }
 
 bool ScreenHost::unloadAllExcept(const QWidget &keep)

@@ -11,6 +11,26 @@
 
 namespace ui {
 
+namespace {
+
+/// The first of `keys` from `from` on that `matches` the search key of `text`, or -1; a blank
+/// text finds nothing.
+template <class Matches>
+int findKey(const std::vector<QString> &keys, const QString &text, int from, Matches matches)
+{
+    const QStringView typed = QStringView(text).trimmed();
+    if (typed.isEmpty())
+        return -1;
+    const QString wanted = db::searchKey(typed);
+    for (std::size_t i = std::size_t(std::max(from, 0)); i < keys.size(); ++i) {
+        if (matches(QStringView(keys[i]), wanted))
+            return int(i);
+    }
+    return -1;
+}
+
+} // namespace
+
 TypeAheadComboBox::TypeAheadComboBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(true);
@@ -48,31 +68,15 @@ const std::vector<QString> &TypeAheadComboBox::entryKeys() const
 
 int TypeAheadComboBox::findPrefix(const QString &prefix, int from) const
 {
-    const QStringView typed = QStringView(prefix).trimmed();
-    if (typed.isEmpty())
-        return -1;
     // The same test as db::beginsWithTyped, on the keys made once.
-    const QString wanted = db::searchKey(typed);
-    const std::vector<QString> &keys = entryKeys();
-    for (std::size_t i = std::size_t(std::max(from, 0)); i < keys.size(); ++i) {
-        if (keys[i].startsWith(wanted))
-            return int(i);
-    }
-    return -1;
+    return findKey(entryKeys(), prefix, from,
+                   [](QStringView key, const QString &wanted) { return key.startsWith(wanted); });
 }
 
 int TypeAheadComboBox::findWhole(const QString &text, int from) const
 {
-    const QStringView typed = QStringView(text).trimmed();
-    if (typed.isEmpty())
-        return -1;
-    const QString wanted = db::searchKey(typed);
-    const std::vector<QString> &keys = entryKeys();
-    for (std::size_t i = std::size_t(std::max(from, 0)); i < keys.size(); ++i) {
-        if (QStringView(keys[i]).trimmed() == wanted)
-            return int(i);
-    }
-    return -1;
+    return findKey(entryKeys(), text, from,
+                   [](QStringView key, const QString &wanted) { return key.trimmed() == wanted; });
 }
 
 void TypeAheadComboBox::completeText()

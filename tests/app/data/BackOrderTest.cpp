@@ -5,6 +5,7 @@
 #include "app/data/ProductObject.h"
 #include "app/data/ReportObject.h"
 #include "app/services/OrderAmounts.h"
+#include "tests/support/StoredShapes.h"
 
 using namespace OrderFixture;
 
@@ -337,6 +338,33 @@ TEST_F(BackOrder, aLineMovesWithItsWholeQuantityOrNotAtAll)
                     "ORDER BY product_key"),
               QStringLiteral("50x2 60x3"));
     EXPECT_EQ(line(100), QStringLiteral("0|m|1|10|7|8.56|33|n"));
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+// The open order's line stored in another shape holds what the item screen shows of it, its whole
+// units: moving that quantity is moving the whole line, and a refusal names that quantity.
+TEST_F(BackOrder, aLineStoredInAnotherShapeMovesWithTheQuantityTheItemScreenShows)
+{
+    for (const StoredShape &shape : StoredShapes) {
+        SCOPED_TRACE(shape.stored);
+        exec("DELETE FROM order_item");
+        exec("DELETE FROM orders WHERE order_no > 100");
+        addLine({.order = 100, .product = 50, .quantity = 2});
+        exec("UPDATE order_item SET item_quantity = ? WHERE order_no = 100",
+             {QString::fromLatin1(shape.stored)});
+        const QString before = snapshot();
+        BackOrderRequest more = request();
+        more.line.Qty = qint16(shape.units + 1);
+        const AccessResult<BackOrderResult> refused = backOrder(more);
+        EXPECT_EQ(refused.value.outcome, BackOrderOutcome::QuantityDiffers);
+        EXPECT_EQ(refused.value.lineQuantity, shape.units);
+        EXPECT_EQ(snapshot(), before);
+        BackOrderRequest whole = request();
+        whole.line.Qty = qint16(shape.units);
+        const AccessResult<BackOrderResult> moved = backOrder(whole);
+        EXPECT_EQ(moved.status, AccessStatus::Done);
+        EXPECT_NE(moved.value.outcome, BackOrderOutcome::QuantityDiffers);
+    }
     EXPECT_EQ(errorBoxes(), 0);
 }
 

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,6 +28,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/ConfirmAnswer.h"
 #include "platform/ui/ScreenHost.h"
+#include "tests/app/shell/ReportedFreeSpace.h"
 #include "tests/platform/db/PlainDatabase.h"
 
 using basic::ScriptedUiService;
@@ -526,15 +528,16 @@ TEST_F(Maintenance, restoreRefusesAFolderAndAFileTheDiskHasNoRoomFor)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.french ? " french" : " english"));
         setLanguage(QLatin1String(c.french ? "french" : "english"));
+        std::optional<ReportedFreeSpace> noRoom;
         if (c.noRoom)
-            shell::DatabaseBackup::setFreeSpace([](const QString &) { return qint64(1000); });
+            noRoom.emplace(1000);
         closeDatabase();
         const QByteArray before = liveHash();
         chooseFile(target.path() + QLatin1String(c.file));
         ui.clear();
         ui.queueConfirmAnswer(true);
         EXPECT_FALSE(screen.cmdRestore_Click());
-        shell::DatabaseBackup::setFreeSpace({});
+        noRoom.reset();
         EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(count(ScriptedUiService::Kind::Progress), 0) << "copied before the refusal";
         EXPECT_EQ(count(ScriptedUiService::Kind::ErrorBox), 0);

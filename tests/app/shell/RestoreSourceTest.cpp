@@ -20,6 +20,7 @@
 #include "platform/db/Connection.h"
 #include "tests/app/data/DataFolder.h"
 #include "tests/app/shell/FileBytes.h"
+#include "tests/app/shell/ReportedFreeSpace.h"
 #include "tests/platform/db/PlainDatabase.h"
 
 using shell::BackupOutcome;
@@ -50,18 +51,6 @@ public:
 
     std::vector<Step> steps;
     int cancelAfter = -1;
-};
-
-/// Puts in a reported free space for the scope, and the disk's own afterwards.
-class ReportedFreeSpace {
-public:
-    explicit ReportedFreeSpace(qint64 bytes)
-    {
-        DatabaseBackup::setFreeSpace([bytes](const QString &) { return bytes; });
-    }
-    ~ReportedFreeSpace() { DatabaseBackup::setFreeSpace({}); }
-    ReportedFreeSpace(const ReportedFreeSpace &) = delete;
-    ReportedFreeSpace &operator=(const ReportedFreeSpace &) = delete;
 };
 
 class RestoreSource : public ::testing::Test {
