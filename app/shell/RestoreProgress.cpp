@@ -65,6 +65,19 @@ BackupOutcome prepareRestoreShowingProgress(const DatabaseBackup &files, const Q
         }
         finished.store(true);
     });
+    // However this function is left, the working thread is asked to stop and joined first: it
+    // uses this function's variables.
+    struct StopAndJoin {
+        std::thread &worker;
+        SharedProgress &progress;
+        ~StopAndJoin()
+        {
+            if (worker.joinable()) {
+                progress.cancel();
+                worker.join();
+            }
+        }
+    } stopAndJoin{worker, progress};
 
     QTimer show;
     show.setInterval(ShowEvery);
