@@ -17,7 +17,6 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
-#include "platform/db/TextCompare.h"
 #include "platform/ui/BusyPointer.h"
 #include "platform/ui/ConfirmAnswer.h"
 #include "platform/ui/TypeAheadComboBox.h"
@@ -93,11 +92,8 @@ bool OrderDetail::keepsChosenCustomer(const QString &typed) const
     if (row < 0 || typed.trimmed().isEmpty())
         return false;
     // A whole name names exactly the customers filed under it: she stays only if she is one of
-    // them ("Adams, Ann" is not "Adams, Anne", whose name it begins). A text that is nobody's
-    // whole name keeps her when it begins hers.
-    if (m_customer->findWhole(typed) >= 0)
-        return m_customer->findWhole(typed, row) == row;
-    return db::beginsWithTyped(m_customerList->item(row)->text(), typed);
+    // them. A text that is nobody's whole name keeps her when it begins hers.
+    return m_customer->entryNamedBy(typed, row) == row;
 }
 
 QString OrderDetail::customerNamedBy(const QString &typed)

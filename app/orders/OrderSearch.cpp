@@ -127,6 +127,7 @@ OrderSearch::OrderSearch(QWidget *parent) : QDialog(parent)
     connect(m_close, &QPushButton::clicked, this, &OrderSearch::cmdClose_Click);
     connect(m_help, &QPushButton::clicked, this, &OrderSearch::cmdHelp_Click);
     m_checks->addCommand(*m_findCustomer, [this] { cmdCustomer_Click(); });
+    connect(m_customer, &ui::TypeAheadComboBox::entryPicked, this, [this](int row) { m_chosenCustomerRow = row; });
     m_checks->addCommand(*m_verifyProduct, [this] { cmdProduct_Click(); });
     for (QWidget *box : std::initializer_list<QWidget *>{m_orderCode, m_productNumber, m_customer})
         box->installEventFilter(this);  // Enter searches (verifies, in the product number)
@@ -407,6 +408,7 @@ void OrderSearch::Order_Clear()
     selectCurrentCampaign();
     m_customer->setCurrentIndex(-1);
     m_customer->clearEditText();
+    m_chosenCustomerRow = -1;
     for (QLineEdit *box : {m_customerNumber, m_orderCode, m_product, m_productNumber})
         box->clear();
     m_rows->setText(QStringLiteral("0"));
@@ -426,7 +428,8 @@ void OrderSearch::cmdMenu_Click(int index)
 
 void OrderSearch::cboCustomer_LostFocus()
 {
-    const int found = m_customer->findPrefix(m_customer->currentText());
+    const int found = m_customer->entryNamedBy(m_customer->currentText(), m_chosenCustomerRow);
+    m_chosenCustomerRow = found;
     m_customerNumber->setText(found < 0 ? QStringLiteral("0")
                                         : QString::number(m_customerList->item(found)->data(Qt::UserRole).toInt()));
 }
@@ -439,6 +442,12 @@ void OrderSearch::cmdCustomer_Click()
         ui::setDefaultPointer();
         m_customer->setEditText(shell::gCustomer().FileBy);
         m_customerNumber->setText(shell::gCustomer().Id.trimmed());
+        // Her row: she stays when the box is left under her name.
+        m_chosenCustomerRow = -1;
+        for (int row = 0; row < m_customerList->count() && m_chosenCustomerRow < 0; ++row) {
+            if (QString::number(m_customerList->item(row)->data(Qt::UserRole).toInt()) == m_customerNumber->text())
+                m_chosenCustomerRow = row;
+        }
     });
 }
 

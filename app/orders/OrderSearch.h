@@ -90,6 +90,7 @@ private:
     ui::TypeAheadComboBox *m_customer = nullptr;
     QListWidget *m_customerList = nullptr;
     QLineEdit *m_customerNumber = nullptr;
+    int m_chosenCustomerRow = -1;  // the customer picked or found, by her row: namesakes differ only there
     QPushButton *m_findCustomer = nullptr;
     QLineEdit *m_productNumber = nullptr;
     QLineEdit *m_product = nullptr;

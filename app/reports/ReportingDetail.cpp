@@ -222,6 +222,7 @@ void ReportingDetail::formLoad()
     shell::GetSystemInfo(gPreference());
     shell::LoadCampaignList(*m_campaign);
     shell::LoadCampaignList(*m_campaign2);
+    m_pickedCustomerRow = -1;
     shell::LoadCustomerList(*m_customerList, *m_customer);
     if (m_customer->count() > 0)
         m_customer->setCurrentIndex(0);

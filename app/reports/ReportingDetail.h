@@ -91,6 +91,7 @@ private:
     QWidget *m_customerPanel = nullptr;
     ui::TypeAheadComboBox *m_customer = nullptr;
     QListWidget *m_customerList = nullptr;
+    int m_pickedCustomerRow = -1;  // the entry picked in the box: namesakes differ only by their row
     QWidget *m_productPanel = nullptr;
     QLineEdit *m_productId = nullptr;
     QLineEdit *m_productName = nullptr;

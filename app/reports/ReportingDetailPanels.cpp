@@ -35,6 +35,10 @@ void ReportingDetail::buildHiddenPanels(QWidget *area)
     customers->addWidget(m_customerList);
     customers->addWidget(admin::named(new QGroupBox(QStringLiteral("Frame1"), m_customerPanel), "frameNone"));
     connect(m_customer, &QComboBox::editTextChanged, this, [this] { selectCustomerFromCombo(); });
+    connect(m_customer, &ui::TypeAheadComboBox::entryPicked, this, [this](int row) {
+        m_pickedCustomerRow = row;
+        selectCustomerFromCombo();
+    });
 
     m_productPanel = admin::named(new QWidget(area), "picProduct");
     auto *product = new QGridLayout(m_productPanel);
@@ -71,7 +75,7 @@ void ReportingDetail::buildHiddenPanels(QWidget *area)
 
 void ReportingDetail::selectCustomerFromCombo()
 {
-    const int match = m_customer->findPrefix(m_customer->currentText());
+    const int match = m_customer->entryNamedBy(m_customer->currentText(), m_pickedCustomerRow);
     m_customerList->setCurrentRow(match);
 }
 

@@ -79,6 +79,21 @@ int TypeAheadComboBox::findWhole(const QString &text, int from) const
                    [](QStringView key, const QString &wanted) { return key.trimmed() == wanted; });
 }
 
+int TypeAheadComboBox::entryNamedBy(const QString &text, int chosen) const
+{
+    if (QStringView(text).trimmed().isEmpty())
+        return -1;
+    if (chosen >= count())
+        chosen = -1;
+    // "Adams, Ann" is not "Adams, Anne", whose name it begins.
+    const int whole = findWhole(text);
+    if (whole >= 0)
+        return chosen >= 0 && findWhole(text, chosen) == chosen ? chosen : whole;
+    if (chosen >= 0 && db::beginsWithTyped(itemText(chosen), text))
+        return chosen;
+    return findPrefix(text);
+}
+
 void TypeAheadComboBox::completeText()
 {
     const QString typed = lineEdit()->text();

@@ -41,6 +41,12 @@ public:
     /// The first entry from `from` on whose whole text is `text` by the same rule (blanks around
     /// either aside), or -1; a blank text finds nothing.
     int findWhole(const QString &text, int from = 0) const;
+    /// The entry `text` names when the user leaves it, `chosen` being the entry chosen before
+    /// (picked, or otherwise known to be the one; -1 for none). A text that is entries' whole text
+    /// names exactly those: `chosen` when she is one of them, else the first. A text that is no
+    /// entry's whole text keeps `chosen` when it begins hers, else it is the first entry it begins
+    /// (findPrefix), or -1.
+    int entryNamedBy(const QString &text, int chosen = -1) const;
 
     /// Runs the completion on the current text and caret, as typing does.
     void completeText();

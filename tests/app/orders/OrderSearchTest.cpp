@@ -1,5 +1,6 @@
 #include "OrderScreenTest.h"
 
+#include <QAbstractItemView>
 #include <QTableWidgetSelectionRange>
 
 #include "app/orders/OrderSearch.h"
@@ -215,5 +216,58 @@ TEST_F(OrderSearchTest, anUnknownCustomerFindsNothingAndAMissingOrderNamesTheCam
         flush();
         const QStringList told = c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList();
         EXPECT_EQ(messages(), told);
+    }
+}
+
+TEST_F(OrderSearchTest, aNamesakePickedOrAWholeNameTypedSearchesThatCustomersOrders)
+{
+    // A second "Adams, Ann" (6) listed after the first (2); "Straße" (8), whose whole name
+    // "strasse" also begins "Strasse, Al" (7).
+    CustomerFixture::addCustomer(6, QStringLiteral("Adams, Ann"));
+    CustomerFixture::addCustomer(7, QStringLiteral("Strasse, Al"));
+    CustomerFixture::addCustomer(8, QString::fromUtf8("Straße"));
+    for (const qint64 customer : {6, 7, 8})
+        OrderFixture::addOrder({20 + customer, customer, QStringLiteral("2005-01")});
+    struct Case {
+        const char *name;
+        int pick;           // the entry chosen first in the list (-1 none)
+        bool fromOpenList;  // chosen in the open list, else stepped to with the arrow keys
+        const char *typed;  // then put in the box (nullptr: left as picked)
+        const char *found;  // the order found
+    };
+    const Case cases[] = {
+        {"second namesake stepped to", 1, false, nullptr, "26"},
+        {"second namesake picked in the open list", 1, true, nullptr, "26"},
+        {"her whole name typed again", 1, false, "  adams, ANN", "26"},
+        {"a prefix of her name", 1, true, "Adams, A", "26"},
+        {"another's whole name typed", 1, false, "Brown, Bea", "11"},
+        {"a whole name that begins a longer one", -1, false, "strasse", "28"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        thenOnModal([&](QDialog &search) {
+            QComboBox &customer = list(search, "cboCustomer");
+            ASSERT_EQ(customer.itemText(1), u"Adams, Ann");
+            customer.setFocus();
+            if (c.pick >= 0 && c.fromOpenList) {
+                customer.showPopup();
+                QAbstractItemView &entries = *customer.view();
+                entries.setCurrentIndex(entries.model()->index(c.pick, 0));
+                QTest::keyClick(&entries, Qt::Key_Return);
+                search.activateWindow();
+                activate();
+                customer.setFocus(Qt::PopupFocusReason);
+            } else {
+                for (int step = 0; step < 3 && customer.currentIndex() < c.pick; ++step)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            }
+            flush();
+            ASSERT_EQ(customer.currentIndex(), c.pick);
+            if (c.typed)
+                customer.setEditText(QString::fromUtf8(c.typed));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(column(search, 0), QStringList{QLatin1String(c.found)});
+        });
+        cOrder_Load(QStringLiteral("Find"));
     }
 }

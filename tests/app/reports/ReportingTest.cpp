@@ -6,11 +6,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <filesystem>
 
@@ -531,3 +533,39 @@ TEST_F(Reporting, theDashboardLinkOpensTheScreenModelessly)
 }
 
 } // namespace
+
+TEST_F(Reporting, theCustomerBoxKeepsTheNamesakeSteppedToAndAWholeNameNamesItsCustomer)
+{
+    // A second "Adams, Ann" (23) listed after the first (21), and "Adams, Anne" (24).
+    addCustomer({.id = 23, .fileBy = QStringLiteral("Adams, Ann"), .last = QStringLiteral("Adams")});
+    addCustomer({.id = 24, .fileBy = QStringLiteral("Adams, Anne"), .last = QStringLiteral("Adams")});
+    struct Case {
+        const char *name;
+        bool stepped;       // the second namesake stepped to with the arrow keys first
+        const char *typed;  // then put in the box (nullptr: left as stepped to)
+        int customer;       // the customer the box names
+    };
+    const Case cases[] = {
+        {"second namesake stepped to", true, nullptr, 23},
+        {"her whole name typed again", true, "  adams, ANN", 23},
+        {"a prefix of her name", true, "Adams, A", 23},
+        {"another's whole name typed", true, "Adams, Anne", 24},
+        {"a whole name that begins a longer one", false, "adams, ann", 21},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = openScreen();
+        auto &customer = control<QComboBox>(*screen, "cboCustomer");
+        const auto &numbers = control<QListWidget>(*screen, "listcustomer");
+        ASSERT_EQ(customer.currentIndex(), 0);
+        ASSERT_EQ(customer.itemText(1), u"Adams, Ann");
+        if (c.stepped) {
+            QTest::keyClick(&customer, Qt::Key_Down);
+            ASSERT_EQ(customer.currentIndex(), 1);
+        }
+        if (c.typed)
+            customer.setEditText(QString::fromUtf8(c.typed));
+        const QListWidgetItem *named = numbers.currentItem();
+        EXPECT_EQ(named ? named->data(Qt::UserRole).toInt() : -1, c.customer);
+    }
+}

@@ -116,6 +116,28 @@ TEST(TypeAheadSearchRule, aWholeNameFindsOnlyTheEntriesItIsNotThoseItBegins)
     }
 }
 
+TEST(TypeAheadSearchRule, theEntryATextNamesKeepsTheChosenOneOnlyWhenTheTextStillNamesHer)
+{
+    TypeAheadComboBox box;
+    box.addItems({QStringLiteral("Adams, Ann"), QStringLiteral("Adams, Ann"), QStringLiteral("Adams, Anne"),
+                  QStringLiteral("Roy, Lucie"), QStringLiteral("Roy, Luc")});
+    struct Case {
+        const char16_t *text;
+        int chosen;
+        int named;
+    };
+    for (const Case &c : {Case{u"Adams, Ann", 1, 1}, Case{u" adams, ANN", 1, 1}, Case{u"Adams, Ann", -1, 0},
+                          Case{u"Adams, Ann", 2, 0},   // her name begins with it, but it is theirs whole
+                          Case{u"adams, a", 1, 1},     // nobody's whole name: begins hers
+                          Case{u"adams, a", 3, 0},     // begins nothing of hers: the first it begins
+                          Case{u"roy, luc", -1, 4},    // whole before "Roy, Lucie", listed first
+                          Case{u"roy, luc", 3, 4}, Case{u"Adams, Anne", 1, 2}, Case{u"zz", 1, -1},
+                          Case{u"  ", 1, -1}, Case{u"Adams, Ann", 7, 0}}) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString() + " chosen " + std::to_string(c.chosen));
+        EXPECT_EQ(box.entryNamedBy(QString::fromUtf16(c.text), c.chosen), c.named);
+    }
+}
+
 TEST(TypeAheadSearchRule, completionPutsTheCaretAfterWhatWasTyped)
 {
     TypeAheadComboBox box;
