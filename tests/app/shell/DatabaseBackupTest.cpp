@@ -103,6 +103,18 @@ protected:
         setRepName(QStringLiteral("Zoé L'Heureux"));
     }
 
+    /// Starts the test writer program, a second program on this data folder's database, with
+    /// `options` before the database's path; its errors go to this program's.
+    static void startWriter(QProcess &writer, QStringList options = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DORVANTA_DB_PASSWORD"),
+                           QString::fromUtf8(DataLocation::databasePassword()));
+        writer.setProcessEnvironment(environment);
+        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        writer.start(QStringLiteral(DORVANTA_TEST_WRITER), options << DataLocation::databasePath());
+    }
+
     DataFolder folder;
     QTemporaryDir target;
     DatabaseBackup backup = DatabaseBackup::forProgram();
@@ -201,11 +213,7 @@ TEST_F(DatabaseBackupTest, fiftyBackupsWhileAnotherProgramCommitsAreAllWhole)
 {
     closeDatabase();
     QProcess writer;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DORVANTA_DB_PASSWORD"), QString::fromUtf8(DataLocation::databasePassword()));
-    writer.setProcessEnvironment(environment);
-    writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    writer.start(QStringLiteral(DORVANTA_TEST_WRITER), {DataLocation::databasePath()});
+    startWriter(writer);
     ASSERT_TRUE(writer.waitForStarted(30000));
     // The number of the writer's last commit, once it committed again since `seen`.
     qlonglong last = 0;
@@ -257,11 +265,7 @@ TEST_F(DatabaseBackupTest, aProgramWaitingForAnotherProgramsWriteLockSleepsMostO
 {
     closeDatabase();
     QProcess holder;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DORVANTA_DB_PASSWORD"), QString::fromUtf8(DataLocation::databasePassword()));
-    holder.setProcessEnvironment(environment);
-    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    holder.start(QStringLiteral(DORVANTA_TEST_WRITER), {QStringLiteral("--hold"), DataLocation::databasePath()});
+    startWriter(holder, {QStringLiteral("--hold")});
     ASSERT_TRUE(holder.waitForStarted(30000));
     while (!holder.canReadLine())
         ASSERT_TRUE(holder.waitForReadyRead(30000)) << "the other program took no lock";
