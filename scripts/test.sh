@@ -109,13 +109,9 @@ cmake --build build -j "$jobs"
 # Every object must have read SQLCipher's header: a machine with the plain SQLite header hides a
 # target that forgot SQLCipher's include folder, and a fresh machine then cannot build.
 scripts/check-engine-header.sh build
-# No header opens an anonymous namespace: every unit that includes it would get a copy of its own.
-# (GCC's -Wsubobject-linkage warned of it, but the unity build has to turn that warning off:
-# cmake/DorvantaUnity.cmake.)
-if grep -rlE --include='*.h' '^[[:space:]]*namespace[[:space:]]*\{' app platform pdf_converter report_engine tests bench fuzz; then
-    echo "these headers open an anonymous namespace" >&2
-    exit 1
-fi
+# No header opens an anonymous namespace: every unit that includes it would get a copy of its own
+# (the unity build turns off GCC's warning of it; the script says more).
+scripts/check-headers.sh
 step_done "normal build"
 run_tests build env DORVANTA_TEST_PRINT_SKIP="the normal run has no printer; the sanitizer run prints through a private scheduler"
 step_done "normal tests"
