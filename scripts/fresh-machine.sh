@@ -22,9 +22,10 @@
 #
 # The script removes only a chroot it made itself: it marks the folder it makes (a file
 # .fresh-machine-root at its top) and refuses, saying why and touching nothing, a FRESH_ROOT that is
-# not empty and carries no mark (a checkout, someone's files, a chroot made otherwise), --new or
-# not. A lock file beside the chroot (FRESH_ROOT.lock) lets one run use a chroot at a time: a second
-# run on the same FRESH_ROOT refuses at once while the first, or anything it started, still runs.
+# not empty and carries no mark (a checkout, someone's files, a chroot made otherwise) or that
+# something is mounted on (empty or not: the script would unmount it), --new or not. A lock file
+# beside the chroot (FRESH_ROOT.lock) lets one run use a chroot at a time: a second run on the same
+# FRESH_ROOT refuses at once while the first, or anything it started, still runs.
 #
 # Only the committed HEAD is cloned: uncommitted changes are not in the run. The host's /proc, /sys
 # and /dev are bound into the chroot while the command runs and unmounted when the script ends,
@@ -127,6 +128,8 @@ root_refusal() {
         [ -d "$(dirname "$ROOT")" ] || echo "the folder that would hold it does not exist"
     elif [ ! -d "$ROOT" ]; then
         echo "it is not a folder"
+    elif mountpoint -q "$ROOT"; then
+        echo "something is mounted on it, which this script never does (it mounts only inside its chroot)"
     elif [ -f "$ROOT/$MARKER" ] || [ -z "$(ls -A "$ROOT")" ]; then
         :
     elif [ -e "$ROOT/.git" ]; then
@@ -167,12 +170,15 @@ unmount_all() {
 command_pid=""
 # shellcheck disable=SC2317 # run at the end, through private_dir_on_exit
 finish() {
-    if [ -n "$command_pid" ] && kill -0 "$command_pid" 2>/dev/null; then
+    if [ -n "$command_pid" ] &&
+        { kill -0 -- "-$command_pid" 2>/dev/null || kill -0 "$command_pid" 2>/dev/null; }; then
         # Interrupted: the command and everything it started inside the chroot end first, so
-        # nothing holds the mounts.
+        # nothing holds the mounts. Its first process may end at once while what it started still
+        # cleans up after itself (a print scheduler's or X session's folders): every process of its
+        # group gets up to 10 s to end before the rest is killed.
         kill -TERM -- "-$command_pid" 2>/dev/null || kill -TERM "$command_pid" 2>/dev/null
         for _ in $(seq 50); do
-            kill -0 "$command_pid" 2>/dev/null || break
+            kill -0 -- "-$command_pid" 2>/dev/null || kill -0 "$command_pid" 2>/dev/null || break
             sleep 0.2
         done
         kill -KILL -- "-$command_pid" 2>/dev/null

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # scripts/fresh-machine.sh tried on scratch folders only: which folders it removes or refuses, two
-# runs on one chroot at once, and the processors it pins its command to.
+# runs on one chroot at once, an interrupted run, and the processors it pins its command to.
 #
 #     tests/scripts/fresh-machine-safety.sh [path/to/fresh-machine.sh]
 #
 # debootstrap, mount, umount, chroot and id are stand-ins on the PATH, so no root, network or real
 # chroot is needed and nothing is mounted: the stand-in debootstrap makes the few files the script
 # looks for, the stand-in chroot notes the processors the command would run on and, when told, holds
-# the command until the test lets it go. Everything happens in a temporary folder the test makes and
+# the command until the test lets it go or runs a command of the test's instead. Only the check of a
+# FRESH_ROOT that something is mounted on mounts a real (empty, in-memory) file system, in a mount
+# namespace of its own that ends with the check; it is skipped where none can be made. Everything happens in a temporary folder the test makes and
 # removes; every FRESH_ROOT given to the script lies inside it, and the script's checkout is a
 # scratch repository there too. One line per check; the test fails if any check fails.
 # The checks below hand eval their conditions in single quotes, to be expanded when they run.
@@ -50,6 +52,10 @@ cat >"$stubs/chroot" <<'STUB'
 #!/usr/bin/env bash
 # The processors this process may run on, as the command in the chroot would inherit them.
 echo "chroot $1 cpus=$(awk '/^Cpus_allowed_list:/ { print $2 }' /proc/self/status)" >>"$STUB_CALLS"
+if [ -n "${STUB_COMMAND:-}" ]; then
+    # Runs the test's command here instead, telling it who the script is (this stand-in's parent).
+    STUB_SCRIPT_PID=$PPID exec bash "$STUB_COMMAND"
+fi
 if [ -n "${STUB_HOLD:-}" ]; then
     # Leaves a note in the clone, says it is running, and waits for the test's word.
     touch "$1/root/project/first-run-was-here"
@@ -64,6 +70,8 @@ STUB
 cat >"$stubs/umount" <<'STUB'
 #!/usr/bin/env bash
 echo "umount $*" >>"$STUB_CALLS"
+# Told to, the real one unmounts (only ever inside a mount namespace of the test's own).
+[ -z "${STUB_UMOUNT:-}" ] || exec "$STUB_UMOUNT" "$@"
 STUB
 cat >"$stubs/id" <<'STUB'
 #!/usr/bin/env bash
@@ -206,6 +214,72 @@ wait "$holder_pid"
 holder_pid=""
 run_fresh after "$checkout" "$made" "$script" true
 check "a run after the first ended: goes ahead" [ "$status" -eq 0 ]
+
+# A run told to end (TERM): the command's first process ends at once, but what it started gets the
+# time to clean up after itself, as the print scheduler and the X session do, before the script ends.
+term_command=$scratch/term-command
+cat >"$term_command" <<'COMMAND'
+(
+    trap 'sleep 1; echo cleaned >"$STUB_CLEANED"; exit 0' TERM
+    sleep 1000 &
+    echo "ready $STUB_SCRIPT_PID" >"$STUB_HOLD/ready"
+    wait "$!"
+) &
+wait
+COMMAND
+cleaned=$scratch/cleaned
+(
+    STUB_HOLD=$hold STUB_COMMAND=$term_command STUB_CLEANED=$cleaned
+    export STUB_HOLD STUB_COMMAND STUB_CLEANED
+    run_fresh term "$checkout" "$made" "$script" true
+    echo "ended $status" >&7
+) &
+holder_pid=$!
+read -r word script_pid <&7
+last_run=term
+if [ "$word" = ready ]; then
+    kill -TERM "$script_pid"
+    read -r word term_status <&7
+    check "a run told to end: ends with TERM's status" [ "$term_status" = 143 ]
+    check "a run told to end: what its command started cleaned up before the script ended" [ -f "$cleaned" ]
+else
+    check "the run to be told to end reaches its command" false
+fi
+wait "$holder_pid"
+holder_pid=""
+
+# An empty folder that something is mounted on: refused, still mounted, nothing unmounted. The
+# mount lives in a mount namespace of the check's own (as root, or as a user mapped to root), and
+# the stand-in umount hands on to the real one.
+real_mount=$(command -v mount)
+real_umount=$(command -v umount)
+namespace=()
+if unshare --mount --propagation private true 2>/dev/null; then
+    namespace=(unshare --mount --propagation private)
+elif unshare --map-root-user --mount --propagation private true 2>/dev/null; then
+    namespace=(unshare --map-root-user --mount --propagation private)
+fi
+mounted=$scratch/mount-point
+mkdir "$mounted"
+if [ ${#namespace[@]} -gt 0 ] && [ -n "$real_mount" ] && [ -n "$real_umount" ]; then
+    run_fresh mount-point "$checkout" "$mounted" env STUB_UMOUNT="$real_umount" "${namespace[@]}" bash -c '
+        root=$1 real_mount=$2
+        shift 2
+        "$real_mount" -t tmpfs -o size=1m,mode=0700 fresh-machine-safety "$root" ||
+            { echo "could not mount $root" >&2; exit 99; }
+        "$@"
+        status=$?
+        # Seen from inside the namespace, before it ends with its mount.
+        if mountpoint -q "$root" && [ -z "$(ls -A "$root")" ]; then echo intact >"$root.intact"; fi
+        exit "$status"' mount-point "$mounted" "$real_mount" "$script" --new true
+    check "an empty mount point: refused with a reason" \
+        eval '[ "$status" -eq 1 ] && grep -q "mounted on it" "$scratch/mount-point.err"'
+    check "an empty mount point: still mounted and empty" [ -f "$mounted.intact" ]
+    check "an empty mount point: nothing made, unmounted or run" \
+        eval 'nothing_called mount-point && [ -z "$(ls -A "$mounted")" ]'
+else
+    echo "skipped - an empty mount point: no mount namespace can be made here"
+fi
 
 # Processors: --cores N takes N of those the caller may use, and no more than there are.
 expand_cpus() {
