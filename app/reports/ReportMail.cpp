@@ -118,7 +118,16 @@ ReportMail::ReportMail(const QString &fileName)
     // Kept after the program ends: the mail client may read the attachment later, and the user
     // is told where it is when no mail client takes it.
     folder.setAutoRemove(false);
+    m_folder = folder.path();
     m_pdfPath = folder.filePath(fileName);
+}
+
+void ReportMail::discard()
+{
+    if (!m_folder.isEmpty())
+        QDir(m_folder).removeRecursively();
+    m_folder.clear();
+    m_pdfPath.clear();
 }
 
 MailOutcome ReportMail::send(basic::Language language) const

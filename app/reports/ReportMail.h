@@ -48,11 +48,16 @@ public:
     /// A failure the mail program reports later (its exit status) is told then, from the event loop.
     MailOutcome send(basic::Language language) const;
 
+    /// When there is nothing to mail (the print run was cancelled or failed): removes the private
+    /// folder and whatever the run left in it.
+    void discard();
+
     /// Waits up to `milliseconds` for the mail programs still watched to end, handling what they
     /// report; true when none is left (tests).
     static bool waitForMailPrograms(int milliseconds);
 
 private:
+    QString m_folder;
     QString m_pdfPath;
 };
 

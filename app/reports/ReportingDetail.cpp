@@ -327,6 +327,8 @@ void ReportingDetail::cmdSelect_Click()
     ui::setDefaultPointer();
     if (mail && m_lastResult == InvoiceRunResult::Printed)
         mail->send(french ? basic::Language::French : basic::Language::English);
+    else if (mail)
+        mail->discard();
 }
 
 InvoiceRunResult ReportingDetail::printReport(int row, const QString &campaign, InvoiceOutput output,

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -53,6 +54,36 @@ bool hasLine(const QString &text, const QString &pattern)
 {
     return text.contains(QRegularExpression(pattern, QRegularExpression::MultilineOption));
 }
+
+/// Points the temporary folder (TMPDIR) at a private one for the life of a test, so that what the
+/// screen leaves there can be seen, and goes with it.
+class PrivateTempRoot {
+public:
+    PrivateTempRoot() : m_previous(qgetenv("TMPDIR")), m_hadPrevious(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("TMPDIR", m_root.path().toLocal8Bit());
+    }
+    ~PrivateTempRoot()
+    {
+        if (m_hadPrevious)
+            qputenv("TMPDIR", m_previous);
+        else
+            qunsetenv("TMPDIR");
+    }
+    PrivateTempRoot(const PrivateTempRoot &) = delete;
+    PrivateTempRoot &operator=(const PrivateTempRoot &) = delete;
+
+    /// The e-mail folders made in it.
+    QStringList mailFolders() const
+    {
+        return QDir(m_root.path()).entryList({QStringLiteral("dorvanta-mail-*")}, QDir::Dirs | QDir::Hidden);
+    }
+
+private:
+    QTemporaryDir m_root;
+    QByteArray m_previous;
+    bool m_hadPrevious;
+};
 
 // Campaign 2005-01 with orders 11 and 12; order 13 belongs to 2005-02. Rose soap is ordered
 // twice on page 12 (2 + 3); Bath salts once on page 12 and once without a page; Lip balm once
@@ -136,6 +167,7 @@ protected:
     QTemporaryDir dir;
     QString pdf = dir.filePath(QStringLiteral("po.pdf"));
     std::vector<QStringList> launched;
+    PrivateTempRoot temp;
 };
 
 TEST_F(Reporting, thePurchaseOrderSumsEachProductPageAndSourceInBothLanguages)
@@ -418,6 +450,8 @@ TEST_F(Reporting, theProcessingCancelStopsBothReportsAndNothingIsMailed)
         control<QPushButton>(*screen, "cmdSelect").click();
         EXPECT_GT(asked, before) << "report " << row << " asked";
         EXPECT_EQ(screen->lastResult(), InvoiceRunResult::Cancelled) << "report " << row;
+        EXPECT_TRUE(temp.mailFolders().isEmpty())
+            << "report " << row << ": nothing to mail, yet left " << temp.mailFolders().join(QLatin1Char(' ')).toStdString();
     }
     EXPECT_TRUE(launched.empty());
     EXPECT_EQ(ui.count(Kind::Message), 0);
@@ -467,6 +501,7 @@ TEST_F(Reporting, anEMailedDeliveryReportListsTheCampaignsOrders)
     EXPECT_TRUE(hasLine(all, QStringLiteral("Adams, Ann.*\\$672\\.82"))) << all.toStdString();
     EXPECT_TRUE(hasLine(all, QStringLiteral("Baker, Bob.*\\$38\\.32"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("$711.14")));
+    QDir(QFileInfo(launched.front().last()).path()).removeRecursively();  // kept for the mail client: tidy up here
 }
 
 TEST_F(Reporting, theScreenShowsTheOptionsOfTheChosenReportInTheWorkingLanguage)
