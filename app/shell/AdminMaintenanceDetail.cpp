@@ -123,11 +123,14 @@ QString locationProblemText(BackupProblem problem, bool restoring, bool english)
     }
 }
 
-/// The message of a restore source that is no backup of this database; empty for the other
-/// problems.
+/// The message of a restore source that is no backup of this database, or of a restore the user
+/// stopped before it replaced anything; empty for the other problems.
 QString restoreSourceText(BackupProblem problem, bool english)
 {
     switch (problem) {
+    case BackupProblem::Cancelled:
+        return text(english, "The restore was cancelled. The Dorvanta database was not changed.",
+                    "La restauration a été annulée. La base de données Dorvanta n'a pas été modifiée.");
     case BackupProblem::NotAFile:
         return text(english,
                     "The chosen item is not a file but a folder, a device or a pipe, so it cannot be a Dorvanta "
@@ -421,10 +424,6 @@ bool AdminMaintenanceDetail::cmdRestore_Click()
         if (outcome.ok()) {
             keptAs = outcome.keptAs;
             break;
-        }
-        if (outcome.problem == BackupProblem::Cancelled) {
-            ui::setDefaultPointer();
-            return false;
         }
         if (reportFileProblem(outcome, true))
             return false;

@@ -135,6 +135,16 @@ QString missingSchema(db::Connection &connection, const QByteArray &key)
     return QString();
 }
 
+/// Bytes of the database that the header of `connection`'s file describes: its page count (kept
+/// in the encrypted first page, so known only once the key opened it) times its page size.
+qint64 describedSize(db::Connection &connection)
+{
+    const auto number = [&connection](const char *sql, const char *column) {
+        return connection.query(sql).text(QString::fromLatin1(column)).toLongLong();
+    };
+    return number("PRAGMA page_count", "page_count") * number("PRAGMA page_size", "page_size");
+}
+
 /// What a name that is no file stands for, in words.
 QString notAFile(mode_t mode)
 {
@@ -205,6 +215,15 @@ BackupOutcome checkFile(const QString &path, const QByteArray &key, Check check,
         if (!problems.isEmpty())
             return refusal(BackupProblem::Damaged, db::DbError::codeOf(db::ErrorKind::Damaged), shownPath,
                            QStringLiteral("the integrity check found: ") + problems.join(QStringLiteral("; ")));
+        // The engine reads no further than the pages its header counts: whatever was added after
+        // them (zeros, another copy) passes its check, and would become the live file.
+        const qint64 size = QFileInfo(path).size();
+        if (const qint64 described = describedSize(connection); size > described)
+            return refusal(BackupProblem::Damaged, db::DbError::codeOf(db::ErrorKind::Damaged), shownPath,
+                           QStringLiteral("the file (%1 bytes) is longer than the database it holds (%2 bytes): "
+                                          "something was added to its end")
+                               .arg(size)
+                               .arg(described));
         if (check == Check::Complete) {
             if (const QString missing = missingSchema(connection, key); !missing.isEmpty())
                 return refusal(BackupProblem::ForeignDatabase, 0, shownPath,

@@ -460,6 +460,8 @@ TEST_F(DatabaseBackupTest, restoreRefusesADamagedOrForeignFileAndLeavesTheLiveFi
     ASSERT_TRUE(writeFile(dir + QStringLiteral("flipped.mdb"), flipped));
     ASSERT_TRUE(writeFile(dir + QStringLiteral("cut-between-pages.mdb"), good.left(good.size() / pageSize / 2 * pageSize)));
     ASSERT_TRUE(writeFile(dir + QStringLiteral("cut-inside-a-page.mdb"), good.left(good.size() / 2 + 100)));
+    ASSERT_TRUE(writeFile(dir + QStringLiteral("padded.mdb"), good + QByteArray(3 * pageSize, '\0')));
+    ASSERT_TRUE(writeFile(dir + QStringLiteral("twice.mdb"), good + good));
     ASSERT_TRUE(writeFile(dir + QStringLiteral("notes.txt"), "just some notes\n"));
     ASSERT_TRUE(writeFile(dir + QStringLiteral("empty.mdb"), QByteArray()));
     ASSERT_TRUE(fx::writePlainDatabase(dir + QStringLiteral("plain.db"),
@@ -491,6 +493,8 @@ TEST_F(DatabaseBackupTest, restoreRefusesADamagedOrForeignFileAndLeavesTheLiveFi
         {"three flipped bytes in a data page", "flipped.mdb", BackupProblem::Damaged},
         {"a file cut between pages", "cut-between-pages.mdb", BackupProblem::Damaged},
         {"a file cut inside a page", "cut-inside-a-page.mdb", BackupProblem::Damaged},
+        {"whole pages of zeros after the database", "padded.mdb", BackupProblem::Damaged},
+        {"a second copy after the database", "twice.mdb", BackupProblem::Damaged},
         {"another password", "keyed.mdb", BackupProblem::WrongPassword},
         {"another program's database", "plain.db", BackupProblem::ForeignDatabase},
         {"our password, other tables", "other.mdb", BackupProblem::ForeignDatabase},

@@ -450,7 +450,6 @@ TEST_F(Maintenance, restoreShowsItsProgressKeepsHandlingEventsAndCancelChangesNo
     fx::exec("UPDATE system_information SET rep_name = 'After'");
     closeDatabase();
     chooseFile(target.path() + QStringLiteral("/dorvanta.mdb"));
-    const QByteArray before = liveHash();
 
     // As after a program that was asked to end (the start-up tests do): a nested event loop started
     // now would return at once, so the screen's events must still be handled some other way.
@@ -464,18 +463,30 @@ TEST_F(Maintenance, restoreShowsItsProgressKeepsHandlingEventsAndCancelChangesNo
     });
     timer.start();
 
-    // Cancelled: no message, no end of the program, the database unchanged.
-    ui.clear();
-    ui.queueConfirmAnswer(true);
-    ui.queueProgressCancel(0);
-    EXPECT_FALSE(screen.cmdRestore_Click());
-    EXPECT_EQ(count(ScriptedUiService::Kind::Progress), 1);
-    EXPECT_TRUE(messages().isEmpty());
-    EXPECT_EQ(count(ScriptedUiService::Kind::ErrorBox), 0);
-    EXPECT_EQ(programEnds, 0);
-    EXPECT_EQ(liveHash(), before);
-    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("dorvanta*")}, QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("dorvanta.mdb")});
+    // Cancelled: it says so as a refusal does, the program goes on, the database unchanged.
+    struct Cancelled { const char *language; const char *message; };
+    const Cancelled stops[] = {
+        {"english", "The restore was cancelled. The Dorvanta database was not changed."},
+        {"french", "La restauration a été annulée. La base de données Dorvanta n'a pas été modifiée."},
+    };
+    for (const Cancelled &c : stops) {
+        SCOPED_TRACE(c.language);
+        setLanguage(QLatin1String(c.language));
+        closeDatabase();
+        const QByteArray before = liveHash();
+        ui.clear();
+        ui.queueConfirmAnswer(true);
+        ui.queueProgressCancel(0);
+        EXPECT_FALSE(screen.cmdRestore_Click());
+        EXPECT_EQ(count(ScriptedUiService::Kind::Progress), 1);
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);
+        EXPECT_EQ(count(ScriptedUiService::Kind::ErrorBox), 0);
+        EXPECT_EQ(programEnds, 0);
+        EXPECT_EQ(liveHash(), before);
+        EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("dorvanta*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("dorvanta.mdb")});
+    }
 
     struct Case { const char *language; const char *title; const char *copying; const char *cancel; };
     const Case cases[] = {
