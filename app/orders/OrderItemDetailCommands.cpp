@@ -182,9 +182,13 @@ bool OrderItemDetail::fetchRetypedProduct()
 
 void OrderItemDetail::readyForNextLine()
 {
+    // The focus leaves the second step (its box checked on leaving) before the step is disabled.
+    m_productId->setFocus(Qt::OtherFocusReason);
     showDiscount();
     setLineStepsEnabled(false);
-    m_productId->setFocus(Qt::OtherFocusReason);
+    // The boxes OK checked turned white; disabled, they take the look of the first opening again.
+    for (QLineEdit *box : {m_page, m_price, m_qty, m_gst, m_pst})
+        box->setPalette(QPalette());
 }
 
 bool OrderItemDetail::commitLine()

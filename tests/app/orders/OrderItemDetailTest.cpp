@@ -940,16 +940,17 @@ TEST_F(OrderItemDetailTest, afterALineIsAddedTheClearedScreenLooksAsOnItsFirstOp
     const auto shown = [](QDialog &item) {
         QStringList state;
         for (const char *name : {"txtPage", "txtPrice", "txtQty", "txtGST", "txtPST", "txtDiscount"})
-            state << QString::fromLatin1(name) + (box(item, name).isEnabled() ? u'+' : u'-');
+            state << QString::fromLatin1(name) + (box(item, name).isEnabled() ? u'+' : u'-')
+                         + box(item, name).palette().color(QPalette::Base).name();
         for (const char *name : {"optAdd", "optCredit", "optShort"})
             state << QString::fromLatin1(name) + (option(item, name).isEnabled() ? u'+' : u'-')
                          + (option(item, name).isChecked() ? QStringLiteral("*") : QString());
         const QComboBox &type = list(item, "cboDiscountType");
-        state << QStringLiteral("type %1%2").arg(type.currentIndex()).arg(type.isEnabled() ? u'+' : u'-')
+        state << QStringLiteral("type %1%2").arg(type.currentIndex()).arg(type.isEnabled() ? u"+" : u"-")
               << QStringLiteral("discount '%1'%2")
                      .arg(box(item, "txtDiscount").text())
                      .arg(box(item, "txtDiscount").isReadOnly() ? u"locked" : u"")
-              << QStringLiteral("OK%1").arg(button(item, "cmdOK").isEnabled() ? u'+' : u'-');
+              << QStringLiteral("OK%1").arg(button(item, "cmdOK").isEnabled() ? u"+" : u"-");
         const QWidget *focused = QApplication::focusWidget();
         state << (focused ? focused->objectName() : QString());
         return state.join(u' ');
