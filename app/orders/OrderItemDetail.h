@@ -98,10 +98,11 @@ public:
     /// What mAddProduct reads.
     QString productNumberText() const;
     QString campaignText() const;
-    /// The product number, price, quantity and description all hold text. Otherwise says which
-    /// is missing in the working language (a product without a description in it is to be given
-    /// one on the product screen), puts the focus on that box and marks it; false. Every action
-    /// (add, credit, back order) runs it before anything is written.
+    /// The product number, price, quantity, both rates and description all hold text. Otherwise
+    /// says which is missing in the working language (a rate with its box's own message; a product
+    /// without a description in it is to be given one on the product screen), puts the focus on
+    /// that box and marks it; false. Every action (add, credit, back order) runs it before
+    /// anything is written.
     bool checkRequiredFields();
 
 protected:
@@ -128,7 +129,7 @@ private:
     /// The box's text under its number rule: the price an amount (shown negative on a credit
     /// line), the quantity a whole number the
     /// line can hold, the rates 0 to 100, the discount a percentage (0 to 100) or an amount by its
-    /// type. A blank price or quantity is left to the commit, which needs one.
+    /// type. A blank price, quantity or rate is left to the commit, which needs one.
     bool holdsItsNumber(const QLineEdit &box) const;
     /// An amount discount takes at most the line's gross (price times quantity), a credit line's
     /// as much as a sale's (its price, shown negative, counts without its sign); true while the
@@ -161,6 +162,16 @@ private:
     bool commitShort();
     /// OK without closing: checks and stores the line; true once stored.
     bool commitLine();
+    /// The product of the typed number into gProduct(); true when the campaign holds one.
+    bool fetchByNumber(const QString &number);
+    /// Add mode, a product number retyped since its product was fetched: that product is fetched
+    /// and shown, to be confirmed with OK (false: nothing is to be stored now). A number in no
+    /// product of the campaign is left to the action, except the back order, which opens the
+    /// product search as Retrieve does. True when the action may go on.
+    bool fetchRetypedProduct();
+    /// After a line added in add mode: the cleared screen as on its first opening, steps 2 and 3
+    /// disabled and the customer's default discount shown.
+    void readyForNextLine();
 
     bool m_built = false;        // the screen was built from the line on its first activation
     shell::CloseRule *m_closeRule = nullptr;

@@ -25,6 +25,11 @@ namespace {
 constexpr int PercentageDiscount = 1;  // the discount type list: 0 amount, 1 percentage, 2 per item, 3 none
 constexpr int AmountPerItem = 2;
 
+constexpr const char *ItemRate1English = "Please enter a valid GST/HST amount";
+constexpr const char *ItemRate1French = "S'il vous plaît entrer un montant valide de TPS/TVH.";
+constexpr const char *ItemRate2English = "Please enter a valid PST amount";
+constexpr const char *ItemRate2French = "S'il vous plaît entrer un montant valide de TVQ.";
+
 std::optional<basic::Money> typedNumber(const QLineEdit &box, shell::NumberKind kind)
 {
     return shell::readFieldNumber(box.text(), kind, workingLanguage());
@@ -58,8 +63,10 @@ bool OrderItemDetail::holdsItsNumber(const QLineEdit &box) const
         const std::optional<basic::Money> quantity = typedNumber(box, NumberKind::Count);
         return quantity && *quantity <= basic::Money::fromInteger(OrderAmounts::LargestQuantity);
     }
-    if (&box == m_gst || &box == m_pst)
-        return typedNumber(box, NumberKind::Rate).has_value();
+    if (&box == m_gst || &box == m_pst) {
+        // A blank rate is left to the commit, which needs one: an untaxed line is typed 0.
+        return box.text().trimmed().isEmpty() || typedNumber(box, NumberKind::Rate).has_value();
+    }
     if (&box == m_discount) {
         if (m_discountType->currentIndex() == PercentageDiscount)
             return typedNumber(box, NumberKind::Rate).has_value();
@@ -131,8 +138,7 @@ bool OrderItemDetail::txtDiscount_LostFocus()
 
 bool OrderItemDetail::txtGST_LostFocus()
 {
-    return checkNumber(*m_gst, "0", "Please enter a valid GST/HST amount",
-                       "S'il vous plaît entrer un montant valide de TPS/TVH.");
+    return checkNumber(*m_gst, nullptr, ItemRate1English, ItemRate1French);
 }
 
 bool OrderItemDetail::txtPage_LostFocus()
@@ -148,8 +154,7 @@ bool OrderItemDetail::txtPrice_LostFocus()
 
 bool OrderItemDetail::txtPST_LostFocus()
 {
-    return checkNumber(*m_pst, "0", "Please enter a valid PST amount",
-                       "S'il vous plaît entrer un montant valide de TVQ.");
+    return checkNumber(*m_pst, nullptr, ItemRate2English, ItemRate2French);
 }
 
 bool OrderItemDetail::txtQty_LostFocus()
@@ -175,6 +180,11 @@ bool OrderItemDetail::checkRequiredFields()
         return refuseBox(*m_price, "Please enter a valid price.", "S'il vous plaît entrer un prix valide.");
     if (blank(m_qty))
         return refuseBox(*m_qty, "Please enter a valid quantity.", "Veuillez entrer une quantité valide.");
+    // A hidden rate (its tax off) holds 0; a shown one emptied is no rate at all.
+    if (blank(m_gst))
+        return refuseBox(*m_gst, ItemRate1English, ItemRate1French);
+    if (blank(m_pst))
+        return refuseBox(*m_pst, ItemRate2English, ItemRate2French);
     // The line shows the product's description in the working language; a product imported with
     // the other language's only has none to show.
     if (blank(m_product)) {

@@ -19,6 +19,7 @@
 #include "app/shell/CloseRule.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/OnLineHelpFunctions.h"
+#include "platform/basic/Format.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/BusyPointer.h"
 
@@ -51,20 +52,26 @@ void OrderItemDetail::showRetrievedProduct()
     m_qty->selectAll();
 }
 
-void OrderItemDetail::lookupByNumber(const QString &number)
+bool OrderItemDetail::fetchByNumber(const QString &number)
 {
     ProductObject &product = gProduct();
     product.Id = number;
     product.Key = QStringLiteral("na");
     product.CampaignNumber = m_campaign->currentText();
     BusinessServicesLayer().busGetItem(product, QStringLiteral("ID"));
-    if (searchChoseProduct(product)) {
+    return searchChoseProduct(product);
+}
+
+void OrderItemDetail::lookupByNumber(const QString &number)
+{
+    if (fetchByNumber(number)) {
         showRetrievedProduct();
         ui::setDefaultPointer();
         return;
     }
     // Not in this campaign: the product search opens for that number and campaign.
     ui::setDefaultPointer();
+    ProductObject &product = gProduct();
     product.Id = number;
     product.CampaignNumber = m_campaign->currentText();
     products::cProduct_Find(product);
@@ -148,26 +155,72 @@ bool OrderItemDetail::commitShort()
     return true;
 }
 
+bool OrderItemDetail::fetchRetypedProduct()
+{
+    const QString number = m_productId->text().trimmed();
+    if (isUpdateMode() || !isProductNumber(number)
+        || basic::sixDigitProductNumber(number) == basic::sixDigitProductNumber(gOrderItem().Product_ID))
+        return true;
+    const bool backOrder = m_short->isChecked();
+    bool found = false;
+    const bool ran = runOrderItemStep("cmdOK_Click", [this, &number, &found, backOrder] {
+        ui::setBusyPointer();
+        gProduct().Clear();
+        if (backOrder) {
+            lookupByNumber(number);
+            return;
+        }
+        found = fetchByNumber(number);
+        if (found)
+            showRetrievedProduct();
+    });
+    ui::setDefaultPointer();
+    // Add and credit: a number in no product of the campaign offers the product screen at the
+    // commit, which stores nothing either.
+    return ran && !backOrder && !found;
+}
+
+void OrderItemDetail::readyForNextLine()
+{
+    // The focus leaves the second step (its box checked on leaving) before the step is disabled.
+    m_productId->setFocus(Qt::OtherFocusReason);
+    showDiscount();
+    setLineStepsEnabled(false);
+    // The boxes OK checked turned white; disabled, they take the look of the first opening again.
+    for (QLineEdit *box : {m_page, m_price, m_qty, m_gst, m_pst})
+        box->setPalette(QPalette());
+}
+
 bool OrderItemDetail::commitLine()
 {
+    // OK stores what the screen shows: the product of a number typed since the last retrieval is
+    // fetched and shown first.
+    if (!fetchRetypedProduct())
+        return false;
     // A box that cannot be read would stop the line half written: each says what it expects first.
-    // Every action needs the product, its price, how many and its description.
+    // Every action needs the product, its price, how many, both rates and its description.
     if (!checkDetailFields() || !checkRequiredFields())
         return false;
     gOrderItem().strCredit_flag = QStringLiteral("n");
     bool stored = false;
+    const bool adding = !isUpdateMode();
     if (m_add->isChecked()) {
-        stored = mAddProduct() != LineCommit::Refused;
+        const LineCommit commit = mAddProduct();
+        stored = commit != LineCommit::Refused;
         if (stored)
             m_productId->setFocus(Qt::OtherFocusReason);
+        if (commit == LineCommit::Stored && adding)
+            readyForNextLine();
     } else if (m_short->isChecked()) {
         stored = commitShort();
     } else if (m_credit->isChecked()) {
         gOrderItem().strCredit_flag = QStringLiteral("y");
         const LineCommit commit = mAddProduct();
         stored = commit != LineCommit::Refused;
-        if (commit == LineCommit::Stored && !isUpdateMode())
+        if (commit == LineCommit::Stored && adding) {
             m_add->setChecked(true);  // a credit is chosen line by line: the next line is a sale again
+            readyForNextLine();
+        }
     }
     if (stored)
         m_closeRule->clear();

@@ -383,13 +383,6 @@ void AdminUserPreferenceDetail::txtPostalCode_LostFocus()
     m_postalCode->setText(code);
 }
 
-bool AdminUserPreferenceDetail::refuse(const QString &english, const QString &french)
-{
-    basic::uiService().message(workingLanguageIs("english") ? english : french, basic::MessageIcon::Critical);
-    ui::setDefaultPointer();
-    return false;
-}
-
 // Copies the controls into `into`; false (after its message) when an amount breaks the rule of
 // its kind, the same rule as on leaving the field. Amounts leave in canonical form, so no later
 // reading can take a French "9,975" for 9975.
@@ -401,17 +394,28 @@ bool AdminUserPreferenceDetail::readScreen(PreferenceObject &into)
         const QString canonical = canonicalFieldNumber(text, kind, language);
         return canonical.isEmpty() ? std::nullopt : std::optional<QString>(canonical);
     };
+    // A box refused says its own message and turns red, as on leaving it: the same words every time.
+    const auto refused = [] {
+        ui::setDefaultPointer();
+        return false;
+    };
     into.Tax1_Name = m_tax1Name->text();
     const std::optional<QString> tax1 = amount(*m_tax1Rate, NumberKind::Rate);
-    if (!tax1)
-        return refuse(QStringLiteral("Invalid Tax1"), QStringLiteral("Tax1 invalide"));
+    if (!tax1) {
+        txtTax1Rate_LostFocus();
+        return refused();
+    }
     into.Tax2_Name = m_tax2Name->text();
     const std::optional<QString> tax2 = amount(*m_tax2Rate, NumberKind::Rate);
-    if (!tax2)
-        return refuse(QStringLiteral("Invalid Tax2"), QStringLiteral("Tax2 invalide"));
+    if (!tax2) {
+        txtTax2Rate_LostFocus();
+        return refused();
+    }
     const std::optional<QString> charge = amount(*m_charge, NumberKind::Money);
-    if (!charge)
-        return txtProcessingCharge_LostFocus();  // the box's own message, red box, as on leaving it
+    if (!charge) {
+        txtProcessingCharge_LostFocus();
+        return refused();
+    }
     into.Tax1_Amount = *tax1;
     into.Tax2_Amount = *tax2;
     into.Processing_Charge = *charge;

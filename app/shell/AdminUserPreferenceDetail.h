@@ -34,7 +34,8 @@ class CloseRule;
 /// close box). The rates and the charge follow NumberRules (rates 0-100 with up to three
 /// decimals, the charge an amount), the same rule on leaving a field (warning only; Save first
 /// settles the field the user was in through ui::LeaveChecks, Close and Help check nothing) and
-/// at Save, which refuses with its message and leaves the window open. Save stores the amounts in canonical form, writes everything back but the current
+/// at Save, which refuses with the box's own message (the same as on leaving it, the box turned
+/// red) and leaves the window open. Save stores the amounts in canonical form, writes everything back but the current
 /// campaign (which only the campaign objectives screen changes), refreshes gPreference(),
 /// switches Qt's own dialog texts and the visible screens to the saved language, closes and
 /// announces the change (SettingsChange). A save the data layer refused keeps the window open
@@ -87,7 +88,6 @@ private:
     bool readScreen(PreferenceObject &into);
     /// Save without closing: true once the settings were written.
     bool storeSettings();
-    bool refuse(const QString &english, const QString &french);
     void retranslateScreens();
 
     PreferenceObject m_edit;

@@ -219,9 +219,9 @@ TEST_F(OrderItemDetailTest, fieldChecksFillRefuseAndColourInTheWorkingLanguage)
     };
     const Case cases[] = {
         {"empty discount", "txtDiscount", &orders::OrderItemDetail::txtDiscount_LostFocus, "", "0", nullptr, nullptr},
-        {"empty first rate", "txtGST", &orders::OrderItemDetail::txtGST_LostFocus, " ", "0", nullptr, nullptr},
+        {"empty first rate stays", "txtGST", &orders::OrderItemDetail::txtGST_LostFocus, " ", " ", nullptr, nullptr},
         {"empty page", "txtPage", &orders::OrderItemDetail::txtPage_LostFocus, "", "0", nullptr, nullptr},
-        {"empty second rate", "txtPST", &orders::OrderItemDetail::txtPST_LostFocus, "", "0", nullptr, nullptr},
+        {"empty second rate stays", "txtPST", &orders::OrderItemDetail::txtPST_LostFocus, "", "", nullptr, nullptr},
         {"empty quantity stays", "txtQty", &orders::OrderItemDetail::txtQty_LostFocus, "", "", nullptr, nullptr},
         {"empty price stays", "txtPrice", &orders::OrderItemDetail::txtPrice_LostFocus, "", "", nullptr, nullptr},
         {"price in letters", "txtPrice", &orders::OrderItemDetail::txtPrice_LostFocus, "abc", "abc",
@@ -784,6 +784,10 @@ TEST_F(OrderItemDetailTest, okWithABoxTheLineNeedsEmptySaysWhichAndKeepsTheScree
     const QString noQuantity = QStringLiteral("Please enter a valid quantity.");
     const QString noQuantityFrench = QString::fromUtf8("Veuillez entrer une quantité valide.");
     const QString noPrice = QStringLiteral("Please enter a valid price.");
+    const QString noGst = QStringLiteral("Please enter a valid GST/HST amount");
+    const QString noGstFrench = QString::fromUtf8("S'il vous plaît entrer un montant valide de TPS/TVH.");
+    const QString noPst = QStringLiteral("Please enter a valid PST amount");
+    const QString noPstFrench = QString::fromUtf8("S'il vous plaît entrer un montant valide de TVQ.");
     struct Case {
         const char *name;
         const char *language;
@@ -809,6 +813,11 @@ TEST_F(OrderItemDetailTest, okWithABoxTheLineNeedsEmptySaysWhichAndKeepsTheScree
         {"back order without a quantity", "french", true, nullptr, "optShort", "txtQty", "txtQty", noQuantityFrench},
         {"back order without a description", "french", true, nullptr, "optShort", nullptr, "txtProduct",
          noFrenchDescription},
+        // An emptied rate is no rate: an untaxed line is typed 0.
+        {"no first rate, new line", "english", false, "101", "optAdd", "txtGST", "txtGST", noGst},
+        {"no second rate, credit", "french", false, "101", "optCredit", "txtPST", "txtPST", noPstFrench},
+        {"no second rate, modified line", "english", true, nullptr, "optAdd", "txtPST", "txtPST", noPst},
+        {"no first rate, back order", "french", true, nullptr, "optShort", "txtGST", "txtGST", noGstFrench},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -876,4 +885,89 @@ TEST_F(OrderItemDetailTest, okWithABoxTheLineNeedsEmptySaysWhichAndKeepsTheScree
         EXPECT_TRUE(messages().isEmpty());
     });
     EXPECT_EQ(OrderFixture::linesOf(12), u"103x1");
+}
+
+TEST_F(OrderItemDetailTest, aProductNumberRetypedAfterARetrievalIsFetchedBeforeAnyActionStores)
+{
+    OrderFixture::exec("UPDATE product SET product_catalog_page = '29' WHERE product_key = 102");
+    OrderFixture::exec("UPDATE product SET product_desc = 'Soap (shorted)' WHERE product_key = 101");
+    const auto storedLines = [] {
+        return OrderFixture::texts("SELECT order_no || ':' || product_key || '@' || printf('%g', item_price) AS t "
+                                   "FROM order_item WHERE order_no >= 11 ORDER BY order_no");
+    };
+    for (const char *action : {"optAdd", "optCredit", "optShort"}) {
+        SCOPED_TRACE(action);
+        ui.clear();
+        QString second;  // what the second OK stored
+        onNewLine(11, [&](QDialog &item) {
+            retrieve(item, "101");  // Soap, 10.00, page 12
+            option(item, action).setChecked(true);
+            box(item, "txtProductId").setText(QStringLiteral("102"));
+            button(item, "cmdOK").click();
+            EXPECT_EQ(storedLines(), u"");
+            EXPECT_EQ(box(item, "txtProduct").text(), u"Lotion");
+            EXPECT_EQ(box(item, "txtPrice").text(), u"20.00");
+            EXPECT_EQ(box(item, "txtPage").text(), u"29");
+            EXPECT_TRUE(item.isVisible());
+            EXPECT_TRUE(button(item, "cmdOK").isEnabled());
+            EXPECT_TRUE(option(item, action).isChecked());
+            button(item, "cmdOK").click();  // what the screen shows
+            second = storedLines();
+        });
+        if (std::string(action) == "optShort")
+            EXPECT_TRUE(second.endsWith(u":102@20")) << second.toStdString();
+        else
+            EXPECT_EQ(second, u"11:102@20");
+        OrderFixture::exec("DELETE FROM order_item WHERE order_no >= 11");
+        OrderFixture::exec("DELETE FROM orders WHERE order_no > 11");
+    }
+}
+
+TEST_F(OrderItemDetailTest, afterALineIsAddedTheClearedScreenLooksAsOnItsFirstOpening)
+{
+    struct Case {
+        const char *name;
+        const char *language;
+        const char *type;    // Brown's (4) discount, the customer of order 11
+        const char *amount;
+        const char *action;
+    };
+    const Case cases[] = {
+        {"a percentage, a sale", "english", "1", "5", "optAdd"},
+        {"an amount, a credit", "french", "0", "4", "optCredit"},
+        {"no discount, a sale", "french", "1", "", "optAdd"},
+    };
+    const auto shown = [](QDialog &item) {
+        QStringList state;
+        for (const char *name : {"txtPage", "txtPrice", "txtQty", "txtGST", "txtPST", "txtDiscount"})
+            state << QString::fromLatin1(name) + (box(item, name).isEnabled() ? u'+' : u'-')
+                         + box(item, name).palette().color(QPalette::Base).name();
+        for (const char *name : {"optAdd", "optCredit", "optShort"})
+            state << QString::fromLatin1(name) + (option(item, name).isEnabled() ? u'+' : u'-')
+                         + (option(item, name).isChecked() ? QStringLiteral("*") : QString());
+        const QComboBox &type = list(item, "cboDiscountType");
+        state << QStringLiteral("type %1%2").arg(type.currentIndex()).arg(type.isEnabled() ? u"+" : u"-")
+              << QStringLiteral("discount '%1'%2")
+                     .arg(box(item, "txtDiscount").text())
+                     .arg(box(item, "txtDiscount").isReadOnly() ? u"locked" : u"")
+              << QStringLiteral("OK%1").arg(button(item, "cmdOK").isEnabled() ? u"+" : u"-");
+        const QWidget *focused = QApplication::focusWidget();
+        state << (focused ? focused->objectName() : QString());
+        return state.join(u' ');
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setLanguage(c.language);
+        CustomerFixture::exec("UPDATE customer SET discount_type_id = ?, customer_discount_amt = ? WHERE customer_id = 4",
+                              {QLatin1String(c.type), QLatin1String(c.amount)});
+        onNewLine(11, [&](QDialog &item) {
+            const QString firstOpening = shown(item);
+            retrieve(item, "101");
+            option(item, c.action).setChecked(true);
+            button(item, "cmdOK").click();
+            EXPECT_EQ(OrderFixture::linesOf(11), u"101x1");
+            EXPECT_EQ(shown(item), firstOpening);
+        });
+        CustomerFixture::exec("DELETE FROM order_item WHERE order_no = 11");
+    }
 }

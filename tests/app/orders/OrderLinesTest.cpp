@@ -64,7 +64,7 @@ TEST_F(OrderLinesTest, addStoresEachLineAndKeepsTheItemScreenOpenForTheNext)
             button(item, "cmdOK").click();
             EXPECT_EQ(linesOf(11), u"101x1 102x2");
             EXPECT_EQ(line("item_credit_flag", 11, 102), u"y");
-            EXPECT_TRUE(button(item, "cmdOK").isEnabled());  // a credit leaves OK as it was
+            EXPECT_FALSE(button(item, "cmdOK").isEnabled());  // cleared as after a sale: no product, no OK
             EXPECT_TRUE(option(item, "optAdd").isChecked());  // the next line is a sale unless chosen otherwise
             button(item, "cmdCancel").click();
             reached = true;

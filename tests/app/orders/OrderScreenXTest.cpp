@@ -609,6 +609,78 @@ TEST_F(OrderScreenXTest, aDoubleClickOnALineRightAfterARateOpensTheLineAfterTheA
     }
 }
 
+TEST_F(OrderScreenXTest, aProductNumberRetypedThenOkClickedShowsThatProductAndTheNextOkStoresIt)
+{
+    // Soap (101) retrieved at 10.00, page 12; the number then retyped as Lotion's (102, 20.00,
+    // page 29 or 29F) and OK clicked without Enter: the click takes the focus from the number first.
+    OrderFixture::exec("UPDATE product SET product_catalog_page = '29', product_page_french = '29F' "
+                       "WHERE product_key = 102");
+    struct Case {
+        const char *language;
+        const char *action;
+        const char *shown;  // description, price and page after the first OK
+    };
+    const Case cases[] = {
+        {"english", "optAdd", "Lotion 20.00 29"},
+        {"french", "optCredit", "Lotion douce 20,00 29F"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(c.language);
+        orders::OrderDetail &screen = open(11);
+        QDialog *item = &orders::orderItemDetail();
+        QLineEdit &number = box(*item, "txtProductId");
+        const auto lines = [] {
+            return OrderFixture::texts("SELECT product_key || '@' || printf('%g', item_price) || ' ' || "
+                                       "item_credit_flag AS t FROM order_item WHERE order_no = 11");
+        };
+        QString afterFirstOk;
+        QString storedAfterFirstOk = QStringLiteral("?");
+        bool done = false;
+        whenProduct101TimesTwoTyped(item, [&] {
+            input.click(option(*item, c.action));
+            when("the action and the product number",
+                 [&] { return option(*item, c.action).isChecked(); },
+                 [&] {
+                     input.click(number);
+                     when("the focus in the product number", [&] { return QApplication::focusWidget() == &number; },
+                          [&] {
+                              number.selectAll();
+                              input.type(QStringLiteral("102"));
+                              when("the number retyped", [&] { return number.text() == u"102"; },
+                                   [&] {
+                                       input.click(button(*item, "cmdOK"));
+                                       when("the product fetched",
+                                            [&] { return box(*item, "txtProductId").text() == u"000102"; },
+                                            [&] {
+                                                afterFirstOk = box(*item, "txtProduct").text() + u' '
+                                                               + box(*item, "txtPrice").text() + u' '
+                                                               + box(*item, "txtPage").text();
+                                                storedAfterFirstOk = lines();
+                                                input.click(button(*item, "cmdOK"));
+                                                when("the line stored", [&] { return !lines().isEmpty(); },
+                                                     [&] {
+                                                         done = true;
+                                                         input.key(Qt::Key_Escape);
+                                                     });
+                                            });
+                                   });
+                          });
+                 });
+        });
+        input.click(button(screen, "cmdAddProduct"));
+
+        EXPECT_TRUE(waitFor([&] { return done && !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(storedAfterFirstOk, u"");
+        EXPECT_EQ(afterFirstOk, QString::fromUtf8(c.shown));
+        EXPECT_EQ(lines(), c.action == std::string("optAdd") ? u"102@20 n" : u"102@20 y");
+        m_steps = std::make_unique<QObject>();
+        leave();
+        OrderFixture::exec("DELETE FROM order_item WHERE order_no = 11");
+    }
+    setLanguage("english");
+}
+
 TEST_F(OrderScreenXTest, escPressedWhileOkStoresTheLineIsNoCloseAndAsksNothing)
 {
     orders::OrderDetail &screen = open(11);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "AdminScreenTest.h"
+#include "app/shell/FieldMark.h"
 #include "app/shell/StringTable.h"
 #include "app/shell/AdminMaintenanceDetail.h"
 #include "app/shell/AdminScreens.h"
@@ -206,15 +207,16 @@ TEST_F(Preferences, refusedOrFailedSaveKeepsTheWindowOpenAndTheRow)
 {
     struct Case { const char *name; const char *field; const char *value; const char *message; };
     const Case cases[] = {
-        {"tax 1", "txtTax1Rate", "abc", "Invalid Tax1"},
-        {"tax 2", "txtTax2Rate", "7..5", "Invalid Tax2"},
+        // A refused box says its own message at Save, as on leaving it: one message every time.
+        {"tax 1", "txtTax1Rate", "abc", "Please enter a valid GST/HST rate."},
+        {"tax 2", "txtTax2Rate", "7..5", "Please enter a valid PST rate"},
         // The charge's message is the one of every processing charge, on leaving and at Save.
         {"processing charge", "txtProcessingCharge", "$$", "Please enter a valid processing charge."},
         {"charge with an exponent", "txtProcessingCharge", "1e300", "Please enter a valid processing charge."},
         {"charge with three decimals", "txtProcessingCharge", "2.505", "Please enter a valid processing charge."},
-        {"negative tax rate", "txtTax1Rate", "-5", "Invalid Tax1"},
-        {"rate above 100", "txtTax2Rate", "100.5", "Invalid Tax2"},
-        {"rate with four decimals", "txtTax2Rate", "9.9755", "Invalid Tax2"},
+        {"negative tax rate", "txtTax1Rate", "-5", "Please enter a valid GST/HST rate."},
+        {"rate above 100", "txtTax2Rate", "100.5", "Please enter a valid PST rate"},
+        {"rate with four decimals", "txtTax2Rate", "9.9755", "Please enter a valid PST rate"},
     };
     const QString before = fx::text(SettingsRow);
     AdminUserPreferenceDetail &screen = open();
@@ -227,13 +229,16 @@ TEST_F(Preferences, refusedOrFailedSaveKeepsTheWindowOpenAndTheRow)
         EXPECT_FALSE(screen.cmdSave_Click());
         EXPECT_EQ(messages(), QStringList{QLatin1String(c.message)});
         EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);
+        EXPECT_TRUE(shell::isMarkedInvalid(field));
         EXPECT_TRUE(screen.isVisible());
         EXPECT_EQ(fx::text(SettingsRow), before);
-        // Leaving the field applies the same rule.
+        // Leaving the field applies the same rule, in the same words; so does Save again.
         const bool valid = field.objectName() == u"txtTax1Rate"   ? screen.txtTax1Rate_LostFocus()
                            : field.objectName() == u"txtTax2Rate" ? screen.txtTax2Rate_LostFocus()
                                                                   : screen.txtProcessingCharge_LostFocus();
         EXPECT_FALSE(valid);
+        EXPECT_FALSE(screen.cmdSave_Click());
+        EXPECT_EQ(messages(), QStringList(3, QLatin1String(c.message)));
         field.setText(kept);
     }
 
