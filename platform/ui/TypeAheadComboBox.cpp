@@ -114,6 +114,12 @@ bool TypeAheadComboBox::matches(Rule rule, bool whole, const QString &text, int 
     return index >= 0 && find(rule, whole, text, index) == index;
 }
 
+bool TypeAheadComboBox::beginsAsTyped(QStringView text, QStringView typed)
+{
+    const QStringView wanted = typed.trimmed();
+    return !wanted.isEmpty() && asTypedKey(text).startsWith(asTypedKey(wanted));
+}
+
 int TypeAheadComboBox::findPrefix(const QString &prefix, int from) const
 {
     const int asTyped = find(Rule::AsTyped, false, prefix, from);

@@ -57,6 +57,10 @@ public:
     /// is one of them, else the first; -1 when nothing matches.
     int entryNamedBy(const QString &text, int chosen = -1) const;
 
+    /// True when `text` begins with `typed` as typed (the first rule above): a search that
+    /// finds texts with the accents aside keeps those, when any, so that "Gagné" finds no "Gagne".
+    static bool beginsAsTyped(QStringView text, QStringView typed);
+
     /// Runs the completion on the current text and caret, as typing does.
     void completeText();
 
