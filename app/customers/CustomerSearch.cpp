@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/customers/CustomerCodes.h"
 #include "app/data/CustomerObject.h"
 #include "app/data/CustomerRows.h"
@@ -66,6 +69,18 @@ void fitToCharacters(QLineEdit &box, int characters)
 {
     const QMargins margins = box.textMargins() + box.contentsMargins();
     box.setMinimumWidth(box.fontMetrics().averageCharWidth() * characters + margins.left() + margins.right() + 12);
+}
+
+/// The rows of a filed-as search narrowed to the names that begin with the letters as typed,
+/// when any does: the search finds the names with the accents aside, and "Gagné, Élise" must not
+/// list "Gagne, Elise" too, for Select to take the first row.
+void keepNamesAsTyped(std::vector<CustomerSearchRow> &rows, const QString &typed)
+{
+    const auto asTyped = [&typed](const CustomerSearchRow &row) {
+        return ui::TypeAheadComboBox::beginsAsTyped(row.fileBy.toText(), typed);
+    };
+    if (std::any_of(rows.begin(), rows.end(), asTyped))
+        std::erase_if(rows, [&asTyped](const CustomerSearchRow &row) { return !asTyped(row); });
 }
 
 } // namespace
@@ -225,7 +240,10 @@ void CustomerSearch::Customer_Search()
             value = text;
         }
     }
-    CustomerGrid_Populate(gBusiness().busCustomer_Search(type, value));
+    std::vector<CustomerSearchRow> rows = gBusiness().busCustomer_Search(type, value);
+    if (type == u"file")
+        keepNamesAsTyped(rows, value);
+    CustomerGrid_Populate(rows);
 }
 
 void CustomerSearch::CustomerGrid_Populate(const std::vector<CustomerSearchRow> &rows)

@@ -202,11 +202,13 @@ private:
     QString customerIdAt(int row) const;
     /// The customer the box names on leaving it, selected in the hidden list; empty for none. An
     /// entry picked from the list is that customer; the chosen customer stays while the box shows
-    /// her text. A changed text that is customers' whole name (as the searches fold it) names
-    /// them: she stays if she is one of them, else the first of them. A text that is nobody's
-    /// whole name keeps her when it begins her name, else the first customer it begins.
+    /// her text. A changed text names the customers it matches by the box's rule
+    /// (TypeAheadComboBox::entryNamedBy: as typed, accents included, before the accents aside;
+    /// whole names before the names it begins): she stays if she is one of them, else the first.
     QString customerNamedBy(const QString &typed);
     bool keepsChosenCustomer(const QString &typed) const;
+    /// The customer selected in the hidden list current in the box, under her name as filed.
+    void showCustomerNamed();
     /// `id` is the order's customer from now on, under the text the box shows.
     void rememberChosenCustomer(const QString &id);
     /// Row `row` (-1 for none) current in the box and the hidden list.

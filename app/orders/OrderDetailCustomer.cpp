@@ -60,10 +60,9 @@ bool isExempt(const CustomerObject &customer)
 
 int OrderDetail::lookupCustomer(const QString &name)
 {
-    // A whole name is its customer's (the first of her namesakes) before any longer name it begins.
-    int found = m_customer->findWhole(name);
-    if (found < 0)
-        found = m_customer->findPrefix(name);
+    // A whole name is its customer's (the first of her namesakes) before any longer name it begins,
+    // and a name as typed before one that differs from it only by accents.
+    const int found = m_customer->entryNamedBy(name);
     m_customerList->setCurrentRow(found);
     return found;
 }
@@ -110,6 +109,19 @@ QString OrderDetail::customerNamedBy(const QString &typed)
     }
     const int found = lookupCustomer(typed);
     return found < 0 ? QString() : customerIdAt(found);
+}
+
+void OrderDetail::showCustomerNamed()
+{
+    // Her name as she is filed: a text that found her only with the accents or case aside
+    // ("gagne, elise" for "Gagné, Élise") is not left for another customer's name.
+    const int row = m_customerList->currentRow();
+    if (row < 0)
+        return;
+    selectCustomerRow(row);
+    const QString name = m_customerList->item(row)->text();
+    if (m_customer->currentText() != name)
+        m_customer->setEditText(name);
 }
 
 void OrderDetail::rememberChosenCustomer(const QString &id)
@@ -179,6 +191,7 @@ void OrderDetail::cboCustomer_LostFocus()
                 refuseUnknownCustomer();
             return;
         }
+        showCustomerNamed();
         if (id == m_chosenCustomerId) {
             // The order's own customer: its rates, exemptions and charge stay as the order has them,
             // and the click that left the box goes through unasked.

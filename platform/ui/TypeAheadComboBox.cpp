@@ -7,26 +7,52 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <algorithm>
+#include <tuple>
+
 #include "platform/db/TextCompare.h"
 
 namespace ui {
 
 namespace {
 
-/// The first of `keys` from `from` on that `matches` the search key of `text`, or -1; a blank
-/// text finds nothing.
-template <class Matches>
-int findKey(const std::vector<QString> &keys, const QString &text, int from, Matches matches)
+bool isAscii(QStringView text)
 {
-    const QStringView typed = QStringView(text).trimmed();
-    if (typed.isEmpty())
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+/// The text as the "as typed" rule compares it: case folded, accents kept, and composed, so that
+/// an accent stored apart from its letter is the accented letter typed.
+QString asTypedKey(QStringView text)
+{
+    if (isAscii(text))
+        return text.toString().toLower();
+    return text.toString().normalized(QString::NormalizationForm_C).toCaseFolded();
+}
+
+qsizetype leadingBlanks(QStringView text)
+{
+    qsizetype blanks = 0;
+    while (blanks < text.size() && text[blanks].isSpace())
+        ++blanks;
+    return blanks;
+}
+
+/// How many characters at the start of `text` the typed text stands for as typed (blanks before
+/// it aside): the longest start whose key is that of `typed`, or -1.
+qsizetype asTypedLength(QStringView text, QStringView typed)
+{
+    const QString wanted = asTypedKey(typed.mid(leadingBlanks(typed)));
+    if (wanted.isEmpty())
         return -1;
-    const QString wanted = db::searchKey(typed);
-    for (std::size_t i = std::size_t(std::max(from, 0)); i < keys.size(); ++i) {
-        if (matches(QStringView(keys[i]), wanted))
-            return int(i);
+    if (isAscii(text))  // nothing composes: one character a character
+        return asTypedKey(text.left(wanted.size())) == wanted ? wanted.size() : -1;
+    qsizetype length = -1;
+    for (qsizetype n = 1; n <= text.size(); ++n) {
+        if (asTypedKey(text.left(n)) == wanted)
+            length = n;
     }
-    return -1;
+    return length;
 }
 
 } // namespace
@@ -54,69 +80,111 @@ TypeAheadComboBox::TypeAheadComboBox(QWidget *parent) : QComboBox(parent)
 
 TypeAheadComboBox::~TypeAheadComboBox() = default;
 
-const std::vector<QString> &TypeAheadComboBox::entryKeys() const
+const std::vector<TypeAheadComboBox::EntryKeys> &TypeAheadComboBox::entryKeys() const
 {
     if (!m_keysValid || m_keys.size() != std::size_t(count())) {
         m_keys.clear();
         m_keys.reserve(std::size_t(count()));
-        for (int i = 0; i < count(); ++i)
-            m_keys.push_back(db::searchKey(itemText(i)));
+        for (int i = 0; i < count(); ++i) {
+            const QString text = itemText(i);
+            m_keys.push_back({asTypedKey(text), db::searchKey(text)});
+        }
         m_keysValid = true;
     }
     return m_keys;
 }
 
+int TypeAheadComboBox::find(Rule rule, bool whole, const QString &text, int from) const
+{
+    const QStringView typed = QStringView(text).trimmed();
+    if (typed.isEmpty())
+        return -1;
+    const QString wanted = rule == Rule::AsTyped ? asTypedKey(typed) : db::searchKey(typed);
+    const std::vector<EntryKeys> &keys = entryKeys();
+    for (std::size_t i = std::size_t(std::max(from, 0)); i < keys.size(); ++i) {
+        const QStringView key(rule == Rule::AsTyped ? keys[i].asTyped : keys[i].folded);
+        if (whole ? key.trimmed() == wanted : key.startsWith(wanted))
+            return int(i);
+    }
+    return -1;
+}
+
+bool TypeAheadComboBox::matches(Rule rule, bool whole, const QString &text, int index) const
+{
+    return index >= 0 && find(rule, whole, text, index) == index;
+}
+
+bool TypeAheadComboBox::beginsAsTyped(QStringView text, QStringView typed)
+{
+    const QStringView wanted = typed.trimmed();
+    return !wanted.isEmpty() && asTypedKey(text).startsWith(asTypedKey(wanted));
+}
+
 int TypeAheadComboBox::findPrefix(const QString &prefix, int from) const
 {
-    // The same test as db::beginsWithTyped, on the keys made once.
-    return findKey(entryKeys(), prefix, from,
-                   [](QStringView key, const QString &wanted) { return key.startsWith(wanted); });
+    const int asTyped = find(Rule::AsTyped, false, prefix, from);
+    return asTyped >= 0 ? asTyped : find(Rule::Folded, false, prefix, from);
 }
 
 int TypeAheadComboBox::findWhole(const QString &text, int from) const
 {
-    return findKey(entryKeys(), text, from,
-                   [](QStringView key, const QString &wanted) { return key.trimmed() == wanted; });
+    const int asTyped = find(Rule::AsTyped, true, text, from);
+    return asTyped >= 0 ? asTyped : find(Rule::Folded, true, text, from);
 }
 
 int TypeAheadComboBox::entryNamedBy(const QString &text, int chosen) const
 {
-    if (QStringView(text).trimmed().isEmpty())
-        return -1;
     if (chosen >= count())
         chosen = -1;
-    // "Adams, Ann" is not "Adams, Anne", whose name it begins.
-    const int whole = findWhole(text);
-    if (whole >= 0)
-        return chosen >= 0 && findWhole(text, chosen) == chosen ? chosen : whole;
-    if (chosen >= 0 && db::beginsWithTyped(itemText(chosen), text))
-        return chosen;
-    return findPrefix(text);
+    // "Gagne, Elise" is not "Gagné, Élise" while she is listed; "Adams, Ann" is not "Adams, Anne",
+    // whose name it begins.
+    for (const Rule rule : {Rule::AsTyped, Rule::Folded}) {
+        for (const bool whole : {true, false}) {
+            const int first = find(rule, whole, text, 0);
+            if (first >= 0)
+                return matches(rule, whole, text, chosen) ? chosen : first;
+        }
+    }
+    return -1;
+}
+
+std::pair<int, qsizetype> TypeAheadComboBox::completion(Rule rule, const QString &typed) const
+{
+    // The first entry whose start the typed letters make up whole: "o" begins the "oe" of
+    // "Œuvre" but completes to the first name that begins with the letter o itself.
+    for (int found = find(rule, false, typed, 0); found >= 0; found = find(rule, false, typed, found + 1)) {
+        const QString entry = itemText(found);
+        const qsizetype covered =
+            rule == Rule::AsTyped ? asTypedLength(entry, typed) : db::typedLength(entry, typed);
+        if (covered >= 0)
+            return {found, covered};
+    }
+    return {-1, -1};
 }
 
 void TypeAheadComboBox::completeText()
 {
     const QString typed = lineEdit()->text();
     const int caret = lineEdit()->cursorPosition();
-    // The first entry whose start the typed letters make up whole: "o" begins the "oe" of
-    // "Œuvre" but completes to the first name that begins with the letter o itself.
-    int found = findPrefix(typed);
-    qsizetype covered = -1;
-    for (; found >= 0; found = findPrefix(typed, found + 1)) {
-        covered = db::typedLength(itemText(found), typed);
-        if (covered >= 0)
-            break;
-    }
+    auto [found, covered] = completion(Rule::AsTyped, typed);
+    const bool asTyped = found >= 0;
+    if (!asTyped)
+        std::tie(found, covered) = completion(Rule::Folded, typed);
     if (found < 0) {
         showText(-1, typed, caret);
         return;
     }
+    // Blanks typed before the name go. An entry found as typed shows in its own letter case; one
+    // found only with the accents aside keeps the letters typed ("gagne" stays "gagne", the rest
+    // of "Gagné, Luc" follows).
     const QString entry = itemText(found);
-    // The caret after what was typed: "oe" is the one letter "Œ" of "Œuvre", blanks typed
-    // before the name are gone.
-    const int at = caret >= typed.size() ? int(covered) : std::min(caret, int(covered));
-    showText(found, entry, at);
-    lineEdit()->setSelection(int(entry.size()), at - int(entry.size()));  // caret stays at `at`
+    const qsizetype blanks = leadingBlanks(typed);
+    const QString kept = asTyped ? entry.left(covered) : typed.mid(blanks);
+    const QString shown = kept + entry.mid(covered);
+    const int end = int(kept.size());
+    const int at = caret >= typed.size() ? end : std::clamp(caret - int(blanks), 0, end);
+    showText(found, shown, at);
+    lineEdit()->setSelection(int(shown.size()), at - int(shown.size()));  // caret stays at `at`
 }
 
 // Makes `index` current without letting QComboBox put its own text or caret in the box.

@@ -3,16 +3,25 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 struct XInput::Display {
     ::Display *x = nullptr;
+    // Keys without symbols, each given for good one letter typed that no key has: a key given
+    // another letter later would change what the program reads from a key pressed before, when
+    // it reads the map after the change.
+    std::vector<KeyCode> spare;
+    std::vector<std::pair<KeySym, KeyCode>> given;
 };
 
 namespace {
@@ -53,19 +62,42 @@ KeySym keySym(Qt::Key key)
     }
 }
 
-Qt::Key keyOf(QChar c)
+/// The key symbol of a character: Latin-1 characters are their own symbols, others are
+/// Unicode symbols.
+KeySym symbolOf(char32_t c)
 {
-    if (c.isDigit())
-        return Qt::Key(Qt::Key_0 + c.digitValue());
-    if (c >= u'a' && c <= u'z')
-        return Qt::Key(Qt::Key_A + (c.unicode() - u'a'));
-    if (c == u'.')
-        return Qt::Key_Period;
-    if (c == u',')
-        return Qt::Key_Comma;
-    if (c == u' ')
-        return Qt::Key_Space;
-    throw std::invalid_argument("XInput: cannot type this character");
+    return c < 0x100 ? KeySym(c) : KeySym(0x01000000 | c);
+}
+
+void pressKey(::Display *x, KeyCode code, bool shift)
+{
+    const KeyCode shiftCode = XKeysymToKeycode(x, XK_Shift_L);
+    if (shift)
+        XTestFakeKeyEvent(x, shiftCode, True, CurrentTime);
+    XTestFakeKeyEvent(x, code, True, CurrentTime);
+    XTestFakeKeyEvent(x, code, False, CurrentTime);
+    if (shift)
+        XTestFakeKeyEvent(x, shiftCode, False, CurrentTime);
+    XSync(x, False);
+}
+
+/// The key codes to which the keyboard map gives no symbol, the last first.
+std::vector<KeyCode> unusedKeyCodes(::Display *x)
+{
+    int first = 0;
+    int last = 0;
+    XDisplayKeycodes(x, &first, &last);
+    int perCode = 0;
+    KeySym *map = XGetKeyboardMapping(x, KeyCode(first), last - first + 1, &perCode);
+    std::vector<KeyCode> unused;
+    for (int code = last; map && code >= first; --code) {
+        const KeySym *syms = map + std::ptrdiff_t(code - first) * perCode;
+        if (std::all_of(syms, syms + perCode, [](KeySym s) { return s == NoSymbol; }))
+            unused.push_back(KeyCode(code));
+    }
+    if (map)
+        XFree(map);
+    return unused;
 }
 
 } // namespace
@@ -85,8 +117,13 @@ XInput::XInput() : m_display(std::make_unique<Display>())
 
 XInput::~XInput()
 {
-    if (m_display->x)
-        XCloseDisplay(m_display->x);
+    if (!m_display->x)
+        return;
+    for (const auto &[symbol, code] : m_display->given) {  // the spare keys go back to no symbol
+        KeySym none = NoSymbol;
+        XChangeKeyboardMapping(m_display->x, code, 1, &none, 1);
+    }
+    XCloseDisplay(m_display->x);
 }
 
 bool XInput::isOpen() const
@@ -149,6 +186,36 @@ void XInput::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 
 void XInput::type(const QString &text)
 {
-    for (QChar c : text)
-        key(keyOf(c));
+    for (const char32_t c : text.toUcs4())
+        typeCharacter(c);
+}
+
+void XInput::typeCharacter(char32_t c)
+{
+    ::Display *x = m_display->x;
+    if (!x)
+        return;
+    const KeySym symbol = symbolOf(c);
+    if (const KeyCode code = XKeysymToKeycode(x, symbol); code != 0) {
+        // On the keyboard: Shift when it is not the key's own symbol ("G" on the key of "g").
+        pressKey(x, code, XkbKeycodeToKeysym(x, code, 0, 0) != symbol);
+        return;
+    }
+    // A letter no key has ("é" on a keyboard of the United States): a spare key gets it, as a
+    // keyboard of the user's language has it; the program hears of the new map before the key.
+    const auto given = std::find_if(m_display->given.begin(), m_display->given.end(),
+                                    [symbol](const auto &g) { return g.first == symbol; });
+    if (given != m_display->given.end()) {
+        pressKey(x, given->second, false);
+        return;
+    }
+    if (m_display->given.empty())
+        m_display->spare = unusedKeyCodes(x);
+    if (m_display->given.size() >= m_display->spare.size())
+        throw std::runtime_error("XInput: no spare key left for a letter the keyboard lacks");
+    const KeyCode code = m_display->spare[m_display->given.size()];
+    KeySym syms[] = {symbol, symbol};
+    XChangeKeyboardMapping(x, code, 2, syms, 1);
+    m_display->given.emplace_back(symbol, code);
+    pressKey(x, code, false);
 }

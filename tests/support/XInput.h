@@ -33,10 +33,13 @@ public:
     /// One key press and release with its modifiers held (Shift, Control, Alt); keys: letters,
     /// digits, Return, Enter, Tab, Escape, Backspace, Space, period, comma and the four arrows.
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    /// Types `text` (lower-case letters, digits, '.', ',') key by key.
+    /// Types `text` key by key: each character with its key (Shift held for a capital), or, for
+    /// a letter the keyboard map has on no key ("é", "Ô"), on a spare key given that letter.
     void type(const QString &text);
 
 private:
+    void typeCharacter(char32_t c);
+
     struct Display;
     std::unique_ptr<Display> m_display;
 };

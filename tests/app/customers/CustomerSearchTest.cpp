@@ -110,3 +110,31 @@ TEST_F(CustomerSearchTest, filedAsTypeAheadCompletesFromTheCustomersNames)
         button(s, "cmdCancel").click();
     });
 }
+
+TEST_F(CustomerSearchTest, aFiledAsNameTypedWithOrWithoutItsAccentsListsOnlyTheCustomersFiledSo)
+{
+    // Two names that differ only by accents, and one without a twin.
+    const std::pair<qint64, const char *> customers[] = {{6, "Gagne, Elise"}, {7, "Gagné, Élise"}, {8, "Lévesque, Luc"}};
+    for (const auto &[id, name] : customers) {
+        fx::addCustomer(id, QString::fromUtf8(name));
+        fx::addPhone(id, id, 0, QStringLiteral("555-010%1").arg(id));
+    }
+    struct Case {
+        const char *typed;  // key by key, then Enter
+        const char *listed;
+    };
+    for (const Case &c : {Case{"Gagné, É", "7"}, Case{"gagne", "6"}, Case{"levesque", "8"}}) {
+        SCOPED_TRACE(c.typed);
+        const std::optional<CustomerObject> chosen = open(QStringLiteral("FindOnly"), [&](QDialog &s) {
+            QLineEdit &typing = *list(s, "cboCustomer").lineEdit();
+            typing.setFocus();
+            for (const QChar key : QString::fromUtf8(c.typed))
+                QTest::sendKeyEvent(QTest::Click, &typing, Qt::Key_unknown, QString(key), Qt::NoModifier);
+            QTest::keyClick(&typing, Qt::Key_Return);
+            EXPECT_EQ(column(s, 0), QLatin1String(c.listed));
+            button(s, "cmdSelect").click();
+        });
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(chosen->Id.trimmed(), QLatin1String(c.listed));
+    }
+}

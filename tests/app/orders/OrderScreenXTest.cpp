@@ -523,6 +523,63 @@ TEST_F(OrderScreenXTest, aNameTypedWholeIsThatCustomersAndOnlyBeginsALongerOne)
     setLanguage("english");
 }
 
+TEST_F(OrderScreenXTest, aNameTypedWithItsAccentsIsCompletedAndChosenAsTyped)
+{
+    // "Gagne, Elise" (16), exempt from the second tax with a charge of her own, and "Gagné, Élise"
+    // (17); "Côté, Anne" (18) and "Cote, Anne" (19) at identical terms. Order 25 has no customer
+    // chosen yet, as a new order; 26 is Gagné's, 27 Côté's.
+    const std::pair<qint64, const char *> twins[] = {
+        {16, "Gagne, Elise"}, {17, "Gagné, Élise"}, {18, "Côté, Anne"}, {19, "Cote, Anne"}};
+    for (const auto &[id, name] : twins)
+        CustomerFixture::addCustomer(id, QString::fromUtf8(name));
+    CustomerFixture::exec("UPDATE customer SET customer_processing_charge = '' WHERE customer_id > 16");
+    CustomerFixture::exec(
+        "UPDATE customer SET customer_pst = 'y', customer_processing_charge = '3.00' WHERE customer_id = 16");
+    for (const auto &[order, customer] : {std::pair{25, 1}, std::pair{26, 17}, std::pair{27, 18}})
+        OrderFixture::addOrder({order, customer, QStringLiteral("2005-01")});
+
+    struct Case {
+        const char *name;
+        qint64 order;
+        const char *typed;  // key by key, capitals with Shift
+        const char *shown;  // completed as typed, and still so once the box is left
+        const char *customer;
+        int questions;      // her exemption and her charge, answered no
+    };
+    const Case cases[] = {
+        {"a new order, the accented name begun", 25, "Gagné, É", "Gagné, Élise", "17", 0},
+        {"the accented one's order, the other name", 26, "Gagne, Elise", "Gagne, Elise", "16", 2},
+        {"a new order, identical terms", 25, "Côté, Anne", "Côté, Anne", "18", 0},
+        {"identical terms, the accented one's order", 27, "Cote, A", "Cote, Anne", "19", 0},
+    };
+    for (const char *language : {"english", "french"}) {
+        setLanguage(language);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << language << ", " << c.name);
+            OrderFixture::exec("UPDATE orders SET customer_id = 1 WHERE order_no = 25");
+            OrderFixture::exec("UPDATE orders SET customer_id = order_no - 9 WHERE order_no IN (26, 27)");
+            orders::OrderDetail &screen = open(c.order);
+            QStringList asked;
+            watchQuestions(asked);
+            QLineEdit &typing = *list(screen, "cboCustomer").lineEdit();
+            ASSERT_TRUE(inCustomerBox(screen));
+            typing.selectAll();
+            const QString shown = QString::fromUtf8(c.shown);
+            input.type(QString::fromUtf8(c.typed));
+            EXPECT_TRUE(waitFor([&] { return typing.text() == shown; })) << typing.text().toStdString();
+            EXPECT_EQ(typing.selectedText(), shown.mid(QString::fromUtf8(c.typed).size()));
+            EXPECT_TRUE(tabOut(screen));
+            EXPECT_EQ(box(screen, "txtCustomerID").text().trimmed(), QLatin1String(c.customer));
+            EXPECT_EQ(list(screen, "cboCustomer").currentText(), shown);
+            EXPECT_EQ(savedCustomer(screen, c.order), QLatin1String(c.customer));
+            EXPECT_EQ(asked.size(), c.questions) << asked.join(u'|').toStdString();
+            m_steps = std::make_unique<QObject>();
+            leave();
+        }
+    }
+    setLanguage("english");
+}
+
 TEST_F(OrderScreenXTest, theArrowKeysAndTheWheelStepFromTheOrdersCustomer)
 {
     addNamesakes();

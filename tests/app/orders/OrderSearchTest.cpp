@@ -222,9 +222,9 @@ TEST_F(OrderSearchTest, anUnknownCustomerFindsNothingAndAMissingOrderNamesTheCam
 TEST_F(OrderSearchTest, aNamesakePickedOrAWholeNameTypedSearchesThatCustomersOrders)
 {
     // A second "Adams, Ann" (6) listed after the first (2); "Straße" (8), whose whole name
-    // "strasse" also begins "Strasse, Al" (7).
+    // "strasse" (the sharp s written out) also begins "Straßer, Al" (7).
     CustomerFixture::addCustomer(6, QStringLiteral("Adams, Ann"));
-    CustomerFixture::addCustomer(7, QStringLiteral("Strasse, Al"));
+    CustomerFixture::addCustomer(7, QString::fromUtf8("Straßer, Al"));
     CustomerFixture::addCustomer(8, QString::fromUtf8("Straße"));
     for (const qint64 customer : {6, 7, 8})
         OrderFixture::addOrder({20 + customer, customer, QStringLiteral("2005-01")});

@@ -90,7 +90,7 @@ TEST(TypeAheadSearchRule, typedTextFindsNamesAsEverySearchBoxDoes)
         int found;
     };
     for (const Case &c : {Case{u"gagne", 1}, Case{u"  GAGNÉ, l ", 1}, Case{u"laetitia", 2}, Case{u"oeuvre", 3},
-                          Case{u"o", 3}, Case{u"ou", 4}, Case{u"strasse", 5}, Case{u"   ", -1}, Case{u"x", -1}}) {
+                          Case{u"o", 4}, Case{u"ou", 4}, Case{u"strasse", 5}, Case{u"   ", -1}, Case{u"x", -1}}) {
         SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());
         EXPECT_EQ(box.findPrefix(QString::fromUtf16(c.typed)), c.found);
     }
@@ -146,15 +146,16 @@ TEST(TypeAheadSearchRule, completionPutsTheCaretAfterWhatWasTyped)
     box.show();
     box.activateWindow();
     box.setFocus();
-    QTest::keyClicks(&box, QStringLiteral("gagne"));
-    EXPECT_EQ(box.lineEdit()->text(), u"Gagné, Luc");
+    QTest::keyClicks(&box, QStringLiteral("gagne"));  // found with the accent aside: the letters typed stay
+    EXPECT_EQ(box.lineEdit()->text(), u"Gagne, Luc");  // "G" from the entry "g" completed to
     EXPECT_EQ(box.lineEdit()->selectedText(), u", Luc");
+    EXPECT_EQ(box.currentIndex(), 0);
     box.clearEditText();
     QTest::keyClicks(&box, QStringLiteral("o"));  // the "oe" of "Œuvre" is not begun by "o" alone
     EXPECT_EQ(box.lineEdit()->text(), u"Ouimet");
     EXPECT_EQ(box.currentIndex(), 2);
     QTest::keyClicks(&box, QStringLiteral("e"));
-    EXPECT_EQ(box.lineEdit()->text(), u"Œuvre");
+    EXPECT_EQ(box.lineEdit()->text(), u"Oeuvre");
     EXPECT_EQ(box.lineEdit()->selectedText(), u"uvre");
     EXPECT_EQ(box.currentIndex(), 1);
 }
@@ -203,4 +204,69 @@ TEST(TypeAheadPick, onlyAnEntryChosenInTheListOrSteppedToIsPicked)
     box.setFocus();
     QTest::keyClick(&box, Qt::Key_Return);
     EXPECT_TRUE(picked.isEmpty());
+}
+
+namespace {
+
+/// Names that differ only by accents, each pair listed both ways round, and one name listed
+/// without its unaccented twin; "René Roy" is stored with its accent apart from the letter.
+QStringList accentedPairs()
+{
+    return {QStringLiteral("Bélanger, Guy"), QStringLiteral("Belanger, Guy"), QStringLiteral("Gagne, Elise"),
+            QStringLiteral("Gagné, Élise"),  QStringLiteral("Lévesque, Luc"), QString::fromUtf16(u"Rene\u0301 Roy")};
+}
+
+} // namespace
+
+TEST(TypeAheadAccents, aNameAsTypedAccentsIncludedNamesItsEntryBeforeAnyFoldedMatch)
+{
+    TypeAheadComboBox box;
+    box.addItems(accentedPairs());
+    struct Case {
+        const char16_t *text;
+        int chosen;
+        int named;
+    };
+    for (const Case &c : {Case{u"Belanger, Guy", -1, 1}, Case{u"bélanger, guy", -1, 0},
+                          Case{u"Gagné, Élise", -1, 3}, Case{u"  GAGNE, ELISE ", -1, 2},
+                          Case{u"Gagne, Elise", 3, 2},  // the chosen one does not match as typed
+                          Case{u"Gagné, Élise", 2, 3}, Case{u"gagné", 2, 3}, Case{u"gagne", 3, 2},
+                          Case{u"levesque, luc", -1, 4},  // nobody is filed so: the accents aside
+                          Case{u"levesque", -1, 4}, Case{u"René Roy", -1, 5}, Case{u"rene roy", -1, 5}}) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString() + " chosen " + std::to_string(c.chosen));
+        EXPECT_EQ(box.entryNamedBy(QString::fromUtf16(c.text), c.chosen), c.named);
+    }
+    EXPECT_EQ(box.findWhole(QStringLiteral("gagné, élise")), 3);
+    EXPECT_EQ(box.findPrefix(QStringLiteral("gagné")), 3);
+    EXPECT_EQ(box.findPrefix(QStringLiteral("gagne")), 2);
+}
+
+TEST(TypeAheadAccents, theCompletionKeepsTheLettersTypedAccentsIncluded)
+{
+    TypeAheadComboBox box;
+    box.addItems(accentedPairs());
+    box.setCurrentIndex(-1);
+    box.show();
+    box.activateWindow();
+    struct Case {
+        const char16_t *typed;  // key by key
+        const char16_t *shown;
+        const char16_t *selected;
+        int current;
+    };
+    for (const Case &c : {Case{u"belanger", u"Belanger, Guy", u", Guy", 1},
+                          Case{u"bélanger", u"Bélanger, Guy", u", Guy", 0},
+                          Case{u"Gagné, É", u"Gagné, Élise", u"lise", 3},
+                          Case{u"gagne, e", u"Gagne, Elise", u"lise", 2},
+                          Case{u"levesque", u"Levesque, Luc", u", Luc", 4},  // only with the accent aside
+                          Case{u"René", u"Rene\u0301 Roy", u" Roy", 5}}) {
+        SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());
+        box.setFocus();
+        box.clearEditText();
+        for (const QChar key : QString::fromUtf16(c.typed))  // accented letters as a keyboard gives them
+            QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, QString(key), Qt::NoModifier);
+        EXPECT_EQ(box.lineEdit()->text(), QString::fromUtf16(c.shown));
+        EXPECT_EQ(box.lineEdit()->selectedText(), QString::fromUtf16(c.selected));
+        EXPECT_EQ(box.currentIndex(), c.current);
+    }
 }
