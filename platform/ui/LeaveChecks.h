@@ -28,10 +28,11 @@ namespace ui {
 /// while the question is up. A command pressed but not clicked (the mouse let go elsewhere) keeps
 /// the check for when the focus moves on to anything but a command.
 ///
-/// While a command runs, no user input (keys, clicks, the wheel, the close box) reaches the
-/// screen's window, and the screen host asks no closing question (commandRuns()): the command
-/// ends before the user's next step on the screen. Its own questions and the screens it opens
-/// are other windows and take input as usual.
+/// While a command runs, no user input (keys, clicks, the wheel, the close box) reaches any window
+/// that was open when it began, and the screen host asks no closing question (commandRuns()):
+/// the command ends before the user's next step. Input the window system hands over only after
+/// the command has ended goes too, not to whichever screen is on top by then. Its own questions
+/// and the screens it opens are other windows and take input as usual.
 ///
 /// A screen being closed (from its close request until it is hidden), hidden or destroyed runs no
 /// check when the focus leaves one of its boxes: the user left the screen, not the box.
