@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -24,8 +25,7 @@ bool towardsCommand(const QFocusEvent &event)
     return event.reason() == Qt::MouseFocusReason || event.reason() == Qt::ShortcutFocusReason;
 }
 
-/// What the user does to a window: keys, clicks, the wheel. (The close box is the screen host's:
-/// it closes no screen whose command runs.)
+/// What the user does to a window: keys, clicks, the wheel.
 bool isUserInput(const QEvent &event)
 {
     switch (event.type()) {
@@ -67,18 +67,29 @@ const QWidget *ownerWindow(const QObject *object)
 
 } // namespace
 
-/// While a command runs: the user's input to the screen's window goes nowhere.
+/// While a command runs: the user's input to the program's windows goes nowhere, but for the
+/// windows the command opens (its questions, the screens it shows), which were not up when it
+/// began. Input the program has read by the time the command ends (the window system delivers it
+/// late, or the command let only its other events run) is dropped then, not delivered afterwards.
 class LeaveChecks::InputHold : public QObject {
 public:
-    explicit InputHold(LeaveChecks &checks) : m_checks(checks)
+    explicit InputHold(LeaveChecks &checks) : m_checks(&checks)
     {
-        ++m_checks.m_running;
+        ++checks.m_running;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible())
+                m_held.append(window);
+        }
         qApp->installEventFilter(this);
     }
     ~InputHold() override
     {
+        // What the window system has handed over by now goes; the program's timers wait, so no
+        // other work starts while the command is still on.
+        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
         qApp->removeEventFilter(this);
-        --m_checks.m_running;
+        if (m_checks)
+            --m_checks->m_running;
     }
     InputHold(const InputHold &) = delete;
     InputHold &operator=(const InputHold &) = delete;
@@ -86,24 +97,40 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!isUserInput(*event) || !onScreen(watched))
+        // The close box (or the window manager's close key) is input too. (The program's own
+        // close() reaches the window as a spontaneous close as well, the widget as a plain one.)
+        const bool closeBox = event->type() == QEvent::Close && event->spontaneous() && watched->isWidgetType();
+        if (!(isUserInput(*event) || closeBox) || !isHeld(watched))
             return false;
+        event->ignore();
         return true;
     }
 
 private:
-    bool onScreen(const QObject *watched) const
+    bool isHeld(const QObject *watched) const
     {
-        const QWidget *screen = m_checks.m_screen.window();
-        if (const auto *window = qobject_cast<const QWindow *>(watched))
-            return screen->windowHandle() && window == screen->windowHandle();
-        return ownerWindow(watched) == screen;
+        const QWidget *window = nullptr;
+        if (const auto *handle = qobject_cast<const QWindow *>(watched)) {
+            for (const QWidget *topLevel : QApplication::topLevelWidgets()) {
+                if (topLevel->windowHandle() == handle)
+                    window = ownerWindow(topLevel);
+            }
+        } else {
+            window = ownerWindow(watched);
+        }
+        return window && std::any_of(m_held.begin(), m_held.end(),
+                                     [window](const QPointer<QWidget> &held) { return held == window; });
     }
 
-    LeaveChecks &m_checks;
+    QPointer<LeaveChecks> m_checks;
+    QList<QPointer<QWidget>> m_held;  // the windows that were up when the command began
 };
 
-LeaveChecks::LeaveChecks(QWidget &screen) : QObject(&screen), m_screen(screen) {}
+LeaveChecks::LeaveChecks(QWidget &screen) : QObject(&screen), m_screen(screen)
+{
+    // Its boxes go with it, the one with the focus last but one: none of them is left by the user.
+    connect(&screen, &QObject::destroyed, this, [this] { m_ending = true; });
+}
 
 LeaveChecks::~LeaveChecks() = default;
 
@@ -196,9 +223,31 @@ void LeaveChecks::refocus(QWidget &box)
     m_refocusing = false;
 }
 
+LeaveChecks::ScreenCloses::ScreenCloses(QWidget &screen)
+{
+    for (LeaveChecks *checks : screen.findChildren<LeaveChecks *>(Qt::FindDirectChildrenOnly)) {
+        ++checks->m_closing;
+        m_checks.append(checks);
+    }
+}
+
+LeaveChecks::ScreenCloses::~ScreenCloses()
+{
+    for (const QPointer<LeaveChecks> &checks : m_checks) {
+        if (checks)
+            --checks->m_closing;
+    }
+}
+
+bool LeaveChecks::screenLeft() const
+{
+    // m_screen is still a widget while it deletes its boxes (it hid itself first).
+    return m_ending || m_closing > 0 || !m_screen.isVisible();
+}
+
 bool LeaveChecks::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::FocusOut || m_refocusing)
+    if (event->type() != QEvent::FocusOut || m_refocusing || screenLeft())
         return QObject::eventFilter(watched, event);
     const auto &focus = static_cast<const QFocusEvent &>(*event);
     if (!userLeaves(focus))

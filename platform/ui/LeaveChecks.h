@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -27,10 +28,14 @@ namespace ui {
 /// while the question is up. A command pressed but not clicked (the mouse let go elsewhere) keeps
 /// the check for when the focus moves on to anything but a command.
 ///
-/// While a command runs, no user input (keys, clicks, the wheel, the close box) reaches the
-/// screen's window, and the screen host asks no closing question (commandRuns()): the command
-/// ends before the user's next step on the screen. Its own questions and the screens it opens
-/// are other windows and take input as usual.
+/// While a command runs, no user input (keys, clicks, the wheel, the close box) reaches any window
+/// that was open when it began, and the screen host asks no closing question (commandRuns()):
+/// the command ends before the user's next step. Input the window system hands over only after
+/// the command has ended goes too, not to whichever screen is on top by then. Its own questions
+/// and the screens it opens are other windows and take input as usual.
+///
+/// A screen being closed (from its close request until it is hidden), hidden or destroyed runs no
+/// check when the focus leaves one of its boxes: the user left the screen, not the box.
 ///
 /// Controls that are no commands (Close, Cancel: they never run a field check) are simply not
 /// added. User-interface thread only.
@@ -76,6 +81,19 @@ public:
     /// True while refocus() moves the focus.
     bool refocusing() const { return m_refocusing; }
 
+    /// While it lives, `screen` is being closed (its closing question, its unload): the focus
+    /// leaving its boxes runs no check. The screen host holds one while it closes a screen.
+    class ScreenCloses {
+    public:
+        explicit ScreenCloses(QWidget &screen);
+        ~ScreenCloses();
+        ScreenCloses(const ScreenCloses &) = delete;
+        ScreenCloses &operator=(const ScreenCloses &) = delete;
+
+    private:
+        QList<QPointer<LeaveChecks>> m_checks;
+    };
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -88,12 +106,16 @@ private:
     /// run since the user left it. False when the box refused.
     bool settle();
     bool runCheck(QWidget *box);
+    /// True while the screen is closed, hidden or destroyed.
+    bool screenLeft() const;
 
     QWidget &m_screen;
     QHash<QObject *, std::function<bool()>> m_checks;
     QSet<QObject *> m_commands;
     QPointer<QWidget> m_pending;  // left for a command whose click has not come yet
     bool m_refocusing = false;
+    bool m_ending = false;  // the screen is being destroyed
+    int m_closing = 0;
     int m_running = 0;
 };
 

@@ -45,8 +45,10 @@ void ScreenHost::attach(QWidget &screen, ScreenEvents &events, Ownership ownersh
         // done() hides a dialog without a close event: Esc, accept() and reject() unload too.
         connect(dialog, &QDialog::finished, this, [this, dialog] {
             const Entry *entry = entryOf(*dialog);
-            if (entry && entry->loaded)
+            if (entry && entry->loaded) {
+                const LeaveChecks::ScreenCloses closing(*dialog);
                 finishUnload(*dialog);
+            }
         });
     }
 }
@@ -229,6 +231,7 @@ bool ScreenHost::onCloseRequested(QWidget &screen)
     // command has ended (the command closes its own screen through LeaveChecks::closeScreen()).
     if (LeaveChecks::commandRuns(screen))
         return false;
+    const LeaveChecks::ScreenCloses closing(screen);
     if (!entry->events->formQueryUnload())
         return false;
     finishUnload(screen);

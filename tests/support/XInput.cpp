@@ -1,12 +1,16 @@
 #include "tests/support/XInput.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QPoint>
 #include <QWidget>
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -57,6 +61,8 @@ KeySym keySym(Qt::Key key)
         return XK_Up;
     case Qt::Key_Down:
         return XK_Down;
+    case Qt::Key_F4:
+        return XK_F4;
     default:
         throw std::invalid_argument("XInput: no key sym for this key");
     }
@@ -102,6 +108,43 @@ std::vector<KeyCode> unusedKeyCodes(::Display *x)
 
 } // namespace
 
+/// Counts the marks the program has read: changes of the mark property (or, for the marks the
+/// window manager sends, of the window state) on any of its windows.
+class XInputMarks : public QAbstractNativeEventFilter {
+public:
+    XInputMarks(Atom atom, Atom state) : m_atom(atom), m_state(state)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~XInputMarks() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    XInputMarks(const XInputMarks &) = delete;
+    XInputMarks &operator=(const XInputMarks &) = delete;
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const xcb_atom_t atom = static_cast<const xcb_property_notify_event_t *>(message)->atom;
+        if (atom == m_atom)
+            ++m_seen;
+        else if (atom == m_state)
+            ++m_states;
+        return false;
+    }
+
+    int seen() const { return m_seen; }
+    int states() const { return m_states; }
+
+private:
+    Atom m_atom;
+    Atom m_state;
+    int m_seen = 0;
+    int m_states = 0;
+};
+
 XInput::XInput() : m_display(std::make_unique<Display>())
 {
     m_display->x = XOpenDisplay(nullptr);
@@ -113,6 +156,9 @@ XInput::XInput() : m_display(std::make_unique<Display>())
         XCloseDisplay(m_display->x);
         m_display->x = nullptr;
     }
+    if (m_display->x)
+        m_marks = std::make_unique<XInputMarks>(XInternAtom(m_display->x, "DORVANTA_TEST_MARK", False),
+                                                XInternAtom(m_display->x, "_NET_WM_STATE", False));
 }
 
 XInput::~XInput()
@@ -218,4 +264,45 @@ void XInput::typeCharacter(char32_t c)
     XChangeKeyboardMapping(x, code, 2, syms, 1);
     m_display->given.emplace_back(symbol, code);
     pressKey(x, code, false);
+}
+
+int XInput::mark(const QWidget &widget)
+{
+    if (!m_display->x)
+        return 0;
+    const unsigned long number = ++m_sent;
+    XChangeProperty(m_display->x, widget.window()->winId(), XInternAtom(m_display->x, "DORVANTA_TEST_MARK", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char *>(&number), 1);
+    XSync(m_display->x, False);
+    return m_sent;
+}
+
+int XInput::markThroughWindowManager(const QWidget &widget)
+{
+    if (!m_display->x)
+        return 0;
+    // Taking away a state the window does not have: the window manager writes the state again.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = widget.window()->winId();
+    event.xclient.message_type = XInternAtom(m_display->x, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 0;  // remove
+    event.xclient.data.l[1] = long(XInternAtom(m_display->x, "_NET_WM_STATE_SHADED", False));
+    event.xclient.data.l[3] = 1;  // from an application
+    const int before = m_marks->states();
+    XSendEvent(m_display->x, DefaultRootWindow(m_display->x), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(m_display->x, False);
+    m_wmMarks.push_back(before + 1);
+    return -int(m_wmMarks.size());
+}
+
+bool XInput::marked(int number) const
+{
+    if (!m_marks)
+        return false;
+    if (number < 0)
+        return m_marks->states() >= m_wmMarks.at(std::size_t(-number - 1));
+    return m_marks->seen() >= number;
 }

@@ -5,8 +5,10 @@
 #include <Qt>
 
 #include <memory>
+#include <vector>
 
 class QWidget;
+class XInputMarks;
 
 // The user's mouse and keyboard through the X server's test extension: each click and key press
 // reaches the program as the window system delivers a real one (focus changes, grabs, modal
@@ -31,15 +33,31 @@ public:
     /// `count` left clicks in a row at `at` (in `widget`'s coordinates): two make a double-click.
     void click(const QWidget &widget, QPoint at, int count = 1);
     /// One key press and release with its modifiers held (Shift, Control, Alt); keys: letters,
-    /// digits, Return, Enter, Tab, Escape, Backspace, Space, period, comma and the four arrows.
+    /// digits, Return, Enter, Tab, Escape, Backspace, Space, period, comma, the four arrows and
+    /// F4 (Alt+F4 goes to the window manager, which closes the active window).
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     /// Types `text` key by key: each character with its key (Shift held for a capital), or, for
     /// a letter the keyboard map has on no key ("é", "Ô"), on a spare key given that letter.
     void type(const QString &text);
+
+    /// Sends a mark to the program through the X server, after everything sent so far, to the
+    /// window of `widget`; returns the mark's number. Once the program has read the mark
+    /// (marked()), it has read that input too, whether it went on to deliver it or holds it back
+    /// (user input waits while the program lets only its other events run).
+    int mark(const QWidget &widget);
+    /// Like mark(), but the window manager sends it (it changes the window's state to what it
+    /// is): the program then has also read what the window manager sent it for the input so far,
+    /// such as the close request of Alt+F4.
+    int markThroughWindowManager(const QWidget &widget);
+    /// True once the program has read mark `number`.
+    bool marked(int number) const;
 
 private:
     void typeCharacter(char32_t c);
 
     struct Display;
     std::unique_ptr<Display> m_display;
+    std::unique_ptr<XInputMarks> m_marks;
+    int m_sent = 0;
+    std::vector<int> m_wmMarks;  // the count of window states each waits for
 };

@@ -1,0 +1,211 @@
+// Keys pressed while a command of the item screen runs, in a real X session with a window manager
+// (scripts/x-session.sh): the program reads them while the command still runs, and they are gone
+// once it has ended. Neither the item screen nor the order screen under it closes for them.
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+
+#include "OrderScreenTest.h"
+#include "app/orders/OrderItemDetail.h"
+#include "platform/ui/LeaveChecks.h"
+#include "platform/ui/QtUiService.h"
+#include "platform/ui/ScreenHost.h"
+#include "tests/support/XInput.h"
+
+namespace {
+
+class KeysDuringACommandXTest : public OrderScreenTest {
+protected:
+    static constexpr int WaitMs = 30000;  // the most any step waits for the window system
+
+    void SetUp() override
+    {
+        OrderScreenTest::SetUp();
+        ASSERT_EQ(QGuiApplication::platformName(), u"xcb") << "these tests run in an X session";
+        ASSERT_TRUE(input.isOpen()) << "no X display with the test extension";
+    }
+
+    /// Order `number` shown as the order search shows it, active under the window manager.
+    static orders::OrderDetail &openActive(qint64 number)
+    {
+        orders::OrderDetail &screen = open(number);
+        screen.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&screen, WaitMs));
+        activate();
+        return screen;
+    }
+
+    /// Ends every modal dialog, so that a test that waits in vain gets back to its own loop.
+    static void endModals()
+    {
+        for (int i = 0; i < 10; ++i) {
+            auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!modal)
+                return;
+            modal->done(QDialog::Rejected);
+        }
+    }
+
+    /// Waits until `done` holds; false after WaitMs, every modal dialog then ended.
+    static bool waitFor(const std::function<bool()> &done)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QTimer watchdog;  // a modal loop inside the wait keeps it from returning
+        watchdog.setInterval(100);
+        QObject::connect(&watchdog, &QTimer::timeout, &watchdog, [&clock] {
+            if (clock.elapsed() > WaitMs)
+                endModals();
+        });
+        watchdog.start();
+        return QTest::qWaitFor(done, WaitMs) && !clock.hasExpired(WaitMs);
+    }
+
+    /// Lets the program run only its events other than user input until `done` holds, as a
+    /// command that shows its work does; false after WaitMs.
+    static bool waitWithoutInput(const std::function<bool()> &done)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.hasExpired(WaitMs))
+                return false;
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        }
+        return true;
+    }
+
+    XInput input;
+    ui::QtUiService real;
+    basic::ScopedUiService realScope{real};
+};
+
+} // namespace
+
+TEST_F(KeysDuringACommandXTest, escOrAltF4PressedWhileOkRunsClosesNoScreenAfterwards)
+{
+    struct Case {
+        const char *name;
+        Qt::KeyboardModifiers modifiers;  // with Esc, or Alt with F4
+        bool modify;                      // OK on a line opened with Modify closes the item screen
+    };
+    const Case cases[] = {
+        {"Esc, Modify", Qt::NoModifier, true},
+        {"Alt+F4, Modify", Qt::AltModifier, true},
+        {"Esc, Add", Qt::NoModifier, false},
+        {"Alt+F4, Add", Qt::AltModifier, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 order = c.modify ? 10 : 11;
+        orders::OrderDetail &screen = openActive(order);
+        const QPointer<QWidget> shown(&screen);
+        QPointer<QDialog> item = &orders::orderItemDetail();
+        const Qt::Key key = c.modifiers == Qt::AltModifier ? Qt::Key_F4 : Qt::Key_Escape;
+        QStringList asked;  // whatever comes up over the screens: a question, a message
+
+        // Inside OK's command, while it lets the program's other events run: the key is pressed,
+        // and the command goes on once the program has read it (and, for Alt+F4, the window
+        // manager's request to close the item screen). From then on the spy notes the key or the
+        // close box reaching a screen once the command has ended.
+        bool pressed = false;
+        QStringList late;
+        struct LateSpy : QObject {
+            QStringList &late;
+            QPointer<QDialog> &item;
+            LateSpy(QStringList &l, QPointer<QDialog> &i) : late(l), item(i) {}
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+                const bool closeBox = event->type() == QEvent::Close && event->spontaneous();
+                if ((key || closeBox) && watched->isWidgetType() && !(item && ui::LeaveChecks::commandRuns(*item)))
+                    late << watched->objectName();
+                return false;
+            }
+        } lateSpy(late, item);
+        QTimer midCommand;
+        midCommand.setInterval(0);
+        QObject::connect(&midCommand, &QTimer::timeout, &midCommand, [&] {
+            if (pressed || !item || !ui::LeaveChecks::commandRuns(*item))
+                return;
+            pressed = true;
+            qApp->installEventFilter(&lateSpy);
+            input.key(key, c.modifiers);
+            const int mark = c.modifiers == Qt::AltModifier ? input.markThroughWindowManager(*item)
+                                                             : input.mark(*item);
+            EXPECT_TRUE(waitWithoutInput([&] { return input.marked(mark); }));
+        });
+
+        // The item screen: the quantity typed, then OK clicked. Once the line is stored (and
+        // after Modify the item screen closed), everything the program has read by then is
+        // delivered or dropped, and the screens still up are noted; an item screen left for the
+        // next line is then ended.
+        const auto stored = [order] {
+            return OrderFixture::number("SELECT count(*) AS n FROM order_item WHERE order_no = ? AND item_quantity = 3",
+                                        {order}) == 1;
+        };
+        bool okClicked = false;
+        bool finished = false;
+        bool orderOpen = false;
+        bool itemOpen = false;
+        QTimer steps;
+        steps.setInterval(5);
+        QObject::connect(&steps, &QTimer::timeout, &steps, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal != item && modal->isActiveWindow()) {
+                asked << modal->objectName();
+                static_cast<QDialog *>(modal)->done(QDialog::Rejected);
+                return;
+            }
+            if (okClicked) {
+                if (finished || !pressed || !stored() || (c.modify && modal))
+                    return;
+                finished = true;
+                midCommand.stop();
+                QGuiApplication::sync();
+                QCoreApplication::processEvents();
+                qApp->removeEventFilter(&lateSpy);
+                orderOpen = shown && shown->isVisible();
+                itemOpen = item && item->isVisible();
+                if (itemOpen)
+                    item->done(QDialog::Rejected);
+                return;
+            }
+            if (modal != item || !item->isActiveWindow())
+                return;
+            if (!c.modify && QApplication::focusWidget() != &box(*item, "txtProductId"))
+                return;
+            okClicked = true;
+            if (!c.modify) {
+                box(*item, "txtProductId").setText(QStringLiteral("101"));
+                button(*item, "cmdProduct").click();
+            }
+            EXPECT_FALSE(box(*item, "txtProduct").text().isEmpty());
+            box(*item, "txtQty").setText(QStringLiteral("3"));
+            midCommand.start();
+            input.click(button(*item, "cmdOK"));
+        });
+        steps.start();
+        if (c.modify) {
+            grid(screen, "gridItems").setRow(1);
+            input.click(button(screen, "cmdEditProduct"));
+        } else {
+            input.click(button(screen, "cmdAddProduct"));
+        }
+
+        EXPECT_TRUE(waitFor([&] { return finished && !QApplication::activeModalWidget(); }));
+        steps.stop();
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(late, QStringList()) << "reached after the command";
+        EXPECT_TRUE(orderOpen) << "the order screen closed";
+        EXPECT_EQ(itemOpen, !c.modify) << "the item screen after OK";
+        EXPECT_EQ(asked, QStringList());
+        endModals();
+        if (shown && orders::isOrderDetailLoaded())
+            orders::orderDetail().unloadAfterDelete();
+        flush();
+        OrderFixture::exec("UPDATE order_item SET item_quantity = 2 WHERE order_no = 10 AND product_key = 101");
+        OrderFixture::exec("DELETE FROM order_item WHERE order_no = 11");
+    }
+}
