@@ -11,6 +11,7 @@
 
 #include "OrderScreenTest.h"
 #include "app/orders/OrderItemDetail.h"
+#include "platform/ui/LeaveChecks.h"
 #include "platform/ui/QtUiService.h"
 #include "platform/ui/ScreenHost.h"
 #include "tests/support/XInput.h"
@@ -715,7 +716,13 @@ TEST_F(OrderScreenXTest, aProductNumberRetypedThenOkClickedShowsThatProductAndTh
                                                                + box(*item, "txtPage").text();
                                                 storedAfterFirstOk = lines();
                                                 input.click(button(*item, "cmdOK"));
-                                                when("the line stored", [&] { return !lines().isEmpty(); },
+                                                // Esc once OK's command has ended: a key pressed while
+                                                // it runs is dropped.
+                                                when("the line stored",
+                                                     [&] {
+                                                         return !lines().isEmpty()
+                                                                && !ui::LeaveChecks::commandRuns(*item);
+                                                     },
                                                      [&] {
                                                          done = true;
                                                          input.key(Qt::Key_Escape);
