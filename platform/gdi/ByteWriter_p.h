@@ -2,11 +2,11 @@
 
 // Little-endian output for records: values are appended one by one, never by copying structures.
 //
-// Records are written a few bytes at a time, a hundred thousand times a report, so each append is
-// a bounds check, a copy and an addition, whatever the compiler decides to inline: the buffer is a
-// vector kept at its full length (its size is our capacity) and only the part before m_size is
-// written. A vector's own insert would call its general range insertion, which is left out of line
-// when the library is compiled as one large unit.
+// Records are written a few bytes at a time, a hundred thousand times a report, so each append is a
+// bounds check, a store and an addition in the recording function itself: the appenders are always
+// inlined, even when the library is compiled as one unit large enough for the compiler's limit on
+// inlining growth, and only the rare growth of the buffer is a call. The buffer is a vector kept at
+// its full length (its size is our capacity), written up to m_size.
 
 #include <algorithm>
 #include <cstdint>
