@@ -318,7 +318,7 @@ std::vector<std::uint8_t> MetafileRecorder::finish()
     const DWORD total = headerSize + DWORD(m_body.size()) + EofSize;
 
     ByteWriter out;
-    out.bytes().reserve(total);
+    out.reserve(total);
     out.u32(EMR_HEADER);
     out.u32(headerSize);
     writeRect(out, m_bounds);
@@ -344,13 +344,13 @@ std::vector<std::uint8_t> MetafileRecorder::finish()
     for (char16_t c : m_description)
         out.u16(c);
     out.align4();
-    out.raw(m_body.bytes().data(), m_body.size());
+    out.raw(m_body.data(), m_body.size());
     out.u32(EMR_EOF);
     out.u32(EofSize);
     out.u32(0);  // nPalEntries
     out.u32(16); // offPalEntries: where entries would start
     out.u32(EofSize);
-    return std::move(out.bytes());
+    return out.take();
 }
 
 } // namespace gdi::detail

@@ -299,6 +299,40 @@ TEST(MetafileRoundTrip, recordedPageIsAValidMetafileByTheFormat)
     DeleteEnhMetaFile(mf);
 }
 
+// A picture many times larger than the records before it (a logo on a page) comes back byte for
+// byte, and the records around it stay in place.
+TEST(MetafileRoundTrip, aPictureMuchLargerThanThePageSoFarComesBackWhole)
+{
+    constexpr int Width = 200, Height = 150, RowBytes = Width * 3;
+    std::vector<std::uint8_t> pixels(std::size_t(RowBytes) * Height);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = std::uint8_t(i * 7 + i / 251);
+    BITMAPINFO info{};
+    info.bmiHeader = {40, Width, Height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    StretchDIBits(dc, 0, 0, Width, Height, 0, 0, Width, Height, pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    MoveToEx(dc, 10, 20, nullptr);
+    HENHMETAFILE mf = CloseEnhMetaFile(dc);
+    ASSERT_NE(mf, nullptr);
+    const std::vector<std::uint8_t> file = metafileBytes(mf);
+    DeleteEnhMetaFile(mf);
+
+    EXPECT_TRUE(checkEnhMetaFile(file.data(), file.size()).ok());
+    EXPECT_EQ(u32At(file, 48), file.size()); // nBytes
+    const std::size_t at = offsetOf(file, EMR_STRETCHDIBITS);
+    ASSERT_LT(at, file.size());
+    const std::uint32_t offBits = u32At(file, at + 56), cbBits = u32At(file, at + 60);
+    ASSERT_EQ(cbBits, pixels.size());
+    ASSERT_LE(at + offBits + cbBits, file.size());
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), file.begin() + std::ptrdiff_t(at + offBits)));
+    const std::size_t moveTo = offsetOf(file, EMR_MOVETOEX);
+    ASSERT_LT(moveTo, file.size());
+    EXPECT_EQ(u32At(file, moveTo + 8), 10u);
+    EXPECT_EQ(u32At(file, moveTo + 12), 20u);
+}
+
 TEST(MetafileRoundTrip, enumerationStopsWhenTheCallbackReturnsZero)
 {
     TempDir dir;
