@@ -2,6 +2,8 @@
 
 #include <QLoggingCategory>
 
+#include <iterator>
+
 #include "app/common/TextFunctions.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Language.h"
@@ -34,12 +36,30 @@ auto readCell(QStringView cell, Read read)
     return read(text);
 }
 
+/// 10^exponent for an exponent of 0 to 18.
 qint64 powerOfTen(int exponent)
 {
-    qint64 value = 1;
-    while (exponent-- > 0)
-        value *= 10;
-    return value;
+    static constexpr qint64 Tens[] = {1LL,
+                                      10LL,
+                                      100LL,
+                                      1000LL,
+                                      10000LL,
+                                      100000LL,
+                                      1000000LL,
+                                      10000000LL,
+                                      100000000LL,
+                                      1000000000LL,
+                                      10000000000LL,
+                                      100000000000LL,
+                                      1000000000000LL,
+                                      10000000000000LL,
+                                      100000000000000LL,
+                                      1000000000000000LL,
+                                      10000000000000000LL,
+                                      100000000000000000LL,
+                                      1000000000000000000LL};
+    static_assert(std::size(Tens) == basic::Rate::MaxDecimals + 1);
+    return Tens[exponent];
 }
 
 const char *cellName(LineCell which)
@@ -98,6 +118,38 @@ qint64 wholeUnits(const basic::Rate &number)
     return number.units() / powerOfTen(number.decimals());  // toward zero
 }
 
+double toDouble(const basic::Rate &number)
+{
+    // Units below 2^53 and every power of ten up to 10^18 are exact doubles: their quotient,
+    // rounded once, is the double nearest to the decimal, as reading its text gives it.
+    constexpr qint64 Exact = qint64(1) << 53;
+    if (number.decimals() == 0)
+        return double(number.units());
+    if (number.units() > -Exact && number.units() < Exact)
+        return double(number.units()) / double(powerOfTen(number.decimals()));
+    return number.toString().toDouble();
+}
+
+std::optional<basic::Money> cents(const basic::Rate &number)
+{
+    qint64 cents = 0;
+    if (number.decimals() <= 2) {
+        if (__builtin_mul_overflow(number.units(), powerOfTen(2 - number.decimals()), &cents))
+            return std::nullopt;
+    } else {
+        // The magnitude rounded, halves away from zero; the sign the number's.
+        const qint64 unit = powerOfTen(number.decimals() - 2);
+        cents = number.units() / unit;
+        const qint64 rest = number.units() % unit;
+        if (2 * (rest < 0 ? -rest : rest) >= unit)  // below 2 x 10^16
+            cents += number.units() < 0 ? -1 : 1;
+    }
+    qint64 raw = 0;
+    if (__builtin_mul_overflow(cents, basic::Money::Scale / 100, &raw))
+        return std::nullopt;
+    return basic::Money::fromRaw(raw);
+}
+
 bool isNoNumber(QStringView cell, LineCell which)
 {
     if (isBlank(cell))
@@ -124,26 +176,11 @@ basic::Rate discountAmount(QStringView cell)
     return number(cell).value_or(basic::Rate());
 }
 
-QString lineCellText(QStringView cell, LineCell which, const LinePlace &place)
-{
-    noteIfNoNumber(cell, which, place);
-    switch (which) {
-    case LineCell::Quantity:
-        return QString::number(quantity(cell));
-    case LineCell::DiscountKind: {
-        const std::optional<qint64> kind = discountKind(cell);
-        return kind ? QString::number(*kind) : QString();
-    }
-    case LineCell::DiscountAmount:
-        break;
-    }
-    return isBlank(cell) ? QString() : discountAmount(cell).toString();
-}
+namespace {
 
-bool noteIfNoNumber(QStringView cell, LineCell which, const LinePlace &place)
+/// Writes the note for `cell` of the line at `place`, which falls under the rule.
+void noteNoNumber(QStringView cell, LineCell which, const LinePlace &place)
 {
-    if (!isNoNumber(cell, which))
-        return false;
     const QString order = place.order.trimmed();
     const QString line = place.product.trimmed().isEmpty()
                              ? QStringLiteral("Order %1, a line").arg(order)
@@ -153,6 +190,34 @@ bool noteIfNoNumber(QStringView cell, LineCell which, const LinePlace &place)
         << QStringLiteral("%1: the stored %2 \"%3\" is no number; read as %4.")
                .arg(line, QLatin1String(cellName(which)), cell.toString(),
                     which == LineCell::DiscountKind ? QStringLiteral("no discount") : QStringLiteral("0"));
+}
+
+} // namespace
+
+QString lineCellText(QStringView cell, LineCell which, const LinePlace &place)
+{
+    // The cell is read once; what it reads as, and whether it is noted, follow from that.
+    const std::optional<basic::Rate> read = number(cell);
+    if (!read && (which == LineCell::Quantity || !isBlank(cell)))
+        noteNoNumber(cell, which, place);
+    switch (which) {
+    case LineCell::Quantity:
+        return QString::number(read ? wholeUnits(*read) : 0);
+    case LineCell::DiscountKind:
+        return read && read->decimals() == 0 ? QString::number(read->units()) : QString();
+    case LineCell::DiscountAmount:
+        break;
+    }
+    if (read)
+        return read->toString();
+    return isBlank(cell) ? QString() : QStringLiteral("0");
+}
+
+bool noteIfNoNumber(QStringView cell, LineCell which, const LinePlace &place)
+{
+    if (!isNoNumber(cell, which))
+        return false;
+    noteNoNumber(cell, which, place);
     return true;
 }
 
