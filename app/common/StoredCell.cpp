@@ -26,6 +26,25 @@ bool holdsBothSymbols(QStringView text)
     return text.contains(u',') && text.contains(u'.');
 }
 
+/// True when the cell is read as it stands: nothing but a sign, digits and at most one decimal
+/// symbol, so no blanks to trim and not both symbols. The program's cells all are; this one pass
+/// spares them the general checks.
+bool readsAsItStands(QStringView cell)
+{
+    bool symbol = false;
+    for (const QChar c : cell) {
+        const char16_t u = c.unicode();
+        if (u == u',' || u == u'.') {
+            if (symbol)
+                return false;
+            symbol = true;
+        } else if ((u < u'0' || u > u'9') && u != u'-') {
+            return false;
+        }
+    }
+    return !cell.isEmpty();
+}
+
 /// Calls `read` with the cell's text in the form the reading takes.
 template <class Read>
 auto readCell(QStringView cell, Read read)
@@ -84,6 +103,8 @@ bool isBlank(QStringView cell)
 
 std::optional<basic::Rate> number(QStringView cell)
 {
+    if (readsAsItStands(cell))
+        return basic::Rate::tryRead(cell, Reading);
     if (isBlank(cell))
         return std::nullopt;
     return readCell(cell, [](QStringView text) { return basic::Rate::tryRead(text, Reading); });
@@ -91,6 +112,8 @@ std::optional<basic::Rate> number(QStringView cell)
 
 std::optional<double> numberAsDouble(QStringView cell)
 {
+    if (readsAsItStands(cell))
+        return basic::tryCDbl(cell, Reading);
     if (isBlank(cell))
         return std::nullopt;
     return readCell(cell, [](QStringView text) { return basic::tryCDbl(text, Reading); });
@@ -103,6 +126,8 @@ std::optional<double> amount(QStringView cell)
 
 std::optional<basic::Money> money(QStringView cell)
 {
+    if (readsAsItStands(cell))
+        return basic::tryCCur(cell, Reading);
     if (isBlank(cell))
         return basic::Money();
     return readCell(cell, [](QStringView text) { return basic::tryCCur(text, Reading); });

@@ -122,4 +122,23 @@ TEST(StoredCell, aNumberAsADoubleAndAsCentsIsWhatItsTextReads)
     EXPECT_GT(compared, 2900);
 }
 
+// A cell of nothing but a sign, digits and decimal symbols is read in one short pass; it reads
+// exactly as the same cell with blanks around it, which takes the general way.
+TEST(StoredCell, aBareCellReadsAsWithBlanksAroundIt)
+{
+    const char *cells[] = {"0",    "-0",   "10",    "12,5",  "-12.5", "007",  "1.50", "-",     "--1",
+                           "1-",   "-.5",  ".5",    "5.",    ",",     "1,2,3", "1.2.3", "1,234", "1.234",
+                           "0,05", "-0,0", "12345678901234567890", "1.2345678901234567890", "999999999999999.99",
+                           "922337203685477.5807", "922337203685477.5808", "-922337203685477.5808", "1-2",
+                           "1,234.50", "1.234,50", "-1,234.5"};
+    for (const char *bare : cells) {
+        SCOPED_TRACE(bare);
+        const QString cell = QString::fromLatin1(bare);
+        const QString padded = u' ' + cell + u' ';
+        EXPECT_EQ(StoredCell::number(cell), StoredCell::number(padded));
+        EXPECT_EQ(StoredCell::numberAsDouble(cell), StoredCell::numberAsDouble(padded));
+        EXPECT_EQ(StoredCell::money(cell), StoredCell::money(padded));
+    }
+}
+
 } // namespace
