@@ -81,6 +81,23 @@ qint64 powerOfTen(int exponent)
     return Tens[exponent];
 }
 
+/// The cell as a whole number when it is nothing but an optional "-" and up to 18 digits, as the
+/// program writes quantities and discount kinds ("-0" is 0): its value without a general read.
+std::optional<qint64> wholeNumber(QStringView cell)
+{
+    const bool negative = !cell.isEmpty() && cell.front() == u'-';
+    const QStringView digits = negative ? cell.sliced(1) : cell;
+    if (digits.isEmpty() || digits.size() > 18)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return negative ? -value : value;
+}
+
 const char *cellName(LineCell which)
 {
     switch (which) {
@@ -184,12 +201,16 @@ bool isNoNumber(QStringView cell, LineCell which)
 
 qint64 quantity(QStringView cell)
 {
+    if (const std::optional<qint64> whole = wholeNumber(cell))
+        return *whole;
     const std::optional<basic::Rate> read = number(cell);
     return read ? wholeUnits(*read) : 0;
 }
 
 std::optional<qint64> discountKind(QStringView cell)
 {
+    if (const std::optional<qint64> whole = wholeNumber(cell))
+        return whole;
     const std::optional<basic::Rate> read = number(cell);
     if (!read || read->decimals() != 0)
         return std::nullopt;

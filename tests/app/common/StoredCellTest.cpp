@@ -122,15 +122,17 @@ TEST(StoredCell, aNumberAsADoubleAndAsCentsIsWhatItsTextReads)
     EXPECT_GT(compared, 2900);
 }
 
-// A cell of nothing but a sign, digits and decimal symbols is read in one short pass; it reads
-// exactly as the same cell with blanks around it, which takes the general way.
+// A cell of nothing but a sign, digits and decimal symbols is read in one short pass, a whole
+// number in a shorter one; it reads exactly as the same cell with blanks around it, which takes
+// the general way.
 TEST(StoredCell, aBareCellReadsAsWithBlanksAroundIt)
 {
     const char *cells[] = {"0",    "-0",   "10",    "12,5",  "-12.5", "007",  "1.50", "-",     "--1",
                            "1-",   "-.5",  ".5",    "5.",    ",",     "1,2,3", "1.2.3", "1,234", "1.234",
                            "0,05", "-0,0", "12345678901234567890", "1.2345678901234567890", "999999999999999.99",
                            "922337203685477.5807", "922337203685477.5808", "-922337203685477.5808", "1-2",
-                           "1,234.50", "1.234,50", "-1,234.5"};
+                           "1,234.50", "1.234,50", "-1,234.5", "40000", "123456789012345678", "-123456789012345678",
+                           "1234567890123456789", "9999999999999999999", "-9223372036854775808", "00000000000000000001"};
     for (const char *bare : cells) {
         SCOPED_TRACE(bare);
         const QString cell = QString::fromLatin1(bare);
@@ -138,6 +140,8 @@ TEST(StoredCell, aBareCellReadsAsWithBlanksAroundIt)
         EXPECT_EQ(StoredCell::number(cell), StoredCell::number(padded));
         EXPECT_EQ(StoredCell::numberAsDouble(cell), StoredCell::numberAsDouble(padded));
         EXPECT_EQ(StoredCell::money(cell), StoredCell::money(padded));
+        EXPECT_EQ(StoredCell::quantity(cell), StoredCell::quantity(padded));
+        EXPECT_EQ(StoredCell::discountKind(cell), StoredCell::discountKind(padded));
     }
 }
 
