@@ -1,5 +1,6 @@
 // Customer invoices from the database to a PDF file. Goals: one invoice of a 100-line order
-// <= 150 ms; 50 invoices of 20 lines each <= 2 s.
+// <= 150 ms; 50 invoices of 20 lines each <= 2 s. The 50 invoices are also printed with their
+// lines' prices, rates and discounts stored with a decimal comma.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@ namespace {
 constexpr qint64 BigOrder = 10;
 constexpr qint64 FirstSmallOrder = 1000;
 constexpr int SmallOrders = 50;
+constexpr qint64 FirstOtherFormOrder = 2000;
 
 QApplication &application()
 {
@@ -37,6 +39,16 @@ public:
         OrderFixture::addOrder({.number = BigOrder, .customer = 2, .campaign = QStringLiteral("2005-01")});
         for (qint64 product = 1000; product < 1100; ++product)
             OrderFixture::addLine({.order = BigOrder, .product = product, .quantity = 1 + product % 3});
+        // The same small orders again, their prices, rates and discount amounts stored with a
+        // decimal comma, each kind of discount in turn.
+        for (int i = 0; i < SmallOrders; ++i)
+            OrderFixture::addOrder({.number = FirstOtherFormOrder + i, .customer = 2 + i, .campaign = QStringLiteral("2005-01")});
+        OrderFixture::exec("INSERT INTO order_item (product_key, order_no, discount_type_id, item_discount_amt, "
+                           "tax1_rate, tax2_rate, item_quantity, item_price, item_credit_flag, item_inventory_flag, "
+                           "item_page) SELECT product_key, order_no + ?, rowid % 4, '12,5', tax1_rate, '7,5', "
+                           "item_quantity, '9,99', item_credit_flag, item_inventory_flag, item_page FROM order_item "
+                           "WHERE order_no BETWEEN ? AND ?",
+                           {FirstOtherFormOrder - FirstSmallOrder, FirstSmallOrder, FirstSmallOrder + SmallOrders - 1});
         shell::GetSystemInfo(gPreference());
     }
 
@@ -77,5 +89,14 @@ void BM_FiftyInvoicesOf20Lines(benchmark::State &state)
     printToPdf(state, orders);
 }
 BENCHMARK(BM_FiftyInvoicesOf20Lines)->Unit(benchmark::kMillisecond);
+
+void BM_FiftyInvoicesOf20LinesOtherDecimalForm(benchmark::State &state)
+{
+    QStringList orders;
+    for (int i = 0; i < SmallOrders; ++i)
+        orders << QString::number(FirstOtherFormOrder + i);
+    printToPdf(state, orders);
+}
+BENCHMARK(BM_FiftyInvoicesOf20LinesOtherDecimalForm)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -15,7 +15,9 @@
 
 #include <malloc.h>
 
+#include <cstdint>
 #include <map>
+#include <utility>
 #include <memory>
 
 #include "bench/OffscreenApplication.h"
@@ -41,15 +43,24 @@ QApplication &application()
 
 constexpr int LinesPerOrder = 10;
 
+/// How the decimal cells of the lines are stored.
+enum class DecimalForm : std::uint8_t {
+    Own,    // as the program stores them: "." decimal, no discount
+    Other,  // as an older database or a restored backup may hold them: "," decimal, every kind of discount
+};
+
 // A data folder of its own with `lines` order lines in the campaign.
 class BenchDatabase {
 public:
-    explicit BenchDatabase(int lines)
+    explicit BenchDatabase(int lines, DecimalForm form)
     {
         application();
         prepareDatabase();
         OrderFixture::addManyOrders(Campaign, 1, lines / LinesPerOrder, LinesPerOrder, 200);
         OrderFixture::exec("UPDATE system_information SET campaign_id = ?", {Campaign});
+        if (form == DecimalForm::Other)
+            OrderFixture::exec("UPDATE order_item SET item_price = '9,99', tax2_rate = '7,5', "
+                               "discount_type_id = rowid % 4, item_discount_amt = '12,5'");
     }
 
     QString pdf() const { return m_output.filePath(QStringLiteral("report.pdf")); }
@@ -68,15 +79,15 @@ private:
     QTemporaryDir m_output;
 };
 
-const BenchDatabase &database(int lines = 50000)
+const BenchDatabase &database(int lines = 50000, DecimalForm form = DecimalForm::Own)
 {
     // The program's database slot is made before the map, so that it is still there when the
     // databases go at the end (each closes the program's database as its folder goes).
     [[maybe_unused]] static const bool slotFirst = !hasDatabase();
-    static std::map<int, std::unique_ptr<BenchDatabase>> databases;
-    std::unique_ptr<BenchDatabase> &db = databases[lines];
+    static std::map<std::pair<int, DecimalForm>, std::unique_ptr<BenchDatabase>> databases;
+    std::unique_ptr<BenchDatabase> &db = databases[{lines, form}];
     if (!db)
-        db = std::make_unique<BenchDatabase>(lines);
+        db = std::make_unique<BenchDatabase>(lines, form);
     db->use();
     return *db;
 }
@@ -104,14 +115,23 @@ void printToPdf(benchmark::State &state, const BenchDatabase &db, Print print)
         state.SetLabel("pdf_md5=" + md5.result().toHex().toStdString());
 }
 
+reports::InvoiceRunResult printDeliveryReport(const QString &pdf)
+{
+    ReportObject header;
+    header.Create();
+    header.Campaign_ID = Campaign;
+    return reports::PrintDeliveryReport(header, {.output = reports::InvoiceOutput::Pdf, .pdfFile = pdf});
+}
+
+reports::InvoiceRunResult printPurchaseOrder(const QString &pdf)
+{
+    return reports::PurchaseOrderPrintRun({.output = reports::InvoiceOutput::Pdf, .pdfFile = pdf, .definitionFile = QString(), .cancelRequest = {}})
+        .print(Campaign);
+}
+
 void BM_DeliveryTrackingReport(benchmark::State &state)
 {
-    printToPdf(state, database(int(state.range(0))), [](const QString &pdf) {
-        ReportObject header;
-        header.Create();
-        header.Campaign_ID = Campaign;
-        return reports::PrintDeliveryReport(header, {.output = reports::InvoiceOutput::Pdf, .pdfFile = pdf});
-    });
+    printToPdf(state, database(int(state.range(0))), printDeliveryReport);
 }
 BENCHMARK(BM_DeliveryTrackingReport)
     ->ArgName("lines")
@@ -124,10 +144,7 @@ BENCHMARK(BM_DeliveryTrackingReport)
 
 void BM_PurchaseOrder(benchmark::State &state)
 {
-    printToPdf(state, database(int(state.range(0))), [](const QString &pdf) {
-        return reports::PurchaseOrderPrintRun({.output = reports::InvoiceOutput::Pdf, .pdfFile = pdf, .definitionFile = QString(), .cancelRequest = {}})
-            .print(Campaign);
-    });
+    printToPdf(state, database(int(state.range(0))), printPurchaseOrder);
 }
 BENCHMARK(BM_PurchaseOrder)
     ->ArgName("lines")
@@ -137,5 +154,19 @@ BENCHMARK(BM_PurchaseOrder)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5);
+
+// Both reports over 50,000 lines whose prices, rates and discount amounts are stored with a
+// decimal comma ("9,99", "12,5"), each kind of discount in turn.
+void BM_DeliveryTrackingReportOtherDecimalForm(benchmark::State &state)
+{
+    printToPdf(state, database(50000, DecimalForm::Other), printDeliveryReport);
+}
+BENCHMARK(BM_DeliveryTrackingReportOtherDecimalForm)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+void BM_PurchaseOrderOtherDecimalForm(benchmark::State &state)
+{
+    printToPdf(state, database(50000, DecimalForm::Other), printPurchaseOrder);
+}
+BENCHMARK(BM_PurchaseOrderOtherDecimalForm)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 } // namespace

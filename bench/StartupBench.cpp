@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
 #include "app/data/DatabaseFunctions.h"
 #include "app/shell/AdminSplashScreenDetail.h"
 #include "app/shell/CampaignActuals.h"
@@ -82,9 +84,15 @@ void writeOrders(db::Connection &c, bool allInCurrent)
     }
 }
 
+/// How the decimal cells of the lines are stored.
+enum class DecimalForm : std::uint8_t {
+    Own,    // as the program stores them: "." decimal
+    Other,  // as an older database or a restored backup may hold them: "," decimal
+};
+
 class BenchDatabase {
 public:
-    explicit BenchDatabase(bool allInCurrent)
+    explicit BenchDatabase(bool allInCurrent, DecimalForm form = DecimalForm::Own)
     {
         qputenv("DORVANTA_HOME", m_dir.path().toLocal8Bit());
         reloadDatabaseSettings();
@@ -96,6 +104,9 @@ public:
                                    {campaignName(0)});
         writeCustomers(lease.connection());
         writeOrders(lease.connection(), allInCurrent);
+        if (form == DecimalForm::Other)
+            lease.connection().execute("UPDATE order_item SET item_price = '9,99', item_discount_amt = '12,5', "
+                                       "tax2_rate = '7,5'");
         tx.commit();
     }
 
@@ -192,6 +203,21 @@ void BM_DashboardActualFigures(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DashboardActualFigures)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The same figures over the same lines with their prices, discounts and rates stored with a
+// decimal comma ("9,99", "12,5"), as an older database or a restored backup may hold them.
+void BM_DashboardActualFiguresOtherDecimalForm(benchmark::State &state)
+{
+    static const BenchDatabase database(true, DecimalForm::Other);
+    database.use();
+    { DatabaseLease keyed; }
+    for (auto _ : state) {
+        const shell::CampaignActuals actuals = shell::CalculateCampaignActuals(campaignName(0), basic::Language::English);
+        if (actuals.orders != Campaigns * OrdersPerCampaign)
+            state.SkipWithError("not every order was counted");
+    }
+}
+BENCHMARK(BM_DashboardActualFiguresOtherDecimalForm)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // The same figures as the start computes them: the first computation after the file was opened
 // and keyed anew, so nothing of it is in the engine's cache yet. Goal: <= 50 ms median.

@@ -2,6 +2,8 @@
 
 #include <QLoggingCategory>
 
+#include <iterator>
+
 #include "app/common/TextFunctions.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Language.h"
@@ -24,6 +26,25 @@ bool holdsBothSymbols(QStringView text)
     return text.contains(u',') && text.contains(u'.');
 }
 
+/// True when the cell is read as it stands: nothing but a sign, digits and at most one decimal
+/// symbol, so no blanks to trim and not both symbols. The program's cells all are; this one pass
+/// spares them the general checks.
+bool readsAsItStands(QStringView cell)
+{
+    bool symbol = false;
+    for (const QChar c : cell) {
+        const char16_t u = c.unicode();
+        if (u == u',' || u == u'.') {
+            if (symbol)
+                return false;
+            symbol = true;
+        } else if ((u < u'0' || u > u'9') && u != u'-') {
+            return false;
+        }
+    }
+    return !cell.isEmpty();
+}
+
 /// Calls `read` with the cell's text in the form the reading takes.
 template <class Read>
 auto readCell(QStringView cell, Read read)
@@ -34,12 +55,47 @@ auto readCell(QStringView cell, Read read)
     return read(text);
 }
 
+/// 10^exponent for an exponent of 0 to 18.
 qint64 powerOfTen(int exponent)
 {
-    qint64 value = 1;
-    while (exponent-- > 0)
-        value *= 10;
-    return value;
+    static constexpr qint64 Tens[] = {1LL,
+                                      10LL,
+                                      100LL,
+                                      1000LL,
+                                      10000LL,
+                                      100000LL,
+                                      1000000LL,
+                                      10000000LL,
+                                      100000000LL,
+                                      1000000000LL,
+                                      10000000000LL,
+                                      100000000000LL,
+                                      1000000000000LL,
+                                      10000000000000LL,
+                                      100000000000000LL,
+                                      1000000000000000LL,
+                                      10000000000000000LL,
+                                      100000000000000000LL,
+                                      1000000000000000000LL};
+    static_assert(std::size(Tens) == basic::Rate::MaxDecimals + 1);
+    return Tens[exponent];
+}
+
+/// The cell as a whole number when it is nothing but an optional "-" and up to 18 digits, as the
+/// program writes quantities and discount kinds ("-0" is 0): its value without a general read.
+std::optional<qint64> wholeNumber(QStringView cell)
+{
+    const bool negative = !cell.isEmpty() && cell.front() == u'-';
+    const QStringView digits = negative ? cell.sliced(1) : cell;
+    if (digits.isEmpty() || digits.size() > 18)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return negative ? -value : value;
 }
 
 const char *cellName(LineCell which)
@@ -64,6 +120,8 @@ bool isBlank(QStringView cell)
 
 std::optional<basic::Rate> number(QStringView cell)
 {
+    if (readsAsItStands(cell))
+        return basic::Rate::tryRead(cell, Reading);
     if (isBlank(cell))
         return std::nullopt;
     return readCell(cell, [](QStringView text) { return basic::Rate::tryRead(text, Reading); });
@@ -71,6 +129,8 @@ std::optional<basic::Rate> number(QStringView cell)
 
 std::optional<double> numberAsDouble(QStringView cell)
 {
+    if (readsAsItStands(cell))
+        return basic::tryCDbl(cell, Reading);
     if (isBlank(cell))
         return std::nullopt;
     return readCell(cell, [](QStringView text) { return basic::tryCDbl(text, Reading); });
@@ -83,6 +143,8 @@ std::optional<double> amount(QStringView cell)
 
 std::optional<basic::Money> money(QStringView cell)
 {
+    if (readsAsItStands(cell))
+        return basic::tryCCur(cell, Reading);
     if (isBlank(cell))
         return basic::Money();
     return readCell(cell, [](QStringView text) { return basic::tryCCur(text, Reading); });
@@ -98,6 +160,38 @@ qint64 wholeUnits(const basic::Rate &number)
     return number.units() / powerOfTen(number.decimals());  // toward zero
 }
 
+double toDouble(const basic::Rate &number)
+{
+    // Units below 2^53 and every power of ten up to 10^18 are exact doubles: their quotient,
+    // rounded once, is the double nearest to the decimal, as reading its text gives it.
+    constexpr qint64 Exact = qint64(1) << 53;
+    if (number.decimals() == 0)
+        return double(number.units());
+    if (number.units() > -Exact && number.units() < Exact)
+        return double(number.units()) / double(powerOfTen(number.decimals()));
+    return number.toString().toDouble();
+}
+
+std::optional<basic::Money> cents(const basic::Rate &number)
+{
+    qint64 cents = 0;
+    if (number.decimals() <= 2) {
+        if (__builtin_mul_overflow(number.units(), powerOfTen(2 - number.decimals()), &cents))
+            return std::nullopt;
+    } else {
+        // The magnitude rounded, halves away from zero; the sign the number's.
+        const qint64 unit = powerOfTen(number.decimals() - 2);
+        cents = number.units() / unit;
+        const qint64 rest = number.units() % unit;
+        if (2 * (rest < 0 ? -rest : rest) >= unit)  // below 2 x 10^16
+            cents += number.units() < 0 ? -1 : 1;
+    }
+    qint64 raw = 0;
+    if (__builtin_mul_overflow(cents, basic::Money::Scale / 100, &raw))
+        return std::nullopt;
+    return basic::Money::fromRaw(raw);
+}
+
 bool isNoNumber(QStringView cell, LineCell which)
 {
     if (isBlank(cell))
@@ -107,12 +201,16 @@ bool isNoNumber(QStringView cell, LineCell which)
 
 qint64 quantity(QStringView cell)
 {
+    if (const std::optional<qint64> whole = wholeNumber(cell))
+        return *whole;
     const std::optional<basic::Rate> read = number(cell);
     return read ? wholeUnits(*read) : 0;
 }
 
 std::optional<qint64> discountKind(QStringView cell)
 {
+    if (const std::optional<qint64> whole = wholeNumber(cell))
+        return whole;
     const std::optional<basic::Rate> read = number(cell);
     if (!read || read->decimals() != 0)
         return std::nullopt;
@@ -124,26 +222,11 @@ basic::Rate discountAmount(QStringView cell)
     return number(cell).value_or(basic::Rate());
 }
 
-QString lineCellText(QStringView cell, LineCell which, const LinePlace &place)
-{
-    noteIfNoNumber(cell, which, place);
-    switch (which) {
-    case LineCell::Quantity:
-        return QString::number(quantity(cell));
-    case LineCell::DiscountKind: {
-        const std::optional<qint64> kind = discountKind(cell);
-        return kind ? QString::number(*kind) : QString();
-    }
-    case LineCell::DiscountAmount:
-        break;
-    }
-    return isBlank(cell) ? QString() : discountAmount(cell).toString();
-}
+namespace {
 
-bool noteIfNoNumber(QStringView cell, LineCell which, const LinePlace &place)
+/// Writes the note for `cell` of the line at `place`, which falls under the rule.
+void noteNoNumber(QStringView cell, LineCell which, const LinePlace &place)
 {
-    if (!isNoNumber(cell, which))
-        return false;
     const QString order = place.order.trimmed();
     const QString line = place.product.trimmed().isEmpty()
                              ? QStringLiteral("Order %1, a line").arg(order)
@@ -153,6 +236,34 @@ bool noteIfNoNumber(QStringView cell, LineCell which, const LinePlace &place)
         << QStringLiteral("%1: the stored %2 \"%3\" is no number; read as %4.")
                .arg(line, QLatin1String(cellName(which)), cell.toString(),
                     which == LineCell::DiscountKind ? QStringLiteral("no discount") : QStringLiteral("0"));
+}
+
+} // namespace
+
+QString lineCellText(QStringView cell, LineCell which, const LinePlace &place)
+{
+    // The cell is read once; what it reads as, and whether it is noted, follow from that.
+    const std::optional<basic::Rate> read = number(cell);
+    if (!read && (which == LineCell::Quantity || !isBlank(cell)))
+        noteNoNumber(cell, which, place);
+    switch (which) {
+    case LineCell::Quantity:
+        return QString::number(read ? wholeUnits(*read) : 0);
+    case LineCell::DiscountKind:
+        return read && read->decimals() == 0 ? QString::number(read->units()) : QString();
+    case LineCell::DiscountAmount:
+        break;
+    }
+    if (read)
+        return read->toString();
+    return isBlank(cell) ? QString() : QStringLiteral("0");
+}
+
+bool noteIfNoNumber(QStringView cell, LineCell which, const LinePlace &place)
+{
+    if (!isNoNumber(cell, which))
+        return false;
+    noteNoNumber(cell, which, place);
     return true;
 }
 

@@ -47,6 +47,13 @@ std::optional<basic::Rate> rate(QStringView cell);
 /// screen writes a quantity back ("12.5" is 12 units, "-0" is 0, "1e3" is 1000).
 qint64 wholeUnits(const basic::Rate &number);
 
+/// A number read as above, as the nearest double: what its text gives QString::toDouble, without
+/// the text.
+double toDouble(const basic::Rate &number);
+/// A number read as above to cents, halves away from zero, as money: what its text gives
+/// basic::tryCentsAsFormatted, without the text; nothing beyond what money holds.
+std::optional<basic::Money> cents(const basic::Rate &number);
+
 /// The cells of an order line that the amounts read as numbers.
 enum class LineCell : std::uint8_t { Quantity = 0, DiscountKind, DiscountAmount };
 

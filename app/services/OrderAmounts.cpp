@@ -63,12 +63,6 @@ Money centsOrZero(double value)
     return basic::tryCentsAsFormatted(value).value_or(Money());
 }
 
-/// A number read by StoredCell as a double (correctly rounded from its decimal text).
-double rateAsDouble(const basic::Rate &number)
-{
-    return number.decimals() == 0 ? double(number.units()) : number.toString().toDouble();
-}
-
 /// A rate cell; a rate that is no number (blank included) counts as 0.
 basic::Rate rateOrZero(QStringView cell, Language language)
 {
@@ -78,6 +72,7 @@ basic::Rate rateOrZero(QStringView cell, Language language)
 struct GrossAndNet {
     Money gross;
     Money net;
+    qint64 quantity = 0;  // whole units
 };
 
 /// The discount kind as the line amounts read it (StoredCell): '0', '1', '2', or ' ' for none.
@@ -91,24 +86,26 @@ char16_t discountCode(const QString &type)
 /// its kind ('0' an amount, '1' a percentage of the gross, '2' an amount per item, anything else
 /// none) to cents; the net the gross less it, to cents. The quantity, the kind and the discount
 /// amount are read as every reader reads them (StoredCell): the quantity in whole units, a cell
-/// that is no number by its rule. "To cents" is what the "#,##0.00" display shows: the double
-/// taken to 15 significant digits, then halves away from zero.
+/// that is no number by its rule; the discount goes on from its digits, never through a text.
+/// "To cents" is what the "#,##0.00" display shows: the double taken to 15 significant digits,
+/// then halves away from zero.
 GrossAndNet grossAndNet(const OrderItemRow &stored, Language language)
 {
-    const double quantity = double(StoredCell::quantity(stored.quantity));
+    const qint64 units = StoredCell::quantity(stored.quantity);
+    const double quantity = double(units);
     const Money gross = centsOrZero(numberOrZero(stored.price, language) * quantity);
     const char16_t code = discountCode(stored.discountType);
     if (code == u' ')
-        return {gross, gross};
+        return {gross, gross, units};
     const basic::Rate input = StoredCell::discountAmount(stored.discountAmount);
     Money discount;
     if (code == u'0')
-        discount = basic::tryCentsAsFormatted(input.toString(), Language::English).value_or(Money());
+        discount = StoredCell::cents(input).value_or(Money());
     else if (code == u'1')
-        discount = centsOrZero(rateAsDouble(input) / 100 * gross.toDouble());
+        discount = centsOrZero(StoredCell::toDouble(input) / 100 * gross.toDouble());
     else
-        discount = centsOrZero(rateAsDouble(input) * quantity);
-    return {gross, centsOrZero(gross.toDouble() - discount.toDouble())};
+        discount = centsOrZero(StoredCell::toDouble(input) * quantity);
+    return {gross, centsOrZero(gross.toDouble() - discount.toDouble()), units};
 }
 
 } // namespace
@@ -146,7 +143,7 @@ LineAmounts lineAmounts(const OrderItemRow &stored, Language language)
     line.tax1 = line.gross.percent(rateOrZero(stored.tax1Rate, language));
     line.tax2 = line.gross.percent(rateOrZero(stored.tax2Rate, language));
     line.total = line.net + line.tax1 + line.tax2;
-    line.quantity = std::int32_t(StoredCell::quantity(stored.quantity));
+    line.quantity = std::int32_t(priced.quantity);
     return line;
 }
 

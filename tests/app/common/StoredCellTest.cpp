@@ -1,8 +1,11 @@
 #include "app/common/StoredCell.h"
 
 #include "app/common/TextFunctions.h"
+#include "platform/basic/Format.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -79,6 +82,67 @@ TEST(StoredCell, discountKindsAndBlankAmounts)
     EXPECT_FALSE(StoredCell::money(u"7x"));
     EXPECT_EQ(StoredCell::amount(u""), 0.0);
     EXPECT_EQ(StoredCell::rate(u"9,975"), basic::Rate::tryRead(u"9.975", basic::Language::English));
+}
+
+// A number read from a cell goes on as a double or as cents straight from its digits: the same
+// as its text read again, for every size of number and every count of decimals it may keep.
+TEST(StoredCell, aNumberAsADoubleAndAsCentsIsWhatItsTextReads)
+{
+    std::vector<QString> texts = {
+        QStringLiteral("0"), QStringLiteral("-0.5"), QStringLiteral("0.005"), QStringLiteral("-0.005"),
+        QStringLiteral("2.675"), QStringLiteral("-2.345"), QStringLiteral("0.0049999"), QStringLiteral("1234.5678"),
+        QStringLiteral("0.1234567890123456789"),  // 18 decimals kept
+        QStringLiteral("9007199254740993"),       // above 2^53
+        QStringLiteral("900719925474099.37"), QStringLiteral("-92233720368547758.07"),
+        QStringLiteral("922337203685477.58"),     // the largest cents money holds, and one more
+        QStringLiteral("922337203685477.585"), QStringLiteral("-922337203685477.58"), QStringLiteral("9223372036854775807"),
+        QStringLiteral("-9223372036854775808"), QStringLiteral("0.000000000000000001"),
+    };
+    // Digits of every length with every count of decimals.
+    quint64 seed = 58;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const int digits = 1 + i % 19;
+        QString text = QString::number(seed % 10000000000000000000ULL).right(digits);
+        const int decimals = (i / 19) % (digits + 1);
+        if (decimals > 0)
+            text.insert(text.size() - decimals, u'.');
+        texts.push_back(i % 2 ? u'-' + text : text);
+    }
+    int compared = 0;
+    for (const QString &text : texts) {
+        const std::optional<basic::Rate> number = StoredCell::number(text);
+        if (!number)
+            continue;
+        SCOPED_TRACE(number->toString().toStdString());
+        EXPECT_EQ(StoredCell::toDouble(*number), number->toString().toDouble());
+        EXPECT_EQ(StoredCell::cents(*number), basic::tryCentsAsFormatted(number->toString(), basic::Language::English));
+        ++compared;
+    }
+    EXPECT_GT(compared, 2900);
+}
+
+// A cell of nothing but a sign, digits and decimal symbols is read in one short pass, a whole
+// number in a shorter one; it reads exactly as the same cell with blanks around it, which takes
+// the general way.
+TEST(StoredCell, aBareCellReadsAsWithBlanksAroundIt)
+{
+    const char *cells[] = {"0",    "-0",   "10",    "12,5",  "-12.5", "007",  "1.50", "-",     "--1",
+                           "1-",   "-.5",  ".5",    "5.",    ",",     "1,2,3", "1.2.3", "1,234", "1.234",
+                           "0,05", "-0,0", "12345678901234567890", "1.2345678901234567890", "999999999999999.99",
+                           "922337203685477.5807", "922337203685477.5808", "-922337203685477.5808", "1-2",
+                           "1,234.50", "1.234,50", "-1,234.5", "40000", "123456789012345678", "-123456789012345678",
+                           "1234567890123456789", "9999999999999999999", "-9223372036854775808", "00000000000000000001"};
+    for (const char *bare : cells) {
+        SCOPED_TRACE(bare);
+        const QString cell = QString::fromLatin1(bare);
+        const QString padded = u' ' + cell + u' ';
+        EXPECT_EQ(StoredCell::number(cell), StoredCell::number(padded));
+        EXPECT_EQ(StoredCell::numberAsDouble(cell), StoredCell::numberAsDouble(padded));
+        EXPECT_EQ(StoredCell::money(cell), StoredCell::money(padded));
+        EXPECT_EQ(StoredCell::quantity(cell), StoredCell::quantity(padded));
+        EXPECT_EQ(StoredCell::discountKind(cell), StoredCell::discountKind(padded));
+    }
 }
 
 } // namespace

@@ -4,10 +4,14 @@
 
 #include "OrderTestBase.h"
 #include "app/data/DataAccessLayer.h"
+#include "app/data/DatabaseFunctions.h"
+#include "app/data/InvoiceWorkTable.h"
 #include "app/data/ReportObject.h"
 #include "platform/basic/Dates.h"
+#include "platform/db/Statement.h"
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -314,6 +318,61 @@ TEST_F(ReportBuilders, purchaseOrderWritesCellsStoredOtherwiseInTheirForms)
                            .toStdString(),
                        {QString::fromLatin1(c.product)}),
                   QString::fromUtf8(c.stored));
+    }
+}
+
+// The builds that write many lines with one statement read a line's quantity, discount kind and
+// discount amount there (invoice_line_number); the invoice reads them one line at a time
+// (lineNumber), as the order screen does. Each cell gives the same in both, whatever short cut the
+// statement takes for a cell already in the program's own form.
+TEST_F(ReportBuilders, aLinesCellReadsInTheStatementAsOneLineAtATime)
+{
+    using InvoiceWorkTable::LineNumber;
+    struct Case {
+        QVariant stored;
+        LineNumber cell;
+    };
+    const Case cases[] = {
+        {QStringLiteral("12345678901234567890"), LineNumber::DiscountAmount},  // more than a number holds
+        {QStringLiteral("-12345678901234567890.5"), LineNumber::DiscountAmount},
+        {QStringLiteral("0.1234567890123456789"), LineNumber::DiscountAmount},  // more decimals than kept
+        {QStringLiteral("123456789012345678"), LineNumber::DiscountAmount},     // every digit kept
+        {QStringLiteral("1.50"), LineNumber::DiscountAmount},
+        {QStringLiteral("007.5"), LineNumber::DiscountAmount},
+        {QStringLiteral("-0"), LineNumber::DiscountAmount},
+        {QStringLiteral("-0.0"), LineNumber::DiscountAmount},
+        {QStringLiteral("0.05"), LineNumber::DiscountAmount},
+        {QStringLiteral("-2.5"), LineNumber::DiscountAmount},
+        {QStringLiteral("1,5"), LineNumber::DiscountAmount},
+        {QStringLiteral(" "), LineNumber::DiscountAmount},
+        {QVariant(), LineNumber::DiscountAmount},
+        {qint64(7), LineNumber::DiscountAmount},
+        {2.5, LineNumber::DiscountAmount},
+        {QStringLiteral("-0"), LineNumber::Quantity},
+        {QStringLiteral("007"), LineNumber::Quantity},
+        {QStringLiteral("123456789012345"), LineNumber::Quantity},
+        {QStringLiteral("12345678901234567890"), LineNumber::Quantity},
+        {QStringLiteral("40000"), LineNumber::DiscountType},
+        {QStringLiteral("1.0"), LineNumber::DiscountType},
+        {QStringLiteral("7x"), LineNumber::DiscountType},
+    };
+    const auto shown = [](const QVariant &value) {
+        if (!value.isValid())
+            return std::string("null");
+        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+            return "integer " + std::to_string(value.toLongLong());
+        return std::string(value.metaType().name()) + ' ' + value.toString().toStdString();
+    };
+    DatabaseLease lease;
+    InvoiceWorkTable::defineFunctions(lease.connection());
+    db::Statement statement(lease.connection(), "SELECT invoice_line_number(?, ?, 5, 42)");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(shown(c.stored) + " as cell " + std::to_string(int(c.cell)));
+        statement.reset();
+        statement.bind(1, c.stored);
+        statement.bind(2, qint64(c.cell));
+        ASSERT_TRUE(statement.step());
+        EXPECT_EQ(shown(statement.value(0)), shown(InvoiceWorkTable::lineNumber(c.stored, c.cell, 5, 42)));
     }
 }
 
