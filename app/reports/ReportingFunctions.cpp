@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/StoredCell.h"
 #include "app/data/DataAccessLayer.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/InvoiceWorkTable.h"
@@ -19,7 +20,6 @@
 #include "app/services/OrderAmounts.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
-#include "app/shell/NumberRules.h"
 #include "platform/basic/Dates.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Money.h"
@@ -73,7 +73,7 @@ QString chargeText(const QVariant &cell, basic::Language language)
     const QString stored = cellText(cell).trimmed();
     if (stored.isEmpty())
         return {};
-    const std::optional<Money> charge = shell::readStoredNumber(stored);
+    const std::optional<Money> charge = StoredCell::numberAsMoney(stored);
     if (!charge)
         throw basic::RuntimeError(13, QStringLiteral("Type mismatch"));
     return charge->toText(language);
