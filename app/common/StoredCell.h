@@ -10,9 +10,10 @@
 #include <cstdint>
 #include <optional>
 
-/// The one reading of a number stored in a record's text cell (an amount, a rate, a quantity, a
-/// discount kind), for every reader of it: the order and item screens, the order amounts, every
-/// paper's build, the dashboard, the merge of moved lines and the start-up upgrade. The program
+/// The one reading of a number stored in a record's text cell (a price, a rate, a charge, a goal, a
+/// quantity, a discount kind), for every reader of it: the order and item screens, the order
+/// amounts, every paper's build, the dashboard, the campaign goals, the merge of moved lines and
+/// the start-up upgrade. The program
 /// stores numbers in one form ("." decimal, no grouping), but an older database, a restored
 /// backup or a hand repair may hold the other decimal form; both read alike, in any working
 /// language, so a cell reads the same wherever it is read.
