@@ -55,6 +55,28 @@ auto readCell(QStringView cell, Read read)
     return read(text);
 }
 
+/// True when the characters are an optional "-", digits, and one decimal symbol with digits after
+/// it or none.
+template <class Text>
+bool isPlainShape(const Text &text)
+{
+    qsizetype i = !text.isEmpty() && text[0] == '-' ? 1 : 0;
+    const auto digits = [&] {
+        const qsizetype start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i > start;
+    };
+    if (!digits())
+        return false;
+    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    return i == text.size();
+}
+
 /// 10^exponent for an exponent of 0 to 18.
 qint64 powerOfTen(int exponent)
 {
@@ -148,6 +170,25 @@ std::optional<basic::Money> money(QStringView cell)
     if (isBlank(cell))
         return basic::Money();
     return readCell(cell, [](QStringView text) { return basic::tryCCur(text, Reading); });
+}
+
+bool isPlainNumber(QByteArrayView bytes)
+{
+    return isPlainShape(bytes);
+}
+
+std::optional<basic::Money> numberAsMoney(QStringView cell)
+{
+    return isBlank(cell) ? std::nullopt : money(cell);
+}
+
+QString numberText(QStringView cell, basic::Language language)
+{
+    if (!isPlainShape(cell.trimmed())) {
+        if (const std::optional<basic::Rate> read = number(cell))
+            return read->toText(language);
+    }
+    return LocalizeDecimalSeparator(cell.toString(), basic::languageText(language));
 }
 
 std::optional<basic::Rate> rate(QStringView cell)

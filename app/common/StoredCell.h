@@ -3,15 +3,17 @@
 #include "platform/basic/Money.h"
 #include "platform/basic/Rate.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
 #include <cstdint>
 #include <optional>
 
-/// The one reading of a number stored in a record's text cell (an amount, a rate, a quantity, a
-/// discount kind), for every reader of it: the order and item screens, the order amounts, every
-/// paper's build, the dashboard, the merge of moved lines and the start-up upgrade. The program
+/// The one reading of a number stored in a record's text cell (a price, a rate, a charge, a goal, a
+/// quantity, a discount kind), for every reader of it: the order and item screens, the order
+/// amounts, every paper's build, the dashboard, the campaign goals, the merge of moved lines and
+/// the start-up upgrade. The program
 /// stores numbers in one form ("." decimal, no grouping), but an older database, a restored
 /// backup or a hand repair may hold the other decimal form; both read alike, in any working
 /// language, so a cell reads the same wherever it is read.
@@ -42,6 +44,22 @@ std::optional<double> amount(QStringView cell);
 std::optional<basic::Money> money(QStringView cell);
 /// The same as a rate with every decimal.
 std::optional<basic::Rate> rate(QStringView cell);
+
+/// The cell's number as money; nothing for a blank cell, one that is no number and one beyond
+/// what money holds. For a stored setting where blank means none (a goal, a charge).
+std::optional<basic::Money> numberAsMoney(QStringView cell);
+
+/// The cell as the text every reader in `language` reads as the cell's number: a cell that holds
+/// one decimal symbol or none (and nothing else but digits and a sign) keeps its digits, given the
+/// language's decimal symbol ("5.00" is "5,00" in French); any other number is written anew with
+/// every decimal it has ("1 234,50" is "1234.5" in English and "1234,5" in French, "1e3" "1000").
+/// A blank cell, and one that is no number, stays as stored with the language's decimal symbol,
+/// which no reader reads as a number.
+QString numberText(QStringView cell, basic::Language language);
+
+/// True when the bytes are an optional "-", digits, and one decimal symbol with digits after it or
+/// none, without blanks: a cell numberText gives back with its digits as stored.
+bool isPlainNumber(QByteArrayView bytes);
 
 /// A number as a count of units: its whole units, the fraction dropped toward zero, as the item
 /// screen writes a quantity back ("12.5" is 12 units, "-0" is 0, "1e3" is 1000).

@@ -52,6 +52,7 @@ enum class BackOrderOutcome : std::uint8_t {
     MovedOnHeld,    // refused, nothing written: that order moved the product on to a later campaign
     OtherTermsHeld, // refused, nothing written: that order's line of the product bills at other terms
     QuantityDiffers, // refused, nothing written: the open order's line holds another quantity (it moves whole)
+    NoUnits,         // refused, nothing written: the line holds no unit to move (0 or fewer)
 };
 
 struct BackOrderResult {
@@ -59,5 +60,5 @@ struct BackOrderResult {
     QString orderNo;   // the receiving order ("12"); also for the refusals that name it (…Held)
     QString campaign;  // the next campaign ("2006-01")
     TermDifferences differs;  // for OtherTermsHeld: what differs
-    qint64 lineQuantity = 0;  // for QuantityDiffers: what the open order's line holds
+    qint64 lineQuantity = 0;  // for QuantityDiffers and NoUnits: what the open order's line holds
 };

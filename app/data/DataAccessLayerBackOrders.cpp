@@ -26,24 +26,27 @@ constexpr char SelectReceivingLine[] =
 /// Why the line may not move, from the request and from the open order's line as stored
 /// (None: it may). A credit would turn into a charge on the receiving order; a line moved
 /// before would be billed there twice; the line moves whole, so a part of it would leave the
-/// rest on neither order (`lineQuantity` then says what the line holds).
+/// rest on neither order (`lineQuantity` then says what the line holds); a line of no unit, or
+/// fewer, would put nothing or a credit on the next campaign's order.
 BackOrderOutcome refusal(AccessFrame &f, const BackOrderRequest &request, qint64 openOrder, qint64 product,
                          qint64 &lineQuantity)
 {
     if (ReceivingOrder::isCreditLine(request.line.strCredit_flag))
         return BackOrderOutcome::CreditLine;
     const db::ResultSet stored = f.query(SelectOpenLine, {openOrder, product});
-    if (stored.eof())
-        return BackOrderOutcome::None;
+    if (stored.eof()) {
+        lineQuantity = request.line.Qty;
+        return lineQuantity > 0 ? BackOrderOutcome::None : BackOrderOutcome::NoUnits;
+    }
     if (ReceivingOrder::isCreditLine(stored.text(QStringLiteral("item_credit_flag"))))
         return BackOrderOutcome::CreditLine;
     if (isMovedLineFlag(stored.text(QStringLiteral("item_inventory_flag"))))
         return BackOrderOutcome::AlreadyMoved;
     // Read as every reader reads it: the whole units the item screen shows.
     lineQuantity = StoredCell::quantity(stored.text(QStringLiteral("item_quantity")));
-    if (lineQuantity != qint64(request.line.Qty))
+    if (lineQuantity != request.line.Qty)
         return BackOrderOutcome::QuantityDiffers;
-    return BackOrderOutcome::None;
+    return lineQuantity > 0 ? BackOrderOutcome::None : BackOrderOutcome::NoUnits;
 }
 
 /// The line as the receiving order holds it: at its price, marked as taken from inventory.

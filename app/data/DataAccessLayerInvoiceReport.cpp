@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/common/StoredCell.h"
 #include "app/data/AccessFrame.h"
 #include "app/data/InvoiceWorkTable.h"
 #include "app/data/PreferenceObject.h"
@@ -88,7 +89,10 @@ void readOrder(AccessFrame &f, qint64 orderNo, ReportObject &header, const QStri
     readIfSet(v("order_tax_compound"), header.OrderTaxCompound);
     header.Order_Delivery_Date = basic::today().toString(QStringLiteral("MM/dd/yyyy"));
     readIfSet(v("order_invoice_message"), header.Order_Message);
-    header.OrderProcessingCharge = InvoiceWorkTable::localized(v("order_processing_charge"), language);
+    // A charge that is no number (or more than money holds) counts as 0, as on every paper.
+    const QString charge = InvoiceWorkTable::asStored(v("order_processing_charge"));
+    header.OrderProcessingCharge =
+        StoredCell::money(charge) ? InvoiceWorkTable::localized(charge, language) : QStringLiteral("0");
     header.OrderTax1 = InvoiceWorkTable::localized(v("order_tax1"), language);
     header.OrderTax2 = InvoiceWorkTable::localized(v("order_tax2"), language);
 }

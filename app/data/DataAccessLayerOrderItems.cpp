@@ -43,9 +43,10 @@ QString text(const db::ResultSet &rs, const char *column)
     return rs.text(QString::fromLatin1(column));
 }
 
+/// A price or rate as every reader in the working language reads it (StoredCell::numberText).
 QString localized(const db::ResultSet &rs, const char *column)
 {
-    return LocalizeDecimalSeparator(text(rs, column), gLanguage());
+    return StoredCell::numberText(text(rs, column), basic::languageFromText(gLanguage()));
 }
 
 /// A credit line is stored with a positive price and shown with a negative one. A price that is

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/common/StoredCell.h"
 #include "app/data/OrderObject.h"
 #include "app/data/OrderWrites.h"
 #include "app/data/RecordColumns.h"
@@ -43,6 +44,9 @@ void readHeader(const db::ResultSet &rs, OrderObject &o)
     readLocalized(rs, QStringLiteral("order_tax1"), o.Tax1);
     readLocalized(rs, QStringLiteral("order_tax2"), o.Tax2);
     readLocalized(rs, QStringLiteral("order_processing_charge"), o.ProcessingCharge);
+    // A charge that is no number (or more than money holds) is billed 0 on every paper: the order shows so.
+    if (!StoredCell::money(o.ProcessingCharge))
+        o.ProcessingCharge = QStringLiteral("0");
     readText(rs, QStringLiteral("order_tax_compound"), o.Tax_Compound);
     o.Tax1Enabled = QStringLiteral("N");
     o.Tax2Enabled = QStringLiteral("N");

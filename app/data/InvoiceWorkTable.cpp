@@ -77,7 +77,7 @@ QString sixDigitNumber(const QVariant &value)
 
 QString localized(const QVariant &value, const QString &language)
 {
-    return LocalizeDecimalSeparator(asStored(value), language);
+    return StoredCell::numberText(asStored(value), basic::languageFromText(language));
 }
 
 QString rate(const QVariant &value)
@@ -88,7 +88,7 @@ QString rate(const QVariant &value)
 QString rate(const QVariant &value, const QString &language)
 {
     const QString text = asStored(value);
-    return text.trimmed().isEmpty() ? QStringLiteral("0") : LocalizeDecimalSeparator(text, language);
+    return text.trimmed().isEmpty() ? QStringLiteral("0") : localized(text, language);
 }
 
 QString storedRate(const QVariant &value)
@@ -110,7 +110,7 @@ QString linePrice(const QVariant &price, const QVariant &creditFlag, const QStri
     if (asStored(creditFlag).trimmed() != u"y")
         return localized(price, language);
     // A price that is no number stays as stored: every paper reads it as 0.
-    const std::optional<basic::Money> amount = basic::tryCCur(asStored(price), basic::Language::English);
+    const std::optional<basic::Money> amount = StoredCell::numberAsMoney(asStored(price));
     if (!amount)
         return localized(price, language);
     return LocalizeDecimalSeparator((-*amount).toString(), language);
@@ -121,6 +121,28 @@ namespace {
 using db::FunctionCall;
 using CellType = db::Statement::CellType;
 
+/// True when the bytes are a number in the program's own form: an optional "-", digits, and "."
+/// with digits after it when `fraction` allows; nothing else, no blanks. Such a cell reads as it
+/// stands.
+bool ownForm(QByteArrayView bytes, bool fraction)
+{
+    qsizetype i = !bytes.isEmpty() && bytes.front() == '-' ? 1 : 0;
+    const auto digits = [&] {
+        const qsizetype start = i;
+        while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9')
+            ++i;
+        return i > start;
+    };
+    if (!digits())
+        return false;
+    if (i < bytes.size() && fraction && bytes[i] == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    return i == bytes.size();
+}
+
 /// True when argument `argument` is text of plain ASCII without `changed`: text that the forms
 /// give back unchanged when they would only replace `changed` (its blanks are the same in bytes
 /// as in a QString).
@@ -130,6 +152,13 @@ bool unchangedText(const FunctionCall &call, int argument, char changed)
         return false;
     const QByteArrayView bytes = call.textBytes(argument);
     return !bytes.contains(changed) && isPlainAscii(bytes);
+}
+
+/// True when argument `argument` is a number in the program's own form without `changed`: a number
+/// cell that the forms give back unchanged.
+bool unchangedNumber(const FunctionCall &call, int argument, char changed)
+{
+    return unchangedText(call, argument, changed) && ownForm(call.textBytes(argument), true);
 }
 
 /// The working language of argument `argument` as the forms take it, and the decimal symbol
@@ -154,7 +183,7 @@ struct WorkingLanguage {
 void amountCell(FunctionCall &call, WorkingLanguage &language)
 {
     const WorkingLanguage &working = language.read(call, 1);
-    if (unchangedText(call, 0, working.otherDecimal))
+    if (unchangedNumber(call, 0, working.otherDecimal))
         call.resultArgument(0);
     else
         call.result(localized(call.value(0), working.text));
@@ -162,7 +191,7 @@ void amountCell(FunctionCall &call, WorkingLanguage &language)
 
 void rateCell(FunctionCall &call)
 {
-    if (unchangedText(call, 0, ',') && !call.textBytes(0).trimmed().isEmpty())
+    if (unchangedNumber(call, 0, ','))
         call.resultArgument(0);
     else
         call.result(rate(call.value(0)));
@@ -171,7 +200,7 @@ void rateCell(FunctionCall &call)
 void languageRateCell(FunctionCall &call, WorkingLanguage &language)
 {
     const WorkingLanguage &working = language.read(call, 1);
-    if (unchangedText(call, 0, working.otherDecimal) && !call.textBytes(0).trimmed().isEmpty())
+    if (unchangedNumber(call, 0, working.otherDecimal))
         call.resultArgument(0);
     else
         call.result(rate(call.value(0), working.text));
@@ -265,7 +294,7 @@ void priceCell(FunctionCall &call, WorkingLanguage &language)
     const WorkingLanguage &working = language.read(call, 2);
     if (call.cellType(0) == CellType::Text && unchangedText(call, 1, '\0') && call.textBytes(1).trimmed() != "y") {
         // Not a credit line: the price as stored, localized.
-        if (unchangedText(call, 0, working.otherDecimal))
+        if (unchangedNumber(call, 0, working.otherDecimal))
             call.resultArgument(0);
         else
             call.result(localized(call.value(0), working.text));

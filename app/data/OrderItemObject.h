@@ -15,7 +15,7 @@ public:
     QString Discount_Amt;        // item_discount_amt
     QString Description;         // product_desc
     QString Language;            // set to "1" by the service layer; not read
-    qint16 Qty = 0;              // item_quantity
+    qint64 Qty = 0;              // item_quantity: whole units, as every reader counts them
     QString CampaignNumber;      // campaign_id of the product
     QString Price;               // item_price
     QString TotalDiscount;       // not used apart from Create

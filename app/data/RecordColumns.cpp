@@ -1,6 +1,6 @@
 #include "app/data/RecordColumns.h"
 
-#include "app/common/TextFunctions.h"
+#include "app/common/StoredCell.h"
 #include "app/data/DatabaseFunctions.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/RuntimeError.h"
@@ -73,7 +73,7 @@ void readLocalized(const db::ResultSet &row, const QString &column, QString &fie
 {
     const basic::Variant value = cell(row, column);
     if (!value.isNull())
-        field = LocalizeDecimalSeparator(value.toText(), gLanguage());
+        field = StoredCell::numberText(value.toText(), basic::languageFromText(gLanguage()));
 }
 
 } // namespace RecordColumns

@@ -38,8 +38,8 @@ basic::Variant cell(const db::Statement &st, int column);
 void readText(const db::ResultSet &row, const QString &column, QString &field);
 /// Sign-padded text of a numeric column (" 12") into `field` unless Null.
 void readSignPadded(const db::ResultSet &row, const QString &column, QString &field);
-/// A money or rate column into `field` unless Null, with the decimal symbol of gLanguage
-/// (LocalizeDecimalSeparator).
+/// A money or rate column into `field` unless Null, as every reader in gLanguage reads it
+/// (StoredCell::numberText: the language's decimal symbol; grouping and exponents written out).
 void readLocalized(const db::ResultSet &row, const QString &column, QString &field);
 
 } // namespace RecordColumns

@@ -141,7 +141,7 @@ QString refusedLineMessage(BackOrderOutcome refusal)
                                               "modifié.");
 }
 
-QString partOfTheLineMessage(const BackOrderResult &refused, qint16 typed)
+QString partOfTheLineMessage(const BackOrderResult &refused, qint64 typed)
 {
     const QString held = QString::number(refused.lineQuantity);
     if (englishMessages()) {
@@ -154,6 +154,20 @@ QString partOfTheLineMessage(const BackOrderResult &refused, qint16 typed)
                           "ligne avec sa quantité de %1, ou modifiez d'abord la quantité de la ligne avec l'action "
                           "Mettre à jour. Rien n'a été modifié.")
         .arg(held, QString::number(typed));
+}
+
+QString noUnitsMessage(const BackOrderResult &refused)
+{
+    const QString held = QString::number(refused.lineQuantity);
+    if (englishMessages()) {
+        return QStringLiteral("A back order moves a quantity of at least 1; this line holds %1. Change the line's "
+                              "quantity with the Update action first. Nothing was changed.")
+            .arg(held);
+    }
+    return QStringLiteral("Une mise en attente déplace une quantité d'au moins 1 ; cette ligne en contient %1. "
+                          "Modifiez d'abord la quantité de la ligne avec l'action Mettre à jour. Rien n'a été "
+                          "modifié.")
+        .arg(held);
 }
 
 /// The receiving order's header as stored, for the next back order and the screens.
@@ -193,6 +207,10 @@ BackOrderOutcome mShortProduct(OrderItemObject line)
         case BackOrderOutcome::QuantityDiffers:
             ui::setDefaultPointer();
             basic::uiService().message(partOfTheLineMessage(moved.value, line.Qty), basic::MessageIcon::Warning);
+            return;
+        case BackOrderOutcome::NoUnits:
+            ui::setDefaultPointer();
+            basic::uiService().message(noUnitsMessage(moved.value), basic::MessageIcon::Warning);
             return;
         case BackOrderOutcome::CreditLine:
         case BackOrderOutcome::AlreadyMoved:

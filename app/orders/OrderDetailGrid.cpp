@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QHeaderView>
 
+#include "app/common/StoredCell.h"
 #include "app/data/OrderItemObject.h"
 #include "app/data/OrderObject.h"
 #include "app/orders/OrderDetailSteps.h"
@@ -136,7 +137,7 @@ void OrderDetail::GridToItem(int row)
             item.Product_ID = g(3);
             (french ? item.Description_F : item.Description) = g(4);
             item.Price = g(6);
-            item.Qty = basic::CInt(basic::Val(g(5)));
+            item.Qty = StoredCell::quantity(line.quantity);  // what the line bills, however large
             // A line stored without a discount amount has none: it opens with 0, not an error box.
             const QString discount = line.enteredDiscount.trimmed();
             item.Discount_Amt =

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "app/common/StoredCell.h"
 #include "app/data/CustomerObject.h"
 #include "app/data/OrderObject.h"
 #include "app/orders/OrderDetailSteps.h"
@@ -38,6 +39,14 @@ QString dollars(const basic::Money &amount)
     return basic::Format(amount, u"$#,##0.00", workingLanguage());
 }
 
+/// A charge as the box shows it: to cents, or with every decimal when it is stored finer than
+/// cents (it is billed so), so that nothing is taken off without a word.
+QString chargeAsBilled(const QString &charge, QStringView pattern, basic::Language language)
+{
+    const std::optional<basic::Rate> amount = StoredCell::number(charge);
+    return amount && amount->decimals() > 2 ? charge.trimmed() : basic::Format(charge, pattern, language);
+}
+
 // The rate boxes' messages, at leaving a box and at saving alike.
 constexpr char Tax1English[] = "Please enter a valid GST/HST amount";
 constexpr char Tax1French[] = "S'il vous plaît entrer un montant valide de TPS/TVH.";
@@ -63,7 +72,7 @@ void OrderDetail::headerToObject(OrderObject &order) const
     order.Location = location >= 0 ? QString::number(location) : gPreference().Location;
     // A blank charge box means no charge, at saving as at leaving the box.
     const QString charge = m_charge->text().trimmed().isEmpty() ? QStringLiteral("0") : m_charge->text();
-    order.ProcessingCharge = basic::Format(charge, u"#,##0.00", language);
+    order.ProcessingCharge = chargeAsBilled(charge, u"#,##0.00", language);
     order.Tax1 = m_tax1->text().trimmed();
     if (m_compound->isChecked()) {
         order.Tax2 = compoundedRate(m_tax1->text(), m_tax2->text(), language);
@@ -115,7 +124,7 @@ void OrderDetail::Order_ObjectToScreen()
             m_compound->setChecked(false);
         }
         showTaxControls();
-        m_charge->setText(basic::Format(order.ProcessingCharge, u"##,##0.00", language));
+        m_charge->setText(chargeAsBilled(order.ProcessingCharge, u"##,##0.00", language));
         showCustomer();
         m_storedCustomerId = order.Customer_ID.trimmed();
         rememberChosenCustomer(m_customerId->text().trimmed());  // the order keeps what it was taken with

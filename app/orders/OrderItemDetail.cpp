@@ -351,7 +351,7 @@ void OrderItemDetail::ClearScreen()
     m_discount->setText(line.strDiscountDefault);
     for (QLineEdit *box : {m_price, m_qty, m_page})
         box->clear();
-    m_discountType->setCurrentIndex(int(basic::CInt(basic::Val(line.Discount_Type))));
+    m_discountType->setCurrentIndex(discountKindRow(line.Discount_Type));
     for (QLineEdit *box : {m_gst, m_pst, m_colour, m_size, m_key, m_units})
         box->clear();
     m_gst->setText(order.Tax1);

@@ -143,6 +143,9 @@ private:
     // Transfers (OrderItemDetailTransfer.cpp)
     void selectLineCampaign(const QString &campaign);
     void showDiscount();
+    /// The discount kind list's row for a line's kind as billed: 0 an amount, 1 a percentage, 2 per
+    /// item; 3 (none) for any other kind stored.
+    static int discountKindRow(const QString &type);
     void showTaxes();
     void showProductTexts();
     void showQuantitySpecial();

@@ -40,6 +40,14 @@ QString shownAmount(const QString &text)
     return basic::Format(text, u"##,##0.00", workingLanguage());
 }
 
+/// An amount billed with every decimal it has (a price, an amount per item): one stored finer
+/// than cents shows them all, so that OK never bills less without a word.
+QString shownExactAmount(const QString &text)
+{
+    const std::optional<basic::Rate> amount = StoredCell::number(text);
+    return amount && amount->decimals() > 2 ? text.trimmed() : shownAmount(text);
+}
+
 /// No special price: no count, or a count of 0 or 1.
 bool hasNoQuantitySpecial(const QString &units)
 {
@@ -86,6 +94,12 @@ void OrderItemDetail::selectLineCampaign(const QString &campaign)
     m_campaign->setCurrentIndex(std::max(index, 0));
 }
 
+int OrderItemDetail::discountKindRow(const QString &type)
+{
+    const std::optional<qint64> kind = StoredCell::discountKind(type);
+    return kind && *kind >= 0 && *kind <= 2 ? int(*kind) : 3;
+}
+
 void OrderItemDetail::showDiscount()
 {
     const OrderItemObject &line = gOrderItem();
@@ -96,15 +110,14 @@ void OrderItemDetail::showDiscount()
         m_discountType->setCurrentIndex(1);
         return;
     }
-    m_discountType->setCurrentIndex(int(basic::CInt(basic::Val(line.Discount_Type))));
-    const QString type = line.Discount_Type.trimmed();
-    if (type == u"0" || type == u"2") {
-        // An amount per item is billed with every decimal it has (times the quantity): one stored
-        // with more than cents shows them all, so that OK never bills less without a word.
-        const std::optional<basic::Rate> amount = StoredCell::number(line.Discount_Amt);
-        const bool finerThanCents = type == u"2" && amount && amount->decimals() > 2;
-        m_discount->setText(finerThanCents ? line.Discount_Amt.trimmed() : shownAmount(line.Discount_Amt));
-    } else if (type == u"1") {
+    const int kind = discountKindRow(line.Discount_Type);
+    m_discountType->setCurrentIndex(kind);
+    if (kind == 0) {
+        m_discount->setText(shownAmount(line.Discount_Amt));
+    } else if (kind == 2) {
+        // An amount per item is billed with every decimal it has (times the quantity).
+        m_discount->setText(shownExactAmount(line.Discount_Amt));
+    } else if (kind == 1) {
         const QString price = line.Price.trimmed();
         if (!price.isEmpty() && price != u"0")
             m_discount->setText(line.Discount_Amt.trimmed());
@@ -179,7 +192,7 @@ void OrderItemDetail::Item_ObjectToScreen()
         selectLineCampaign(line.CampaignNumber);
         m_productId->setText(line.Product_ID.isEmpty() ? QString() : basic::sixDigitProductNumber(line.Product_ID));
         showDiscount();
-        m_price->setText(shownAmount(line.Price));
+        m_price->setText(shownExactAmount(line.Price));
         m_qty->setText(QString::number(line.Qty));
         m_key->setText(line.Product_Key);
         showTaxes();
@@ -225,7 +238,7 @@ void OrderItemDetail::screenToLine(OrderItemObject &line, const QString &orderNu
     const std::optional<basic::Money> quantity =
         shell::readFieldNumber(m_qty->text(), shell::NumberKind::Count, language);
     line.Qty = quantity && *quantity <= basic::Money::fromInteger(OrderAmounts::LargestQuantity)
-                   ? qint16(quantity->raw() / basic::Money::Scale)
+                   ? quantity->raw() / basic::Money::Scale
                    : basic::CInt(basic::Val(m_qty->text()));
     line.Page = m_page->text();
     line.Price = m_price->text();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/StoredCell.h"
 #include "app/data/DataAccessLayer.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/InvoiceWorkTable.h"
@@ -19,7 +20,6 @@
 #include "app/services/OrderAmounts.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
-#include "app/shell/NumberRules.h"
 #include "platform/basic/Dates.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Money.h"
@@ -67,16 +67,13 @@ constexpr ReportLabel Labels[] = {
 };
 
 /// The stored processing charge in the working language's form: canonical, or as an older
-/// version stored it; blank counts as 0. Other text is no number.
+/// version stored it; blank counts as 0, and so does text that is no number, as on every paper.
 QString chargeText(const QVariant &cell, basic::Language language)
 {
     const QString stored = cellText(cell).trimmed();
     if (stored.isEmpty())
         return {};
-    const std::optional<Money> charge = shell::readStoredNumber(stored);
-    if (!charge)
-        throw basic::RuntimeError(13, QStringLiteral("Type mismatch"));
-    return charge->toText(language);
+    return StoredCell::numberAsMoney(stored).value_or(Money()).toText(language);
 }
 
 /// The cell as cellText gives it, read without a QVariant when it is text (every cell of a

@@ -1,5 +1,6 @@
 #include "app/services/OrderLineAmounts.h"
 
+#include "app/common/StoredCell.h"
 #include "app/services/OrderAmounts.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Money.h"
@@ -32,7 +33,10 @@ void computeLine(OrderItemRow &row, Language language)
     row.tax1Amount = line.tax1.toText(language);
     row.tax2Amount = line.tax2.toText(language);
     row.lineTotal = line.total.toText(language);
-    row.price = basic::Format(row.price, u"##,#0.00", language);
+    // A price stored finer than cents is billed so: it shows every decimal it has.
+    const std::optional<basic::Rate> price = StoredCell::number(row.price);
+    if (!price || price->decimals() <= 2)
+        row.price = basic::Format(row.price, u"##,#0.00", language);
 }
 
 } // namespace OrderLineAmounts

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/common/StoredCell.h"
 #include "app/data/DataAccessLayer.h"
 #include "app/data/PreferenceObject.h"
 #include "app/shell/AdminWidgets.h"
@@ -52,7 +53,7 @@ QString storedGoal(const QString &text, NumberKind kind)
 // may hold it as typed in either language.
 QString shownGoal(const QString &stored, NumberKind kind)
 {
-    const std::optional<basic::Money> value = readStoredNumber(stored);
+    const std::optional<basic::Money> value = StoredCell::numberAsMoney(stored);
     if (!value)
         return stored;
     return kind == NumberKind::Money ? basic::Format(*value, u"#,##0.00", numberLanguage())

@@ -6,6 +6,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "app/common/StoredCell.h"
 #include "app/data/BackOrder.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/common/TextFunctions.h"
@@ -190,20 +191,20 @@ void setAscii(QString &into, QByteArrayView bytes, char from = 0, char to = 0)
 void numberCell(QString &into, const LineCell &c, InvoiceWorkTable::LineNumber cell, const db::Statement &q,
                 basic::Language language);
 
-/// A text cell localized as LocalizeDecimalSeparator gives it. Plain ASCII that holds at most one
-/// of the two decimal symbols comes back from it with the other symbol made the language's, so it
-/// is copied into the row's buffer so.
+/// A number cell as InvoiceWorkTable::localized gives it. A plain number (digits, a sign, one
+/// decimal symbol) comes back from it with its symbol made the language's, so it is copied into the
+/// row's buffer so.
 void localizedCell(QString &into, const LineCell &c, const QString &languageText, basic::Language language)
 {
     if (c.type == CellType::Text) {
         const QByteArrayView bytes = c.cell.textBytes();
-        if (isPlainAscii(bytes) && !(bytes.contains(',') && bytes.contains('.'))) {
+        if (StoredCell::isPlainNumber(bytes)) {
             const bool english = language == basic::Language::English;
             setAscii(into, bytes, english ? ',' : '.', english ? '.' : ',');
             return;
         }
     }
-    into = LocalizeDecimalSeparator(storedText(c), languageText);
+    into = InvoiceWorkTable::localized(storedText(c), languageText);
 }
 
 /// True when the line's inventory flag marks it moved to the next campaign, as isMovedLineFlag

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/shell/NumberRules.h"
+#include "app/common/StoredCell.h"
 #include "platform/basic/Dates.h"
 #include "platform/basic/Format.h"
 
@@ -16,14 +16,14 @@ using basic::Rounding;
 // A stored goal; an empty or unreadable one counts as 0.
 double goalNumber(const QString &stored)
 {
-    const std::optional<Money> value = readStoredNumber(stored);
+    const std::optional<Money> value = StoredCell::numberAsMoney(stored);
     return value ? value->toDouble() : 0.0;
 }
 
 // A stored goal in the working language's decimal symbol; unreadable text as it is stored.
 QString goalText(const QString &stored, basic::Language language)
 {
-    const std::optional<Money> value = readStoredNumber(stored);
+    const std::optional<Money> value = StoredCell::numberAsMoney(stored);
     return value ? value->toText(language) : stored;
 }
 
@@ -39,7 +39,7 @@ void setGoalFigures(DashboardFigures &figures, const CampaignObjectives &goals, 
 {
     figures.goalCustomers = goalText(goals.CampaignCustomersServed, language);
     // The average is money, shown as the actual average beside it is.
-    const std::optional<Money> average = readStoredNumber(goals.CampaignAvgOrder);
+    const std::optional<Money> average = StoredCell::numberAsMoney(goals.CampaignAvgOrder);
     figures.goalAvgOrder = average ? dashboardAmount(*average, language) : goals.CampaignAvgOrder;
     const double sales = goalNumber(goals.CampaignAvgOrder) * goalNumber(goals.CampaignCustomersServed);
     const std::optional<Money> goal = Money::tryFromDouble(sales);

@@ -9,8 +9,8 @@
 
 // The texts of the dashboard's figures block, computed apart from the screen so that the rules
 // can be checked without one. Amounts are shown "$##,##0.00" in the working language's symbols,
-// rounded half to even to the cent. Goals are read as stored settings (readStoredNumber: canonical,
-// or as typed in either language by older versions): the customers in the working language's
+// rounded half to even to the cent. Goals are read as every stored number is (StoredCell, in either
+// decimal form, so "1,234" is 1.234): the customers in the working language's
 // decimal symbol, the average order as an amount. None of these ever fails: goals that are not numbers count as 0 (and show as stored),
 // and a missing or unreadable end date leaves the days blank.
 namespace shell {

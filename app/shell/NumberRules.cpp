@@ -112,15 +112,4 @@ QString canonicalFieldNumber(QStringView text, NumberKind kind, basic::Language 
     return value ? value->toString() : QString();
 }
 
-std::optional<basic::Money> readStoredNumber(QStringView stored)
-{
-    if (stored.trimmed().isEmpty())
-        return std::nullopt;
-    if (const std::optional<basic::Money> canonical = basic::Money::parse(stored))
-        return canonical;
-    if (const std::optional<basic::Money> english = basic::tryCCur(stored, basic::Language::English))
-        return english;
-    return basic::tryCCur(stored, basic::Language::French);
-}
-
 } // namespace shell

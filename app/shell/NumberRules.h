@@ -42,9 +42,4 @@ QString canonicalFieldNumber(QStringView text, NumberKind kind, basic::Language 
 /// (settings, customer, order), on leaving its box and at saving alike.
 QString processingChargeMessage(basic::Language language);
 
-/// A number read back from a stored setting: canonical first, then as English typed it
-/// ("1,500.25"), then as French typed it ("37,50"), for rows written before values were stored
-/// canonically. Nothing for blank or unreadable text.
-std::optional<basic::Money> readStoredNumber(QStringView stored);
-
 } // namespace shell

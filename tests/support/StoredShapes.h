@@ -1,8 +1,9 @@
 #pragma once
 
-// The shapes in which a line's number cell may be stored by something else (an older database, a
-// restored backup, a hand repair), and what every reader must read from them: the order and item
-// screens, every paper, the dashboard and the merge of moved lines, in English and French alike.
+// The shapes in which a number cell (a line's quantity, discount, price or rates, an order's charge,
+// a campaign's goals) may be stored by something else (an older database, a restored backup, a hand
+// repair), and what every reader must read from them: the order and item screens, every paper, the
+// dashboard and the merge of moved lines, in English and French alike.
 
 #include <QtGlobal>
 
@@ -25,4 +26,6 @@ inline constexpr StoredShape StoredShapes[] = {
     {"-0", "0", 0, false},
     {"1e3", "1000", 1000, false},         // an exponent, as the order screen has always read it
     {"1 234,50", "1234.5", 1234, false},  // the other form with its blank grouping
+    {"1 234.50", "1234.5", 1234, false},  // the program's form with a blank grouping
+    {"1\u00a0234", "1234", 1234, false},  // a no-break space groups as a blank does
 };

@@ -145,4 +145,58 @@ TEST(StoredCell, aBareCellReadsAsWithBlanksAroundIt)
     }
 }
 
+// A stored setting (a goal, a charge) read back: blank is none; "1,234" is 1.234 here as in every
+// other reader of a stored number.
+TEST(StoredCell, storedSettingsReadInEitherForm)
+{
+    struct Case {
+        const char *stored;
+        const char *value;  // canonical; empty: none
+    };
+    const Case cases[] = {
+        {"37.5", "37.5"},          // canonical
+        {"37,50", "37.5"},         // typed in French by an older version
+        {"1,500.25", "1500.25"},   // typed in English with grouping
+        {"1 500,25", "1500.25"},   // typed in French with grouping
+        {"1,234", "1.234"},        // a decimal comma, never a grouped thousand
+        {"1000", "1000"},
+        {"", ""},
+        {"abc", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        const std::optional<basic::Money> value = StoredCell::numberAsMoney(QString::fromUtf8(c.stored));
+        EXPECT_EQ(value ? value->toString() : QString(), QLatin1String(c.value));
+    }
+}
+
+// A price, rate or charge cell given to the readers of a working language: each reads it as the
+// one reading does, and a plain cell keeps its digits ("5.00" stays "5.00").
+TEST(StoredCell, numberTextIsWhatEveryReaderOfTheLanguageReads)
+{
+    struct Case {
+        const char *stored;
+        const char *english;
+        const char *french;
+    };
+    const Case cases[] = {
+        {"5.00", "5.00", "5,00"},
+        {"1,234", "1.234", "1,234"},
+        {"-2,5", "-2.5", "-2,5"},
+        {"1 234,50", "1234.5", "1234,5"},
+        {"1\u00a0234.50", "1234.5", "1234,5"},  // a no-break space groups too
+        {"1,234.50", "1234.5", "1234,5"},
+        {"1e3", "1000", "1000"},
+        {" 2 ", " 2 ", " 2 "},
+        {"", "", ""},
+        {"7x", "7x", "7x"},  // no number: no reader reads one
+    };
+    for (const Case &c : cases) {
+        const QString stored = QString::fromUtf8(c.stored);
+        SCOPED_TRACE(stored.toStdString());
+        EXPECT_EQ(StoredCell::numberText(stored, basic::Language::English), QLatin1String(c.english));
+        EXPECT_EQ(StoredCell::numberText(stored, basic::Language::French), QLatin1String(c.french));
+    }
+}
+
 } // namespace

@@ -451,3 +451,50 @@ TEST_F(OrderBackOrderTest, aBackOrderMovesTheLinesWholeQuantityOrNothing)
         OrderFixture::exec("UPDATE orders SET order_invoice_message = NULL WHERE order_no = 10");
     }
 }
+
+TEST_F(OrderBackOrderTest, aLineOfNoUnitIsNotMoved)
+{
+    // Stored by something else, order 10's line of product 101 reads 0 units: a back order would
+    // put a line of nothing on the next campaign's order.
+    struct Case {
+        const char *language;
+        const char *stored;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"english", "7x",
+         "A back order moves a quantity of at least 1; this line holds 0. Change the line's quantity with the Update "
+         "action first. Nothing was changed."},
+        {"french", "-0",
+         "Une mise en attente déplace une quantité d'au moins 1 ; cette ligne en contient 0. Modifiez d'abord la "
+         "quantité de la ligne avec l'action Mettre à jour. Rien n'a été modifié."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(c.language);
+        ui.clear();
+        OrderFixture::exec("UPDATE order_item SET item_quantity = ? WHERE order_no = 10 AND product_key = 101",
+                           {QLatin1String(c.stored)});
+        orders::OrderDetail &screen = showOrder(10);
+        grid(screen, "gridItems").setRow(1);  // product 101
+        const QString before = snapshot();
+        bool refused = false;
+        thenOnModal(
+            [&](QDialog &item) {
+                QLineEdit &qty = box(item, "txtQty");
+                option(item, "optShort").setChecked(true);
+                button(item, "cmdOK").click();
+                ASSERT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
+                EXPECT_EQ(snapshot(), before);
+                EXPECT_TRUE(item.isVisible());
+                EXPECT_EQ(QApplication::focusWidget(), &qty);
+                refused = true;
+                button(item, "cmdCancel").click();
+            },
+            QStringLiteral("OrderItemDetail"));
+        button(screen, "cmdEditProduct").click();
+        flush();
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(snapshot(), before);
+    }
+}

@@ -4,13 +4,28 @@
 
 #include "OrderScreenTest.h"
 
+#include "app/common/StoredCell.h"
 #include "tests/support/StoredShapes.h"
+
+#include <QComboBox>
 
 #include <string_view>
 
 namespace {
 
-class StoredLineShapes : public OrderScreenTest {};
+class StoredLineShapes : public OrderScreenTest {
+protected:
+    /// The grid's row of product 101.
+    static int soapRow(const orders::OrderDetail &screen)
+    {
+        const ui::FlexGrid &lines = grid(screen, "gridItems");
+        for (int row = 1; row < lines.rows(); ++row) {
+            if (lines.textMatrix(row, 3) == u"000101")
+                return row;
+        }
+        return 0;
+    }
+};
 
 enum class Cell { Quantity, Amount, PerItem };
 
@@ -32,7 +47,7 @@ db::Params lineCells(Cell cell, const QString &stored)
 // it is billed so) or more than the line. Refused, nothing changes either.
 bool refusedPerItem(const char *shape)
 {
-    for (const char *refused : {"1,234", "12.5", "1e3", "1 234,50"}) {
+    for (const char *refused : {"1,234", "12.5", "1e3", "1 234,50", "1 234.50", "1\u00a0234"}) {
         if (std::string_view(refused) == shape)
             return true;
     }
@@ -84,6 +99,120 @@ TEST_F(StoredLineShapes, modifyItemAndOkWithNothingTypedChangesNoAmount)
                 orders::OrderDetail &reloaded = showOrder(10);
                 EXPECT_EQ(box(reloaded, "txtGrandAdj").text(), totals.at(2)) << "as stored";
             }
+        }
+    }
+}
+
+// The line's price or one of its rates stored in any shape: the item screen's box shows the number
+// billed, with every decimal; Modify item and OK with nothing typed change no amount of the order
+// (a box OK cannot take, as a price finer than cents or a rate above 100, is refused with its own
+// message, and nothing changes either).
+TEST_F(StoredLineShapes, aPriceOrRateInAnyShapeShowsWhatIsBilledAndOkChangesNoAmount)
+{
+    const char *const cells[] = {"item_price", "tax1_rate", "tax2_rate"};
+    const char *const boxes[] = {"txtPrice", "txtGST", "txtPST"};
+    for (const char *language : {"english", "french"}) {
+        setLanguage(language);
+        for (const StoredShape &shape : StoredShapes) {
+            for (int cell = 0; cell < 3; ++cell) {
+                SCOPED_TRACE(std::string(cells[cell]) + " \"" + shape.stored + "\" in " + language);
+                CustomerFixture::exec("UPDATE order_item SET item_price = '10.00', tax1_rate = '5', tax2_rate = '7.5' "
+                                      "WHERE order_no = 10 AND product_key = 101");
+                CustomerFixture::exec(std::string("UPDATE order_item SET ") + cells[cell] +
+                                          " = ? WHERE order_no = 10 AND product_key = 101",
+                                      {QString::fromUtf8(shape.stored)});
+                ui.clear();
+                orders::OrderDetail &screen = showOrder(10);
+                const QStringList totals{box(screen, "txtTotalPrice").text(), box(screen, "txtAdjPrice").text(),
+                                         box(screen, "txtTax1Total").text(), box(screen, "txtTax2Total").text(),
+                                         box(screen, "txtGrandAdj").text()};
+                grid(screen, "gridItems").setRow(1);  // product 101
+                QString shown;
+                bool refused = false;
+                thenOnModal(
+                    [&](QDialog &item) {
+                        shown = box(item, boxes[cell]).text();
+                        button(item, "cmdOK").click();
+                        refused = item.isVisible();
+                        if (refused)
+                            button(item, "cmdCancel").click();
+                    },
+                    QStringLiteral("OrderItemDetail"));
+                button(screen, "cmdEditProduct").click();
+                flush();
+                if (shape.number) {
+                    EXPECT_EQ(StoredCell::number(shown), StoredCell::number(QString::fromLatin1(shape.number)))
+                        << shown.toStdString();
+                }
+                // A refusal is the box's own message, never a technical error box.
+                EXPECT_EQ(messages().size(), refused ? 1 : 0) << messages().join(u'\n').toStdString();
+                const QStringList after{box(screen, "txtTotalPrice").text(), box(screen, "txtAdjPrice").text(),
+                                        box(screen, "txtTax1Total").text(), box(screen, "txtTax2Total").text(),
+                                        box(screen, "txtGrandAdj").text()};
+                EXPECT_EQ(after, totals);
+                orders::OrderDetail &reloaded = showOrder(10);
+                EXPECT_EQ(box(reloaded, "txtGrandAdj").text(), totals.at(4)) << "as stored";
+            }
+        }
+    }
+}
+
+// A quantity or discount kind stored beyond what the item screen takes (a 16-bit count) opens
+// showing what is billed, OK refuses the quantity with its own message, and Delete item removes the
+// line; no technical error box on the way.
+TEST_F(StoredLineShapes, aLineBeyondTheLargestQuantityOpensIsRefusedAndDeleted)
+{
+    struct Case {
+        const char *quantity;
+        const char *kind;
+        const char *shownQuantity;
+        int shownKind;  // the kind list's row: 3 is none
+        bool refused;
+    };
+    const Case cases[] = {
+        {"40000", "3", "40000", 3, true},
+        {"1e5", "3", "100000", 3, true},
+        {"2", "40000", "2", 3, false},  // no such kind: no discount, as billed
+        {"2", "1e5", "2", 3, false},
+        {"2", "-1", "2", 3, false},
+    };
+    for (const char *language : {"english", "french"}) {
+        setLanguage(language);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.quantity) + " of kind " + c.kind + " in " + language);
+            CustomerFixture::exec("DELETE FROM order_item WHERE order_no = 10 AND product_key = 101");
+            OrderFixture::addLine({10, 101, 2, QStringLiteral("10.00")});
+            CustomerFixture::exec("UPDATE order_item SET item_quantity = ?, discount_type_id = ?, item_discount_amt = '1' "
+                                  "WHERE order_no = 10 AND product_key = 101",
+                                  {QLatin1String(c.quantity), QLatin1String(c.kind)});
+            ui.clear();
+            orders::OrderDetail &screen = showOrder(10);
+            const QString total = box(screen, "txtGrandAdj").text();
+            grid(screen, "gridItems").setRow(soapRow(screen));
+            thenOnModal(
+                [&](QDialog &item) {
+                    EXPECT_EQ(box(item, "txtQty").text(), QLatin1String(c.shownQuantity));
+                    EXPECT_EQ(child<QComboBox>(item, QStringLiteral("cboDiscountType")).currentIndex(), c.shownKind);
+                    button(item, "cmdOK").click();
+                    EXPECT_EQ(item.isVisible(), c.refused);
+                    if (item.isVisible())
+                        button(item, "cmdCancel").click();
+                },
+                QStringLiteral("OrderItemDetail"));
+            button(screen, "cmdEditProduct").click();
+            flush();
+            const QString quantityMessage = QString::fromUtf8(std::string_view(language) == "english"
+                                                                  ? "Please enter a valid quantity."
+                                                                  : "Veuillez entrer une quantité valide.");
+            EXPECT_EQ(messages(), c.refused ? QStringList{quantityMessage} : QStringList());
+            EXPECT_EQ(box(screen, "txtGrandAdj").text(), total);
+            // Delete item removes the line.
+            ui.clear();
+            ui.queueConfirmAnswer(true);
+            grid(screen, "gridItems").setRow(soapRow(screen));
+            button(screen, "cmdDeleteProduct").click();
+            flush();
+            EXPECT_EQ(OrderFixture::linesOf(10), QStringLiteral("102x1"));
         }
     }
 }

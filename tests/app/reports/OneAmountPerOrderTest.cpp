@@ -9,6 +9,7 @@
 
 #include <map>
 
+#include "app/common/StoredCell.h"
 #include "app/data/OrderObject.h"
 #include "app/data/PreferenceObject.h"
 #include "app/data/ReportObject.h"
@@ -386,6 +387,10 @@ struct ScreenLine {
     QString gridQuantity;  // the order screen's Qty column
     QString itemQuantity;  // the item screen's boxes, filled from the line as Modify item fills them
     QString itemDiscount;
+    QString itemPrice;
+    QString itemTax1;
+    QString itemTax2;
+    QString charge;        // the order screen's processing charge
 };
 
 ScreenLine screenLine()
@@ -404,6 +409,14 @@ ScreenLine screenLine()
         shown.itemQuantity = box->text();
     if (const auto *box = item.findChild<QLineEdit *>(QStringLiteral("txtDiscount")))
         shown.itemDiscount = box->text();
+    const std::pair<const char *, QString *> boxes[] = {
+        {"txtPrice", &shown.itemPrice}, {"txtGST", &shown.itemTax1}, {"txtPST", &shown.itemTax2}};
+    for (const auto &[name, text] : boxes) {
+        if (const auto *box = item.findChild<QLineEdit *>(QLatin1String(name)))
+            *text = box->text();
+    }
+    if (const auto *box = order.findChild<QLineEdit *>(QStringLiteral("txtProcessingCharge")))
+        shown.charge = box->text();
     return shown;
 }
 
@@ -502,6 +515,74 @@ TEST_F(OneAmountPerOrder, everyStoredShapeReadsTheSameOnEveryPaperAndScreen)
                 // A number in either form is the same discount; one that is no number merges with nothing.
                 EXPECT_EQ(OrderAmounts::mergeDifferences(held, moved).discount, shape.number == nullptr && *shape.stored)
                     << "kind " << kind;
+                EXPECT_EQ(errorBoxes(), 0);
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The same table over a line's price and rates and the order's processing charge: the invoice, the
+// delivery report, the dashboard, the order screen's totals and boxes, the item screen's boxes and
+// the merge of moved lines read each shape as the number it is, in English and in French; a cell
+// that is no number reads 0 everywhere.
+TEST_F(OneAmountPerOrder, everyStoredShapeOfAPriceRateOrChargeReadsTheSameEverywhere)
+{
+    enum Cell { Price, Tax1, Tax2, Charge };
+    const char *const names[] = {"price", "tax 1 rate", "tax 2 rate", "processing charge"};
+    exec("update orders set order_tax2_enabled = 'y' where order_no = 58");  // both rates count
+    const auto setCells = [](Cell cell, const QString &value) {
+        exec("update order_item set item_quantity = '3', item_price = '10.00', discount_type_id = 3, "
+             "item_discount_amt = '', tax1_rate = '5', tax2_rate = '7.5' where order_no = 58");
+        exec("update orders set order_processing_charge = '2.00' where order_no = 58");
+        const char *const statements[] = {
+            "update order_item set item_price = ? where order_no = 58",
+            "update order_item set tax1_rate = ? where order_no = 58",
+            "update order_item set tax2_rate = ? where order_no = 58",
+            "update orders set order_processing_charge = ? where order_no = 58",
+        };
+        exec(statements[cell], {value});
+    };
+    const QString campaign = QStringLiteral("2005-01");
+    for (const bool french : {false, true}) {
+        if (orders::isOrderDetailLoaded())
+            orders::orderDetail().unloadAfterDelete();  // its boxes were shown in the other language
+        setLanguage(french ? QStringLiteral("french") : QStringLiteral("english"));
+        const basic::Language language = french ? basic::Language::French : basic::Language::English;
+        const QString totalLabel = QString::fromUtf8(french ? "Total :" : "Total:");
+        for (const StoredShape &shape : StoredShapes) {
+            const QString stored = QString::fromUtf8(shape.stored);
+            const QString number = shape.number ? QString::fromLatin1(shape.number) : QStringLiteral("0");
+            for (const Cell cell : {Price, Tax1, Tax2, Charge}) {
+                SCOPED_TRACE(std::string(names[cell]) + " \"" + shape.stored + (french ? "\" (French)" : "\""));
+                setCells(cell, number);
+                const std::optional<Money> expected = screenTotal(58, "txtGrandAdj", french);
+                const Money cleanActuals = shell::CalculateCampaignActuals(campaign, language).total;
+                setCells(cell, stored);
+                const QString page = invoice(58);
+                EXPECT_EQ(amountAfter(page, totalLabel, french), expected) << page.toStdString();
+                EXPECT_EQ(reportAmount(deliveryReport(), QStringLiteral("Shape58, Ann"), french), expected);
+                EXPECT_EQ(shell::CalculateCampaignActuals(campaign, language).total, cleanActuals);
+                EXPECT_EQ(screenTotal(58, "txtGrandAdj", french), expected);
+                const ScreenLine shown = screenLine();
+                const QString box[] = {shown.itemPrice, shown.itemTax1, shown.itemTax2, shown.charge};
+                if (shape.number) {
+                    EXPECT_EQ(StoredCell::number(box[cell]), StoredCell::number(number)) << box[cell].toStdString();
+                }
+                if (cell != Charge) {
+                    LineTerms held{QStringLiteral("10.00"), QStringLiteral("3"), QStringLiteral("3"), {},
+                                   QStringLiteral("5"), QStringLiteral("7.5"), QStringLiteral("n")};
+                    QString LineTerms::*const term[] = {&LineTerms::price, &LineTerms::tax1Rate, &LineTerms::tax2Rate};
+                    LineTerms moved = held;
+                    held.*term[cell] = stored;
+                    moved.*term[cell] = number;
+                    const TermDifferences differs = OrderAmounts::mergeDifferences(held, moved);
+                    // A number in either form is the same term; one that is no number merges with nothing.
+                    EXPECT_EQ(cell == Price ? differs.price : differs.taxRate, shape.number == nullptr && *shape.stored);
+                }
                 EXPECT_EQ(errorBoxes(), 0);
             }
         }

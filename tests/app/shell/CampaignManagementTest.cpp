@@ -6,10 +6,13 @@
 #include <QPushButton>
 
 #include "AdminScreenTest.h"
+#include "app/data/CampaignObjectives.h"
 #include "app/shell/Dashboard.h"
+#include "app/shell/DashboardFigures.h"
 #include "app/shell/FieldMark.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/ScreenHost.h"
+#include "tests/support/StoredShapes.h"
 
 #include <QApplication>
 #include <QTest>
@@ -315,4 +318,33 @@ TEST_F(CampaignManagement, totalSalesFollowsEitherDecimalMarkInFrenchAndEverySav
     ASSERT_TRUE(screen.cmdSave_Click());
     EXPECT_EQ(box("txtTotalSales").text(), QStringLiteral("$40,00"));
     EXPECT_TRUE(messages().isEmpty());
+}
+
+// A goal stored in any shape reads as every stored number does: the campaign management screen
+// and the dashboard show what the same goal stored in the program's form shows, in English and
+// in French ("1,234" is 1.234 here too, never a grouped thousand).
+TEST_F(CampaignManagement, aGoalInAnyStoredShapeReadsAsEveryStoredNumber)
+{
+    const auto shown = [this](const QString &avgOrder, const QString &customers, basic::Language language) {
+        fx::exec("UPDATE system_information SET campaignAvgOrder = ?, campaignCustomersServed = ?",
+                 {avgOrder, customers});
+        screen.formLoad();
+        shell::DashboardFigures figures;
+        shell::setGoalFigures(figures, {QStringLiteral("2005-01"), QStringLiteral("31/12/2005"), customers, avgOrder},
+                              QDate(2005, 4, 5), language);
+        return QStringList{box("txtAvgOrder").text(), box("txtCustomersServed").text(), box("txtTotalSales").text(),
+                           figures.goalAvgOrder, figures.goalCustomers, figures.goalSales};
+    };
+    for (const basic::Language language : {basic::Language::English, basic::Language::French}) {
+        setLanguage(language == basic::Language::English ? QStringLiteral("english") : QStringLiteral("french"));
+        for (const StoredShape &shape : StoredShapes) {
+            if (!shape.number)
+                continue;  // no number: shown as stored
+            SCOPED_TRACE(std::string(shape.stored) + (language == basic::Language::French ? " (French)" : ""));
+            const QString stored = QString::fromUtf8(shape.stored);
+            const QString number = QString::fromLatin1(shape.number);
+            EXPECT_EQ(shown(stored, QStringLiteral("10"), language), shown(number, QStringLiteral("10"), language));
+            EXPECT_EQ(shown(QStringLiteral("30"), stored, language), shown(QStringLiteral("30"), number, language));
+        }
+    }
 }

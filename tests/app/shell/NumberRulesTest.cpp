@@ -73,24 +73,3 @@ TEST(NumberRules, aTypingLimitNeverStopsAValueTheRuleAccepts)
     }
 }
 
-TEST(NumberRules, storedValuesReadInEitherForm)
-{
-    struct Case {
-        const char *stored;
-        const char *value;  // canonical; empty: unreadable
-    };
-    const Case cases[] = {
-        {"37.5", "37.5"},          // canonical
-        {"37,50", "37.5"},         // typed in French by an older version
-        {"1,500.25", "1500.25"},   // typed in English with grouping
-        {"1 500,25", "1500.25"},   // typed in French with grouping
-        {"1000", "1000"},
-        {"", ""},
-        {"abc", ""},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.stored);
-        const std::optional<basic::Money> value = shell::readStoredNumber(QString::fromUtf8(c.stored));
-        EXPECT_EQ(value ? value->toString() : QString(), QLatin1String(c.value));
-    }
-}
