@@ -293,9 +293,12 @@ TEST_F(DatabaseBackupTest, aProgramWaitingForAnotherProgramsWriteLockSleepsMostO
     const double seconds = std::chrono::duration<double>(waited).count();
     const double cpuShare = std::chrono::duration<double>(after.cpu - before.cpu).count() / seconds;
     const double wakesPerSecond = double(after.wakes - before.wakes) / seconds;
-    // A wide margin over what the waits cost (about 1 % and 200 wakes a second).
-    EXPECT_LT(cpuShare, 0.05);
+    // The tries are counted by the wakes: about 200 a second, against 1,100 to 1,600 for tries a
+    // quarter of a millisecond apart. What one wake costs in CPU is not the schedule's: it grows
+    // with the machine's load and under the sanitizers (1 % of a core on an idle machine, 5 to 9 %
+    // with every core busy), so the CPU share only tells a wait that sleeps from one that spins.
     EXPECT_LT(wakesPerSecond, 600.0);
+    EXPECT_LT(cpuShare, 0.25);
 }
 
 TEST_F(DatabaseBackupTest, recognisesTheLiveFolderByItsCanonicalPath)
