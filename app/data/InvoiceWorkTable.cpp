@@ -121,28 +121,6 @@ namespace {
 using db::FunctionCall;
 using CellType = db::Statement::CellType;
 
-/// True when the bytes are a number in the program's own form: an optional "-", digits, and "."
-/// with digits after it when `fraction` allows; nothing else, no blanks. Such a cell reads as it
-/// stands.
-bool ownForm(QByteArrayView bytes, bool fraction)
-{
-    qsizetype i = !bytes.isEmpty() && bytes.front() == '-' ? 1 : 0;
-    const auto digits = [&] {
-        const qsizetype start = i;
-        while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9')
-            ++i;
-        return i > start;
-    };
-    if (!digits())
-        return false;
-    if (i < bytes.size() && fraction && bytes[i] == '.') {
-        ++i;
-        if (!digits())
-            return false;
-    }
-    return i == bytes.size();
-}
-
 /// True when argument `argument` is text of plain ASCII without `changed`: text that the forms
 /// give back unchanged when they would only replace `changed` (its blanks are the same in bytes
 /// as in a QString).
@@ -154,11 +132,11 @@ bool unchangedText(const FunctionCall &call, int argument, char changed)
     return !bytes.contains(changed) && isPlainAscii(bytes);
 }
 
-/// True when argument `argument` is a number in the program's own form without `changed`: a number
-/// cell that the forms give back unchanged.
+/// True when argument `argument` is a plain number (StoredCell::isPlainNumber) without `changed`: a
+/// number cell that the forms give back unchanged.
 bool unchangedNumber(const FunctionCall &call, int argument, char changed)
 {
-    return unchangedText(call, argument, changed) && ownForm(call.textBytes(argument), true);
+    return unchangedText(call, argument, changed) && StoredCell::isPlainNumber(call.textBytes(argument));
 }
 
 /// The working language of argument `argument` as the forms take it, and the decimal symbol
