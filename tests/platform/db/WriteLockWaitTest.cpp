@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QByteArray Key = "s3cret-Key";
+const QByteArray LockTestKey = "lock-test-Key";
 
 // Where the engine locks: the "pending" byte, then the write lock's byte.
 constexpr off_t PendingByte = 0x40000000;
@@ -111,7 +111,7 @@ class WriteLockWaitFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Connection c(path, Key, Connection::OpenMode::CreateNew);
+        Connection c(path, LockTestKey, Connection::OpenMode::CreateNew);
         c.executeScript("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t (name) VALUES ('one');");
     }
 
@@ -153,7 +153,7 @@ TEST_F(WriteLockWaitFile, aWriteLockKeptPastTheDeadlineEndsTheWaitThen)
 // What is not another program's write lock is left to the engine's own pauses, at once.
 TEST_F(WriteLockWaitFile, onlyAnotherProgramsWriteLockIsWaitedFor)
 {
-    const auto waitFor = [this](WriteLockWait &wait) {
+    const auto waitFor = [](WriteLockWait &wait) {
         const Clock::time_point start = Clock::now();
         const WriteLockWait::Outcome outcome = wait.waitAndClaim(start + 30s);
         EXPECT_LT(secondsSince(start), 10.0);
@@ -168,7 +168,7 @@ TEST_F(WriteLockWaitFile, onlyAnotherProgramsWriteLockIsWaitedFor)
     }
     {
         SCOPED_TRACE("this program's own transaction");
-        Connection writing(path, Key);
+        Connection writing(path, LockTestKey);
         db::Transaction tx(writing);
         WriteLockWait wait(path);
         EXPECT_EQ(waitFor(wait), WriteLockWait::Outcome::NotHeldElsewhere);
@@ -191,10 +191,10 @@ TEST_F(WriteLockWaitFile, onlyAnotherProgramsWriteLockIsWaitedFor)
 // closed beside another that is writing must leave that one's write lock in place.
 TEST_F(WriteLockWaitFile, closingAConnectionKeepsTheLocksOfAnotherConnectionOfTheProgram)
 {
-    Connection writing(path, Key);
+    Connection writing(path, LockTestKey);
     {
         db::Transaction tx(writing);
-        { Connection other(path, Key); }
+        { Connection other(path, LockTestKey); }
         { WriteLockWait other(path); }
         EXPECT_FALSE(anotherProgramCouldTakeTheWriteLock(path)) << "the write lock was dropped";
         writing.execute("INSERT INTO t (name) VALUES (?)", {QStringLiteral("two")});
@@ -208,7 +208,7 @@ TEST_F(WriteLockWaitFile, closingAConnectionKeepsTheLocksOfAnotherConnectionOfTh
 // and leaves the write lock free: the claim that ended its wait is let go with the statement.
 TEST_F(WriteLockWaitFile, aReadThatWaitedBehindACommitLeavesNoClaimBehind)
 {
-    Connection reading(path, Key);
+    Connection reading(path, LockTestKey);
     const OtherProgram committing(path, OtherProgram::Kind::EngineLock, PendingByte, 2, 300ms);
     ASSERT_TRUE(committing.holds());
     const Clock::time_point start = Clock::now();
@@ -220,7 +220,7 @@ TEST_F(WriteLockWaitFile, aReadThatWaitedBehindACommitLeavesNoClaimBehind)
 // A write behind another program's write lock sleeps in the kernel, and gets in once it is let go.
 TEST_F(WriteLockWaitFile, aWriteBehindAnotherProgramsLockGetsInOnceItIsLetGo)
 {
-    Connection writing(path, Key);
+    Connection writing(path, LockTestKey);
     const OtherProgram other(path, OtherProgram::Kind::EngineLock, ReservedByte, 1, 500ms);
     ASSERT_TRUE(other.holds());
     rusage before{};
