@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -33,7 +34,7 @@ constexpr off_t ReservedByte = PendingByte + 1;
 
 /// A second program: a child process that locks bytes of the database file, the way another
 /// program's engine does (record locks) or the way a waiting program claims the write lock
-/// (a lock of its open file description), and lets go after `holdFor`, or when it is ended.
+/// (a lock of its open file description), and lets go after `holdFor`, when told, or when it is ended.
 class OtherProgram {
 public:
     enum class Kind { EngineLock, Claim };
@@ -88,6 +89,12 @@ public:
 
     /// True once the child holds its lock.
     bool holds() const { return m_holds; }
+    /// Tells the child to let go.
+    void letGo() const
+    {
+        const char byte = 'x';
+        (void)::write(m_control, &byte, 1);
+    }
 
 private:
     pid_t m_pid = -1;
@@ -100,6 +107,15 @@ bool anotherProgramCouldTakeTheWriteLock(const QString &path)
 {
     const OtherProgram other(path, OtherProgram::Kind::EngineLock, ReservedByte, 1, 0ms);
     return other.holds();
+}
+
+/// Tells `other` to let go `after` from now, from a thread of its own.
+std::jthread letGoAfter(const OtherProgram &other, std::chrono::milliseconds after)
+{
+    return std::jthread([&other, after] {
+        std::this_thread::sleep_for(after);
+        other.letGo();
+    });
 }
 
 double secondsSince(Clock::time_point start)
@@ -123,12 +139,15 @@ protected:
 
 TEST_F(WriteLockWaitFile, anotherProgramsWriteLockIsWaitedForAndClaimedAsItIsLetGo)
 {
-    const OtherProgram other(path, OtherProgram::Kind::EngineLock, ReservedByte, 1, 300ms);
+    const OtherProgram other(path, OtherProgram::Kind::EngineLock, ReservedByte, 1);
     ASSERT_TRUE(other.holds());
     WriteLockWait wait(path);
     const Clock::time_point start = Clock::now();
-    ASSERT_EQ(wait.waitAndClaim(start + 30s), WriteLockWait::Outcome::Claimed);
-    EXPECT_GE(secondsSince(start), 0.25);
+    {
+        const std::jthread letGo = letGoAfter(other, 300ms);
+        ASSERT_EQ(wait.waitAndClaim(start + 30s), WriteLockWait::Outcome::Claimed);
+    }
+    EXPECT_GE(secondsSince(start), 0.29);
     EXPECT_TRUE(wait.claimed());
     EXPECT_FALSE(anotherProgramCouldTakeTheWriteLock(path)) << "the claim keeps the other program out";
     wait.release();
@@ -209,11 +228,12 @@ TEST_F(WriteLockWaitFile, closingAConnectionKeepsTheLocksOfAnotherConnectionOfTh
 TEST_F(WriteLockWaitFile, aReadThatWaitedBehindACommitLeavesNoClaimBehind)
 {
     Connection reading(path, LockTestKey);
-    const OtherProgram committing(path, OtherProgram::Kind::EngineLock, PendingByte, 2, 300ms);
+    const OtherProgram committing(path, OtherProgram::Kind::EngineLock, PendingByte, 2);
     ASSERT_TRUE(committing.holds());
     const Clock::time_point start = Clock::now();
+    const std::jthread letGo = letGoAfter(committing, 300ms);
     EXPECT_EQ(reading.query("SELECT name FROM t").text(QStringLiteral("name")), QStringLiteral("one"));
-    EXPECT_GE(secondsSince(start), 0.25) << "the read did not wait";
+    EXPECT_GE(secondsSince(start), 0.29) << "the read did not wait";
     EXPECT_TRUE(anotherProgramCouldTakeTheWriteLock(path));
 }
 
@@ -221,13 +241,14 @@ TEST_F(WriteLockWaitFile, aReadThatWaitedBehindACommitLeavesNoClaimBehind)
 TEST_F(WriteLockWaitFile, aWriteBehindAnotherProgramsLockGetsInOnceItIsLetGo)
 {
     Connection writing(path, LockTestKey);
-    const OtherProgram other(path, OtherProgram::Kind::EngineLock, ReservedByte, 1, 500ms);
+    const OtherProgram other(path, OtherProgram::Kind::EngineLock, ReservedByte, 1);
     ASSERT_TRUE(other.holds());
     rusage before{};
     ::getrusage(RUSAGE_THREAD, &before);
     const Clock::time_point start = Clock::now();
+    const std::jthread letGo = letGoAfter(other, 500ms);
     db::Transaction tx(writing);
-    EXPECT_GE(secondsSince(start), 0.45) << "the write did not wait";
+    EXPECT_GE(secondsSince(start), 0.49) << "the write did not wait";
     rusage after{};
     ::getrusage(RUSAGE_THREAD, &after);
     writing.execute("INSERT INTO t (name) VALUES (?)", {QStringLiteral("after the wait")});
