@@ -40,3 +40,21 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE ${DORVANTA_UNITY_BATCH})
 if(DORVANTA_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-Wno-subobject-linkage)
 endif()
+
+# GCC lets a unit grow by inlining by at most 40 % (--param inline-unit-growth) of its size, or of
+# 10,000 instructions when it is smaller (--param large-unit-insns). A source compiled alone is
+# nearly always smaller than that and may grow to 14,000, several times its size; a whole target
+# in one unit is larger, and a unit that reaches the limit leaves its remaining small functions as
+# calls (-fopt-info-inline-missed: "--param inline-unit-growth limit reached"). With GCC's
+# default, 11 of the 22 library units reached it (app_data, app_products, app_orders, app_shell,
+# the drawing library, ...), and the product search ran QString's copy and destructor, a QHash
+# lookup and basic::Variant's reset as calls: 501.8 million instructions a search against 491.0
+# before the unity build (c4909b1), 483.7 with the setting below (docs/performance.md). Left
+# free, the units grow by up to 306 % (the services' tests; libraries: app_services 190 %,
+# app_data 117 %, app_products 77 %). At 400 % no unit reaches the limit, with room to grow, and
+# inlining stops only where it would for each source alone (GCC's limits on single functions).
+# A percentage keeps pace with a growing unit, where a raised large-unit-insns would be outgrown.
+# The normal build costs about 5 % more CPU-seconds for it.
+if(DORVANTA_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(--param=inline-unit-growth=400)
+endif()
