@@ -566,9 +566,13 @@ TEST_F(OrderScreenXTest, aNameTypedWithItsAccentsIsCompletedAndChosenAsTyped)
             ASSERT_TRUE(inCustomerBox(screen));
             typing.selectAll();
             const QString shown = QString::fromUtf8(c.shown);
+            const QString completed = shown.mid(QString::fromUtf8(c.typed).size());
             input.type(QString::fromUtf8(c.typed));
-            EXPECT_TRUE(waitFor([&] { return typing.text() == shown; })) << typing.text().toStdString();
-            EXPECT_EQ(typing.selectedText(), shown.mid(QString::fromUtf8(c.typed).size()));
+            // The whole name shows already after a few of the keys ("Cot" completes to "Cote,
+            // Anne"): the keys have all come once the part the box completed is the rest.
+            EXPECT_TRUE(waitFor([&] { return typing.text() == shown && typing.selectedText() == completed; }))
+                << typing.text().toStdString() << " / " << typing.selectedText().toStdString();
+            EXPECT_EQ(typing.selectedText(), completed);
             EXPECT_TRUE(tabOut(screen));
             EXPECT_EQ(box(screen, "txtCustomerID").text().trimmed(), QLatin1String(c.customer));
             EXPECT_EQ(list(screen, "cboCustomer").currentText(), shown);
