@@ -25,6 +25,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "tests/app/shell/WriterCommits.h"
 
 namespace {
 
@@ -58,14 +59,8 @@ void BM_SaveBehindAProgramThatCommitsInALoop(benchmark::State &state)
     writer.setProcessEnvironment(environment);
     writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     writer.start(QStringLiteral(DORVANTA_BENCH_WRITER), {path});
-    qlonglong last = 0;
-    const auto committedAgain = [&writer, &last] {
-        const qlonglong seen = last;
-        while (last <= seen && (writer.bytesAvailable() > 0 || writer.waitForReadyRead(30000)))
-            last = std::max(last, writer.readAll().trimmed().split('\n').back().toLongLong());
-        return last > seen;
-    };
-    if (!writer.waitForStarted(30000) || !committedAgain()) {
+    WriterCommits commits(writer);
+    if (!writer.waitForStarted(30000) || !commits.next()) {
         state.SkipWithError("the writer program did not start");
         return;
     }
@@ -73,17 +68,17 @@ void BM_SaveBehindAProgramThatCommitsInALoop(benchmark::State &state)
     std::vector<double> saves;
     double cpu = 0;
     long wakes = 0;
-    const qlonglong firstCommit = last;
+    const qlonglong firstCommit = commits.last();
     const auto firstCommitSeen = std::chrono::steady_clock::now();
-    qlonglong commits = 0;
+    qlonglong duringSaves = 0;
     int round = 0;
     for (auto _ : state) {
-        if (!committedAgain()) {
+        if (!commits.next()) {
             state.SkipWithError("the writer stopped");
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(3 + round++ % 7));
-        const qlonglong before = last;
+        const qlonglong before = commits.last();
         const ThreadTimes start = ThreadTimes::now();
         const auto began = std::chrono::steady_clock::now();
         {
@@ -97,11 +92,11 @@ void BM_SaveBehindAProgramThatCommitsInALoop(benchmark::State &state)
         const ThreadTimes end = ThreadTimes::now();
         cpu += end.cpuSeconds - start.cpuSeconds;
         wakes += end.wakes - start.wakes;
-        if (!committedAgain()) {
+        if (!commits.next()) {
             state.SkipWithError("the writer stopped");
             break;
         }
-        commits += last - before - 1;
+        duringSaves += commits.last() - before - 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - firstCommitSeen).count();
     writer.closeWriteChannel();
@@ -113,8 +108,8 @@ void BM_SaveBehindAProgramThatCommitsInALoop(benchmark::State &state)
     state.counters["median_ms"] = 1000 * saves[saves.size() / 2];
     state.counters["cpu_us"] = 1e6 * cpu / count;
     state.counters["wakes"] = double(wakes) / count;
-    state.counters["writer_commits"] = double(commits) / count;
-    state.counters["writer_commits_per_s"] = double(last - firstCommit) / seconds;
+    state.counters["writer_commits"] = double(duringSaves) / count;
+    state.counters["writer_commits_per_s"] = double(commits.last() - firstCommit) / seconds;
 }
 
 BENCHMARK(BM_SaveBehindAProgramThatCommitsInALoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40)->Repetitions(5);

@@ -27,6 +27,7 @@
 #include "platform/db/Transaction.h"
 #include "tests/app/data/DataFolder.h"
 #include "tests/app/shell/FileBytes.h"
+#include "tests/app/shell/WriterCommits.h"
 #include "tests/platform/db/PlainDatabase.h"
 
 using shell::BackupProblem;
@@ -216,28 +217,20 @@ TEST_F(DatabaseBackupTest, fiftyBackupsWhileAnotherProgramCommitsAreAllWhole)
     QProcess writer;
     startWriter(writer);
     ASSERT_TRUE(writer.waitForStarted(30000));
-    // The number of the writer's last commit, once it committed again since `seen`.
-    qlonglong last = 0;
-    const auto committedAfter = [&writer, &last](qlonglong seen) {
-        while (last <= seen && (writer.bytesAvailable() > 0 || writer.waitForReadyRead(30000))) {
-            const QList<QByteArray> lines = writer.readAll().trimmed().split('\n');
-            last = std::max(last, lines.back().toLongLong());
-        }
-        return last > seen;
-    };
+    WriterCommits commits(writer);
 
     const QString copy = backup.copyPathIn(target.path());
     for (int i = 0; i < 50; ++i) {
         SCOPED_TRACE(i);
         // Each backup starts while the writer is at work: it committed since the previous one.
-        ASSERT_TRUE(committedAfter(last)) << "the writer stopped";
+        ASSERT_TRUE(commits.next()) << "the writer stopped";
         const shell::BackupOutcome outcome = backup.backupTo(target.path());
         ASSERT_TRUE(outcome.ok()) << outcome.detail.toStdString();
         ASSERT_EQ(damageIn(copy), QString());
         EXPECT_TRUE(repName(copy).startsWith(u"writer "));
         EXPECT_TRUE(leftovers(target.path()).isEmpty());
     }
-    EXPECT_TRUE(committedAfter(last));
+    EXPECT_TRUE(commits.next());
     writer.closeWriteChannel();
     ASSERT_TRUE(writer.waitForFinished(30000));
     EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
@@ -307,21 +300,14 @@ TEST_F(DatabaseBackupTest, aSaveBehindAProgramThatCommitsInALoopGetsInAfterAFewO
     QProcess writer;
     startWriter(writer);
     ASSERT_TRUE(writer.waitForStarted(30000));
-    // The number of the writer's last commit read so far; then waits for a later one.
-    qlonglong last = 0;
-    const auto committedAgain = [&writer, &last] {
-        const qlonglong seen = last;
-        while (last <= seen && (writer.bytesAvailable() > 0 || writer.waitForReadyRead(30000)))
-            last = std::max(last, writer.readAll().trimmed().split('\n').back().toLongLong());
-        return last > seen;
-    };
+    WriterCommits commits(writer);
     db::Connection saving(DataLocation::databasePath(), DataLocation::databasePassword(),
                           db::Connection::OpenMode::ExistingOnly, 30s);
     std::vector<qlonglong> commitsDuringASave;
     for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE(i);
-        ASSERT_TRUE(committedAgain()) << "the writer stopped";
-        const qlonglong before = last;
+        ASSERT_TRUE(commits.next()) << "the writer stopped";
+        const qlonglong before = commits.last();
         try {
             db::Transaction tx(saving);
             saving.execute("UPDATE system_information SET backup_date = ?", {QStringLiteral("save %1").arg(i)});
@@ -329,8 +315,8 @@ TEST_F(DatabaseBackupTest, aSaveBehindAProgramThatCommitsInALoopGetsInAfterAFewO
         } catch (const db::DbError &error) {
             FAIL() << error.description().toStdString();
         }
-        ASSERT_TRUE(committedAgain()) << "the writer stopped";
-        commitsDuringASave.push_back(last - before - 1);
+        ASSERT_TRUE(commits.next()) << "the writer stopped";
+        commitsDuringASave.push_back(commits.last() - before - 1);
     }
     writer.closeWriteChannel();
     ASSERT_TRUE(writer.waitForFinished(30000));
