@@ -1,6 +1,7 @@
 // A save (a transaction that changes one row) behind a second program that commits in a loop, some
 // hundreds of times a second: the test writer program of the shell tests, on a database of its
-// own. Goal: the save's median wait <= 100 ms, and the waiting costs its thread little CPU.
+// own: what the busy pauses give there (the save gets in only when one of its tries falls between
+// two of the writer's commits), and what the waiting costs its thread.
 // Timed by hand from the start of the save to its commit; each round starts just after one of the
 // writer's commits (a pause of 3 to 9 ms after it, so that the saves do not keep in step with it).
 // Counters: median_ms, the median save; writer_commits_per_s, the writer's pace over the run

@@ -108,7 +108,6 @@ void Connection::openFile(OpenMode mode, bool &created, std::chrono::millisecond
     }
     // No SQLITE_OPEN_CREATE: a file that vanished in between is an error, never a new database.
     configureEngine();
-    m_lockWait = std::make_unique<WriteLockWait>(m_path);
     // A connection is used by one thread at a time (the one that opened it): the engine's own lock
     // around every call would only be taken and released, millions of times over a report's rows.
     const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db,
@@ -135,7 +134,6 @@ void Connection::proveKey()
     if (rc == SQLITE_OK)
         rc = sqlite3_step(stmt) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(m_db);
     sqlite3_finalize(stmt);
-    endEngineCall();
     if (rc == SQLITE_NOTADB)
         throw DbError(rc, QStringLiteral("The database file %1 could not be opened: the password is wrong "
                                          "or the file is not a database.").arg(quoted(m_path)));
@@ -149,7 +147,6 @@ void Connection::close() noexcept
     if (m_db)
         sqlite3_close_v2(m_db);  // statements are all finalized by their owners; v2 never fails on them
     m_db = nullptr;
-    m_lockWait.reset();
 }
 
 void Connection::executeScript(std::string_view sql)
@@ -157,7 +154,6 @@ void Connection::executeScript(std::string_view sql)
     const std::string text(sql);
     char *message = nullptr;
     const int rc = sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, &message);
-    endEngineCall();
     if (rc != SQLITE_OK) {
         if (const std::exception_ptr error = takeFunctionError()) {
             sqlite3_free(message);
@@ -228,28 +224,12 @@ void Connection::setBusyTimeout(int milliseconds, BusyRetry retry)
 int Connection::onBusy(void *connection, int attempts)
 {
     auto *self = static_cast<Connection *>(connection);
-    if (self->m_lockWait->claimed()) {
-        // The engine's try met this connection's own claim: let go of it and try again at once,
-        // while the other program, shut out by the claim, is still waiting.
-        self->m_lockWait->release();
-        return 1;
-    }
     const auto now = std::chrono::steady_clock::now();
     if (attempts == 0)
         self->m_busySince = now;
     const auto waited = now - self->m_busySince;
     if (waited >= self->m_busyTimeout)
         return 0;
-    if (self->m_busyRetry == BusyRetry::Growing) {
-        switch (self->m_lockWait->waitAndClaim(self->m_busySince + self->m_busyTimeout)) {
-        case WriteLockWait::Outcome::Claimed:
-            return 1;
-        case WriteLockWait::Outcome::TimedOut:
-            return 0;
-        case WriteLockWait::Outcome::NotHeldElsewhere:
-            break;
-        }
-    }
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(self->m_busyTimeout - waited);
     std::this_thread::sleep_for(std::min(busyPause(self->m_busyRetry, attempts), left));
     return 1;

@@ -3,7 +3,6 @@
 #include "platform/db/Function.h"
 #include "platform/db/ResultSet.h"
 #include "platform/db/Value.h"
-#include "platform/db/WriteLockWait.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,7 +13,6 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -43,12 +41,8 @@ public:
 
     /// How a connection tries again a lock that another program holds.
     enum class BusyRetry : std::uint8_t {
-        /// The thread sleeps in the kernel until the other program lets go of its write lock, and
-        /// claims it before that program's next transaction (WriteLockWait): a program waiting
-        /// for another's long transaction does not wake, and one behind a program that commits in
-        /// a loop gets in after one of its commits. The other waits (for this program's own
-        /// locks, or for another program's momentary claim) take pauses that grow from a quarter
-        /// of a millisecond to a few milliseconds.
+        /// Pauses that grow from a quarter of a millisecond to a few milliseconds: a program
+        /// waiting for another's long transaction sleeps most of the time.
         Growing = 0,
         /// A try every fraction of a millisecond for the whole wait: a program that commits one
         /// transaction after another leaves a reader only the short moments between its commits,
@@ -106,15 +100,6 @@ public:
     /// Depth of nested Transaction guards; maintained by Transaction only.
     int &transactionDepth() { return m_transactionDepth; }
 
-    /// Lets go of the claim on the write lock that a wait of the engine's last call left (the
-    /// engine then got what it waited for without the write lock, a read for instance). Every
-    /// call into the engine that may wait for a lock ends with it.
-    void endEngineCall() noexcept
-    {
-        if (m_lockWait && m_lockWait->claimed())
-            m_lockWait->release();
-    }
-
     /// The exception that a function of defineFunction threw into the statement that failed last,
     /// taken (null when none did); for Statement, which throws it in place of the engine's error.
     std::exception_ptr takeFunctionError() { return std::exchange(m_functionError, nullptr); }
@@ -126,7 +111,6 @@ private:
     void close() noexcept;
     static int onBusy(void *connection, int attempts);
 
-    std::unique_ptr<WriteLockWait> m_lockWait;  // made before the engine opens the file, dropped after it closed it
     sqlite3 *m_db = nullptr;
     std::chrono::milliseconds m_busyTimeout{0};
     BusyRetry m_busyRetry = BusyRetry::Growing;

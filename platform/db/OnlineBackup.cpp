@@ -26,7 +26,7 @@ bool isBusy(int rc)
 
 } // namespace
 
-OnlineBackup::OnlineBackup(Connection &source, Connection &target) : m_source(source), m_target(target)
+OnlineBackup::OnlineBackup(Connection &source, Connection &target) : m_source(source)
 {
     m_backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
     if (!m_backup) {
@@ -58,8 +58,6 @@ OnlineBackup::Result OnlineBackup::run(milliseconds limit)
         m_source.setBusyTimeout(static_cast<int>(std::max(left, milliseconds{0}).count()),
                                 Connection::BusyRetry::Eager);
         const int rc = sqlite3_backup_step(m_backup, -1);
-        m_source.endEngineCall();
-        m_target.endEngineCall();
         if (rc == SQLITE_DONE)
             break;
         if (rc == SQLITE_OK)

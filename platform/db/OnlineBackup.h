@@ -45,7 +45,6 @@ private:
     int finish() noexcept;
 
     Connection &m_source;
-    Connection &m_target;
     sqlite3_backup *m_backup = nullptr;
 };
 

@@ -11,7 +11,6 @@ namespace db {
 Statement::Statement(Connection &connection, std::string_view sql) : m_connection(connection)
 {
     const int rc = sqlite3_prepare_v2(connection.handle(), sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr);
-    connection.endEngineCall();  // reading the schema may have waited for a lock
     if (rc != SQLITE_OK) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
@@ -78,7 +77,6 @@ void Statement::bindAll(const Params &params)
 bool Statement::step()
 {
     const int rc = sqlite3_step(m_stmt);
-    m_connection.endEngineCall();
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)

@@ -17,7 +17,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
-#include <vector>
 #include <unistd.h>
 
 #include "app/data/DataLocation.h"
@@ -252,8 +251,9 @@ struct ThreadUsage {
     }
 };
 
-// A program waiting for another program's write lock sleeps in the kernel until it is let go:
-// it does not wake to try again (tries a few milliseconds apart woke it some 200 times a second).
+// A program waiting for another program's write lock sleeps most of the time: its tries grow to
+// a few milliseconds apart instead of one every quarter of a millisecond (some 15 % of a core and
+// 1,100 to 1,600 wakes a second).
 TEST_F(DatabaseBackupTest, aProgramWaitingForAnotherProgramsWriteLockSleepsMostOfTheTime)
 {
     closeDatabase();
@@ -286,48 +286,12 @@ TEST_F(DatabaseBackupTest, aProgramWaitingForAnotherProgramsWriteLockSleepsMostO
     const double seconds = std::chrono::duration<double>(waited).count();
     const double cpuShare = std::chrono::duration<double>(after.cpu - before.cpu).count() / seconds;
     const double wakesPerSecond = double(after.wakes - before.wakes) / seconds;
-    // The wait ends on the timer at its deadline, and the first try, before it, took some wakes.
-    EXPECT_LT(wakesPerSecond, 10.0);
-    EXPECT_LT(cpuShare, 0.02);
-}
-
-// A save behind a second program that commits in a loop, hundreds of times a second, gets in
-// after one of its commits, or a few: not after hundreds of them, as tries a few milliseconds
-// apart did, which seldom fell into the moment between two commits.
-TEST_F(DatabaseBackupTest, aSaveBehindAProgramThatCommitsInALoopGetsInAfterAFewOfItsCommits)
-{
-    closeDatabase();
-    QProcess writer;
-    startWriter(writer);
-    ASSERT_TRUE(writer.waitForStarted(30000));
-    WriterCommits commits(writer);
-    db::Connection saving(DataLocation::databasePath(), DataLocation::databasePassword(),
-                          db::Connection::OpenMode::ExistingOnly, 30s);
-    std::vector<qlonglong> commitsDuringASave;
-    for (int i = 0; i < 9; ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_TRUE(commits.next()) << "the writer stopped";
-        const qlonglong before = commits.last();
-        try {
-            db::Transaction tx(saving);
-            saving.execute("UPDATE system_information SET backup_date = ?", {QStringLiteral("save %1").arg(i)});
-            tx.commit();
-        } catch (const db::DbError &error) {
-            FAIL() << error.description().toStdString();
-        }
-        ASSERT_TRUE(commits.next()) << "the writer stopped";
-        commitsDuringASave.push_back(commits.last() - before - 1);
-    }
-    writer.closeWriteChannel();
-    ASSERT_TRUE(writer.waitForFinished(30000));
-    EXPECT_EQ(writer.exitCode(), 0);
-    EXPECT_EQ(saving.query("SELECT backup_date FROM system_information").text(QStringLiteral("backup_date")),
-              QStringLiteral("save 8"));
-    std::sort(commitsDuringASave.begin(), commitsDuringASave.end());
-    // Counted from the writer's output, which runs a little behind: one or two more than happened.
-    // Typically 0 to 5 here, with room for a loaded machine; tries a few milliseconds apart let
-    // some 2,000 go by.
-    EXPECT_LE(commitsDuringASave[commitsDuringASave.size() / 2], 50) << ::testing::PrintToString(commitsDuringASave);
+    // The tries are counted by the wakes: about 200 a second, against 1,100 to 1,600 for tries a
+    // quarter of a millisecond apart. What one wake costs in CPU is not the schedule's: it grows
+    // with the machine's load and under the sanitizers (1 % of a core on an idle machine, 5 to 9 %
+    // with every core busy), so the CPU share only tells a wait that sleeps from one that spins.
+    EXPECT_LT(wakesPerSecond, 600.0);
+    EXPECT_LT(cpuShare, 0.25);
 }
 
 TEST_F(DatabaseBackupTest, recognisesTheLiveFolderByItsCanonicalPath)
@@ -569,4 +533,3 @@ TEST(DatabaseBackupProblems, systemErrorsInWords)
         EXPECT_EQ(DatabaseBackup::problemOf(c.error), c.problem);
     }
 }
-

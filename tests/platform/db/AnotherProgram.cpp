@@ -1,0 +1,169 @@
+// Another program on the lock tests' database: a plain client of the engine, with none of this
+// program's connection layer, as a foreign tool would be. It opens the database named by its
+// argument with the password of DORVANTA_DB_PASSWORD.
+//
+//   spill DATABASE   begins a transaction that makes a table and changes every row of table t
+//                    with a cache of a few pages, so that the engine writes changed pages into the
+//                    database file before any commit (holding its exclusive lock); prints
+//                    "spilled" and waits. On "finish" read from its input it rolls back, prints
+//                    "finished" and ends.
+//   commit DATABASE  changes every row of table t and adds rows in one transaction, and stops in
+//                    the middle of its commit, right after the engine wrote the database's first
+//                    page (its size and change counter) and before any other; prints "page one
+//                    written" and waits. On "finish" it completes the commit, prints "finished"
+//                    and ends.
+//   write DATABASE   reads the database once (the key is derived then), prints "ready" and waits
+//                    for "go" on its input; then a deferred transaction that reads before it
+//                    writes (BEGIN; SELECT; INSERT), prints "inserted", commits and prints
+//                    "committed", waiting up to 10 s for locks.
+//
+// The tests kill the first two with SIGKILL while they wait: a writer dead in the middle of its
+// transaction or of its commit, its journal left beside the database. On a failure the program
+// prints the engine's message and ends with 1.
+
+#include <QByteArray>
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include <sqlite3.h>
+
+namespace {
+
+void say(const char *line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+int fail(sqlite3 *db, const char *what)
+{
+    std::printf("%s: %s\n", what, db ? sqlite3_errmsg(db) : "no connection");
+    std::fflush(stdout);
+    return 1;
+}
+
+bool run(sqlite3 *db, const char *sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+/// Waits for a line on the input that begins with `word`; false when the input closed first.
+bool told(const char *word)
+{
+    char line[64] = {};
+    while (std::fgets(line, sizeof line, stdin)) {
+        if (std::string_view(line).starts_with(word))
+            return true;
+    }
+    return false;
+}
+
+// A file system shim (the engine's own means of watching its file operations): the default one,
+// except that a write of the database's first page, once `stopAtPageOne` is set, is followed by a
+// stop until the test says "finish" (or kills the program).
+sqlite3_vfs *realVfs = nullptr;
+sqlite3_vfs shimVfs;
+sqlite3_io_methods shimMethods;
+int (*realWrite)(sqlite3_file *, const void *, int, sqlite3_int64) = nullptr;
+sqlite3_file *mainDatabase = nullptr;
+bool stopAtPageOne = false;
+
+int shimWrite(sqlite3_file *file, const void *data, int amount, sqlite3_int64 offset)
+{
+    const int rc = realWrite(file, data, amount, offset);
+    if (rc == SQLITE_OK && stopAtPageOne && file == mainDatabase && offset == 0) {
+        stopAtPageOne = false;
+        say("page one written");
+        told("finish");
+    }
+    return rc;
+}
+
+int shimOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
+{
+    const int rc = realVfs->xOpen(realVfs, name, file, flags, outFlags);
+    if (rc != SQLITE_OK || !(flags & SQLITE_OPEN_MAIN_DB) || !file->pMethods)
+        return rc;
+    // The same file object, with its own methods but the write's.
+    shimMethods = *file->pMethods;
+    realWrite = shimMethods.xWrite;
+    shimMethods.xWrite = shimWrite;
+    file->pMethods = &shimMethods;
+    mainDatabase = file;
+    return rc;
+}
+
+void installShim()
+{
+    realVfs = sqlite3_vfs_find(nullptr);
+    shimVfs = *realVfs;
+    shimVfs.zName = "another-program";
+    shimVfs.xOpen = shimOpen;
+    sqlite3_vfs_register(&shimVfs, 1);
+}
+
+int spill(sqlite3 *db)
+{
+    if (!run(db, "PRAGMA cache_size=4; BEGIN; CREATE TABLE dead_writer (n INTEGER);"
+                 "UPDATE t SET seq = seq + 100000000, filler = upper(filler);"))
+        return fail(db, "spill");
+    say("spilled");
+    if (told("finish")) {
+        if (!run(db, "ROLLBACK;"))
+            return fail(db, "rollback");
+        say("finished");
+    }
+    return 0;
+}
+
+int commit(sqlite3 *db)
+{
+    if (!run(db, "BEGIN; UPDATE t SET seq = seq + 100000000;"
+                 "INSERT INTO t (seq, filler) SELECT seq + 200000000, filler FROM t;"))
+        return fail(db, "change");
+    stopAtPageOne = true;
+    if (!run(db, "COMMIT;"))
+        return fail(db, "commit");
+    say("finished");
+    return 0;
+}
+
+int write(sqlite3 *db)
+{
+    sqlite3_busy_timeout(db, 10000);
+    if (!run(db, "SELECT count(*) FROM t;"))
+        return fail(db, "read");
+    say("ready");
+    if (!told("go"))
+        return 0;
+    if (!run(db, "BEGIN; SELECT count(*) FROM t; INSERT INTO t (seq, filler) VALUES (-1, 'third program');"))
+        return fail(db, "insert");
+    say("inserted");
+    if (!run(db, "COMMIT;"))
+        return fail(db, "commit");
+    say("committed");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const std::string_view mode = argc == 3 ? argv[1] : "";
+    if (mode != "spill" && mode != "commit" && mode != "write") {
+        std::fprintf(stderr, "usage: %s spill|commit|write DATABASE\n", argv[0]);
+        return 2;
+    }
+    installShim();
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return fail(db, "open");
+    const QByteArray key = qgetenv("DORVANTA_DB_PASSWORD");
+    if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK)
+        return fail(db, "key");
+    const int status = mode == "spill" ? spill(db) : mode == "commit" ? commit(db) : write(db);
+    sqlite3_close_v2(db);
+    return status;
+}
