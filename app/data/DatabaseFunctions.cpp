@@ -176,6 +176,13 @@ void closeDatabase()
         engineSlot()->close();
 }
 
+void endDatabase() noexcept
+{
+    std::unique_ptr<db::Engine> &slot = engineSlot();
+    if (slot && !slot->isAcquired())
+        slot.reset();
+}
+
 void reloadDatabaseSettings()
 {
     closeDatabase();

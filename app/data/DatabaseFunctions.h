@@ -45,6 +45,10 @@ bool hasDatabase();
 /// Closes the file completely (backup and restore copy it then). Throws db::DbError while a
 /// data-access call is using it.
 void closeDatabase();
+/// At the program's end, before static objects are destroyed: closes the file and drops the engine
+/// with its key. A connection still in use (a batch cut off by the quit) is left to its users,
+/// which roll back as they end.
+void endDatabase() noexcept;
 /// Closes the file and reads the data folder and the password settings again (a restore, a
 /// test that switches DORVANTA_HOME).
 void reloadDatabaseSettings();

@@ -72,6 +72,14 @@ bool askToOpenLockedElsewhere(const QString &folder, const QString &host)
 // open with the password and accept changes. Checked here once, so that a second copy of the
 // program, a missing, foreign or read-only file each give one clear message (and the program
 // ends) instead of an error box for every screen that reads or saves.
+// The program's end, before any static object is destroyed: the database closes, then the data
+// folder is let go, so that a copy started next finds it free only once the file is closed.
+void endWithTheData()
+{
+    endDatabase();
+    DataFolderLock::release();
+}
+
 StartResult checkDatabase()
 {
     try {
@@ -90,16 +98,16 @@ StartResult checkDatabase()
         // No other copy uses the folder now: what a killed restore left there is abandoned.
         DatabaseBackup::forProgram().sweepPartialCopies(DataLocation::dataFolder());
         prepareDatabase();
-        DatabaseLease lease;
+        { const DatabaseLease opened; }  // the file opens and its password is proved now
         if (databaseIsReadOnly()) {
             tellAndEnd(databaseReadOnlyText(DataLocation::databasePath()));
-            DataFolderLock::release();
+            endWithTheData();
             return StartResult::DatabaseReadOnly;
         }
         return StartResult::Started;
     } catch (const std::exception &error) {
         tellAndEnd(databaseUnavailableText(DataLocation::databasePath(), reasonOf(error)));
-        DataFolderLock::release();
+        endWithTheData();
         return StartResult::DatabaseUnavailable;
     }
 }
@@ -201,6 +209,7 @@ StartResult Main()
     QGuiApplication::setQuitOnLastWindowClosed(false);
     if (const StartResult checked = checkDatabase(); checked != StartResult::Started)
         return checked;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, endWithTheData);
     registerAdminScreens();
     ScreenTranslator::setLanguageSource([] {
         GetSystemInfo(gPreference());
