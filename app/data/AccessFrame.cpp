@@ -4,6 +4,7 @@
 
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/RecordColumns.h"
+#include "platform/basic/CommandScope.h"
 #include "platform/basic/Language.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/UiService.h"
@@ -191,6 +192,9 @@ qint64 AccessFrame::saveRow(KeyedTable table, QString &keyField, KeyText form,
 
 AccessStatus runDataAccess(QStringView method, const std::function<void(AccessFrame &)> &body, ErrorModule module)
 {
+    // A command the user cancelled asks nothing more of the database.
+    if (basic::CommandScope::cancelled())
+        return AccessStatus::Cancelled;
     const QString location = modulePrefix(module) + method.toString();
     for (;;) {
         AccessFrame frame(location);
@@ -201,11 +205,14 @@ AccessStatus runDataAccess(QStringView method, const std::function<void(AccessFr
             frame.step([&] { tx.commit(); });
             return AccessStatus::Done;
         } catch (const AccessCancelled &) {
+            basic::CommandScope::cancel();
             return AccessStatus::Cancelled;
         } catch (const std::exception &error) {
             // The transaction guard has rolled back already; Retry starts the method afresh.
-            if (!frame.retryAfter(error))
+            if (!frame.retryAfter(error)) {
+                basic::CommandScope::cancel();
                 return AccessStatus::Cancelled;
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/basic/CommandScope.h"
 #include "platform/db/ResultSet.h"
 #include "platform/db/Value.h"
 
@@ -47,8 +48,8 @@ enum class KeyText : std::uint8_t {
 
 /// The frame one data-access method runs in (see runDataAccess and README.md). Each
 /// statement is a step: when it fails, the data-access error box asks Retry or Cancel; Retry
-/// runs the step again, Cancel abandons the method (its transaction is rolled back). Not
-/// copyable; lives on runDataAccess's stack.
+/// runs the step again, Cancel abandons the method (its transaction is rolled back) and the
+/// command it runs in (basic::CommandScope). Not copyable; lives on runDataAccess's stack.
 class AccessFrame {
 public:
     explicit AccessFrame(QString location);
@@ -104,7 +105,8 @@ struct AccessCancelled {};
 /// Runs one data-access method: opens gDatabase (a step: Retry opens again), begins the
 /// method's transaction, runs `body`, commits and drops gDatabase. Cancel in any error box rolls
 /// back everything the method wrote and returns Cancelled; whatever `body` put into its record or
-/// result by then stays. An error outside any step rolls back first, then asks, and Retry runs
+/// result by then stays. Cancel also ends the user's command it runs in: the command's later
+/// methods return Cancelled at once, untried (basic::CommandScope). An error outside any step rolls back first, then asks, and Retry runs
 /// the whole body again. Calls nest: a method may call another (its work is a savepoint inside
 /// the caller's transaction).
 AccessStatus runDataAccess(QStringView method, const std::function<void(AccessFrame &)> &body,
@@ -113,6 +115,9 @@ AccessStatus runDataAccess(QStringView method, const std::function<void(AccessFr
 template <class F>
 std::invoke_result_t<F &> AccessFrame::step(F &&work)
 {
+    // A method called by this one was cancelled: nothing more of this method is written either.
+    if (basic::CommandScope::cancelled())
+        throw AccessCancelled();
     for (;;) {
         try {
             return work();

@@ -84,7 +84,7 @@ ErrorBoxAnswer UiService::errorBox(const QString &location, qint64 number, const
     request.location = location;
     request.number = number;
     request.description = description;
-    return showErrorBox(request);
+    return errorBox(request);
 }
 
 void UiService::message(const QString &text, MessageIcon icon)
@@ -92,7 +92,7 @@ void UiService::message(const QString &text, MessageIcon icon)
     MessageRequest request;
     request.text = text;
     request.icon = icon;
-    showMessage(request);
+    message(request);
 }
 
 std::unique_ptr<ProgressView> UiService::openProgress(const ProgressRequest &request)

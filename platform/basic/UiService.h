@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/basic/CommandScope.h"
 #include "platform/basic/Language.h"
 
 #include <QString>
@@ -101,6 +102,8 @@ public:
 
 /// Every modal question the program asks goes through this interface, so the data and service
 /// layers stay free of widgets and tests script the answers instead of blocking on a dialog.
+/// A command the user cancelled (CommandScope) shows no further error box, message, question or
+/// file choice: each gets the answer that does nothing.
 /// The shell installs the Qt implementation; tests install a ScriptedUiService. Used from the
 /// user-interface thread only. Implementations never throw.
 class UiService {
@@ -108,22 +111,41 @@ public:
     virtual ~UiService() = default;
 
     ErrorBoxAnswer errorBox(const QString &location, qint64 number, const QString &description);
-    ErrorBoxAnswer errorBox(const ErrorBoxRequest &request) { return showErrorBox(request); }
+    ErrorBoxAnswer errorBox(const ErrorBoxRequest &request)
+    {
+        return CommandScope::cancelled() ? ErrorBoxAnswer::Cancel : showErrorBox(request);
+    }
     void message(const QString &text, MessageIcon icon = MessageIcon::None);
-    void message(const MessageRequest &request) { showMessage(request); }
+    void message(const MessageRequest &request)
+    {
+        if (!CommandScope::cancelled())
+            showMessage(request);
+    }
     /// True only for an explicit yes; closing the box in any other way is no.
-    bool confirm(const ConfirmRequest &request) { return askConfirm(request); }
+    bool confirm(const ConfirmRequest &request) { return !CommandScope::cancelled() && askConfirm(request); }
     /// Yes, No or Cancel (the request's three captions); closing the box in any other way is Cancel.
-    QuestionAnswer confirmOrCancel(const ConfirmRequest &request) { return askConfirmOrCancel(request); }
+    QuestionAnswer confirmOrCancel(const ConfirmRequest &request)
+    {
+        return CommandScope::cancelled() ? QuestionAnswer::Cancel : askConfirmOrCancel(request);
+    }
     /// Opens the help viewer at a page; never blocks and reports nothing to the caller.
     void showHelp(const HelpRequest &request) { openHelp(request); }
     /// The existing file the user picks, or an empty text when the choice is cancelled.
-    QString chooseOpenFile(const FileChoiceRequest &request) { return pickOpenFile(request); }
+    QString chooseOpenFile(const FileChoiceRequest &request)
+    {
+        return CommandScope::cancelled() ? QString() : pickOpenFile(request);
+    }
     /// The existing folder the user picks, or an empty text when the choice is cancelled.
-    QString chooseFolder(const FileChoiceRequest &request) { return pickFolder(request); }
+    QString chooseFolder(const FileChoiceRequest &request)
+    {
+        return CommandScope::cancelled() ? QString() : pickFolder(request);
+    }
     /// The file the user names to be written (it may not exist yet; the chooser has asked before
     /// an existing one is replaced), or an empty text when the choice is cancelled.
-    QString chooseSaveFile(const FileChoiceRequest &request) { return pickSaveFile(request); }
+    QString chooseSaveFile(const FileChoiceRequest &request)
+    {
+        return CommandScope::cancelled() ? QString() : pickSaveFile(request);
+    }
     /// Shows the About box modally until the user closes it.
     void showAbout(const AboutRequest &request) { openAbout(request); }
     /// Shows the progress dialog of a long piece of work until the returned view is destroyed.

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "platform/basic/CommandScope.h"
+
 namespace ui {
 
 namespace {
@@ -162,6 +164,7 @@ bool LeaveChecks::run(const std::function<void()> &command)
     const InputHold hold(*this);
     if (!settle())
         return false;
+    const basic::CommandScope scope;
     command();
     return true;
 }

@@ -63,8 +63,9 @@ public:
     }
 
     /// Runs `command` as a command of the screen: settle() first (false, and nothing run, when the
-    /// box refused), then `command` with the screen's input held until it ends. A command run by a
-    /// running command is part of it: it runs at once, already settled.
+    /// box refused), then `command` with the screen's input held until it ends, in a
+    /// basic::CommandScope (an error box answered Cancel ends it). A command run by a running
+    /// command is part of it: it runs at once, already settled.
     bool run(const std::function<void()> &command);
     /// True while a command of this screen runs.
     bool running() const { return m_running > 0; }

@@ -10,6 +10,7 @@
 #include "app/data/DataAccessLayer.h"
 #include "app/data/RecordColumns.h"
 #include "app/data/Schema.h"
+#include "platform/basic/CommandScope.h"
 #include "platform/basic/ScriptedUiService.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -164,6 +165,60 @@ TEST_F(DataAccess, cancelledInnerCallLeavesTheCallersWork)
     EXPECT_EQ(inner, AccessStatus::Cancelled);
     EXPECT_EQ(outer, AccessStatus::Done);
     EXPECT_EQ(count("SELECT count(*) AS n FROM telephone_no"), 1);
+}
+
+// Cancel in a data-access box ends the user's command: the command's later calls are refused
+// untried, the method that called the cancelled one stores nothing, and no further box, message
+// or question is shown. Outside that command (before, after, or in an outer one) nothing changes.
+TEST_F(DataAccess, aCancelledCallEndsTheCommandItRunsIn)
+{
+    const auto failing = [](AccessFrame &f) { f.execute("DELETE FROM no_such_table"); };
+    const auto insertPhone = [](qint64 id) {
+        return [id](AccessFrame &f) { f.execute("INSERT INTO telephone_no (phone_id) VALUES (?)", {id}); };
+    };
+    basic::ConfirmRequest question;
+    question.question = QStringLiteral("Go on?");
+    ui.queueConfirmAnswer(true);
+    ui.queueQuestionAnswer(basic::QuestionAnswer::Yes);
+    {
+        const basic::CommandScope command;
+        AccessStatus inner = AccessStatus::Done;
+        const AccessStatus outer = runDataAccess(u"dbDeleteCustomer", [&](AccessFrame &f) {
+            insertPhone(1)(f);
+            inner = runDataAccess(u"dbDeleteAddress", failing);  // the box: Cancel
+            insertPhone(2)(f);
+        });
+        EXPECT_EQ(inner, AccessStatus::Cancelled);
+        EXPECT_EQ(outer, AccessStatus::Cancelled);
+        int runs = 0;
+        EXPECT_EQ(runDataAccess(u"dbAddOrderItems", [&](AccessFrame &f) {
+                      ++runs;
+                      insertPhone(3)(f);
+                  }),
+                  AccessStatus::Cancelled);
+        EXPECT_EQ(runs, 0);
+        basic::uiService().message(QStringLiteral("Saved."));
+        EXPECT_FALSE(basic::uiService().confirm(question));
+        EXPECT_EQ(basic::uiService().confirmOrCancel(question), basic::QuestionAnswer::Cancel);
+        EXPECT_EQ(basic::uiService().errorBox(QStringLiteral("here"), 5, QStringLiteral("locked")), ErrorBoxAnswer::Cancel);
+    }
+    ASSERT_EQ(ui.calls().size(), 1u);
+    EXPECT_EQ(ui.calls()[0].errorBox.location, QStringLiteral("prjAccess.DataAccessLayer.dbDeleteAddress"));
+    EXPECT_EQ(count("SELECT count(*) AS n FROM telephone_no"), 0);
+
+    // A command of a screen the first one opened ends alone; the next command runs as usual.
+    {
+        const basic::CommandScope outer;
+        {
+            const basic::CommandScope inner;
+            EXPECT_EQ(runDataAccess(u"dbSaveProduct", failing), AccessStatus::Cancelled);
+        }
+        EXPECT_EQ(runDataAccess(u"dbAddOrderItems", insertPhone(4)), AccessStatus::Done);
+    }
+    EXPECT_EQ(runDataAccess(u"dbAddOrderItems", insertPhone(5)), AccessStatus::Done);
+    EXPECT_EQ(count("SELECT count(*) AS n FROM telephone_no"), 2);
+    EXPECT_TRUE(basic::uiService().confirm(question));
+    EXPECT_EQ(basic::uiService().confirmOrCancel(question), basic::QuestionAnswer::Yes);
 }
 
 TEST_F(DataAccess, keptConnectionServesCallAfterCall)

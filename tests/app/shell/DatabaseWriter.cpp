@@ -5,13 +5,15 @@
 // its input closes, after MaxCommits commits or after MaxRunTime, whichever comes first.
 //
 // With --hold first, it takes the write lock instead (a transaction begun IMMEDIATE), prints
-// "held" and keeps the lock until its input closes, then rolls back.
+// "held" and keeps the lock until its input closes, then rolls back; with --hold-for MS, also
+// once MS milliseconds have passed.
 
 #include <QByteArray>
 #include <QString>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <poll.h>
 #include <string_view>
 #include <unistd.h>
@@ -47,15 +49,14 @@ void commitOnce(db::Connection &connection, long number)
     tx.commit();
 }
 
-/// Holds the write lock until this program's input closes (bounded by MaxRunTime).
-void holdLock(db::Connection &connection)
+/// Holds the write lock until this program's input closes or `limit` has passed, then rolls back.
+void holdLock(db::Connection &connection, std::chrono::milliseconds limit)
 {
     db::Transaction tx(connection);
     std::printf("held\n");
     std::fflush(stdout);
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    const int wait = int(std::chrono::milliseconds(MaxRunTime).count());
-    if (::poll(&input, 1, wait) > 0) {
+    if (::poll(&input, 1, int(limit.count())) > 0) {
         char byte = 0;
         while (::read(STDIN_FILENO, &byte, 1) > 0) {
         }
@@ -66,15 +67,16 @@ void holdLock(db::Connection &connection)
 
 int main(int argc, char **argv)
 {
-    const bool hold = argc == 3 && std::string_view(argv[1]) == "--hold";
+    const std::string_view option = argc > 2 ? argv[1] : "";
+    const bool hold = (argc == 3 && option == "--hold") || (argc == 4 && option == "--hold-for");
     if (argc != 2 && !hold) {
-        std::fprintf(stderr, "usage: %s [--hold] DATABASE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--hold | --hold-for MS] DATABASE\n", argv[0]);
         return 2;
     }
     try {
         db::Connection connection(QString::fromLocal8Bit(argv[argc - 1]), qgetenv("DORVANTA_DB_PASSWORD"));
         if (hold) {
-            holdLock(connection);
+            holdLock(connection, argc == 4 ? std::chrono::milliseconds(std::atol(argv[2])) : MaxRunTime);
             return 0;
         }
         connection.executeScript("CREATE TABLE IF NOT EXISTS writer_rows (n INTEGER PRIMARY KEY, filler TEXT)");
