@@ -479,9 +479,12 @@ void OrderDetail::cmdMenu_Click(int index)
     runOrderDetailStep("cmdMenu_Click", [this, index] {
         switch (index) {
         case 0:
-            findAnotherOrder();
+            if (leavesOrder())
+                findAnotherOrder();
             break;
         case 1:
+            if (!leavesOrder())
+                break;
             if (dropsUnchosenOrder())
                 gBusiness().busOrder_Delete(gOrder().Id);
             Order_New();
@@ -499,6 +502,13 @@ void OrderDetail::cmdMenu_Click(int index)
             break;
         }
     });
+}
+
+bool OrderDetail::leavesOrder()
+{
+    // Find and New leave the order as Close does: what was typed is saved, dropped or kept by the
+    // user's answer, never lost unasked.
+    return m_closeRule->decide() == shell::CloseRule::Decision::Go;
 }
 
 void OrderDetail::findAnotherOrder()

@@ -42,8 +42,8 @@ namespace orders {
 /// order search. Controls carry their names as objectName and their caption ids for
 /// ScreenTranslator. Close, Esc and the close box all pass through the Close command: a header that
 /// differs from the order as stored is offered for saving (shell::CloseRule; sorting the lines or
-/// printing is no change); an order without lines is offered for erasing, and one whose customer
-/// was never chosen is erased without a question. The date, charge and rate boxes are checked
+/// printing is no change), as it is when Find or New leaves the order; an order without lines is
+/// offered for erasing, and one whose customer was never chosen is erased without a question. The date, charge and rate boxes are checked
 /// when they lose the focus: a failure shows its message, takes the focus back and turns the box
 /// red; a pass turns it white. The order's customer is held by its number: the customer box keeps
 /// the customer chosen (stored on the order, picked from the list, found or made) while it shows
@@ -157,6 +157,9 @@ private:
     void watchBoxes();
     /// An order stored for the placeholder customer and still without lines is erased.
     bool dropsUnchosenOrder() const;
+    /// The save question when the order shows something Save would store otherwise; true when
+    /// the user may go on to another order (nothing to lose, saved, or dropped by No).
+    bool leavesOrder();
     /// The Find command: back to the order search that opened the screen, or the search for
     /// another order; an unchosen new order left behind is erased.
     void findAnotherOrder();

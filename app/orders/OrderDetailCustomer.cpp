@@ -61,7 +61,8 @@ bool isExempt(const CustomerObject &customer)
 int OrderDetail::lookupCustomer(const QString &name)
 {
     // A whole name is its customer's (the first of her namesakes) before any longer name it begins,
-    // and a name as typed before one that differs from it only by accents.
+    // also when it is hers only with the accents aside; among whole names, or among longer ones, a
+    // name as typed before one that differs from it only by accents.
     const int found = m_customer->entryNamedBy(name);
     m_customerList->setCurrentRow(found);
     return found;

@@ -8,7 +8,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <tuple>
 
 #include "platform/db/TextCompare.h"
 
@@ -21,13 +20,40 @@ bool isAscii(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
+/// `text` with each run of blanks in it made one blank: "Roy,  Lucie" typed with one blank between
+/// her names is still her name, and "Roy, Lucie" typed with two.
+QString oneBlankEach(QString text)
+{
+    const auto blank = [](QChar c) { return c.isSpace(); };
+    bool plain = true;  // most names: single ordinary blanks only
+    for (qsizetype i = 0; i < text.size() && plain; ++i)
+        plain = !blank(text[i]) || (text[i] == u' ' && (i == 0 || !blank(text[i - 1])));
+    if (plain)
+        return text;
+    QString one;
+    one.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!blank(text[i]))
+            one += text[i];
+        else if (i == 0 || !blank(text[i - 1]))
+            one += u' ';
+    }
+    return one;
+}
+
 /// The text as the "as typed" rule compares it: case folded, accents kept, and composed, so that
 /// an accent stored apart from its letter is the accented letter typed.
 QString asTypedKey(QStringView text)
 {
     if (isAscii(text))
-        return text.toString().toLower();
-    return text.toString().normalized(QString::NormalizationForm_C).toCaseFolded();
+        return oneBlankEach(text.toString().toLower());
+    return oneBlankEach(text.toString().normalized(QString::NormalizationForm_C).toCaseFolded());
+}
+
+/// The text as the search rule compares it.
+QString foldedKey(QStringView text)
+{
+    return oneBlankEach(db::searchKey(text));
 }
 
 qsizetype leadingBlanks(QStringView text)
@@ -38,19 +64,26 @@ qsizetype leadingBlanks(QStringView text)
     return blanks;
 }
 
-/// How many characters at the start of `text` the typed text stands for as typed (blanks before
-/// it aside): the longest start whose key is that of `typed`, or -1.
-qsizetype asTypedLength(QStringView text, QStringView typed)
+/// How many characters at the start of `text` the typed text stands for (blanks before it aside),
+/// as typed or by the search rule: the longest start whose key is that of `typed`, so that an
+/// accent stored apart stays with its letter and blanks filed beside a typed one go with it; -1
+/// for none ("o" only begins the "oe" of "Œuvre").
+qsizetype coveredLength(QStringView text, QStringView typed, bool asTyped)
 {
-    const QString wanted = asTypedKey(typed.mid(leadingBlanks(typed)));
+    const auto key = asTyped ? asTypedKey : foldedKey;
+    const QString wanted = key(typed.mid(leadingBlanks(typed)));
     if (wanted.isEmpty())
         return -1;
-    if (isAscii(text))  // nothing composes: one character a character
-        return asTypedKey(text.left(wanted.size())) == wanted ? wanted.size() : -1;
+    // A longer start gives a longer key, except where an accent stored apart composes with the
+    // letter before it as typed: there a start may give a key that the typed one does not begin.
+    const bool grows = !asTyped || isAscii(text);
     qsizetype length = -1;
     for (qsizetype n = 1; n <= text.size(); ++n) {
-        if (asTypedKey(text.left(n)) == wanted)
+        const QString start = key(text.left(n));
+        if (start == wanted)
             length = n;
+        else if (grows && !wanted.startsWith(start))
+            break;
     }
     return length;
 }
@@ -87,7 +120,7 @@ const std::vector<TypeAheadComboBox::EntryKeys> &TypeAheadComboBox::entryKeys() 
         m_keys.reserve(std::size_t(count()));
         for (int i = 0; i < count(); ++i) {
             const QString text = itemText(i);
-            m_keys.push_back({asTypedKey(text), db::searchKey(text)});
+            m_keys.push_back({asTypedKey(text), foldedKey(text)});
         }
         m_keysValid = true;
     }
@@ -99,7 +132,7 @@ int TypeAheadComboBox::find(Rule rule, bool whole, const QString &text, int from
     const QStringView typed = QStringView(text).trimmed();
     if (typed.isEmpty())
         return -1;
-    const QString wanted = rule == Rule::AsTyped ? asTypedKey(typed) : db::searchKey(typed);
+    const QString wanted = rule == Rule::AsTyped ? asTypedKey(typed) : foldedKey(typed);
     const std::vector<EntryKeys> &keys = entryKeys();
     for (std::size_t i = std::size_t(std::max(from, 0)); i < keys.size(); ++i) {
         const QStringView key(rule == Rule::AsTyped ? keys[i].asTyped : keys[i].folded);
@@ -137,9 +170,9 @@ int TypeAheadComboBox::entryNamedBy(const QString &text, int chosen) const
     if (chosen >= count())
         chosen = -1;
     // "Gagne, Elise" is not "Gagné, Élise" while she is listed; "Adams, Ann" is not "Adams, Anne",
-    // whose name it begins.
-    for (const Rule rule : {Rule::AsTyped, Rule::Folded}) {
-        for (const bool whole : {true, false}) {
+    // whose name it begins, nor "Cote, Anne" "Cote, Annette" while "Côté, Anne" is listed.
+    for (const bool whole : {true, false}) {
+        for (const Rule rule : {Rule::AsTyped, Rule::Folded}) {
             const int first = find(rule, whole, text, 0);
             if (first >= 0)
                 return matches(rule, whole, text, chosen) ? chosen : first;
@@ -148,14 +181,19 @@ int TypeAheadComboBox::entryNamedBy(const QString &text, int chosen) const
     return -1;
 }
 
-std::pair<int, qsizetype> TypeAheadComboBox::completion(Rule rule, const QString &typed) const
+std::pair<int, qsizetype> TypeAheadComboBox::completion(Rule rule, bool whole, const QString &typed) const
 {
+    if (whole) {
+        // A blank typed after a whole name goes on to a longer one.
+        if (typed.isEmpty() || typed.back().isSpace())
+            return {-1, -1};
+        const int found = find(rule, true, typed, 0);
+        return {found, found < 0 ? -1 : itemText(found).size()};
+    }
     // The first entry whose start the typed letters make up whole: "o" begins the "oe" of
     // "Œuvre" but completes to the first name that begins with the letter o itself.
     for (int found = find(rule, false, typed, 0); found >= 0; found = find(rule, false, typed, found + 1)) {
-        const QString entry = itemText(found);
-        const qsizetype covered =
-            rule == Rule::AsTyped ? asTypedLength(entry, typed) : db::typedLength(entry, typed);
+        const qsizetype covered = coveredLength(itemText(found), typed, rule == Rule::AsTyped);
         if (covered >= 0)
             return {found, covered};
     }
@@ -166,25 +204,28 @@ void TypeAheadComboBox::completeText()
 {
     const QString typed = lineEdit()->text();
     const int caret = lineEdit()->cursorPosition();
-    auto [found, covered] = completion(Rule::AsTyped, typed);
-    const bool asTyped = found >= 0;
-    if (!asTyped)
-        std::tie(found, covered) = completion(Rule::Folded, typed);
-    if (found < 0) {
-        showText(-1, typed, caret);
-        return;
+    // The entry leaving the box will name (entryNamedBy): a whole name, as typed and then with the
+    // accents aside, before a name it begins.
+    for (const bool whole : {true, false}) {
+        for (const Rule rule : {Rule::AsTyped, Rule::Folded}) {
+            const auto [found, covered] = completion(rule, whole, typed);
+            if (found < 0)
+                continue;
+            // Blanks typed before the name go. An entry found as typed shows in its own letter
+            // case; one found only with the accents aside keeps the letters typed ("gagne" stays
+            // "gagne", the rest of "Gagné, Luc" follows).
+            const QString entry = itemText(found);
+            const qsizetype blanks = leadingBlanks(typed);
+            const QString kept = rule == Rule::AsTyped ? entry.left(covered) : typed.mid(blanks);
+            const QString shown = kept + entry.mid(covered);
+            const int end = int(kept.size());
+            const int at = caret >= typed.size() ? end : std::clamp(caret - int(blanks), 0, end);
+            showText(found, shown, at);
+            lineEdit()->setSelection(int(shown.size()), at - int(shown.size()));  // caret stays at `at`
+            return;
+        }
     }
-    // Blanks typed before the name go. An entry found as typed shows in its own letter case; one
-    // found only with the accents aside keeps the letters typed ("gagne" stays "gagne", the rest
-    // of "Gagné, Luc" follows).
-    const QString entry = itemText(found);
-    const qsizetype blanks = leadingBlanks(typed);
-    const QString kept = asTyped ? entry.left(covered) : typed.mid(blanks);
-    const QString shown = kept + entry.mid(covered);
-    const int end = int(kept.size());
-    const int at = caret >= typed.size() ? end : std::clamp(caret - int(blanks), 0, end);
-    showText(found, shown, at);
-    lineEdit()->setSelection(int(shown.size()), at - int(shown.size()));  // caret stays at `at`
+    showText(-1, typed, caret);
 }
 
 // Makes `index` current without letting QComboBox put its own text or caret in the box.

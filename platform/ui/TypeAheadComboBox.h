@@ -11,18 +11,23 @@ namespace ui {
 /// An editable combo box that completes what the user types from its own entries, as the
 /// customer screens' lists did with the list box's prefix search. Two rules look a text up, the
 /// second only when the first finds nothing, so that "Gagne" and "Gagné" stay two names:
-/// - as typed: case and the blanks around the text aside, accents kept ("gagné" is "Gagné",
-///   never "Gagne");
+/// - as typed: case, the blanks around the text and how many blanks stand between two words
+///   aside ("Roy, Lucie" is "Roy,  Lucie"), accents kept ("gagné" is "Gagné", never "Gagne");
 /// - by the rule of every search box (db::beginsWithTyped: accents, ligatures and the sharp s
 ///   aside too, so "gagne" finds "Gagné, Luc" and "oe" "Œuvre"), when no entry matches as typed.
+/// A text that is an entry's whole name (as typed, then by the search rule) names that entry
+/// before any longer name it begins: with "Côté, Anne" and "Cote, Annette" listed, "Cote, Anne"
+/// is Côté, Anne.
 ///
-/// - each edit looks for the first entry (top down) that begins with the whole text; when there
-///   is one, the caret goes after the part that was typed and the rest of the entry follows it,
-///   selected, so further typing overwrites the completion. An entry found as typed shows in its
-///   own letter case; one found only by the search rule keeps the letters typed, and only the
-///   rest is the entry's (an entry whose ligature the typed text ends inside, as "o" in "Œuvre",
-///   is passed over for the next one). When there is none (or the text is empty) the typed text
-///   stays and no entry is current (currentIndex() -1);
+/// - each edit looks for the entry that leaving the box names (entryNamedBy): the first whose
+///   whole name the text is, else the first (top down) that begins with the text; when there is
+///   one, the caret goes after the part that was typed and the rest of the entry follows it,
+///   selected, so further typing overwrites the completion (a blank typed after a whole name goes
+///   on to a longer one). An entry found as typed shows in its own letter case; one found only by
+///   the search rule keeps the letters typed, and only the rest is the entry's (an entry whose
+///   ligature the typed text ends inside, as "o" in "Œuvre", is passed over for the next one).
+///   When there is none (or the text is empty) the typed text stays and no entry is current
+///   (currentIndex() -1);
 /// - Backspace with a selection that does not start at position 0 cuts the text to the
 ///   characters before the character in front of the selection (the completion and the last typed
 ///   letter go) and completes the shorter text again; at position 0 it is an ordinary key;
@@ -50,11 +55,11 @@ public:
     /// typed, else by the search rule; -1 when neither finds one. A blank text finds nothing.
     int findWhole(const QString &text, int from = 0) const;
     /// The entry `text` names when the user leaves it, `chosen` being the entry chosen before
-    /// (picked, or otherwise known to be the one; -1 for none). Entries that match the text as
-    /// typed come first; the search rule applies only when none does. Under each rule, a text
-    /// that is entries' whole text names exactly those: `chosen` when she is one of them, else the
-    /// first; a text that is no entry's whole text names the entries it begins: `chosen` when she
-    /// is one of them, else the first; -1 when nothing matches.
+    /// (picked, or otherwise known to be the one; -1 for none). A text that is entries' whole text
+    /// as typed names exactly those, else one that is their whole text by the search rule; a text
+    /// that is no entry's whole text names the entries it begins as typed, else those it begins by
+    /// the search rule. Among the entries so named: `chosen` when she is one of them, else the
+    /// first; -1 when nothing matches.
     int entryNamedBy(const QString &text, int chosen = -1) const;
 
     /// True when `text` begins with `typed` as typed (the first rule above): a search that
@@ -86,9 +91,9 @@ private:
     int find(Rule rule, bool whole, const QString &text, int from) const;
     /// True when entry `index` begins with (`whole`: is) `text` under `rule`.
     bool matches(Rule rule, bool whole, const QString &text, int index) const;
-    /// The entry found by completing `typed` under `rule`, and how many of its characters the
-    /// typed text stands for; {-1, -1} for none.
-    std::pair<int, qsizetype> completion(Rule rule, const QString &typed) const;
+    /// The entry found by completing `typed` under `rule` (`whole`: the entry whose whole name it
+    /// is), and how many of its characters the typed text stands for; {-1, -1} for none.
+    std::pair<int, qsizetype> completion(Rule rule, bool whole, const QString &typed) const;
     bool handleKey(QKeyEvent &event);
     void showText(int index, const QString &text, int caret);
     const std::vector<EntryKeys> &entryKeys() const;

@@ -1,6 +1,7 @@
-// Keys pressed while a command of the item screen runs, in a real X session with a window manager
-// (scripts/x-session.sh): the program reads them while the command still runs, and they are gone
-// once it has ended. Neither the item screen nor the order screen under it closes for them.
+// Keys pressed while a command of the item screen runs, or right after its OK closed it, in a real X
+// session with a window manager (scripts/x-session.sh): the program reads them while the command
+// still runs, or as the order screen comes back on top, and they are gone. Neither the item screen
+// nor the order screen under it closes for them.
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -207,5 +208,81 @@ TEST_F(KeysDuringACommandXTest, escOrAltF4PressedWhileOkRunsClosesNoScreenAfterw
         flush();
         OrderFixture::exec("UPDATE order_item SET item_quantity = 2 WHERE order_no = 10 AND product_key = 101");
         OrderFixture::exec("DELETE FROM order_item WHERE order_no = 11");
+    }
+}
+
+TEST_F(KeysDuringACommandXTest, escOrAltF4RightAfterOkClosedTheItemScreenLeavesTheOrderScreenOpen)
+{
+    // A user quick on Esc (or Alt+F4) after OK on a modified line: OK stores the line and closes
+    // the item screen, and the key, meant for the item screen, comes once the order screen is
+    // back on top. It closes nothing.
+    struct Case {
+        const char *language;
+        Qt::KeyboardModifiers modifiers;  // with Esc, or Alt with F4
+    };
+    const Case cases[] = {{"english", Qt::NoModifier},
+                          {"english", Qt::AltModifier},
+                          {"french", Qt::NoModifier},
+                          {"french", Qt::AltModifier}};
+    const auto stored = [] {
+        return OrderFixture::number(
+                   "SELECT count(*) AS n FROM order_item WHERE order_no = 10 AND item_quantity = 3") == 1;
+    };
+    for (const Case &c : cases) {
+        const bool altF4 = c.modifiers == Qt::AltModifier;
+        setLanguage(c.language);
+        SCOPED_TRACE(std::string(c.language) + (altF4 ? " Alt+F4" : " Esc"));
+        orders::OrderDetail &screen = openActive(10);
+        const QPointer<QWidget> shown(&screen);
+        QPointer<QDialog> item = &orders::orderItemDetail();
+        QStringList asked;  // whatever comes up over the screens: a question, a message
+        bool okClicked = false;
+        bool keySent = false;
+        QTimer steps;
+        steps.setInterval(5);
+        QObject::connect(&steps, &QTimer::timeout, &steps, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal != item && modal->isActiveWindow()) {
+                asked << modal->objectName();
+                static_cast<QDialog *>(modal)->done(QDialog::Rejected);
+                return;
+            }
+            if (!okClicked) {
+                if (!item || modal != item || !item->isActiveWindow()
+                    || QApplication::focusWidget() != &box(*item, "txtQty"))
+                    return;
+                okClicked = true;
+                box(*item, "txtQty").setText(QStringLiteral("3"));
+                input.click(button(*item, "cmdOK"));
+                return;
+            }
+            // The line stored, the item screen gone, the order screen active again and no
+            // command running any more: the key comes now.
+            if (keySent || !stored() || (item && item->isVisible()) || !shown || !shown->isActiveWindow()
+                || ui::LeaveChecks::commandRuns(*shown))
+                return;
+            keySent = true;
+            input.key(altF4 ? Qt::Key_F4 : Qt::Key_Escape, c.modifiers);
+        });
+        steps.start();
+        grid(screen, "gridItems").setRow(1);
+        input.click(button(screen, "cmdEditProduct"));
+
+        EXPECT_TRUE(waitFor([&] { return keySent; }));
+        // Whatever the key (or, for Alt+F4, the window manager) sent on has reached the program
+        // by a mark sent after it, and has been delivered.
+        if (keySent && shown && shown->isVisible()) {
+            const int mark = altF4 ? input.markThroughWindowManager(*shown) : input.mark(*shown);
+            EXPECT_TRUE(waitFor([&] { return input.marked(mark) || !shown || !shown->isVisible(); }));
+            QCoreApplication::processEvents();
+        }
+        steps.stop();
+        EXPECT_TRUE(shown && shown->isVisible()) << "the order screen closed";
+        EXPECT_EQ(asked, QStringList());
+        endModals();
+        if (shown && orders::isOrderDetailLoaded())
+            orders::orderDetail().unloadAfterDelete();
+        flush();
+        OrderFixture::exec("UPDATE order_item SET item_quantity = 2 WHERE order_no = 10 AND product_key = 101");
     }
 }

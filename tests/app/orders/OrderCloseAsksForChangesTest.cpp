@@ -1,7 +1,10 @@
 // Closing the order screen asks the save question only when something Save would store differs
-// from what is stored: sorting the lines or printing the order changes nothing.
+// from what is stored: sorting the lines or printing the order changes nothing. Find and New leave
+// the order too, and ask the same.
 
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 
 #include "OrderScreenTest.h"
@@ -113,6 +116,92 @@ TEST_F(OrderCloseAsksForChangesTest, aRealChangeStillAsksAndOneTypedBackDoesNot)
         ui.clear();
         EXPECT_TRUE(closes(screen));
         EXPECT_TRUE(questions().isEmpty());
+        flush();
+    }
+    setLanguage("english");
+}
+
+TEST_F(OrderCloseAsksForChangesTest, findAndNewAskBeforeTheTypingIsLeftBehind)
+{
+    // The order is opened from the order search, as the user finds it; Find goes back there.
+    using basic::QuestionAnswer;
+    enum class Command : std::uint8_t { Find = 0, New };
+    struct Case {
+        const char *language;
+        Command command;
+        bool byShortcut;  // Alt with the button's letter, else a click
+        QuestionAnswer answer;
+    };
+    const Case cases[] = {
+        {"english", Command::Find, false, QuestionAnswer::Cancel},
+        {"english", Command::Find, true, QuestionAnswer::No},
+        {"english", Command::Find, false, QuestionAnswer::Yes},
+        {"english", Command::New, true, QuestionAnswer::Cancel},
+        {"english", Command::New, false, QuestionAnswer::No},
+        {"english", Command::New, true, QuestionAnswer::Yes},
+        {"french", Command::Find, true, QuestionAnswer::Cancel},
+        {"french", Command::Find, false, QuestionAnswer::No},
+        {"french", Command::Find, true, QuestionAnswer::Yes},
+        {"french", Command::New, false, QuestionAnswer::Cancel},
+        {"french", Command::New, true, QuestionAnswer::No},
+        {"french", Command::New, false, QuestionAnswer::Yes},
+    };
+    orders::gOrderSearchMode() = QStringLiteral("preserve");
+    for (const Case &c : cases) {
+        const bool find = c.command == Command::Find;
+        const char *answers[] = {"No", "Yes", "Cancel"};
+        SCOPED_TRACE(std::string(c.language) + (find ? " Find" : " New") + (c.byShortcut ? " by its key" : " clicked")
+                     + ", " + answers[int(c.answer)]);
+        setLanguage(c.language);
+        OrderFixture::exec("UPDATE orders SET order_invoice_message = 'Thank you' WHERE order_no = 10");
+        ui.clear();
+        const qint64 ordersBefore = orderCount();
+        orders::OrderDetail &screen = open(10);
+        const QPointer<QWidget> shown(&screen);
+        auto &message = child<QPlainTextEdit>(screen, QStringLiteral("txtInvoiceMessage"));
+        message.setFocus(Qt::MouseFocusReason);
+        message.selectAll();
+        QTest::keyClicks(&message, QStringLiteral("See you soon"));
+
+        ui.queueQuestionAnswer(c.answer);
+        QPushButton &command = element(screen, "cmdMenu", find ? 0 : 1);
+        if (c.byShortcut) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(command.text());
+            ASSERT_FALSE(mnemonic.isEmpty());
+            QTest::keySequence(&screen, mnemonic);
+            // The button's shortcut clicks it a moment later, as a pressed button comes back up.
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !questions().isEmpty(); }, 2000));
+        } else {
+            QTest::mouseClick(&command, Qt::LeftButton);
+        }
+        flush();
+
+        const bool english = QLatin1String(c.language) == u"english";
+        EXPECT_EQ(questions(), QStringList{english ? QStringLiteral("Do you want to save your changes?")
+                                                   : QStringLiteral("Voulez-vous enregistrer vos modifications?")});
+        const bool stays = c.answer == QuestionAnswer::Cancel;
+        EXPECT_EQ(stored("order_invoice_message", 10),
+                  c.answer == QuestionAnswer::Yes ? QStringLiteral("See you soon") : QStringLiteral("Thank you"));
+        const bool open = shown && shown->isVisible();
+        if (stays) {
+            EXPECT_TRUE(open);
+            EXPECT_EQ(orderCount(), ordersBefore);
+            if (open) {
+                EXPECT_EQ(box(screen, "txtOrderCode").text(), u"10");
+                EXPECT_EQ(message.toPlainText(), u"See you soon");  // the typing stays on the screen
+            }
+        } else if (find) {
+            EXPECT_FALSE(open);  // back to the search
+            EXPECT_EQ(orderCount(), ordersBefore);
+        } else {
+            EXPECT_TRUE(open);
+            EXPECT_EQ(orderCount(), ordersBefore + 1);  // the new order, on the screen
+            if (open) {
+                EXPECT_NE(box(screen, "txtOrderCode").text(), u"10");
+            }
+        }
+        if (orders::isOrderDetailLoaded())
+            orders::orderDetail().unloadAfterDelete();
         flush();
     }
     setLanguage("english");

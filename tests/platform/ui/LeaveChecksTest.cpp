@@ -151,3 +151,30 @@ TEST(LeaveChecks, inputThatCameWhileACommandRanGoesEvenWhenItIsDeliveredAfterIt)
     QTest::keyClicks(screen.price, QStringLiteral("c"));
     EXPECT_EQ(screen.price->text(), u"c");
 }
+
+TEST(LeaveChecks, aCommandThatClosesItsScreenLeavesTheScreensUnderItDeafAMomentLonger)
+{
+    int runs = 0;
+    CheckedScreen under(runs);
+    auto screen = std::make_unique<CheckedScreen>(runs);
+    showWithFocusInPrice(under);
+    showWithFocusInPrice(*screen);
+    ASSERT_TRUE(screen->checks->run([&] { screen->hide(); }));  // OK that closes its screen
+    screen.reset();
+    // Keys that come as the screen goes were meant for it: the screen under it does not get them.
+    under.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&under));
+    under.price->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(under.price, QStringLiteral("b"));
+    EXPECT_EQ(under.price->text(), QString());
+    QTest::keyClick(&under, Qt::Key_Escape);
+    EXPECT_TRUE(under.isVisible());
+    // A moment later the user's keys reach it again.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QTest::keyClicks(under.price, QStringLiteral("c"));
+            return !under.price->text().isEmpty();
+        },
+        5000));
+    EXPECT_EQ(under.price->text(), u"c");
+}

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/QStringPrinter.h"
+
 using ui::TypeAheadComboBox;
 
 namespace {
@@ -210,10 +212,14 @@ namespace {
 
 /// Names that differ only by accents, each pair listed both ways round, and one name listed
 /// without its unaccented twin; "René Roy" is stored with its accent apart from the letter.
+/// "Cote, Anne" is Côté, Anne's whole name with the accents aside and begins Cote, Annette's;
+/// "Roy,  Lucie" is filed with two blanks inside, "Tremblay, Marc" with one.
 QStringList accentedPairs()
 {
-    return {QStringLiteral("Bélanger, Guy"), QStringLiteral("Belanger, Guy"), QStringLiteral("Gagne, Elise"),
-            QStringLiteral("Gagné, Élise"),  QStringLiteral("Lévesque, Luc"), QString::fromUtf16(u"Rene\u0301 Roy")};
+    return {QStringLiteral("Bélanger, Guy"), QStringLiteral("Belanger, Guy"),  QStringLiteral("Gagne, Elise"),
+            QStringLiteral("Gagné, Élise"),  QStringLiteral("Lévesque, Luc"),  QString::fromUtf16(u"Rene\u0301 Roy"),
+            QStringLiteral("Cote, Annette"), QStringLiteral("Côté, Anne"),     QStringLiteral("Roy,  Lucie"),
+            QStringLiteral("Tremblay, Marc")};
 }
 
 } // namespace
@@ -232,11 +238,20 @@ TEST(TypeAheadAccents, aNameAsTypedAccentsIncludedNamesItsEntryBeforeAnyFoldedMa
                           Case{u"Gagne, Elise", 3, 2},  // the chosen one does not match as typed
                           Case{u"Gagné, Élise", 2, 3}, Case{u"gagné", 2, 3}, Case{u"gagne", 3, 2},
                           Case{u"levesque, luc", -1, 4},  // nobody is filed so: the accents aside
-                          Case{u"levesque", -1, 4}, Case{u"René Roy", -1, 5}, Case{u"rene roy", -1, 5}}) {
+                          Case{u"levesque", -1, 4}, Case{u"René Roy", -1, 5}, Case{u"rene roy", -1, 5},
+                          // A whole name up to accents and case before a name it only begins.
+                          Case{u"Cote, Anne", -1, 7}, Case{u" COTE, ANNE", -1, 7},
+                          Case{u"Cote, Anne", 6, 7},  // chosen, but the text is the other's whole name
+                          Case{u"Cote, Annette", 7, 6}, Case{u"Cote, Ann", -1, 6}, Case{u"côté, ann", -1, 7},
+                          Case{u"cote, ann", 7, 6},  // begins hers only with the accents aside
+                          // Blanks inside a name: one typed for two filed, two for one.
+                          Case{u"Roy, Lucie", -1, 8}, Case{u"roy, l", -1, 8}, Case{u"Tremblay,  Marc", -1, 9},
+                          Case{u"tremblay,   m", -1, 9}}) {
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString() + " chosen " + std::to_string(c.chosen));
         EXPECT_EQ(box.entryNamedBy(QString::fromUtf16(c.text), c.chosen), c.named);
     }
     EXPECT_EQ(box.findWhole(QStringLiteral("gagné, élise")), 3);
+    EXPECT_EQ(box.findWhole(QStringLiteral("Roy, Lucie")), 8);
     EXPECT_EQ(box.findPrefix(QStringLiteral("gagné")), 3);
     EXPECT_EQ(box.findPrefix(QStringLiteral("gagne")), 2);
 }
@@ -259,7 +274,14 @@ TEST(TypeAheadAccents, theCompletionKeepsTheLettersTypedAccentsIncluded)
                           Case{u"Gagné, É", u"Gagné, Élise", u"lise", 3},
                           Case{u"gagne, e", u"Gagne, Elise", u"lise", 2},
                           Case{u"levesque", u"Levesque, Luc", u", Luc", 4},  // only with the accent aside
-                          Case{u"René", u"Rene\u0301 Roy", u" Roy", 5}}) {
+                          Case{u"René", u"Rene\u0301 Roy", u" Roy", 5},
+                          // What leaving the box will choose: a whole name before a longer one.
+                          Case{u"Cote, Ann", u"Cote, Annette", u"ette", 6},
+                          Case{u"Cote, Anne", u"Cote, Anne", u"", 7},
+                          Case{u"cote, annette", u"Cote, Annette", u"", 6},
+                          Case{u"Côté, A", u"Côté, Anne", u"nne", 7},
+                          Case{u"Roy, L", u"Roy,  Lucie", u"ucie", 8},
+                          Case{u"Tremblay,  M", u"Tremblay, Marc", u"arc", 9}}) {
         SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());
         box.setFocus();
         box.clearEditText();
