@@ -167,10 +167,13 @@ private:
     bool commitLine();
     /// The product of the typed number into gProduct(); true when the campaign holds one.
     bool fetchByNumber(const QString &number);
-    /// Add mode, a product number retyped since its product was fetched: that product is fetched
-    /// and shown, to be confirmed with OK (false: nothing is to be stored now). A number in no
-    /// product of the campaign is left to the action, except the back order, which opens the
-    /// product search as Retrieve does. True when the action may go on.
+    /// True while the product number and the campaign shown are those of the line's product.
+    bool showsFetchedProduct() const;
+    /// Add mode, a product number or campaign changed since the line's product was fetched: the
+    /// product of that number in that campaign is fetched and shown, to be confirmed with OK
+    /// (false: nothing is to be stored now). A number in no product of the campaign is left to the
+    /// action, except the back order, which opens the product search as Retrieve does. True when
+    /// the action may go on.
     bool fetchRetypedProduct();
     /// After a line added in add mode: the cleared screen as on its first opening, steps 2 and 3
     /// disabled and the customer's default discount shown.

@@ -156,11 +156,19 @@ bool OrderItemDetail::commitShort()
     return true;
 }
 
+bool OrderItemDetail::showsFetchedProduct() const
+{
+    // The number and the campaign are the product's key: a change of either names another product.
+    const OrderItemObject &line = gOrderItem();
+    return basic::sixDigitProductNumber(m_productId->text().trimmed())
+               == basic::sixDigitProductNumber(line.Product_ID.trimmed())
+           && m_campaign->currentText() == line.CampaignNumber.trimmed();
+}
+
 bool OrderItemDetail::fetchRetypedProduct()
 {
     const QString number = m_productId->text().trimmed();
-    if (isUpdateMode() || !isProductNumber(number)
-        || basic::sixDigitProductNumber(number) == basic::sixDigitProductNumber(gOrderItem().Product_ID))
+    if (isUpdateMode() || !isProductNumber(number) || showsFetchedProduct())
         return true;
     const bool backOrder = m_short->isChecked();
     bool found = false;
