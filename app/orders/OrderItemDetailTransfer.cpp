@@ -156,9 +156,8 @@ void OrderItemDetail::showProductTexts()
     m_desc->setText(description);
     m_colour->setText(french ? line.Colour_F : line.Colour);
     m_size->setText(french ? line.Size_F : line.Size);
-    // A refused OK marked what the line lacked; this line is shown afresh.
-    for (QLineEdit *box : {m_productId, m_product})
-        shell::markField(*box, true);
+    // A refused OK or a box left refused marked the line shown before; this line is shown afresh.
+    unmarkLineBoxes();
 }
 
 void OrderItemDetail::showQuantitySpecial()

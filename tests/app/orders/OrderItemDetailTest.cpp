@@ -353,6 +353,38 @@ TEST_F(OrderItemDetailTest, aNumberNotInTheCampaignAtOKOffersTheProductScreenAnd
         EXPECT_EQ(question.title, language[0] == 'e' ? u"Invalid Product ID" : u"Numéro du produit invalide");
         EXPECT_EQ(OrderFixture::linesOf(11), u"");
     }
+
+    // Yes: the product screen opens on a new product with the number typed, in the line's
+    // campaign; the product saved there is shown on the line, which the next OK stores.
+    setLanguage("english");
+    ui.clear();
+    QString opened;
+    onNewLine(11, [&](QDialog &item) {
+        retrieve(item, "101");
+        box(item, "txtProductId").setText(QStringLiteral("999"));
+        thenOnModal(
+            [&](QDialog &product) {
+                opened = box(product, "txtProductNumber").text() + u' ' + list(product, "cboCampaign").currentText()
+                         + QStringLiteral(" '") + box(product, "txtProductDesc").text() + u'\'';
+                box(product, "txtPrice").setText(QStringLiteral("3.5"));
+                box(product, "txtProductDesc").setText(QStringLiteral("Bath salts"));
+                element(product, "cmdMenu", 8).click();
+            },
+            QStringLiteral("ProductDetail"));
+        ui.queueConfirmAnswer(true);
+        button(item, "cmdOK").click();
+        activate();
+        EXPECT_EQ(OrderFixture::linesOf(11), u"");
+        EXPECT_EQ(box(item, "txtProduct").text(), u"Bath salts");
+        EXPECT_EQ(box(item, "txtProductId").text(), u"000999");
+        EXPECT_EQ(box(item, "txtPrice").text(), u"3.50");
+        EXPECT_TRUE(button(item, "cmdOK").isEnabled());
+        button(item, "cmdOK").click();
+    });
+    EXPECT_EQ(opened, u"000999 2005-01 ''");
+    EXPECT_EQ(OrderFixture::number("SELECT count(*) AS n FROM order_item JOIN product USING (product_key) "
+                                   "WHERE order_no = 11 AND product_id = 999 AND campaign_id = '2005-01'"),
+              1);
 }
 
 TEST_F(OrderItemDetailTest, newProductOpensTheProductScreenAndTakesTheSavedProduct)
@@ -972,6 +1004,22 @@ TEST_F(OrderItemDetailTest, aProductNumberRetypedAfterARetrievalIsFetchedBeforeA
         OrderFixture::exec("DELETE FROM order_item WHERE order_no >= 11");
         OrderFixture::exec("DELETE FROM orders WHERE order_no > 11");
     }
+}
+
+TEST_F(OrderItemDetailTest, aProductShownAfreshCarriesNoMarkOfTheLineBefore)
+{
+    // A refusal of the line before left the price red (as a refused commit marks a box the focus
+    // may not reach); the next product shown brings its own price, unmarked.
+    onNewLine(11, [&](QDialog &item) {
+        retrieve(item, "101");
+        QLineEdit &price = box(item, "txtPrice");
+        shell::markField(price, false);
+        box(item, "txtProductId").setText(QStringLiteral("102"));
+        button(item, "cmdOK").click();  // Lotion is fetched and shown at its own price
+        EXPECT_EQ(price.text(), u"20.00");
+        EXPECT_FALSE(shell::isMarkedInvalid(price));
+    });
+    EXPECT_EQ(OrderFixture::linesOf(11), u"");
 }
 
 TEST_F(OrderItemDetailTest, afterALineIsAddedTheClearedScreenLooksAsOnItsFirstOpening)
