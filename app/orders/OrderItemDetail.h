@@ -185,7 +185,7 @@ private:
     /// (offerProductScreenForNumber), or for the back order the product search, as Retrieve does.
     KeyBoxes fetchRetypedProduct();
     /// After a line added in add mode: the cleared screen as on its first opening, steps 2 and 3
-    /// disabled and the customer's default discount shown.
+    /// disabled, the customer's default discount, a quantity of 1 and no quantity discount shown.
     void readyForNextLine();
 
     bool m_built = false;        // the screen was built from the line on its first activation

@@ -197,6 +197,9 @@ void OrderItemDetail::readyForNextLine()
     // The focus leaves the second step (its box checked on leaving) before the step is disabled.
     m_productId->setFocus(Qt::OtherFocusReason);
     showDiscount();
+    // How many and the quantity discount of a fresh line, as on the first opening.
+    m_qty->setText(QString::number(gOrderItem().Qty));
+    showQuantitySpecial();
     setLineStepsEnabled(false);
     // The boxes OK checked turned white; disabled, they take the look of the first opening again.
     for (QLineEdit *box : {m_page, m_price, m_qty, m_gst, m_pst})

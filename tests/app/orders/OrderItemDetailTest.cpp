@@ -1044,6 +1044,9 @@ TEST_F(OrderItemDetailTest, afterALineIsAddedTheClearedScreenLooksAsOnItsFirstOp
         for (const char *name : {"optAdd", "optCredit", "optShort"})
             state << QString::fromLatin1(name) + (option(item, name).isEnabled() ? u'+' : u'-')
                          + (option(item, name).isChecked() ? QStringLiteral("*") : QString());
+        // How many, and the quantity discount the first opening names.
+        for (const char *name : {"txtQty", "txtUnits", "txtPrice", "txtPage", "txtProduct", "txtProductId"})
+            state << QStringLiteral("%1 '%2'").arg(QLatin1String(name), box(item, name).text());
         const QComboBox &type = list(item, "cboDiscountType");
         state << QStringLiteral("type %1%2").arg(type.currentIndex()).arg(type.isEnabled() ? u"+" : u"-")
               << QStringLiteral("discount '%1'%2")
