@@ -81,6 +81,13 @@ TEST_F(OrderItemCloseAsksForChangesTest, aListChosenAgainAnOptionOrAValueBackIsN
              type(qty, QStringLiteral("5"));
              type(qty, shown);
          }},
+        // Stored as the same number: 10.00 is stored 10, a rate of 5 as 5.
+        {"the price typed without its cents", [](QDialog &item) { type(box(item, "txtPrice"), QStringLiteral("10")); }},
+        {"the rates typed with decimals",
+         [](QDialog &item) {
+             type(box(item, "txtGST"), QStringLiteral("5.00"));
+             type(box(item, "txtPST"), QStringLiteral("7.50"));
+         }},
     };
     for (const bool update : {true, false}) {
         for (const Case &c : cases) {
