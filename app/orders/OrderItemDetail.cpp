@@ -270,6 +270,7 @@ void OrderItemDetail::formActivate()
         ClearScreen();
         Item_ObjectToScreen();
         applyMode();
+        m_closeRule->clear();  // the line as the screen opens on it, in its mode
     });
 }
 

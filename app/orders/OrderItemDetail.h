@@ -157,7 +157,7 @@ private:
     /// read.
     void screenToLine(OrderItemObject &line, const QString &orderNumber) const;
     /// What OK would store of the line as the screen shows it: the action and the line's values;
-    /// the boxes' texts when one cannot be read.
+    /// the boxes' texts when one cannot be read; nothing on a new line that names no product yet.
     QStringList lineAsSaved() const;
 
     // Commands (OrderItemDetailCommands.cpp)

@@ -278,6 +278,10 @@ QStringList OrderItemDetail::lineAsSaved() const
     const QString action = m_short->isChecked()    ? QStringLiteral("short")
                            : m_credit->isChecked() ? QStringLiteral("credit")
                                                    : QStringLiteral("add");
+    // A new line that names no product yet (none retrieved, no number typed) holds nothing OK
+    // could store, whatever campaign is chosen or description typed to search by.
+    if (!isUpdateMode() && !m_detail->isEnabled() && m_productId->text().trimmed().isEmpty())
+        return {QStringLiteral("no product")};
     // Each value in the form it is stored in: a price of 10 typed for 10.00, or a rate of 5.00
     // for 5, is no change.
     const basic::Language language = workingLanguage();

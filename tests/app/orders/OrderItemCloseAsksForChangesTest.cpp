@@ -207,4 +207,25 @@ TEST_F(OrderItemCloseAsksForChangesTest, yesOnANewLineWithATypedNumberTakesOksRo
     }
 }
 
+TEST_F(OrderItemCloseAsksForChangesTest, aNewLineThatNamesNoProductYetHasNothingToLose)
+{
+    // Another campaign chosen, a description typed to search by: OK could store nothing yet.
+    orders::OrderDetail &screen = showOrder(11);
+    bool closed = false;
+    thenOnModal(
+        [&](QDialog &item) {
+            QComboBox &campaign = list(item, "cboCampaignNumber");
+            campaign.setFocus(Qt::TabFocusReason);
+            QTest::keyClick(&campaign, Qt::Key_Down);
+            type(box(item, "txtDesc"), QStringLiteral("Soap"));
+            closed = closes(item, false);
+        },
+        QStringLiteral("OrderItemDetail"));
+    button(screen, "cmdAddProduct").click();
+    flush();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(questions(), QStringList());
+    EXPECT_EQ(messages(), QStringList());
+}
+
 } // namespace
