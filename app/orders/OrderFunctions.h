@@ -75,6 +75,13 @@ enum class LineCommit : std::uint8_t {
 /// order already holds is refused with a message ("Modify its line instead").
 LineCommit mAddProduct();
 
+/// A product number in no product of the item screen's campaign: the "Invalid Product ID"
+/// question; Yes opens the product screen on a new product of that number in that campaign, and
+/// a product saved there comes onto the item screen, to be confirmed with OK (a product not saved
+/// there leaves the item screen as it was). Stores nothing; true when a product was brought onto
+/// the item screen.
+bool offerProductScreenForNumber(const QString &number);
+
 /// The default discount of a fresh line: the customer's type and amount when the customer
 /// shell::gCustomer() has a discount amount, else no discount ("3", no default).
 void applyCustomerDiscount(OrderItemObject &line);

@@ -270,6 +270,7 @@ void OrderItemDetail::formActivate()
         ClearScreen();
         Item_ObjectToScreen();
         applyMode();
+        m_closeRule->clear();  // the line as the screen opens on it, in its mode
     });
 }
 
@@ -356,10 +357,15 @@ void OrderItemDetail::ClearScreen()
         box->clear();
     m_gst->setText(order.Tax1);
     m_pst->setText(readsYes(order.Tax_Compound) ? typedRate(order.Tax1, order.Tax2, workingLanguage()) : order.Tax2);
-    for (QLineEdit *box : {m_productId, m_product})
-        shell::markField(*box, true);  // what a refused OK marked goes with the line
+    unmarkLineBoxes();
     if (m_closeRule)
         m_closeRule->clear();
+}
+
+void OrderItemDetail::unmarkLineBoxes()
+{
+    for (QLineEdit *box : {m_productId, m_product, m_page, m_price, m_qty, m_discount, m_gst, m_pst})
+        shell::markField(*box, true);
 }
 
 QString OrderItemDetail::productNumberText() const

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 #include "platform/ui/ScreenEvents.h"
 
 class QComboBox;
@@ -124,6 +126,8 @@ private:
     /// A product whose description marks it "(Shorted)" (any case) may go straight to the
     /// next campaign, in add mode too.
     void offerShortForShortedProduct();
+    /// What a check marked refused goes with the line it checked: every box of the line unmarked.
+    void unmarkLineBoxes();
     // Field checks (OrderItemDetailChecks.cpp)
     bool checkNumber(QLineEdit &box, const char *fill, const char *english, const char *french);
     /// The box's text under its number rule: the price an amount (shown negative on a credit
@@ -153,7 +157,7 @@ private:
     /// read.
     void screenToLine(OrderItemObject &line, const QString &orderNumber) const;
     /// What OK would store of the line as the screen shows it: the action and the line's values;
-    /// the boxes' texts when one cannot be read.
+    /// the boxes' texts when one cannot be read; nothing on a new line that names no product yet.
     QStringList lineAsSaved() const;
 
     // Commands (OrderItemDetailCommands.cpp)
@@ -167,13 +171,21 @@ private:
     bool commitLine();
     /// The product of the typed number into gProduct(); true when the campaign holds one.
     bool fetchByNumber(const QString &number);
-    /// Add mode, a product number retyped since its product was fetched: that product is fetched
-    /// and shown, to be confirmed with OK (false: nothing is to be stored now). A number in no
-    /// product of the campaign is left to the action, except the back order, which opens the
-    /// product search as Retrieve does. True when the action may go on.
-    bool fetchRetypedProduct();
+    /// True while the product number and the campaign shown are those of the line's product.
+    bool showsFetchedProduct() const;
+    /// What OK found of the key boxes (product number, campaign) before it stores anything.
+    enum class KeyBoxes : std::uint8_t {
+        AsFetched = 0,  // the line's own product, or no number to fetch: the action goes on
+        Fetched,        // another product fetched, chosen or made is shown: nothing is stored now
+        NoProduct,      // no product of that number and campaign, none chosen: nothing to store
+    };
+    /// Add mode, a product number or campaign changed since the line's product was fetched (or
+    /// typed before any was): the product of that number in that campaign is fetched and shown,
+    /// to be confirmed with OK. A number in no product of the campaign offers the product screen
+    /// (offerProductScreenForNumber), or for the back order the product search, as Retrieve does.
+    KeyBoxes fetchRetypedProduct();
     /// After a line added in add mode: the cleared screen as on its first opening, steps 2 and 3
-    /// disabled and the customer's default discount shown.
+    /// disabled, the customer's default discount, a quantity of 1 and no quantity discount shown.
     void readyForNextLine();
 
     bool m_built = false;        // the screen was built from the line on its first activation

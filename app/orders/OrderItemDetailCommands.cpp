@@ -156,29 +156,40 @@ bool OrderItemDetail::commitShort()
     return true;
 }
 
-bool OrderItemDetail::fetchRetypedProduct()
+bool OrderItemDetail::showsFetchedProduct() const
+{
+    // The number and the campaign are the product's key: a change of either names another product.
+    const OrderItemObject &line = gOrderItem();
+    return basic::sixDigitProductNumber(m_productId->text().trimmed())
+               == basic::sixDigitProductNumber(line.Product_ID.trimmed())
+           && m_campaign->currentText() == line.CampaignNumber.trimmed();
+}
+
+OrderItemDetail::KeyBoxes OrderItemDetail::fetchRetypedProduct()
 {
     const QString number = m_productId->text().trimmed();
-    if (isUpdateMode() || !isProductNumber(number)
-        || basic::sixDigitProductNumber(number) == basic::sixDigitProductNumber(gOrderItem().Product_ID))
-        return true;
+    if (isUpdateMode() || !isProductNumber(number) || showsFetchedProduct())
+        return KeyBoxes::AsFetched;
     const bool backOrder = m_short->isChecked();
-    bool found = false;
-    const bool ran = runOrderItemStep("cmdOK_Click", [this, &number, &found, backOrder] {
+    KeyBoxes found = KeyBoxes::Fetched;
+    runOrderItemStep("cmdOK_Click", [this, &number, &found, backOrder] {
         ui::setBusyPointer();
         gProduct().Clear();
         if (backOrder) {
             lookupByNumber(number);
             return;
         }
-        found = fetchByNumber(number);
-        if (found)
+        if (fetchByNumber(number)) {
             showRetrievedProduct();
+            return;
+        }
+        // In no product of the campaign: the product screen is offered for it.
+        ui::setDefaultPointer();
+        if (!offerProductScreenForNumber(number))
+            found = KeyBoxes::NoProduct;
     });
     ui::setDefaultPointer();
-    // Add and credit: a number in no product of the campaign offers the product screen at the
-    // commit, which stores nothing either.
-    return ran && !backOrder && !found;
+    return found;
 }
 
 void OrderItemDetail::readyForNextLine()
@@ -186,6 +197,9 @@ void OrderItemDetail::readyForNextLine()
     // The focus leaves the second step (its box checked on leaving) before the step is disabled.
     m_productId->setFocus(Qt::OtherFocusReason);
     showDiscount();
+    // How many and the quantity discount of a fresh line, as on the first opening.
+    m_qty->setText(QString::number(gOrderItem().Qty));
+    showQuantitySpecial();
     setLineStepsEnabled(false);
     // The boxes OK checked turned white; disabled, they take the look of the first opening again.
     for (QLineEdit *box : {m_page, m_price, m_qty, m_gst, m_pst})
@@ -194,10 +208,21 @@ void OrderItemDetail::readyForNextLine()
 
 bool OrderItemDetail::commitLine()
 {
-    // OK stores what the screen shows: the product of a number typed since the last retrieval is
-    // fetched and shown first.
-    if (!fetchRetypedProduct())
+    // OK stores what the screen shows: the product of a number or campaign changed since the last
+    // retrieval is fetched and shown first.
+    switch (fetchRetypedProduct()) {
+    case KeyBoxes::AsFetched:
+        break;
+    case KeyBoxes::Fetched:
         return false;
+    case KeyBoxes::NoProduct:
+        // Nothing to store: OK ends as after a line, ready for another number.
+        if (m_add->isChecked())
+            m_productId->setFocus(Qt::OtherFocusReason);
+        if (isOrderDetailLoaded())
+            orderDetail().cmdSort_Click();
+        return true;
+    }
     // A box that cannot be read would stop the line half written: each says what it expects first.
     // Every action needs the product, its price, how many, both rates and its description.
     if (!checkDetailFields() || !checkRequiredFields())

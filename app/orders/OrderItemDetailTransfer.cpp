@@ -14,6 +14,7 @@
 #include "app/data/OrderObject.h"
 #include "app/services/OrderAmounts.h"
 #include "app/data/ProductObject.h"
+#include "app/data/StoredAmount.h"
 #include "app/orders/OrderDetailSteps.h"
 #include "app/orders/OrderTotals.h"
 #include "app/orders/WorkingLanguage.h"
@@ -53,6 +54,30 @@ bool hasNoQuantitySpecial(const QString &units)
 {
     const QString n = units.trimmed();
     return n.isEmpty() || n == u"1" || n == u"0";
+}
+
+/// What OK would store of `line` (the screen read into it) for `action`, each value in the form
+/// it is stored in; throws basic::RuntimeError when an amount or rate cannot be read.
+QStringList lineAsStored(const QString &action, const OrderItemObject &line, basic::Language language)
+{
+    // A credit line shows its price negative; it is stored without the sign.
+    QString price = line.Price.trimmed();
+    if (price.startsWith(u'-'))
+        price.remove(0, 1);
+    const bool french = language == basic::Language::French;
+    return {action,
+            line.Product_ID,
+            line.CampaignNumber,
+            french ? line.Description_F : line.Description,
+            french ? line.Size_F : line.Size,
+            french ? line.Colour_F : line.Colour,
+            line.Page.trimmed(),
+            storedAmount(price, language),
+            QString::number(line.Qty),
+            line.Discount_Type,
+            storedAmount(line.Discount_Amt, language),
+            storedRate(line.Unit_Tax1, language),
+            storedRate(line.Unit_Tax2, language)};
 }
 
 } // namespace
@@ -156,9 +181,8 @@ void OrderItemDetail::showProductTexts()
     m_desc->setText(description);
     m_colour->setText(french ? line.Colour_F : line.Colour);
     m_size->setText(french ? line.Size_F : line.Size);
-    // A refused OK marked what the line lacked; this line is shown afresh.
-    for (QLineEdit *box : {m_productId, m_product})
-        shell::markField(*box, true);
+    // A refused OK or a box left refused marked the line shown before; this line is shown afresh.
+    unmarkLineBoxes();
 }
 
 void OrderItemDetail::showQuantitySpecial()
@@ -254,9 +278,17 @@ QStringList OrderItemDetail::lineAsSaved() const
     const QString action = m_short->isChecked()    ? QStringLiteral("short")
                            : m_credit->isChecked() ? QStringLiteral("credit")
                                                    : QStringLiteral("add");
+    // A new line that names no product yet (none retrieved, no number typed) holds nothing OK
+    // could store, whatever campaign is chosen or description typed to search by.
+    if (!isUpdateMode() && !m_detail->isEnabled() && m_productId->text().trimmed().isEmpty())
+        return {QStringLiteral("no product")};
+    // Each value in the form it is stored in: a price of 10 typed for 10.00, or a rate of 5.00
+    // for 5, is no change.
+    const basic::Language language = workingLanguage();
     OrderItemObject line = gOrderItem();
     try {
         screenToLine(line, QString());
+        return lineAsStored(action, line, language);
     } catch (const basic::RuntimeError &) {
         // A box OK cannot read yet: what it holds is what there is to lose.
         QStringList shown{QStringLiteral("unread"), action, m_campaign->currentText(),
@@ -266,20 +298,6 @@ QStringList OrderItemDetail::lineAsSaved() const
             shown << box->text();
         return shown;
     }
-    const bool french = isFrench();
-    return {action,
-            line.Product_ID,
-            line.CampaignNumber,
-            french ? line.Description_F : line.Description,
-            french ? line.Size_F : line.Size,
-            french ? line.Colour_F : line.Colour,
-            line.Page,
-            line.Price,
-            QString::number(line.Qty),
-            line.Discount_Type,
-            line.Discount_Amt,
-            line.Unit_Tax1,
-            line.Unit_Tax2};
 }
 
 void OrderItemDetail::SystemInfo_ToScreen()

@@ -54,9 +54,17 @@ bool offerProductScreen()
     return ui::askConfirmation(question);
 }
 
+/// A product the product screen left saved: a stored key, neither "New" nor the "na" of a failed
+/// lookup.
+bool isStoredProduct(const ProductObject &product)
+{
+    const QString key = product.Key.trimmed();
+    return !key.isEmpty() && key.compare(u"na", Qt::CaseInsensitive) != 0
+           && key.compare(u"new", Qt::CaseInsensitive) != 0;
+}
+
 /// Add mode: the product of the typed number in the chosen campaign into gProduct(). When there is
-/// none, the product screen is offered; what it returns is shown on the item screen, to be
-/// confirmed with OK again.
+/// none, the product screen is offered for it (offerProductScreenForNumber).
 bool findLineProduct(OrderItemDetail &item, const QString &number)
 {
     ProductObject &product = gProduct();
@@ -65,13 +73,7 @@ bool findLineProduct(OrderItemDetail &item, const QString &number)
     BusinessServicesLayer().busGetItem(product, QStringLiteral("ID"));
     if (product.Key.trimmed().toLower() != u"na")
         return true;
-    if (offerProductScreen()) {
-        ProductObject none;
-        none.Clear();
-        product = products::cProduct_Load(QString(), QString()).value_or(none);
-        item.Item_ProductTOObject();
-        item.Item_ObjectToScreen();
-    }
+    offerProductScreenForNumber(number);
     return false;
 }
 
@@ -141,6 +143,22 @@ LineCommit storeLine(bool update)
 }
 
 } // namespace
+
+bool offerProductScreenForNumber(const QString &number)
+{
+    if (!offerProductScreen())
+        return false;
+    OrderItemDetail &item = orderItemDetail();
+    // The number typed is the product the user is after: a new product of it, in the line's
+    // campaign, is what the product screen opens on.
+    const std::optional<ProductObject> made = products::cProduct_LoadNew(number, item.campaignText());
+    if (!made || !isStoredProduct(*made))
+        return false;
+    gProduct() = *made;
+    item.Item_ProductTOObject();
+    item.Item_ObjectToScreen();
+    return true;
+}
 
 void applyCustomerDiscount(OrderItemObject &line)
 {

@@ -1,5 +1,7 @@
 #include "app/products/ProductFunctions.h"
 
+#include <functional>
+
 #include "app/data/PreferenceObject.h"
 #include "app/data/ProductObject.h"
 #include "app/products/ProductDetail.h"
@@ -33,8 +35,11 @@ bool stopsTheStep(const QString &answer)
     return answer == QLatin1String(SaveRefused);
 }
 
+/// What a new product starts with beside the defaults: filled in by the caller that opens it.
+using NewProductStart = std::function<void(ProductObject &)>;
+
 // "", "New", "Find" or a product key; false when no product screen is to open.
-bool prepareRecord(const QString &mode)
+bool prepareRecord(const QString &mode, const NewProductStart &start)
 {
     if (mode.isEmpty()) {
         gProduct().Key = QStringLiteral("DEFAULT_RECORD");
@@ -43,6 +48,8 @@ bool prepareRecord(const QString &mode)
     } else if (mode == u"New") {
         gProduct().Create();
         gProduct().CampaignNumber = gPreference().Campaign_ID;
+        if (start)
+            start(gProduct());
         shell::gRecordStatus() = QStringLiteral("Product_New");
         productDetail().Product_ObjectToScreen();
     } else if (mode == u"Find") {
@@ -73,7 +80,8 @@ std::optional<ProductObject> findOnly()
     return gProduct();
 }
 
-std::optional<ProductObject> loadAndShow(const QString &mode, const QString &selectSwitch)
+std::optional<ProductObject> loadAndShow(const QString &mode, const QString &selectSwitch,
+                                        const NewProductStart &start = {})
 {
     gProduct() = ProductObject();
     gPreference() = PreferenceObject();
@@ -82,7 +90,7 @@ std::optional<ProductObject> loadAndShow(const QString &mode, const QString &sel
         gPreference().ScreenSelect = QStringLiteral("off");
     if (mode == u"FindOnly")
         return findOnly();
-    if (!prepareRecord(mode))
+    if (!prepareRecord(mode, start))
         return std::nullopt;
     ui::setDefaultPointer();
     showModal(productDetail());
@@ -99,6 +107,20 @@ std::optional<ProductObject> cProduct_Load(const QString &mode, const QString &s
     runService(QStringLiteral("prjProduct.classProduct.cProduct_Load"), [&](ServiceFrame &) {
         result.reset();
         result = loadAndShow(mode, selectSwitch);
+    });
+    return result;
+}
+
+std::optional<ProductObject> cProduct_LoadNew(const QString &number, const QString &campaign)
+{
+    std::optional<ProductObject> result;
+    runService(QStringLiteral("prjProduct.classProduct.cProduct_Load"), [&](ServiceFrame &) {
+        result.reset();
+        result = loadAndShow(QStringLiteral("New"), QString(), [&](ProductObject &product) {
+            product.Id = number.trimmed();
+            if (!campaign.trimmed().isEmpty())
+                product.CampaignNumber = campaign.trimmed();
+        });
     });
     return result;
 }

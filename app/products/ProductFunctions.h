@@ -29,6 +29,11 @@ inline constexpr char DeleteRefused[] = "cancel";
 /// is the product the screen leaves in gProduct(), which is then renewed.
 std::optional<ProductObject> cProduct_Load(const QString &mode, const QString &selectSwitch);
 
+/// The product screen on a new product with number `number` in campaign `campaign` (the current
+/// campaign when empty), otherwise as cProduct_Load does with "New": the product the screen
+/// leaves in gProduct() is the result (a product not saved there still holds the key "New").
+std::optional<ProductObject> cProduct_LoadNew(const QString &number, const QString &campaign);
+
 /// Picks a product through the product search, starting from `product` (its number, else its
 /// descriptions, are searched at once; its campaign, else the current one, is selected). A choice
 /// writes the chosen key and campaign into `product`; Cancel empties its number and

@@ -324,7 +324,9 @@ bool AdminMaintenanceDetail::reportFileProblem(const BackupOutcome &outcome, boo
     if (message.isEmpty())
         return false;
     ui::setDefaultPointer();
-    basic::uiService().message(message, basic::MessageIcon::Critical);
+    // A restore the user stopped is news, not a failure.
+    basic::uiService().message(message, outcome.problem == BackupProblem::Cancelled ? basic::MessageIcon::Information
+                                                                                    : basic::MessageIcon::Critical);
     return true;
 }
 

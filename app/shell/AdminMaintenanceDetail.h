@@ -71,7 +71,8 @@ private:
     void elideRestoreFile();
     /// Gives a wrapped description the height its text needs at its width.
     static void fitWrapped(QLabel &label);
-    /// Shows the message of a file problem; true when it was one of the worded ones.
+    /// Shows the message of a file problem (a cancelled restore as news, the others as errors);
+    /// true when it was one of the worded ones.
     bool reportFileProblem(const BackupOutcome &outcome, bool restoring);
     /// Restores the chosen file: what it shows at once is refused at once, its copy and check run
     /// under a progress dialog.

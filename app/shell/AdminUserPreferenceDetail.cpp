@@ -78,6 +78,8 @@ AdminUserPreferenceDetail::AdminUserPreferenceDetail(QWidget *parent) : QDialog(
         SettingsChange::instance().announce();
         return true;
     });
+    // A value typed back, a box ticked back or the same number written otherwise is no change.
+    m_closeRule->compareWithStored([this] { return settingsAsSaved(); });
     CloseRule::makeCloseButton(*m_cancel);
     CloseRule::makeCloseButton(*m_help);  // a click on Help leaves no box either
 }
@@ -384,9 +386,25 @@ void AdminUserPreferenceDetail::txtPostalCode_LostFocus()
 }
 
 // Copies the controls into `into`; false (after its message) when an amount breaks the rule of
-// its kind, the same rule as on leaving the field. Amounts leave in canonical form, so no later
-// reading can take a French "9,975" for 9975.
+// its kind, the same rule as on leaving the field.
 bool AdminUserPreferenceDetail::readScreen(PreferenceObject &into)
+{
+    QLineEdit *const refused = screenToSettings(into);
+    if (!refused)
+        return true;
+    // A box refused says its own message and turns red, as on leaving it: the same words every time.
+    if (refused == m_tax1Rate)
+        txtTax1Rate_LostFocus();
+    else if (refused == m_tax2Rate)
+        txtTax2Rate_LostFocus();
+    else
+        txtProcessingCharge_LostFocus();
+    ui::setDefaultPointer();
+    return false;
+}
+
+// Amounts leave in canonical form, so no later reading can take a French "9,975" for 9975.
+QLineEdit *AdminUserPreferenceDetail::screenToSettings(PreferenceObject &into) const
 {
     const basic::Language language = basic::languageFromText(into.Language);
     const auto amount = [language](const QLineEdit &field, NumberKind kind) -> std::optional<QString> {
@@ -394,28 +412,17 @@ bool AdminUserPreferenceDetail::readScreen(PreferenceObject &into)
         const QString canonical = canonicalFieldNumber(text, kind, language);
         return canonical.isEmpty() ? std::nullopt : std::optional<QString>(canonical);
     };
-    // A box refused says its own message and turns red, as on leaving it: the same words every time.
-    const auto refused = [] {
-        ui::setDefaultPointer();
-        return false;
-    };
-    into.Tax1_Name = m_tax1Name->text();
     const std::optional<QString> tax1 = amount(*m_tax1Rate, NumberKind::Rate);
-    if (!tax1) {
-        txtTax1Rate_LostFocus();
-        return refused();
-    }
-    into.Tax2_Name = m_tax2Name->text();
+    if (!tax1)
+        return m_tax1Rate;
     const std::optional<QString> tax2 = amount(*m_tax2Rate, NumberKind::Rate);
-    if (!tax2) {
-        txtTax2Rate_LostFocus();
-        return refused();
-    }
+    if (!tax2)
+        return m_tax2Rate;
     const std::optional<QString> charge = amount(*m_charge, NumberKind::Money);
-    if (!charge) {
-        txtProcessingCharge_LostFocus();
-        return refused();
-    }
+    if (!charge)
+        return m_charge;
+    into.Tax1_Name = m_tax1Name->text();
+    into.Tax2_Name = m_tax2Name->text();
     into.Tax1_Amount = *tax1;
     into.Tax2_Amount = *tax2;
     into.Processing_Charge = *charge;
@@ -439,7 +446,22 @@ bool AdminUserPreferenceDetail::readScreen(PreferenceObject &into)
     into.strPST_Number = m_pst->text();
     into.strRep_name_flag = yesNo(m_showName->isChecked(), "y", "n");
     into.strRep_phone_flag = yesNo(m_showPhone->isChecked(), "y", "n");
-    return true;
+    return nullptr;
+}
+
+QStringList AdminUserPreferenceDetail::settingsAsSaved() const
+{
+    PreferenceObject edited = m_edit;
+    if (screenToSettings(edited)) {
+        // An amount Save cannot read: what the boxes hold is what there is to lose.
+        return {QStringLiteral("unread"), m_tax1Rate->text(), m_tax2Rate->text(), m_charge->text()};
+    }
+    return {edited.Tax1_Name,        edited.Tax2_Name,       edited.Tax1_Amount,      edited.Tax2_Amount,
+            edited.Processing_Charge, edited.Location,       edited.Tax2_Compound,    edited.Tax1Enabled,
+            edited.Tax2Enabled,       edited.Language,       edited.SalesDealerName,  edited.PhoneNumber,
+            edited.Message,           edited.SalesDealerEmail, edited.Address,        edited.City,
+            edited.Province,          edited.Country,        edited.PostalCode,       edited.strGST_Number,
+            edited.strPST_Number,     edited.strRep_name_flag, edited.strRep_phone_flag};
 }
 
 bool AdminUserPreferenceDetail::cmdSave_Click()

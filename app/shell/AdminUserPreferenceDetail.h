@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include "app/data/PreferenceObject.h"
 #include "app/shell/NumberRules.h"
@@ -30,8 +31,8 @@ class CloseRule;
 /// French.
 ///
 /// The screen edits a copy of gPreference(): Cancel leaves the settings as they were in memory
-/// and on disk, after the save question when something was typed (CloseRule, as Esc and the
-/// close box). The rates and the charge follow NumberRules (rates 0-100 with up to three
+/// and on disk, after the save question when what Save would store differs from the row
+/// (CloseRule, as Esc and the close box). The rates and the charge follow NumberRules (rates 0-100 with up to three
 /// decimals, the charge an amount), the same rule on leaving a field (warning only; Save first
 /// settles the field the user was in through ui::LeaveChecks, Close and Help check nothing) and
 /// at Save, which refuses with the box's own message (the same as on leaving it, the box turned
@@ -50,7 +51,8 @@ public:
 
     void formLoad() override;
     void formActivate() override;
-    /// Cancel, Esc and the close box: the save question when something was typed.
+    /// Cancel, Esc and the close box: the save question when what Save would store differs from
+    /// the row as loaded or last saved.
     bool formQueryUnload() override;
 
     /// Copies the edited preferences into the controls.
@@ -86,6 +88,12 @@ private:
     bool checkAmount(QLineEdit &field, NumberKind kind, const QString &whenEmpty, const QString &english,
                      const QString &french);
     bool readScreen(PreferenceObject &into);
+    /// The screen into `into` as Save stores it, without a word; the first amount box whose text
+    /// breaks its rule (nothing copied then), or null.
+    QLineEdit *screenToSettings(PreferenceObject &into) const;
+    /// What Save would store, as the screen shows it now: the close question compares it with
+    /// what it was when the row was loaded or saved.
+    QStringList settingsAsSaved() const;
     /// Save without closing: true once the settings were written.
     bool storeSettings();
     void retranslateScreens();

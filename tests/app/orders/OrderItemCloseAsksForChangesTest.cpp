@@ -81,6 +81,13 @@ TEST_F(OrderItemCloseAsksForChangesTest, aListChosenAgainAnOptionOrAValueBackIsN
              type(qty, QStringLiteral("5"));
              type(qty, shown);
          }},
+        // Stored as the same number: 10.00 is stored 10, a rate of 5 as 5.
+        {"the price typed without its cents", [](QDialog &item) { type(box(item, "txtPrice"), QStringLiteral("10")); }},
+        {"the rates typed with decimals",
+         [](QDialog &item) {
+             type(box(item, "txtGST"), QStringLiteral("5.00"));
+             type(box(item, "txtPST"), QStringLiteral("7.50"));
+         }},
     };
     for (const bool update : {true, false}) {
         for (const Case &c : cases) {
@@ -132,6 +139,93 @@ TEST_F(OrderItemCloseAsksForChangesTest, aRealChangeStillAsksAndOneUndoneDoesNot
         });
     }
     EXPECT_EQ(OrderFixture::linesOf(10), u"101x2 102x1");
+}
+
+TEST_F(OrderItemCloseAsksForChangesTest, yesOnANewLineWithATypedNumberTakesOksRoad)
+{
+    // Nothing retrieved yet: the second and third steps are disabled. A number typed, then Close
+    // (or Esc) and Yes: the product of the number is fetched and shown, to be stored by OK; a
+    // number in no product of the campaign gets OK's question, and No to it ends as OK would,
+    // here by closing. Nothing is stored, and no box the line has not reached is refused.
+    for (const char *language : {"english", "french"}) {
+        for (const bool known : {false, true}) {
+            SCOPED_TRACE(testing::Message() << language << (known ? ", a number of the campaign" : ", an unknown number"));
+            setLanguage(language);
+            const bool english = QLatin1String(language) == u"english";
+            const QString saveQuestion = english ? QStringLiteral("Do you want to save your changes?")
+                                                 : QStringLiteral("Voulez-vous enregistrer vos modifications?");
+            const QString invalidProduct =
+                english ? QStringLiteral("Would you like to search the product screen to find the correct product?")
+                        : QStringLiteral("Voulez-vous trouvez un produit?");
+            ui.clear();
+            orders::OrderDetail &screen = showOrder(11);
+            thenOnModal(
+                [&](QDialog &item) {
+                    const auto lookOfTheLine = [&item] {
+                        // Disabled boxes look disabled; none is marked refused.
+                        QStringList looks;
+                        for (const char *name : {"txtPrice", "txtQty", "txtGST", "txtPST", "txtPage", "txtDiscount"}) {
+                            const QLineEdit &b = box(item, name);
+                            const QPalette standard = QApplication::palette(&b);
+                            if (b.palette().color(QPalette::Disabled, QPalette::Base)
+                                    != standard.color(QPalette::Disabled, QPalette::Base)
+                                || shell::isMarkedInvalid(b))
+                                looks << QString::fromLatin1(name);
+                        }
+                        return looks;
+                    };
+                    type(box(item, "txtProductId"), known ? QStringLiteral("102") : QStringLiteral("999"));
+                    ui.queueQuestionAnswer(basic::QuestionAnswer::Yes);
+                    if (!known) {
+                        ui.queueConfirmAnswer(false);  // no product screen
+                        EXPECT_TRUE(closes(item, false));
+                        EXPECT_EQ(questions(), (QStringList{saveQuestion, invalidProduct}));
+                        EXPECT_EQ(messages(), QStringList());
+                        return;
+                    }
+                    EXPECT_FALSE(closes(item, true));
+                    EXPECT_EQ(questions(), QStringList{saveQuestion});
+                    EXPECT_EQ(messages(), QStringList());
+                    EXPECT_EQ(box(item, "txtProduct").text(), english ? u"Lotion" : u"Lotion douce");
+                    EXPECT_EQ(box(item, "txtPrice").text(), english ? u"20.00" : u"20,00");
+                    EXPECT_TRUE(box(item, "txtPrice").isEnabled());
+                    EXPECT_EQ(lookOfTheLine(), QStringList());
+                    EXPECT_EQ(OrderFixture::linesOf(11), u"");
+                    button(item, "cmdOK").click();  // what the screen shows
+                    EXPECT_EQ(OrderFixture::linesOf(11), u"102x1");
+                    EXPECT_EQ(lookOfTheLine(), QStringList());
+                    ui.clear();
+                    EXPECT_TRUE(closes(item, false));  // the cleared screen holds nothing to lose
+                    EXPECT_EQ(questions(), QStringList());
+                },
+                QStringLiteral("OrderItemDetail"));
+            button(screen, "cmdAddProduct").click();
+            flush();
+            EXPECT_EQ(OrderFixture::linesOf(11), known ? u"102x1" : u"");
+            OrderFixture::exec("DELETE FROM order_item WHERE order_no = 11");
+        }
+    }
+}
+
+TEST_F(OrderItemCloseAsksForChangesTest, aNewLineThatNamesNoProductYetHasNothingToLose)
+{
+    // Another campaign chosen, a description typed to search by: OK could store nothing yet.
+    orders::OrderDetail &screen = showOrder(11);
+    bool closed = false;
+    thenOnModal(
+        [&](QDialog &item) {
+            QComboBox &campaign = list(item, "cboCampaignNumber");
+            campaign.setFocus(Qt::TabFocusReason);
+            QTest::keyClick(&campaign, Qt::Key_Down);
+            type(box(item, "txtDesc"), QStringLiteral("Soap"));
+            closed = closes(item, false);
+        },
+        QStringLiteral("OrderItemDetail"));
+    button(screen, "cmdAddProduct").click();
+    flush();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(questions(), QStringList());
+    EXPECT_EQ(messages(), QStringList());
 }
 
 } // namespace

@@ -1,5 +1,10 @@
 #include "OrderScreenTest.h"
 
+#include <QAbstractItemView>
+#include <QWheelEvent>
+
+#include <cstdint>
+
 #include "app/data/OrderItemObject.h"
 #include "app/data/ProductObject.h"
 #include "app/orders/OrderItemDetail.h"
@@ -348,6 +353,38 @@ TEST_F(OrderItemDetailTest, aNumberNotInTheCampaignAtOKOffersTheProductScreenAnd
         EXPECT_EQ(question.title, language[0] == 'e' ? u"Invalid Product ID" : u"Numéro du produit invalide");
         EXPECT_EQ(OrderFixture::linesOf(11), u"");
     }
+
+    // Yes: the product screen opens on a new product with the number typed, in the line's
+    // campaign; the product saved there is shown on the line, which the next OK stores.
+    setLanguage("english");
+    ui.clear();
+    QString opened;
+    onNewLine(11, [&](QDialog &item) {
+        retrieve(item, "101");
+        box(item, "txtProductId").setText(QStringLiteral("999"));
+        thenOnModal(
+            [&](QDialog &product) {
+                opened = box(product, "txtProductNumber").text() + u' ' + list(product, "cboCampaign").currentText()
+                         + QStringLiteral(" '") + box(product, "txtProductDesc").text() + u'\'';
+                box(product, "txtPrice").setText(QStringLiteral("3.5"));
+                box(product, "txtProductDesc").setText(QStringLiteral("Bath salts"));
+                element(product, "cmdMenu", 8).click();
+            },
+            QStringLiteral("ProductDetail"));
+        ui.queueConfirmAnswer(true);
+        button(item, "cmdOK").click();
+        activate();
+        EXPECT_EQ(OrderFixture::linesOf(11), u"");
+        EXPECT_EQ(box(item, "txtProduct").text(), u"Bath salts");
+        EXPECT_EQ(box(item, "txtProductId").text(), u"000999");
+        EXPECT_EQ(box(item, "txtPrice").text(), u"3.50");
+        EXPECT_TRUE(button(item, "cmdOK").isEnabled());
+        button(item, "cmdOK").click();
+    });
+    EXPECT_EQ(opened, u"000999 2005-01 ''");
+    EXPECT_EQ(OrderFixture::number("SELECT count(*) AS n FROM order_item JOIN product USING (product_key) "
+                                   "WHERE order_no = 11 AND product_id = 999 AND campaign_id = '2005-01'"),
+              1);
 }
 
 TEST_F(OrderItemDetailTest, newProductOpensTheProductScreenAndTakesTheSavedProduct)
@@ -891,36 +928,98 @@ TEST_F(OrderItemDetailTest, aProductNumberRetypedAfterARetrievalIsFetchedBeforeA
 {
     OrderFixture::exec("UPDATE product SET product_catalog_page = '29' WHERE product_key = 102");
     OrderFixture::exec("UPDATE product SET product_desc = 'Soap (shorted)' WHERE product_key = 101");
+    // The same number in the next campaign: another product, at another price and page.
+    OrderFixture::addProduct({201, 101, QStringLiteral("2005-02"), QStringLiteral("Soap II"), QStringLiteral("11.00"),
+                              QStringLiteral("Savon II")});
+    OrderFixture::exec("UPDATE product SET product_catalog_page = '13' WHERE product_key = 201");
     const auto storedLines = [] {
         return OrderFixture::texts("SELECT order_no || ':' || product_key || '@' || printf('%g', item_price) AS t "
                                    "FROM order_item WHERE order_no >= 11 ORDER BY order_no");
     };
-    for (const char *action : {"optAdd", "optCredit", "optShort"}) {
-        SCOPED_TRACE(action);
+    // What changes after Soap (101 of 2005-01, 10.00, page 12) was retrieved.
+    enum class Change : std::uint8_t { Number, CampaignFromTheList, CampaignByKey, CampaignByTheWheel };
+    struct Case {
+        const char *action;
+        Change change;
+        const char *shown;   // description, price and page after the first OK
+        const char *stored;  // product key and price the second OK stores
+    };
+    const Case cases[] = {
+        {"optAdd", Change::Number, "Lotion 20.00 29", "102@20"},
+        {"optCredit", Change::Number, "Lotion 20.00 29", "102@20"},
+        {"optShort", Change::Number, "Lotion 20.00 29", "102@20"},
+        {"optAdd", Change::CampaignFromTheList, "Soap II 11.00 13", "201@11"},
+        {"optCredit", Change::CampaignByKey, "Soap II 11.00 13", "201@11"},
+        {"optShort", Change::CampaignFromTheList, "Soap II 11.00 13", "201@11"},
+        {"optAdd", Change::CampaignByTheWheel, "Soap II 11.00 13", "201@11"},
+        {"optCredit", Change::CampaignByTheWheel, "Soap II 11.00 13", "201@11"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.action << ", change " << int(c.change));
         ui.clear();
         QString second;  // what the second OK stored
         onNewLine(11, [&](QDialog &item) {
-            retrieve(item, "101");  // Soap, 10.00, page 12
-            option(item, action).setChecked(true);
-            box(item, "txtProductId").setText(QStringLiteral("102"));
+            retrieve(item, "101");
+            option(item, c.action).setChecked(true);
+            QComboBox &campaign = list(item, "cboCampaignNumber");
+            switch (c.change) {
+            case Change::Number:
+                box(item, "txtProductId").setText(QStringLiteral("102"));
+                break;
+            case Change::CampaignFromTheList: {
+                campaign.showPopup();
+                QTest::keyClick(campaign.view(), Qt::Key_Down);
+                QTest::keyClick(campaign.view(), Qt::Key_Return);
+                break;
+            }
+            case Change::CampaignByKey:
+                campaign.setFocus(Qt::TabFocusReason);
+                QTest::keyClick(&campaign, Qt::Key_Down);
+                break;
+            case Change::CampaignByTheWheel: {
+                // One notch towards the user over the list, which never had the focus.
+                const QPointF middle = QRectF(campaign.rect()).center();
+                QWheelEvent notch(middle, campaign.mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(&campaign, &notch);
+                break;
+            }
+            }
+            EXPECT_EQ(campaign.currentText(), c.change == Change::Number ? u"2005-01" : u"2005-02");
             button(item, "cmdOK").click();
             EXPECT_EQ(storedLines(), u"");
-            EXPECT_EQ(box(item, "txtProduct").text(), u"Lotion");
-            EXPECT_EQ(box(item, "txtPrice").text(), u"20.00");
-            EXPECT_EQ(box(item, "txtPage").text(), u"29");
+            EXPECT_EQ(box(item, "txtProduct").text() + u' ' + box(item, "txtPrice").text() + u' '
+                          + box(item, "txtPage").text(),
+                      QString::fromUtf8(c.shown));
             EXPECT_TRUE(item.isVisible());
             EXPECT_TRUE(button(item, "cmdOK").isEnabled());
-            EXPECT_TRUE(option(item, action).isChecked());
+            EXPECT_TRUE(option(item, c.action).isChecked());
             button(item, "cmdOK").click();  // what the screen shows
             second = storedLines();
         });
-        if (std::string(action) == "optShort")
-            EXPECT_TRUE(second.endsWith(u":102@20")) << second.toStdString();
+        if (std::string(c.action) == "optShort")
+            EXPECT_TRUE(second.endsWith(u':' + QString::fromLatin1(c.stored))) << second.toStdString();
         else
-            EXPECT_EQ(second, u"11:102@20");
+            EXPECT_EQ(second, QStringLiteral("11:") + QString::fromLatin1(c.stored));
         OrderFixture::exec("DELETE FROM order_item WHERE order_no >= 11");
         OrderFixture::exec("DELETE FROM orders WHERE order_no > 11");
     }
+}
+
+TEST_F(OrderItemDetailTest, aProductShownAfreshCarriesNoMarkOfTheLineBefore)
+{
+    // A refusal of the line before left the price red (as a refused commit marks a box the focus
+    // may not reach); the next product shown brings its own price, unmarked.
+    onNewLine(11, [&](QDialog &item) {
+        retrieve(item, "101");
+        QLineEdit &price = box(item, "txtPrice");
+        shell::markField(price, false);
+        box(item, "txtProductId").setText(QStringLiteral("102"));
+        button(item, "cmdOK").click();  // Lotion is fetched and shown at its own price
+        EXPECT_EQ(price.text(), u"20.00");
+        EXPECT_FALSE(shell::isMarkedInvalid(price));
+    });
+    EXPECT_EQ(OrderFixture::linesOf(11), u"");
 }
 
 TEST_F(OrderItemDetailTest, afterALineIsAddedTheClearedScreenLooksAsOnItsFirstOpening)
@@ -945,6 +1044,9 @@ TEST_F(OrderItemDetailTest, afterALineIsAddedTheClearedScreenLooksAsOnItsFirstOp
         for (const char *name : {"optAdd", "optCredit", "optShort"})
             state << QString::fromLatin1(name) + (option(item, name).isEnabled() ? u'+' : u'-')
                          + (option(item, name).isChecked() ? QStringLiteral("*") : QString());
+        // How many, and the quantity discount the first opening names.
+        for (const char *name : {"txtQty", "txtUnits", "txtPrice", "txtPage", "txtProduct", "txtProductId"})
+            state << QStringLiteral("%1 '%2'").arg(QLatin1String(name), box(item, name).text());
         const QComboBox &type = list(item, "cboDiscountType");
         state << QStringLiteral("type %1%2").arg(type.currentIndex()).arg(type.isEnabled() ? u"+" : u"-")
               << QStringLiteral("discount '%1'%2")

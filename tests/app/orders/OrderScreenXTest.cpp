@@ -4,6 +4,7 @@
 // question is up; the command must run all the same, once the question is answered. Keys pressed
 // while a command runs never reach its screen.
 
+#include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
@@ -742,6 +743,95 @@ TEST_F(OrderScreenXTest, aProductNumberRetypedThenOkClickedShowsThatProductAndTh
         EXPECT_EQ(storedAfterFirstOk, u"");
         EXPECT_EQ(afterFirstOk, QString::fromUtf8(c.shown));
         EXPECT_EQ(lines(), c.action == std::string("optAdd") ? u"102@20 n" : u"102@20 y");
+        m_steps = std::make_unique<QObject>();
+        leave();
+        OrderFixture::exec("DELETE FROM order_item WHERE order_no = 11");
+    }
+    setLanguage("english");
+}
+
+TEST_F(OrderScreenXTest, aCampaignChangedThenOkClickedShowsThatCampaignsProductAndTheNextOkStoresIt)
+{
+    // Soap (101 of 2005-01) retrieved at 10.00, page 12; the campaign then changed to 2005-02,
+    // whose product 101 is Soap II at 11.00, page 13 or 13F: chosen in the list by two clicks, or
+    // by one notch of the wheel over the list without a click. The number stays as it was.
+    OrderFixture::addProduct({201, 101, QStringLiteral("2005-02"), QStringLiteral("Soap II"), QStringLiteral("11.00"),
+                              QStringLiteral("Savon II")});
+    OrderFixture::exec("UPDATE product SET product_catalog_page = '13', product_page_french = '13F' "
+                       "WHERE product_key = 201");
+    struct Case {
+        const char *language;
+        const char *action;
+        bool wheel;
+        const char *shown;  // description, price and page after the first OK
+    };
+    const Case cases[] = {
+        {"english", "optAdd", false, "Soap II 11.00 13"},
+        {"french", "optCredit", true, "Savon II 11,00 13F"},
+        {"english", "optCredit", true, "Soap II 11.00 13"},
+        {"french", "optAdd", false, "Savon II 11,00 13F"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.language << ", " << c.action << (c.wheel ? ", wheel" : ", list"));
+        setLanguage(c.language);
+        orders::OrderDetail &screen = open(11);
+        QDialog *item = &orders::orderItemDetail();
+        QComboBox &campaign = list(*item, "cboCampaignNumber");
+        const auto lines = [] {
+            return OrderFixture::texts("SELECT product_key || '@' || printf('%g', item_price) || ' ' || "
+                                       "item_credit_flag AS t FROM order_item WHERE order_no = 11");
+        };
+        QString afterFirstOk;
+        QString storedAfterFirstOk = QStringLiteral("?");
+        bool done = false;
+        QElapsedTimer popupShown;
+        const auto firstOk = [&] {
+            input.click(button(*item, "cmdOK"));
+            when("the product fetched (or a line stored)",
+                 [&] { return box(*item, "txtPrice").text().startsWith(u"11") || !lines().isEmpty(); },
+                 [&] {
+                     afterFirstOk = box(*item, "txtProduct").text() + u' ' + box(*item, "txtPrice").text() + u' '
+                                    + box(*item, "txtPage").text();
+                     storedAfterFirstOk = lines();
+                     input.click(button(*item, "cmdOK"));
+                     when("the line stored",
+                          [&] { return !lines().isEmpty() && !ui::LeaveChecks::commandRuns(*item); },
+                          [&] {
+                              done = true;
+                              input.key(Qt::Key_Escape);
+                          });
+                 });
+        };
+        whenProduct101TimesTwoTyped(item, [&] {
+            input.click(option(*item, c.action));
+            when("the action", [&] { return option(*item, c.action).isChecked(); }, [&] {
+                if (c.wheel) {
+                    input.wheel(campaign, 1);
+                    when("the campaign", [&] { return campaign.currentText() == u"2005-02"; }, firstOk);
+                    return;
+                }
+                input.click(campaign);
+                // The list ignores a click that comes as fast as a double-click after it opened.
+                when("the list open", [&] { return campaign.view()->isVisible(); }, [&] {
+                    popupShown.start();
+                    when("the list ready", [&] { return popupShown.elapsed() > QApplication::doubleClickInterval(); },
+                         [&] {
+                             QAbstractItemView &view = *campaign.view();
+                             const QModelIndex next = campaign.model()->index(campaign.findText(QStringLiteral("2005-02")), 0);
+                             view.scrollTo(next);
+                             input.click(*view.viewport(), view.visualRect(next).center());
+                             when("the campaign",
+                                  [&] { return campaign.currentText() == u"2005-02" && !view.isVisible(); }, firstOk);
+                         });
+                });
+            });
+        });
+        input.click(button(screen, "cmdAddProduct"));
+
+        EXPECT_TRUE(waitFor([&] { return done && !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(storedAfterFirstOk, u"");
+        EXPECT_EQ(afterFirstOk, QString::fromUtf8(c.shown));
+        EXPECT_EQ(lines(), c.action == std::string("optAdd") ? u"201@11 n" : u"201@11 y");
         m_steps = std::make_unique<QObject>();
         leave();
         OrderFixture::exec("DELETE FROM order_item WHERE order_no = 11");

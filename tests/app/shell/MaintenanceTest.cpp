@@ -463,7 +463,7 @@ TEST_F(Maintenance, restoreShowsItsProgressKeepsHandlingEventsAndCancelChangesNo
     });
     timer.start();
 
-    // Cancelled: it says so as a refusal does, the program goes on, the database unchanged.
+    // Cancelled: it says so, the program goes on, the database unchanged.
     struct Cancelled { const char *language; const char *message; };
     const Cancelled stops[] = {
         {"english", "The restore was cancelled. The Dorvanta database was not changed."},
@@ -480,7 +480,8 @@ TEST_F(Maintenance, restoreShowsItsProgressKeepsHandlingEventsAndCancelChangesNo
         EXPECT_FALSE(screen.cmdRestore_Click());
         EXPECT_EQ(count(ScriptedUiService::Kind::Progress), 1);
         EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
-        EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);
+        // The user asked for it: news, not an error.
+        EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Information);
         EXPECT_EQ(count(ScriptedUiService::Kind::ErrorBox), 0);
         EXPECT_EQ(programEnds, 0);
         EXPECT_EQ(liveHash(), before);

@@ -305,6 +305,44 @@ TEST_F(Preferences, dashboardLinksOpenOneInstanceOfEachModelessScreen)
     EXPECT_TRUE(shell::screenOpener(QStringLiteral("linkCampaignManagement")));
 }
 
+TEST_F(Preferences, closeAsksOnlyWhenWhatSaveWouldStoreDiffersFromTheRow)
+{
+    const QString before = fx::text(SettingsRow);
+    AdminUserPreferenceDetail &screen = open();
+    const auto type = [](QLineEdit &field, const QString &text) {
+        field.setFocus(Qt::TabFocusReason);
+        field.selectAll();
+        QTest::keyClick(&field, Qt::Key_Backspace);
+        QTest::keyClicks(&field, text);
+    };
+    // Typed back, ticked back, switched back, or the same number written otherwise.
+    QLineEdit &street = box("txtStreet");
+    const QString shownStreet = street.text();
+    type(street, QStringLiteral("9 Elm St"));
+    type(street, shownStreet);
+    check("chkPhone").click();
+    check("chkPhone").click();
+    child<QRadioButton>(screen, "optLanguageF").click();
+    child<QRadioButton>(screen, "optLanguageE").click();
+    type(box("txtTax1Rate"), QStringLiteral("7.50"));
+    type(box("txtProcessingCharge"), QStringLiteral("2.50"));
+    ui.clear();
+    QTest::mouseClick(&child<QPushButton>(screen, "cmdCancel"), Qt::LeftButton);
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(count(ScriptedUiService::Kind::Confirm), 0);
+    EXPECT_EQ(fx::text(SettingsRow), before);
+
+    // Another number still asks.
+    AdminUserPreferenceDetail &again = open();
+    type(box("txtTax1Rate"), QStringLiteral("7.25"));
+    ui.clear();
+    ui.queueQuestionAnswer(basic::QuestionAnswer::No);
+    QTest::mouseClick(&child<QPushButton>(again, "cmdCancel"), Qt::LeftButton);
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(count(ScriptedUiService::Kind::Confirm), 1);
+    EXPECT_EQ(fx::text(SettingsRow), before);
+}
+
 TEST_F(Preferences, closeAndHelpWorkWhileARateIsInvalid)
 {
     for (const char *button : {"cmdHelp", "cmdCancel"}) {
@@ -318,6 +356,8 @@ TEST_F(Preferences, closeAndHelpWorkWhileARateIsInvalid)
         ASSERT_TRUE(rate.hasFocus());
         rate.setText(QStringLiteral("x"));
         ui.clear();
+        // Close asks about the rate typed, which No drops: no check of the rate stands in the way.
+        ui.queueQuestionAnswer(basic::QuestionAnswer::No);
         QTest::mouseClick(&child<QPushButton>(screen, button), Qt::LeftButton);
         EXPECT_TRUE(messages().isEmpty());
         EXPECT_EQ(screen.isVisible(), std::string(button) == "cmdHelp");
