@@ -26,25 +26,6 @@ bool holdsBothSymbols(QStringView text)
     return text.contains(u',') && text.contains(u'.');
 }
 
-/// True when the cell is read as it stands: nothing but a sign, digits and at most one decimal
-/// symbol, so no blanks to trim and not both symbols. The program's cells all are; this one pass
-/// spares them the general checks.
-bool readsAsItStands(QStringView cell)
-{
-    bool symbol = false;
-    for (const QChar c : cell) {
-        const char16_t u = c.unicode();
-        if (u == u',' || u == u'.') {
-            if (symbol)
-                return false;
-            symbol = true;
-        } else if ((u < u'0' || u > u'9') && u != u'-') {
-            return false;
-        }
-    }
-    return !cell.isEmpty();
-}
-
 /// Calls `read` with the cell's text in the form the reading takes.
 template <class Read>
 auto readCell(QStringView cell, Read read)
@@ -54,6 +35,9 @@ auto readCell(QStringView cell, Read read)
         return read(QStringView(LocalizeDecimalSeparator(text.toString(), QStringLiteral("french"))));
     return read(text);
 }
+
+/// The shapes of a cell the short ways rely on, for text and for the engine's bytes alike: each is
+/// defined once, here, so that a short way always gives what the general read gives.
 
 /// True when the characters are an optional "-", digits, and one decimal symbol with digits after
 /// it or none.
@@ -75,6 +59,57 @@ bool isPlainShape(const Text &text)
             return false;
     }
     return i == text.size();
+}
+
+int digitValue(QChar c)
+{
+    return c.unicode() - u'0';
+}
+
+int digitValue(char c)
+{
+    return c - '0';
+}
+
+/// The value of characters that are an optional "-" and up to 18 digits.
+template <class Text>
+std::optional<qint64> wholeNumberShape(const Text &text)
+{
+    const bool negative = !text.isEmpty() && text[0] == '-';
+    const qsizetype start = negative ? 1 : 0;
+    if (text.size() == start || text.size() - start > 18)
+        return std::nullopt;
+    qint64 value = 0;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + digitValue(text[i]);
+    }
+    return negative ? -value : value;
+}
+
+/// True when the characters are the number's text as Rate writes it: an optional "-", the whole
+/// part without leading zeros, "." and decimals only where there are some, the last not 0, and 18
+/// digits at most, so that every one is kept.
+template <class Text>
+bool isOwnShape(const Text &text)
+{
+    const bool negative = !text.isEmpty() && text[0] == '-';
+    qsizetype i = negative ? 1 : 0;
+    const qsizetype start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    const qsizetype whole = i - start;
+    if (whole == 0 || (whole > 1 && text[start] == '0'))
+        return false;
+    if (i == text.size())
+        return whole <= 18 && !(negative && whole == 1 && text[start] == '0');  // "-0" is written "0"
+    if (text[i] != '.')
+        return false;
+    const qsizetype point = i++;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    return i == text.size() && i > point + 1 && text[i - 1] != '0' && whole + (i - point - 1) <= 18;
 }
 
 /// 10^exponent for an exponent of 0 to 18.
@@ -103,23 +138,6 @@ qint64 powerOfTen(int exponent)
     return Tens[exponent];
 }
 
-/// The cell as a whole number when it is nothing but an optional "-" and up to 18 digits, as the
-/// program writes quantities and discount kinds ("-0" is 0): its value without a general read.
-std::optional<qint64> wholeNumber(QStringView cell)
-{
-    const bool negative = !cell.isEmpty() && cell.front() == u'-';
-    const QStringView digits = negative ? cell.sliced(1) : cell;
-    if (digits.isEmpty() || digits.size() > 18)
-        return std::nullopt;
-    qint64 value = 0;
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return negative ? -value : value;
-}
-
 const char *cellName(LineCell which)
 {
     switch (which) {
@@ -142,7 +160,7 @@ bool isBlank(QStringView cell)
 
 std::optional<basic::Rate> number(QStringView cell)
 {
-    if (readsAsItStands(cell))
+    if (isPlainShape(cell))
         return basic::Rate::tryRead(cell, Reading);
     if (isBlank(cell))
         return std::nullopt;
@@ -151,7 +169,7 @@ std::optional<basic::Rate> number(QStringView cell)
 
 std::optional<double> numberAsDouble(QStringView cell)
 {
-    if (readsAsItStands(cell))
+    if (isPlainShape(cell))
         return basic::tryCDbl(cell, Reading);
     if (isBlank(cell))
         return std::nullopt;
@@ -165,7 +183,7 @@ std::optional<double> amount(QStringView cell)
 
 std::optional<basic::Money> money(QStringView cell)
 {
-    if (readsAsItStands(cell))
+    if (isPlainShape(cell))
         return basic::tryCCur(cell, Reading);
     if (isBlank(cell))
         return basic::Money();
@@ -175,6 +193,31 @@ std::optional<basic::Money> money(QStringView cell)
 bool isPlainNumber(QByteArrayView bytes)
 {
     return isPlainShape(bytes);
+}
+
+bool isPlainNumber(QStringView text)
+{
+    return isPlainShape(text);
+}
+
+std::optional<qint64> wholeNumber(QStringView text)
+{
+    return wholeNumberShape(text);
+}
+
+std::optional<qint64> wholeNumber(QByteArrayView bytes)
+{
+    return wholeNumberShape(bytes);
+}
+
+bool isOwnForm(QStringView text)
+{
+    return isOwnShape(text);
+}
+
+bool isOwnForm(QByteArrayView bytes)
+{
+    return isOwnShape(bytes);
 }
 
 std::optional<basic::Money> numberAsMoney(QStringView cell)

@@ -145,6 +145,54 @@ TEST(StoredCell, aBareCellReadsAsWithBlanksAroundIt)
     }
 }
 
+// The shapes the papers' short ways take a cell by (the SQL functions of the work table, the
+// dashboard) say exactly what the reading gives: a whole number is the quantity and the kind it
+// reads as, a text in the program's own form reads as itself, a plain number keeps its digits.
+TEST(StoredCell, aCellOfAShortWaysShapeReadsAsTheShapeSays)
+{
+    std::vector<QString> cells;
+    for (const char *cell : {"0", "-0", "7", "007", "-12", "40000", "12.5", "-2.5", "0.05", "1.50", "05", "1.", ".5",
+                             "-.5", "1,5", "-", "1-", "--1", "1e3", " 2", "2 ", "", "999999999999999", "-999999999999999",
+                             "922337203685477", "922337203685478", "-922337203685477", "9999999999999999",
+                             "123456789012345678", "1234567890123456789", "9223372036854775807", "99999999999999999999",
+                             "922337203685477.5807", "922337203685477.58", "0.000000000000000001", "12345678901234567.8"})
+        cells.push_back(QString::fromLatin1(cell));
+    quint64 seed = 69;
+    for (int i = 0; i < 2000; ++i) {  // digits of every length, a point anywhere, a sign or not
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        QString text = QString::number(seed % 10000000000000000000ULL).right(1 + i % 21);
+        if (const int point = (i / 21) % (text.size() + 1); point > 0 && point < text.size())
+            text.insert(point, u'.');
+        cells.push_back(i % 3 == 0 ? u'-' + text : text);
+    }
+    const StoredCell::LinePlace place{QStringLiteral("69"), QStringLiteral("1001")};
+    int shaped = 0;
+    for (const QString &cell : cells) {
+        SCOPED_TRACE(cell.toStdString());
+        const QByteArray bytes = cell.toLatin1();
+        EXPECT_EQ(StoredCell::wholeNumber(cell), StoredCell::wholeNumber(QByteArrayView(bytes)));
+        EXPECT_EQ(StoredCell::isOwnForm(cell), StoredCell::isOwnForm(QByteArrayView(bytes)));
+        EXPECT_EQ(StoredCell::isPlainNumber(cell), StoredCell::isPlainNumber(QByteArrayView(bytes)));
+        if (const std::optional<qint64> whole = StoredCell::wholeNumber(cell)) {
+            EXPECT_EQ(StoredCell::lineCellText(cell, LineCell::Quantity, place), QString::number(*whole));
+            EXPECT_EQ(StoredCell::lineCellText(cell, LineCell::DiscountKind, place), QString::number(*whole));
+            EXPECT_FALSE(StoredCell::isNoNumber(cell, LineCell::Quantity));
+            ++shaped;
+        }
+        if (StoredCell::isOwnForm(cell)) {
+            EXPECT_EQ(StoredCell::lineCellText(cell, LineCell::DiscountAmount, place), cell);
+            const std::optional<basic::Rate> read = StoredCell::number(cell);
+            EXPECT_EQ(read ? read->toString() : QString(), cell);
+            ++shaped;
+        }
+        if (StoredCell::isPlainNumber(cell)) {
+            EXPECT_EQ(StoredCell::numberText(cell, basic::Language::English), QString(cell).replace(u',', u'.'));
+            EXPECT_EQ(StoredCell::numberText(cell, basic::Language::French), QString(cell).replace(u'.', u','));
+        }
+    }
+    EXPECT_GT(shaped, 1000);
+}
+
 // A stored setting (a goal, a charge) read back: blank is none; "1,234" is 1.234 here as in every
 // other reader of a stored number.
 TEST(StoredCell, storedSettingsReadInEitherForm)
