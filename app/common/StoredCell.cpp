@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 
+#include <cmath>
 #include <iterator>
 
 #include "app/common/TextFunctions.h"
@@ -35,6 +36,10 @@ auto readCell(QStringView cell, Read read)
         return read(QStringView(LocalizeDecimalSeparator(text.toString(), QStringLiteral("french"))));
     return read(text);
 }
+
+/// How many digits the largest whole number the program carries has.
+constexpr qsizetype WholeDigits = 15;
+static_assert(LargestWholeNumber >= 100000000000000 && LargestWholeNumber < 1000000000000000);
 
 /// The shapes of a cell the short ways rely on, for text and for the engine's bytes alike: each is
 /// defined once, here, so that a short way always gives what the general read gives.
@@ -71,7 +76,7 @@ int digitValue(char c)
     return c - '0';
 }
 
-/// The value of characters that are an optional "-" and up to 18 digits.
+/// The value of characters that are an optional "-" and digits, when the program carries it.
 template <class Text>
 std::optional<qint64> wholeNumberShape(const Text &text)
 {
@@ -85,12 +90,15 @@ std::optional<qint64> wholeNumberShape(const Text &text)
             return std::nullopt;
         value = value * 10 + digitValue(text[i]);
     }
+    if (value > LargestWholeNumber)
+        return std::nullopt;
     return negative ? -value : value;
 }
 
 /// True when the characters are the number's text as Rate writes it: an optional "-", the whole
-/// part without leading zeros, "." and decimals only where there are some, the last not 0, and 18
-/// digits at most, so that every one is kept.
+/// part without leading zeros, "." and decimals only where there are some, the last not 0, 18
+/// digits at most, so that every one is kept, and no more whole digits than the program carries
+/// (a whole part of as many digits as the largest is taken the general way).
 template <class Text>
 bool isOwnShape(const Text &text)
 {
@@ -100,7 +108,7 @@ bool isOwnShape(const Text &text)
     while (i < text.size() && text[i] >= '0' && text[i] <= '9')
         ++i;
     const qsizetype whole = i - start;
-    if (whole == 0 || (whole > 1 && text[start] == '0'))
+    if (whole == 0 || whole >= WholeDigits || (whole > 1 && text[start] == '0'))
         return false;
     if (i == text.size())
         return whole <= 18 && !(negative && whole == 1 && text[start] == '0');  // "-0" is written "0"
@@ -151,7 +159,27 @@ const char *cellName(LineCell which)
     return "discount amount";
 }
 
+/// True when money holds the number: the amounts of every reader are money.
+bool isCarried(const basic::Rate &number)
+{
+    // Money keeps four decimals; a number with more has fewer whole digits than money holds.
+    qint64 raw = 0;
+    return number.decimals() >= 4 || !__builtin_mul_overflow(number.units(), powerOfTen(4 - number.decimals()), &raw);
+}
+
+std::optional<basic::Rate> carried(std::optional<basic::Rate> number)
+{
+    if (number && !isCarried(*number))
+        return std::nullopt;
+    return number;
+}
+
 } // namespace
+
+bool isCarried(qint64 wholeNumber)
+{
+    return wholeNumber >= -LargestWholeNumber && wholeNumber <= LargestWholeNumber;
+}
 
 bool isBlank(QStringView cell)
 {
@@ -161,19 +189,23 @@ bool isBlank(QStringView cell)
 std::optional<basic::Rate> number(QStringView cell)
 {
     if (isPlainShape(cell))
-        return basic::Rate::tryRead(cell, Reading);
+        return carried(basic::Rate::tryRead(cell, Reading));
     if (isBlank(cell))
         return std::nullopt;
-    return readCell(cell, [](QStringView text) { return basic::Rate::tryRead(text, Reading); });
+    return carried(readCell(cell, [](QStringView text) { return basic::Rate::tryRead(text, Reading); }));
 }
 
 std::optional<double> numberAsDouble(QStringView cell)
 {
+    std::optional<double> value;
     if (isPlainShape(cell))
-        return basic::tryCDbl(cell, Reading);
-    if (isBlank(cell))
+        value = basic::tryCDbl(cell, Reading);
+    else if (!isBlank(cell))
+        value = readCell(cell, [](QStringView text) { return basic::tryCDbl(text, Reading); });
+    // Well below the largest amount the double tells; near it, the digits.
+    if (value && std::abs(*value) >= 9.0e14 && !number(cell))
         return std::nullopt;
-    return readCell(cell, [](QStringView text) { return basic::tryCDbl(text, Reading); });
+    return value;
 }
 
 std::optional<double> amount(QStringView cell)

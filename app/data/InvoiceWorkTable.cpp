@@ -54,8 +54,10 @@ StoredCell::LineCell storedCell(LineNumber cell)
 QVariant lineNumber(const QVariant &value, LineNumber cell, const QVariant &order, const QVariant &product)
 {
     const StoredCell::LineCell which = storedCell(cell);
-    // A whole number is what every reading of it gives; a discount's Null is no discount.
-    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+    // A whole number the program carries is what every reading of it gives; a discount's Null is
+    // no discount.
+    if ((value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+        && StoredCell::isCarried(value.toLongLong()))
         return value.toLongLong();
     const QString text = asStored(value);
     if (which != StoredCell::LineCell::Quantity && StoredCell::isBlank(text))
@@ -203,9 +205,9 @@ void lineNumberCell(FunctionCall &call)
 {
     const CellType type = call.cellType(0);
     const auto cell = static_cast<LineNumber>(call.integer(1));
-    // A whole number, a discount's Null or blank, and an amount already in the form lineNumber
-    // writes stay as they are.
-    if (type == CellType::Integer
+    // A whole number the program carries, a discount's Null or blank, and an amount already in the
+    // form lineNumber writes stay as they are.
+    if ((type == CellType::Integer && StoredCell::isCarried(call.integer(0)))
         || (cell != LineNumber::Quantity
             && (type == CellType::Null || (type == CellType::Text && call.textBytes(0).trimmed().isEmpty())))
         || (cell == LineNumber::DiscountAmount && type == CellType::Text && StoredCell::isOwnForm(call.textBytes(0)))) {

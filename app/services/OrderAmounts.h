@@ -21,11 +21,13 @@ class OrderObject;
 /// after summing (halves away from zero). A tax the order does not charge (its flag does not read
 /// "y") counts nowhere: neither the charge's nor the lines' amounts of it enter a total, and it
 /// compounds nothing: the charge's tax 2 is then at the rate as typed, not compounded on tax 1.
-/// A line's quantity, discount kind and discount amount are read as every reader of a stored cell
-/// reads them (StoredCell: either decimal symbol, a quantity in whole units); the other texts in
-/// the regional conventions of the language given. A cell that is no number
-/// (a blank, or text an older version or an import left) counts as 0, as does an amount beyond
-/// what money holds: every paper reads such a line the same way, and none stops on it.
+/// A line's quantity, price, discount kind and amount and rates and the order's charge and rates
+/// are read as every reader of a stored cell reads them (StoredCell: either decimal symbol, a
+/// quantity in whole units); the amounts the order load has priced already in the regional
+/// conventions of the language given. A cell that is no number (a blank, text an older version or
+/// an import left, a number beyond what money holds) counts as 0, as does an amount beyond what
+/// money holds (a line's gross, a tax): every paper reads such a line the same way, and none stops
+/// on it.
 namespace OrderAmounts {
 
 /// The most units one order line counts (a 16-bit count).

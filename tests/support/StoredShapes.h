@@ -28,4 +28,9 @@ inline constexpr StoredShape StoredShapes[] = {
     {"1 234,50", "1234.5", 1234, false},  // the other form with its blank grouping
     {"1 234.50", "1234.5", 1234, false},  // the program's form with a blank grouping
     {"1\u00a0234", "1234", 1234, false},  // a no-break space groups as a blank does
+    // Numbers the reading takes but whose amounts money cannot hold: no number the program carries.
+    {"1e16", nullptr, 0, true},
+    {"9999999999999999.99", nullptr, 0, true},
+    {"9223372036854775807", nullptr, 0, true},    // the largest 64-bit count
+    {"99999999999999999999", nullptr, 0, true},   // more digits than the reading keeps
 };

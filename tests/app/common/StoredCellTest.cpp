@@ -37,6 +37,13 @@ TEST(StoredCell, readsEveryShapeOneWay)
         {"1 234,50", "1234.5", 1234, "1234.5", false},  // the other form grouped with blanks
         {"1,234.50", "1234.5", 1234, "1234.5", false},  // both symbols: the last is the decimal one
         {"-3.9", "-3.9", -3, "-3.9", false},        // toward zero
+        // Beyond what money holds, in either direction: no number the program carries.
+        {"1e16", nullptr, 0, "0", true},
+        {"-9999999999999999.99", nullptr, 0, "0", true},
+        {"9223372036854775807", nullptr, 0, "0", true},
+        {"922337203685478", nullptr, 0, "0", true},
+        {"-922337203685477", "-922337203685477", -922337203685477, "-922337203685477", false},  // the largest
+        {"922337203685477.5807", "922337203685477.5807", 922337203685477, "922337203685477.5807", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored);
@@ -210,6 +217,7 @@ TEST(StoredCell, storedSettingsReadInEitherForm)
         {"1000", "1000"},
         {"", ""},
         {"abc", ""},
+        {"1e16", ""},  // beyond what money holds
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored);
@@ -238,6 +246,8 @@ TEST(StoredCell, numberTextIsWhatEveryReaderOfTheLanguageReads)
         {" 2 ", " 2 ", " 2 "},
         {"", "", ""},
         {"7x", "7x", "7x"},  // no number: no reader reads one
+        {"1e16", "1e16", "1e16"},  // beyond what money holds: no number either
+        {"9999999999999999.99", "9999999999999999.99", "9999999999999999,99"},
     };
     for (const Case &c : cases) {
         const QString stored = QString::fromUtf8(c.stored);

@@ -391,6 +391,8 @@ struct ScreenLine {
     QString itemTax1;
     QString itemTax2;
     QString charge;        // the order screen's processing charge
+    QString orderTax1;     // the order screen's rates
+    QString orderTax2;
 };
 
 ScreenLine screenLine()
@@ -415,8 +417,12 @@ ScreenLine screenLine()
         if (const auto *box = item.findChild<QLineEdit *>(QLatin1String(name)))
             *text = box->text();
     }
-    if (const auto *box = order.findChild<QLineEdit *>(QStringLiteral("txtProcessingCharge")))
-        shown.charge = box->text();
+    const std::pair<const char *, QString *> orderBoxes[] = {
+        {"txtProcessingCharge", &shown.charge}, {"txtTax1", &shown.orderTax1}, {"txtTax2", &shown.orderTax2}};
+    for (const auto &[name, text] : orderBoxes) {
+        if (const auto *box = order.findChild<QLineEdit *>(QLatin1String(name)))
+            *text = box->text();
+    }
     return shown;
 }
 
@@ -525,24 +531,28 @@ TEST_F(OneAmountPerOrder, everyStoredShapeReadsTheSameOnEveryPaperAndScreen)
 
 namespace {
 
-// The same table over a line's price and rates and the order's processing charge: the invoice, the
-// delivery report, the dashboard, the order screen's totals and boxes, the item screen's boxes and
-// the merge of moved lines read each shape as the number it is, in English and in French; a cell
-// that is no number reads 0 everywhere.
+// The same table over a line's price and rates and the order's processing charge and rates: the
+// invoice, the delivery report, the dashboard, the order screen's totals and boxes, the item
+// screen's boxes and the merge of moved lines read each shape as the number it is, in English and
+// in French; a cell that is no number, or whose amount money cannot hold, reads 0 everywhere.
 TEST_F(OneAmountPerOrder, everyStoredShapeOfAPriceRateOrChargeReadsTheSameEverywhere)
 {
-    enum Cell { Price, Tax1, Tax2, Charge };
-    const char *const names[] = {"price", "tax 1 rate", "tax 2 rate", "processing charge"};
+    enum Cell { Price, Tax1, Tax2, Charge, OrderTax1, OrderTax2 };
+    const char *const names[] = {"price", "tax 1 rate", "tax 2 rate", "processing charge", "order's tax 1 rate",
+                                 "order's tax 2 rate"};
     exec("update orders set order_tax2_enabled = 'y' where order_no = 58");  // both rates count
     const auto setCells = [](Cell cell, const QString &value) {
         exec("update order_item set item_quantity = '3', item_price = '10.00', discount_type_id = 3, "
              "item_discount_amt = '', tax1_rate = '5', tax2_rate = '7.5' where order_no = 58");
-        exec("update orders set order_processing_charge = '2.00' where order_no = 58");
+        exec("update orders set order_processing_charge = '2.00', order_tax1 = '5', order_tax2 = '7.5' "
+             "where order_no = 58");
         const char *const statements[] = {
             "update order_item set item_price = ? where order_no = 58",
             "update order_item set tax1_rate = ? where order_no = 58",
             "update order_item set tax2_rate = ? where order_no = 58",
             "update orders set order_processing_charge = ? where order_no = 58",
+            "update orders set order_tax1 = ? where order_no = 58",
+            "update orders set order_tax2 = ? where order_no = 58",
         };
         exec(statements[cell], {value});
     };
@@ -556,7 +566,7 @@ TEST_F(OneAmountPerOrder, everyStoredShapeOfAPriceRateOrChargeReadsTheSameEveryw
         for (const StoredShape &shape : StoredShapes) {
             const QString stored = QString::fromUtf8(shape.stored);
             const QString number = shape.number ? QString::fromLatin1(shape.number) : QStringLiteral("0");
-            for (const Cell cell : {Price, Tax1, Tax2, Charge}) {
+            for (const Cell cell : {Price, Tax1, Tax2, Charge, OrderTax1, OrderTax2}) {
                 SCOPED_TRACE(std::string(names[cell]) + " \"" + shape.stored + (french ? "\" (French)" : "\""));
                 setCells(cell, number);
                 const std::optional<Money> expected = screenTotal(58, "txtGrandAdj", french);
@@ -568,11 +578,12 @@ TEST_F(OneAmountPerOrder, everyStoredShapeOfAPriceRateOrChargeReadsTheSameEveryw
                 EXPECT_EQ(shell::CalculateCampaignActuals(campaign, language).total, cleanActuals);
                 EXPECT_EQ(screenTotal(58, "txtGrandAdj", french), expected);
                 const ScreenLine shown = screenLine();
-                const QString box[] = {shown.itemPrice, shown.itemTax1, shown.itemTax2, shown.charge};
+                const QString box[] = {shown.itemPrice, shown.itemTax1, shown.itemTax2, shown.charge,
+                                       shown.orderTax1, shown.orderTax2};
                 if (shape.number) {
                     EXPECT_EQ(StoredCell::number(box[cell]), StoredCell::number(number)) << box[cell].toStdString();
                 }
-                if (cell != Charge) {
+                if (cell == Price || cell == Tax1 || cell == Tax2) {
                     LineTerms held{QStringLiteral("10.00"), QStringLiteral("3"), QStringLiteral("3"), {},
                                    QStringLiteral("5"), QStringLiteral("7.5"), QStringLiteral("n")};
                     QString LineTerms::*const term[] = {&LineTerms::price, &LineTerms::tax1Rate, &LineTerms::tax2Rate};
