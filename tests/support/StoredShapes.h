@@ -16,6 +16,7 @@ struct StoredShape {
 
 inline constexpr StoredShape StoredShapes[] = {
     {"1,5", "1.5", 1, false},             // the other decimal form
+    {"0,50", "0.5", 0, false},            // the other decimal form below 1
     {"1,234", "1.234", 1, false},         // a decimal comma, never a grouped thousand
     {"1.5", "1.5", 1, false},
     {" 2 ", "2", 2, false},

@@ -557,12 +557,17 @@ TEST_F(OneAmountPerOrder, everyStoredShapeOfAPriceRateOrChargeReadsTheSameEveryw
         exec(statements[cell], {value});
     };
     const QString campaign = QStringLiteral("2005-01");
+    const QString po = dir.filePath(QStringLiteral("po.pdf"));
     for (const bool french : {false, true}) {
         if (orders::isOrderDetailLoaded())
             orders::orderDetail().unloadAfterDelete();  // its boxes were shown in the other language
         setLanguage(french ? QStringLiteral("french") : QStringLiteral("english"));
         const basic::Language language = french ? basic::Language::French : basic::Language::English;
         const QString totalLabel = QString::fromUtf8(french ? "Total :" : "Total:");
+        // The purchase order's count of product 1001 without order 58's 3 units.
+        setCells(Price, QStringLiteral("10.00"));
+        ASSERT_EQ(reports::PurchaseOrderPrintRun({InvoiceOutput::Pdf, po, {}, {}}).print(campaign), InvoiceRunResult::Printed);
+        const qint64 othersOrdered = purchaseOrderQuantity().toLongLong() - 3;
         for (const StoredShape &shape : StoredShapes) {
             const QString stored = QString::fromUtf8(shape.stored);
             const QString number = shape.number ? QString::fromLatin1(shape.number) : QStringLiteral("0");
@@ -582,6 +587,16 @@ TEST_F(OneAmountPerOrder, everyStoredShapeOfAPriceRateOrChargeReadsTheSameEveryw
                                        shown.orderTax1, shown.orderTax2};
                 if (shape.number) {
                     EXPECT_EQ(StoredCell::number(box[cell]), StoredCell::number(number)) << box[cell].toStdString();
+                }
+                if (cell == Price) {
+                    // On a credit line: the supplier is asked for no credited unit, and for the units
+                    // of a credit whose price reads as none.
+                    exec("update order_item set item_credit_flag = 'y' where order_no = 58");
+                    EXPECT_EQ(reports::PurchaseOrderPrintRun({InvoiceOutput::Pdf, po, {}, {}}).print(campaign),
+                              InvoiceRunResult::Printed);
+                    const bool credited = *Money::parse(number) > Money();
+                    EXPECT_EQ(purchaseOrderQuantity(), QString::number(othersOrdered + (credited ? 0 : 3)));
+                    exec("update order_item set item_credit_flag = 'n' where order_no = 58");
                 }
                 if (cell == Price || cell == Tax1 || cell == Tax2) {
                     LineTerms held{QStringLiteral("10.00"), QStringLiteral("3"), QStringLiteral("3"), {},
