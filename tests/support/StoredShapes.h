@@ -17,6 +17,7 @@ struct StoredShape {
 inline constexpr StoredShape StoredShapes[] = {
     {"1,5", "1.5", 1, false},             // the other decimal form
     {"0,50", "0.5", 0, false},            // the other decimal form below 1
+    {"0,00", "0", 0, false},              // and nothing in it
     {"1,234", "1.234", 1, false},         // a decimal comma, never a grouped thousand
     {"1.5", "1.5", 1, false},
     {" 2 ", "2", 2, false},

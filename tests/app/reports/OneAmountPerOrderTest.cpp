@@ -576,10 +576,23 @@ TEST_F(OneAmountPerOrder, everyStoredShapeOfAPriceRateOrChargeReadsTheSameEveryw
                 setCells(cell, number);
                 const std::optional<Money> expected = screenTotal(58, "txtGrandAdj", french);
                 const Money cleanActuals = shell::CalculateCampaignActuals(campaign, language).total;
+                // Order 55 has a charge and no line: the delivery report lists it only when its charge
+                // reads as an amount.
+                std::optional<Money> chargeOnly = Money::parse(u"3.45");  // as the fixture holds it
+                if (cell == Charge) {
+                    exec("update orders set order_processing_charge = ? where order_no = 55", {number});
+                    chargeOnly = screenTotal(55, "txtGrandAdj", french);
+                    exec("update orders set order_processing_charge = ? where order_no = 55", {stored});
+                }
                 setCells(cell, stored);
                 const QString page = invoice(58);
                 EXPECT_EQ(amountAfter(page, totalLabel, french), expected) << page.toStdString();
-                EXPECT_EQ(reportAmount(deliveryReport(), QStringLiteral("Shape58, Ann"), french), expected);
+                const QString report = deliveryReport();
+                EXPECT_EQ(reportAmount(report, QStringLiteral("Shape58, Ann"), french), expected);
+                EXPECT_EQ(reportAmount(report, QStringLiteral("Shape55, Ann"), french),
+                          chargeOnly && !chargeOnly->isZero() ? chargeOnly : std::nullopt)
+                    << report.toStdString();
+                exec("update orders set order_processing_charge = '3.00' where order_no = 55");
                 EXPECT_EQ(shell::CalculateCampaignActuals(campaign, language).total, cleanActuals);
                 EXPECT_EQ(screenTotal(58, "txtGrandAdj", french), expected);
                 const ScreenLine shown = screenLine();
