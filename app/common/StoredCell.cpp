@@ -44,28 +44,6 @@ static_assert(LargestWholeNumber >= 100000000000000 && LargestWholeNumber < 1000
 /// The shapes of a cell the short ways rely on, for text and for the engine's bytes alike: each is
 /// defined once, here, so that a short way always gives what the general read gives.
 
-/// True when the characters are an optional "-", digits, and one decimal symbol with digits after
-/// it or none.
-template <class Text>
-bool isPlainShape(const Text &text)
-{
-    qsizetype i = !text.isEmpty() && text[0] == '-' ? 1 : 0;
-    const auto digits = [&] {
-        const qsizetype start = i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-            ++i;
-        return i > start;
-    };
-    if (!digits())
-        return false;
-    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
-        ++i;
-        if (!digits())
-            return false;
-    }
-    return i == text.size();
-}
-
 int digitValue(QChar c)
 {
     return c.unicode() - u'0';
@@ -74,6 +52,59 @@ int digitValue(QChar c)
 int digitValue(char c)
 {
     return c - '0';
+}
+
+/// What a cell of the plain shape holds, told in the same pass as its shape: its digits as one
+/// whole number (exact while there are at most 19 of them), how many there are, and how many of
+/// them follow the decimal symbol.
+struct PlainDigits {
+    quint64 units = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool negative = false;
+};
+
+/// The plain shape: an optional "-", digits, and one decimal symbol with digits after it or none.
+/// Nothing for any other text; with `Count` false the digits are only checked, not counted.
+template <bool Count, class Text>
+std::optional<PlainDigits> plainDigits(const Text &text)
+{
+    PlainDigits read;
+    auto c = text.data();
+    const auto end = c + text.size();
+    if (c != end && *c == '-') {
+        read.negative = true;
+        ++c;
+    }
+    const auto digitsFrom = [&] {
+        const auto start = c;
+        for (; c != end && *c >= '0' && *c <= '9'; ++c) {
+            if constexpr (Count)
+                read.units = read.units * 10 + quint64(digitValue(*c));  // wraps past 19 digits
+        }
+        return int(c - start);
+    };
+    read.digits = digitsFrom();
+    if (read.digits == 0)
+        return std::nullopt;
+    if (c != end) {
+        if (*c != '.' && *c != ',')
+            return std::nullopt;
+        ++c;
+        read.decimals = digitsFrom();
+        if (read.decimals == 0 || c != end)
+            return std::nullopt;
+        read.digits += read.decimals;
+    }
+    return read;
+}
+
+/// True when the characters are of the plain shape. One pass, as every cell the program reads is
+/// tried with it first.
+template <class Text>
+bool isPlainShape(const Text &text)
+{
+    return plainDigits<false>(text).has_value();
 }
 
 /// The value of characters that are an optional "-" and digits, when the program carries it.
@@ -198,9 +229,18 @@ std::optional<basic::Rate> number(QStringView cell)
 std::optional<double> numberAsDouble(QStringView cell)
 {
     std::optional<double> value;
-    if (isPlainShape(cell))
+    if (const std::optional<PlainDigits> plain = plainDigits<true>(cell)) {
+        if (plain->digits <= 15) {
+            // Digits below 2^53 and a power of ten up to 10^15 are exact doubles: their quotient,
+            // rounded once, is the double nearest to the decimal, as reading its text gives it. A
+            // fraction leaves at most 14 whole digits, which the program carries.
+            if (plain->decimals == 0 && plain->units > quint64(LargestWholeNumber))
+                return std::nullopt;
+            const double magnitude = double(plain->units) / double(powerOfTen(plain->decimals));
+            return plain->negative ? -magnitude : magnitude;
+        }
         value = basic::tryCDbl(cell, Reading);
-    else if (!isBlank(cell))
+    } else if (!isBlank(cell))
         value = readCell(cell, [](QStringView text) { return basic::tryCDbl(text, Reading); });
     // Well below the largest amount the double tells; near it, the digits.
     if (value && std::abs(*value) >= 9.0e14 && !number(cell))

@@ -123,6 +123,7 @@ TEST(StoredCell, aNumberAsADoubleAndAsCentsIsWhatItsTextReads)
             continue;
         SCOPED_TRACE(number->toString().toStdString());
         EXPECT_EQ(StoredCell::toDouble(*number), number->toString().toDouble());
+        EXPECT_EQ(StoredCell::numberAsDouble(text), text.toDouble());
         EXPECT_EQ(StoredCell::cents(*number), basic::tryCentsAsFormatted(number->toString(), basic::Language::English));
         ++compared;
     }
@@ -139,7 +140,9 @@ TEST(StoredCell, aBareCellReadsAsWithBlanksAroundIt)
                            "0,05", "-0,0", "12345678901234567890", "1.2345678901234567890", "999999999999999.99",
                            "922337203685477.5807", "922337203685477.5808", "-922337203685477.5808", "1-2",
                            "1,234.50", "1.234,50", "-1,234.5", "40000", "123456789012345678", "-123456789012345678",
-                           "1234567890123456789", "9999999999999999999", "-9223372036854775808", "00000000000000000001"};
+                           "1234567890123456789", "9999999999999999999", "-9223372036854775808", "00000000000000000001",
+                           "0.1", "2.675", "1,005", "0.125", "-0,3", "999999999999999", "922337203685477",
+                           "92233720368547.75", "0.000000000000001"};
     for (const char *bare : cells) {
         SCOPED_TRACE(bare);
         const QString cell = QString::fromLatin1(bare);
