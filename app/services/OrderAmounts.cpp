@@ -178,6 +178,10 @@ Totals orderTotals(const Header &header, const std::vector<LineAmounts> &lines, 
             lineTax2 += line.tax2;
         totals.quantity += line.quantity;
     }
+    // A charge stored finer than cents is billed so; the totals are shown to cents, so each is
+    // rounded once, as shown, and the taxes add up to the total on every screen and paper.
+    totals.totalPrice = totals.totalPrice.roundedToCents(basic::Rounding::HalfAwayFromZero);
+    totals.adjPrice = totals.adjPrice.roundedToCents(basic::Rounding::HalfAwayFromZero);
     totals.tax1Total = taxTotal(chargeRate(header.tax1Rate, header.tax1Enabled), totals.charge, lineTax1);
     totals.tax2Total = taxTotal(chargeRate2(header), totals.charge, lineTax2);
     const Money taxes = totals.tax1Total + totals.tax2Total;

@@ -17,8 +17,9 @@ class OrderObject;
 ///
 /// The arithmetic: each line at its own stored rates, as OrderLineAmounts prices it (gross to
 /// cents, discount and net to cents, each tax on the gross kept with four decimals, ties to
-/// even); the processing charge taxed at the order's rates; each tax total rounded to cents once,
-/// after summing (halves away from zero). A tax the order does not charge (its flag does not read
+/// even); the processing charge, with every decimal it is stored with, taxed at the order's rates;
+/// each tax total and each sub total rounded to cents once, after summing (halves away from zero,
+/// as the "#,##0.00" display rounds), so that the totals add up to the cent wherever they are shown. A tax the order does not charge (its flag does not read
 /// "y") counts nowhere: neither the charge's nor the lines' amounts of it enter a total, and it
 /// compounds nothing: the charge's tax 2 is then at the rate as typed, not compounded on tax 1.
 /// A line's quantity, price, discount kind and amount and rates and the order's charge and rates
@@ -62,9 +63,9 @@ struct LineAmounts {
 
 /// The totals of one order (the order screen's totals panel).
 struct Totals {
-    basic::Money charge;      // the processing charge
-    basic::Money totalPrice;  // charge + every line's gross
-    basic::Money adjPrice;    // charge + every line's net: the sub total after discounts
+    basic::Money charge;      // the processing charge, as billed (finer than cents where stored so)
+    basic::Money totalPrice;  // charge + every line's gross, to cents
+    basic::Money adjPrice;    // charge + every line's net, to cents: the sub total after discounts
     basic::Money tax1Total;   // to cents: the charge's tax 1 + the lines' tax 1; 0 when not charged
     basic::Money tax2Total;
     basic::Money grandTotal;  // totalPrice + both taxes

@@ -30,6 +30,9 @@ inline constexpr StoredShape StoredShapes[] = {
     {"1 234,50", "1234.5", 1234, false},  // the other form with its blank grouping
     {"1 234.50", "1234.5", 1234, false},  // the program's form with a blank grouping
     {"1\u00a0234", "1234", 1234, false},  // a no-break space groups as a blank does
+    {"12.345", "12.345", 12, false},      // finer than cents: billed with every decimal
+    {"0.125", "0.125", 0, false},
+    {"12.505", "12.505", 12, false},
     // Numbers the reading takes but whose amounts money cannot hold: no number the program carries.
     {"1e16", nullptr, 0, true},
     {"9999999999999999.99", nullptr, 0, true},

@@ -47,7 +47,8 @@ db::Params lineCells(Cell cell, const QString &stored)
 // it is billed so) or more than the line. Refused, nothing changes either.
 bool refusedPerItem(const char *shape)
 {
-    for (const char *refused : {"1,234", "12.5", "1e3", "1 234,50", "1 234.50", "1\u00a0234"}) {
+    for (const char *refused : {"1,234", "12.5", "1e3", "1 234,50", "1 234.50", "1\u00a0234", "12.345", "0.125",
+                                "12.505"}) {
         if (std::string_view(refused) == shape)
             return true;
     }

@@ -433,6 +433,19 @@ QString invoiceQuantity(const QString &page)
     return m.hasMatch() ? m.captured(1) : QStringLiteral("(no line)");
 }
 
+/// The amounts printed on an invoice's line of product 1001: each, total, adjusted.
+std::vector<std::optional<Money>> invoiceLineAmounts(const QString &page, bool french)
+{
+    std::vector<std::optional<Money>> amounts;
+    for (const QString &line : page.split(QLatin1Char('\n'))) {
+        if (!line.contains(QStringLiteral("Product 1001")))
+            continue;
+        for (const QRegularExpressionMatch &m : moneyPattern().globalMatch(line))
+            amounts.push_back(printedAmount(m.captured(0), french));
+    }
+    return amounts;
+}
+
 /// The quantity the purchase order left in the work table lists for product 001001.
 QString purchaseOrderQuantity()
 {
@@ -587,6 +600,20 @@ TEST_F(OneAmountPerOrder, everyStoredShapeOfAPriceRateOrChargeReadsTheSameEveryw
                 setCells(cell, stored);
                 const QString page = invoice(58);
                 EXPECT_EQ(amountAfter(page, totalLabel, french), expected) << page.toStdString();
+                // The invoice prints the price and the charge it bills, and adds up: the line's price
+                // times its 3 units is its total, the sub total and the taxes the total.
+                const auto label = [french](const char *english, const char *frenchLabel) {
+                    return QString::fromUtf8(french ? frenchLabel : english);
+                };
+                const std::vector<std::optional<Money>> line = invoiceLineAmounts(page, french);
+                ASSERT_EQ(line.size(), 3U) << page.toStdString();
+                EXPECT_EQ((line[0].value() * 3).roundedToCents(basic::Rounding::HalfAwayFromZero), line[1])
+                    << page.toStdString();
+                const std::optional<Money> subTotal = amountAfter(page, label("Sub total:", "Sous-total :"), french);
+                const std::optional<Money> tax1 = amountAfter(page, label("GST:", "GST :"), french);
+                const std::optional<Money> tax2 = amountAfter(page, label("PST:", "PST :"), french);
+                ASSERT_TRUE(subTotal && tax1 && tax2) << page.toStdString();
+                EXPECT_EQ(*subTotal + *tax1 + *tax2, expected) << page.toStdString();
                 const QString report = deliveryReport();
                 EXPECT_EQ(reportAmount(report, QStringLiteral("Shape58, Ann"), french), expected);
                 EXPECT_EQ(reportAmount(report, QStringLiteral("Shape55, Ann"), french),
@@ -596,6 +623,9 @@ TEST_F(OneAmountPerOrder, everyStoredShapeOfAPriceRateOrChargeReadsTheSameEveryw
                 EXPECT_EQ(shell::CalculateCampaignActuals(campaign, language).total, cleanActuals);
                 EXPECT_EQ(screenTotal(58, "txtGrandAdj", french), expected);
                 const ScreenLine shown = screenLine();
+                EXPECT_EQ(amountAfter(page, label("Processing charge:", "Frais de traitement :"), french),
+                          StoredCell::money(shown.charge).value_or(Money()));
+                EXPECT_EQ(line[0], StoredCell::money(shown.itemPrice).value_or(Money()));
                 const QString box[] = {shown.itemPrice, shown.itemTax1, shown.itemTax2, shown.charge,
                                        shown.orderTax1, shown.orderTax2};
                 if (shape.number) {
