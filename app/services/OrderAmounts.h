@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/data/OrderItemObject.h"
 #include "app/data/OrderRows.h"
 #include "platform/basic/Language.h"
 #include "platform/basic/Money.h"
@@ -32,7 +33,7 @@ class OrderObject;
 namespace OrderAmounts {
 
 /// The most units one order line counts (a 16-bit count).
-inline constexpr qint64 LargestQuantity = 32767;
+inline constexpr qint64 LargestQuantity = LargestLineQuantity;
 
 /// What the amounts need of an order's header, as the order stores it.
 struct Header {
