@@ -41,9 +41,6 @@ auto readCell(QStringView cell, Read read)
 constexpr qsizetype WholeDigits = 15;
 static_assert(LargestWholeNumber >= 100000000000000 && LargestWholeNumber < 1000000000000000);
 
-/// The shapes of a cell the short ways rely on, for text and for the engine's bytes alike: each is
-/// defined once, here, so that a short way always gives what the general read gives.
-
 int digitValue(QChar c)
 {
     return c.unicode() - u'0';
@@ -53,6 +50,9 @@ int digitValue(char c)
 {
     return c - '0';
 }
+
+// The shapes of a cell the short ways rely on, for text and for the engine's bytes alike: each is
+// defined once, here, so that a short way always gives what the general read gives.
 
 /// What a cell of the plain shape holds, told in the same pass as its shape: its digits as one
 /// whole number (exact while there are at most 19 of them), how many there are, and how many of
@@ -128,8 +128,8 @@ std::optional<qint64> wholeNumberShape(const Text &text)
 
 /// True when the characters are the number's text as Rate writes it: an optional "-", the whole
 /// part without leading zeros, "." and decimals only where there are some, the last not 0, 18
-/// digits at most, so that every one is kept, and no more whole digits than the program carries
-/// (a whole part of as many digits as the largest is taken the general way).
+/// digits at most, so that every one is kept, and fewer whole digits than the largest number the
+/// program carries (a whole part of as many is taken the general way, which tells).
 template <class Text>
 bool isOwnShape(const Text &text)
 {
@@ -142,7 +142,7 @@ bool isOwnShape(const Text &text)
     if (whole == 0 || whole >= WholeDigits || (whole > 1 && text[start] == '0'))
         return false;
     if (i == text.size())
-        return whole <= 18 && !(negative && whole == 1 && text[start] == '0');  // "-0" is written "0"
+        return !(negative && whole == 1 && text[start] == '0');  // "-0" is written "0"
     if (text[i] != '.')
         return false;
     const qsizetype point = i++;
@@ -195,7 +195,8 @@ bool isCarried(const basic::Rate &number)
 {
     // Money keeps four decimals; a number with more has fewer whole digits than money holds.
     qint64 raw = 0;
-    return number.decimals() >= 4 || !__builtin_mul_overflow(number.units(), powerOfTen(4 - number.decimals()), &raw);
+    return number.decimals() >= 4
+           || !__builtin_mul_overflow(number.units(), powerOfTen(4 - number.decimals()), &raw);
 }
 
 std::optional<basic::Rate> carried(std::optional<basic::Rate> number)
@@ -240,8 +241,9 @@ std::optional<double> numberAsDouble(QStringView cell)
             return plain->negative ? -magnitude : magnitude;
         }
         value = basic::tryCDbl(cell, Reading);
-    } else if (!isBlank(cell))
+    } else if (!isBlank(cell)) {
         value = readCell(cell, [](QStringView text) { return basic::tryCDbl(text, Reading); });
+    }
     // Well below the largest amount the double tells; near it, the digits.
     if (value && std::abs(*value) >= 9.0e14 && !number(cell))
         return std::nullopt;

@@ -210,7 +210,8 @@ void lineNumberCell(FunctionCall &call)
     if ((type == CellType::Integer && StoredCell::isCarried(call.integer(0)))
         || (cell != LineNumber::Quantity
             && (type == CellType::Null || (type == CellType::Text && call.textBytes(0).trimmed().isEmpty())))
-        || (cell == LineNumber::DiscountAmount && type == CellType::Text && StoredCell::isOwnForm(call.textBytes(0)))) {
+        || (cell == LineNumber::DiscountAmount && type == CellType::Text
+            && StoredCell::isOwnForm(call.textBytes(0)))) {
         call.resultArgument(0);
         return;
     }

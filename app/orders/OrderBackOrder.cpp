@@ -174,13 +174,13 @@ QString beyondLargestQuantityMessage(const BackOrderResult &refused)
 {
     const QString held = QString::number(refused.lineQuantity);
     if (englishMessages()) {
-        return QStringLiteral("A back order moves a line of at most 32,767 units; this line holds %1. Change the "
-                              "line's quantity with the Update action first. Nothing was changed.")
+        return QStringLiteral("A back order moves a line of at most 32,767 units; this line holds %1. Change "
+                              "the line's quantity with the Update action first. Nothing was changed.")
             .arg(held);
     }
-    return QStringLiteral("Une mise en attente déplace une ligne d'au plus 32 767 unités ; cette ligne en contient "
-                          "%1. Modifiez d'abord la quantité de la ligne avec l'action Mettre à jour. Rien n'a été "
-                          "modifié.")
+    return QStringLiteral("Une mise en attente déplace une ligne d'au plus 32 767 unités ; cette ligne en "
+                          "contient %1. Modifiez d'abord la quantité de la ligne avec l'action Mettre à jour. "
+                          "Rien n'a été modifié.")
         .arg(held);
 }
 
@@ -228,7 +228,8 @@ BackOrderOutcome mShortProduct(OrderItemObject line)
             return;
         case BackOrderOutcome::BeyondLargestQuantity:
             ui::setDefaultPointer();
-            basic::uiService().message(beyondLargestQuantityMessage(moved.value), basic::MessageIcon::Warning);
+            basic::uiService().message(beyondLargestQuantityMessage(moved.value),
+                                       basic::MessageIcon::Warning);
             return;
         case BackOrderOutcome::CreditLine:
         case BackOrderOutcome::AlreadyMoved:

@@ -236,7 +236,8 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
         field("Detail", "Campaign", printed[i].campaign);
         field("Detail", "Description", printed[i].description);
         field("Detail", "Quantity", printed[i].quantity);
-        // The price as the line is billed (StoredCell, as the order amounts read it): 0 where it is no number.
+        // The price as the line is billed (StoredCell, as the order amounts read it): 0 where it is
+        // no number.
         const std::optional<basic::Rate> price = StoredCell::number(lines[i].price);
         field("Detail", "Each", billed(price.value_or(basic::Rate()).toText(m_language)));
         field("Detail", "Total", money(line.gross));

@@ -20,9 +20,10 @@ class OrderObject;
 /// cents, discount and net to cents, each tax on the gross kept with four decimals, ties to
 /// even); the processing charge, with every decimal it is stored with, taxed at the order's rates;
 /// each tax total and each sub total rounded to cents once, after summing (halves away from zero,
-/// as the "#,##0.00" display rounds), so that the totals add up to the cent wherever they are shown. A tax the order does not charge (its flag does not read
-/// "y") counts nowhere: neither the charge's nor the lines' amounts of it enter a total, and it
-/// compounds nothing: the charge's tax 2 is then at the rate as typed, not compounded on tax 1.
+/// as the "#,##0.00" display rounds), so that the totals add up to the cent wherever they are
+/// shown. A tax the order does not charge (its flag does not read "y") counts nowhere: neither the
+/// charge's nor the lines' amounts of it enter a total, and it compounds nothing: the charge's tax
+/// 2 is then at the rate as typed, not compounded on tax 1.
 /// A line's quantity, price, discount kind and amount and rates and the order's charge and rates
 /// are read as every reader of a stored cell reads them (StoredCell: either decimal symbol, a
 /// quantity in whole units); the amounts the order load has priced already in the regional

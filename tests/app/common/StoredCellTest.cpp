@@ -140,9 +140,9 @@ TEST(StoredCell, aBareCellReadsAsWithBlanksAroundIt)
                            "0,05", "-0,0", "12345678901234567890", "1.2345678901234567890", "999999999999999.99",
                            "922337203685477.5807", "922337203685477.5808", "-922337203685477.5808", "1-2",
                            "1,234.50", "1.234,50", "-1,234.5", "40000", "123456789012345678", "-123456789012345678",
-                           "1234567890123456789", "9999999999999999999", "-9223372036854775808", "00000000000000000001",
-                           "0.1", "2.675", "1,005", "0.125", "-0,3", "999999999999999", "922337203685477",
-                           "92233720368547.75", "0.000000000000001"};
+                           "1234567890123456789", "9999999999999999999", "-9223372036854775808",
+                           "00000000000000000001", "0.1", "2.675", "1,005", "0.125", "-0,3", "999999999999999",
+                           "922337203685477", "92233720368547.75", "0.000000000000001"};
     for (const char *bare : cells) {
         SCOPED_TRACE(bare);
         const QString cell = QString::fromLatin1(bare);
@@ -161,11 +161,12 @@ TEST(StoredCell, aBareCellReadsAsWithBlanksAroundIt)
 TEST(StoredCell, aCellOfAShortWaysShapeReadsAsTheShapeSays)
 {
     std::vector<QString> cells;
-    for (const char *cell : {"0", "-0", "7", "007", "-12", "40000", "12.5", "-2.5", "0.05", "1.50", "05", "1.", ".5",
-                             "-.5", "1,5", "-", "1-", "--1", "1e3", " 2", "2 ", "", "999999999999999", "-999999999999999",
-                             "922337203685477", "922337203685478", "-922337203685477", "9999999999999999",
-                             "123456789012345678", "1234567890123456789", "9223372036854775807", "99999999999999999999",
-                             "922337203685477.5807", "922337203685477.58", "0.000000000000000001", "12345678901234567.8"})
+    for (const char *cell :
+         {"0", "-0", "7", "007", "-12", "40000", "12.5", "-2.5", "0.05", "1.50", "05", "1.", ".5", "-.5", "1,5", "-",
+          "1-", "--1", "1e3", " 2", "2 ", "", "999999999999999", "-999999999999999", "922337203685477",
+          "922337203685478", "-922337203685477", "9999999999999999", "123456789012345678", "1234567890123456789",
+          "9223372036854775807", "99999999999999999999", "922337203685477.5807", "922337203685477.58",
+          "0.000000000000000001", "12345678901234567.8"})
         cells.push_back(QString::fromLatin1(cell));
     quint64 seed = 69;
     for (int i = 0; i < 2000; ++i) {  // digits of every length, a point anywhere, a sign or not
@@ -196,8 +197,10 @@ TEST(StoredCell, aCellOfAShortWaysShapeReadsAsTheShapeSays)
             ++shaped;
         }
         if (StoredCell::isPlainNumber(cell)) {
-            EXPECT_EQ(StoredCell::numberText(cell, basic::Language::English), QString(cell).replace(u',', u'.'));
-            EXPECT_EQ(StoredCell::numberText(cell, basic::Language::French), QString(cell).replace(u'.', u','));
+            const QString english = QString(cell).replace(u',', u'.');
+            const QString french = QString(cell).replace(u'.', u',');
+            EXPECT_EQ(StoredCell::numberText(cell, basic::Language::English), english);
+            EXPECT_EQ(StoredCell::numberText(cell, basic::Language::French), french);
         }
     }
     EXPECT_GT(shaped, 1000);

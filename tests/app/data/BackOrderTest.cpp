@@ -358,9 +358,11 @@ TEST_F(BackOrder, aLineStoredInAnotherShapeMovesWholeOrIsRefused)
         exec("DELETE FROM orders WHERE order_no > 100");
         addLine({.order = 100, .product = 50, .quantity = 2});
         exec("UPDATE order_item SET item_quantity = ? WHERE order_no = 100", {QString::fromUtf8(shape.stored)});
-        const BackOrderOutcome unitsRefused = shape.units <= 0                     ? BackOrderOutcome::NoUnits
-                                              : shape.units > LargestLineQuantity ? BackOrderOutcome::BeyondLargestQuantity
-                                                                                  : BackOrderOutcome::None;
+        BackOrderOutcome unitsRefused = BackOrderOutcome::None;
+        if (shape.units <= 0)
+            unitsRefused = BackOrderOutcome::NoUnits;
+        else if (shape.units > LargestLineQuantity)
+            unitsRefused = BackOrderOutcome::BeyondLargestQuantity;
         const QString before = snapshot();
         BackOrderRequest more = request();
         more.line.Qty = shape.units + 1;

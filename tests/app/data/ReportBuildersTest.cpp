@@ -422,7 +422,8 @@ TEST_F(ReportBuilders, customerHistoryWritesNumbersAsEveryReaderReadsThem)
             const QString stored = QString::fromUtf8(shape.stored);
             exec("UPDATE order_item SET item_price = ?, tax1_rate = ? WHERE order_no = 5 AND item_quantity = 3",
                  {stored, stored});
-            exec("UPDATE orders SET order_processing_charge = ?, order_tax2 = ? WHERE order_no = 5", {stored, stored});
+            exec("UPDATE orders SET order_processing_charge = ?, order_tax2 = ? WHERE order_no = 5",
+                 {stored, stored});
             ReportObject header;
             header.Customer_File_By = Heureux;
             ASSERT_EQ(DataAccessLayer().dbCustomerHistReport(header), AccessStatus::Done);
@@ -432,7 +433,8 @@ TEST_F(ReportBuilders, customerHistoryWritesNumbersAsEveryReaderReadsThem)
                 const bool rate = std::string_view(column).find("tax") != std::string_view::npos;
                 if (shape.number) {
                     EXPECT_EQ(StoredCell::number(written), StoredCell::number(QString::fromLatin1(shape.number)));
-                    EXPECT_TRUE(StoredCell::isPlainNumber(written.trimmed()) && !written.contains(u',')) << written.toStdString();
+                    EXPECT_TRUE(StoredCell::isPlainNumber(written.trimmed()) && !written.contains(u','))
+                        << written.toStdString();
                 } else if (rate && stored.trimmed().isEmpty()) {
                     EXPECT_EQ(written, QStringLiteral("0"));
                 } else {

@@ -464,8 +464,8 @@ TEST_F(OrderBackOrderTest, aLineOfNoUnitIsNotMoved)
         const char *message;
     };
     const char *const english =
-        "A back order moves a quantity of at least 1; this line holds 0. Change the line's quantity with the Update "
-        "action first. Nothing was changed.";
+        "A back order moves a quantity of at least 1; this line holds 0. Change the line's quantity with the "
+        "Update action first. Nothing was changed.";
     const char *const french =
         "Une mise en attente déplace une quantité d'au moins 1 ; cette ligne en contient 0. Modifiez d'abord la "
         "quantité de la ligne avec l'action Mettre à jour. Rien n'a été modifié.";
@@ -476,7 +476,8 @@ TEST_F(OrderBackOrderTest, aLineOfNoUnitIsNotMoved)
         {"french", "7x", "2", french},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.language) + " " + c.stored + (c.typed ? std::string(" typed ") + c.typed : ""));
+        SCOPED_TRACE(std::string(c.language) + " " + c.stored
+                     + (c.typed ? std::string(" typed ") + c.typed : std::string()));
         setLanguage(c.language);
         ui.clear();
         OrderFixture::exec("UPDATE order_item SET item_quantity = ? WHERE order_no = 10 AND product_key = 101",
@@ -518,8 +519,8 @@ TEST_F(OrderBackOrderTest, aLineBeyondTheLargestQuantityIsNotMoved)
     };
     const Case cases[] = {
         {"english", 40000,
-         "A back order moves a line of at most 32,767 units; this line holds 40000. Change the line's quantity with "
-         "the Update action first. Nothing was changed."},
+         "A back order moves a line of at most 32,767 units; this line holds 40000. Change the line's quantity "
+         "with the Update action first. Nothing was changed."},
         {"french", 32767,
          "Une mise en attente déplace une ligne d'au plus 32 767 unités ; cette ligne en contient 40000. Modifiez "
          "d'abord la quantité de la ligne avec l'action Mettre à jour. Rien n'a été modifié."},

@@ -151,7 +151,8 @@ TEST_F(StoredLineShapes, aPriceOrRateInAnyShapeShowsWhatIsBilledAndOkChangesNoAm
                 if (shape.number) {
                     // Read by the working language's own rules, as a box is typed: "1,5" is no such
                     // number in English, nor "1 234,50", and a box never holds an exponent.
-                    EXPECT_EQ(basic::Rate::tryRead(shown, working), StoredCell::number(QString::fromLatin1(shape.number)))
+                    EXPECT_EQ(basic::Rate::tryRead(shown, working),
+                              StoredCell::number(QString::fromLatin1(shape.number)))
                         << shown.toStdString();
                     EXPECT_FALSE(shown.contains(u'e', Qt::CaseInsensitive)) << shown.toStdString();
                 } else {

@@ -476,7 +476,8 @@ TEST_F(OneAmountPerOrder, everyStoredShapeReadsTheSameOnEveryPaperAndScreen)
         // The purchase order's count of product 1001 without order 58's line.
         setLine(QStringLiteral("0"), "10.00", 3, QString());
         const QString po = dir.filePath(QStringLiteral("po.pdf"));
-        ASSERT_EQ(reports::PurchaseOrderPrintRun({InvoiceOutput::Pdf, po, {}, {}}).print(campaign), InvoiceRunResult::Printed);
+        ASSERT_EQ(reports::PurchaseOrderPrintRun({InvoiceOutput::Pdf, po, {}, {}}).print(campaign),
+                  InvoiceRunResult::Printed);
         const qint64 othersOrdered = purchaseOrderQuantity().toLongLong();
         for (const StoredShape &shape : StoredShapes) {
             const QString stored = QString::fromUtf8(shape.stored);
@@ -579,7 +580,8 @@ TEST_F(OneAmountPerOrder, everyStoredShapeOfAPriceRateOrChargeReadsTheSameEveryw
         const QString totalLabel = QString::fromUtf8(french ? "Total :" : "Total:");
         // The purchase order's count of product 1001 without order 58's 3 units.
         setCells(Price, QStringLiteral("10.00"));
-        ASSERT_EQ(reports::PurchaseOrderPrintRun({InvoiceOutput::Pdf, po, {}, {}}).print(campaign), InvoiceRunResult::Printed);
+        ASSERT_EQ(reports::PurchaseOrderPrintRun({InvoiceOutput::Pdf, po, {}, {}}).print(campaign),
+                  InvoiceRunResult::Printed);
         const qint64 othersOrdered = purchaseOrderQuantity().toLongLong() - 3;
         for (const StoredShape &shape : StoredShapes) {
             const QString stored = QString::fromUtf8(shape.stored);
@@ -609,7 +611,8 @@ TEST_F(OneAmountPerOrder, everyStoredShapeOfAPriceRateOrChargeReadsTheSameEveryw
                 ASSERT_EQ(line.size(), 3U) << page.toStdString();
                 EXPECT_EQ((line[0].value() * 3).roundedToCents(basic::Rounding::HalfAwayFromZero), line[1])
                     << page.toStdString();
-                const std::optional<Money> subTotal = amountAfter(page, label("Sub total:", "Sous-total :"), french);
+                const std::optional<Money> subTotal =
+                    amountAfter(page, label("Sub total:", "Sous-total :"), french);
                 const std::optional<Money> tax1 = amountAfter(page, label("GST:", "GST :"), french);
                 const std::optional<Money> tax2 = amountAfter(page, label("PST:", "PST :"), french);
                 ASSERT_TRUE(subTotal && tax1 && tax2) << page.toStdString();
