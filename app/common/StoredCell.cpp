@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 
+#include <cmath>
 #include <iterator>
 
 #include "app/common/TextFunctions.h"
@@ -26,25 +27,6 @@ bool holdsBothSymbols(QStringView text)
     return text.contains(u',') && text.contains(u'.');
 }
 
-/// True when the cell is read as it stands: nothing but a sign, digits and at most one decimal
-/// symbol, so no blanks to trim and not both symbols. The program's cells all are; this one pass
-/// spares them the general checks.
-bool readsAsItStands(QStringView cell)
-{
-    bool symbol = false;
-    for (const QChar c : cell) {
-        const char16_t u = c.unicode();
-        if (u == u',' || u == u'.') {
-            if (symbol)
-                return false;
-            symbol = true;
-        } else if ((u < u'0' || u > u'9') && u != u'-') {
-            return false;
-        }
-    }
-    return !cell.isEmpty();
-}
-
 /// Calls `read` with the cell's text in the form the reading takes.
 template <class Read>
 auto readCell(QStringView cell, Read read)
@@ -55,26 +37,118 @@ auto readCell(QStringView cell, Read read)
     return read(text);
 }
 
-/// True when the characters are an optional "-", digits, and one decimal symbol with digits after
-/// it or none.
+/// How many digits the largest whole number the program carries has.
+constexpr qsizetype WholeDigits = 15;
+static_assert(LargestWholeNumber >= 100000000000000 && LargestWholeNumber < 1000000000000000);
+
+int digitValue(QChar c)
+{
+    return c.unicode() - u'0';
+}
+
+int digitValue(char c)
+{
+    return c - '0';
+}
+
+// The shapes of a cell the short ways rely on, for text and for the engine's bytes alike: each is
+// defined once, here, so that a short way always gives what the general read gives.
+
+/// What a cell of the plain shape holds, told in the same pass as its shape: its digits as one
+/// whole number (exact while there are at most 19 of them), how many there are, and how many of
+/// them follow the decimal symbol.
+struct PlainDigits {
+    quint64 units = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool negative = false;
+};
+
+/// The plain shape: an optional "-", digits, and one decimal symbol with digits after it or none.
+/// Nothing for any other text; with `Count` false the digits are only checked, not counted.
+template <bool Count, class Text>
+std::optional<PlainDigits> plainDigits(const Text &text)
+{
+    PlainDigits read;
+    auto c = text.data();
+    const auto end = c + text.size();
+    if (c != end && *c == '-') {
+        read.negative = true;
+        ++c;
+    }
+    const auto digitsFrom = [&] {
+        const auto start = c;
+        for (; c != end && *c >= '0' && *c <= '9'; ++c) {
+            if constexpr (Count)
+                read.units = read.units * 10 + quint64(digitValue(*c));  // wraps past 19 digits
+        }
+        return int(c - start);
+    };
+    read.digits = digitsFrom();
+    if (read.digits == 0)
+        return std::nullopt;
+    if (c != end) {
+        if (*c != '.' && *c != ',')
+            return std::nullopt;
+        ++c;
+        read.decimals = digitsFrom();
+        if (read.decimals == 0 || c != end)
+            return std::nullopt;
+        read.digits += read.decimals;
+    }
+    return read;
+}
+
+/// True when the characters are of the plain shape. One pass, as every cell the program reads is
+/// tried with it first.
 template <class Text>
 bool isPlainShape(const Text &text)
 {
-    qsizetype i = !text.isEmpty() && text[0] == '-' ? 1 : 0;
-    const auto digits = [&] {
-        const qsizetype start = i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-            ++i;
-        return i > start;
-    };
-    if (!digits())
-        return false;
-    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
-        ++i;
-        if (!digits())
-            return false;
+    return plainDigits<false>(text).has_value();
+}
+
+/// The value of characters that are an optional "-" and digits, when the program carries it.
+template <class Text>
+std::optional<qint64> wholeNumberShape(const Text &text)
+{
+    const bool negative = !text.isEmpty() && text[0] == '-';
+    const qsizetype start = negative ? 1 : 0;
+    if (text.size() == start || text.size() - start > 18)
+        return std::nullopt;
+    qint64 value = 0;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + digitValue(text[i]);
     }
-    return i == text.size();
+    if (value > LargestWholeNumber)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+/// True when the characters are the number's text as Rate writes it: an optional "-", the whole
+/// part without leading zeros, "." and decimals only where there are some, the last not 0, 18
+/// digits at most, so that every one is kept, and fewer whole digits than the largest number the
+/// program carries (a whole part of as many is taken the general way, which tells).
+template <class Text>
+bool isOwnShape(const Text &text)
+{
+    const bool negative = !text.isEmpty() && text[0] == '-';
+    qsizetype i = negative ? 1 : 0;
+    const qsizetype start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    const qsizetype whole = i - start;
+    if (whole == 0 || whole >= WholeDigits || (whole > 1 && text[start] == '0'))
+        return false;
+    if (i == text.size())
+        return !(negative && whole == 1 && text[start] == '0');  // "-0" is written "0"
+    if (text[i] != '.')
+        return false;
+    const qsizetype point = i++;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    return i == text.size() && i > point + 1 && text[i - 1] != '0' && whole + (i - point - 1) <= 18;
 }
 
 /// 10^exponent for an exponent of 0 to 18.
@@ -103,23 +177,6 @@ qint64 powerOfTen(int exponent)
     return Tens[exponent];
 }
 
-/// The cell as a whole number when it is nothing but an optional "-" and up to 18 digits, as the
-/// program writes quantities and discount kinds ("-0" is 0): its value without a general read.
-std::optional<qint64> wholeNumber(QStringView cell)
-{
-    const bool negative = !cell.isEmpty() && cell.front() == u'-';
-    const QStringView digits = negative ? cell.sliced(1) : cell;
-    if (digits.isEmpty() || digits.size() > 18)
-        return std::nullopt;
-    qint64 value = 0;
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return negative ? -value : value;
-}
-
 const char *cellName(LineCell which)
 {
     switch (which) {
@@ -133,7 +190,28 @@ const char *cellName(LineCell which)
     return "discount amount";
 }
 
+/// True when money holds the number: the amounts of every reader are money.
+bool isCarried(const basic::Rate &number)
+{
+    // Money keeps four decimals; a number with more has fewer whole digits than money holds.
+    qint64 raw = 0;
+    return number.decimals() >= 4
+           || !__builtin_mul_overflow(number.units(), powerOfTen(4 - number.decimals()), &raw);
+}
+
+std::optional<basic::Rate> carried(std::optional<basic::Rate> number)
+{
+    if (number && !isCarried(*number))
+        return std::nullopt;
+    return number;
+}
+
 } // namespace
+
+bool isCarried(qint64 wholeNumber)
+{
+    return wholeNumber >= -LargestWholeNumber && wholeNumber <= LargestWholeNumber;
+}
 
 bool isBlank(QStringView cell)
 {
@@ -142,20 +220,34 @@ bool isBlank(QStringView cell)
 
 std::optional<basic::Rate> number(QStringView cell)
 {
-    if (readsAsItStands(cell))
-        return basic::Rate::tryRead(cell, Reading);
+    if (isPlainShape(cell))
+        return carried(basic::Rate::tryRead(cell, Reading));
     if (isBlank(cell))
         return std::nullopt;
-    return readCell(cell, [](QStringView text) { return basic::Rate::tryRead(text, Reading); });
+    return carried(readCell(cell, [](QStringView text) { return basic::Rate::tryRead(text, Reading); }));
 }
 
 std::optional<double> numberAsDouble(QStringView cell)
 {
-    if (readsAsItStands(cell))
-        return basic::tryCDbl(cell, Reading);
-    if (isBlank(cell))
+    std::optional<double> value;
+    if (const std::optional<PlainDigits> plain = plainDigits<true>(cell)) {
+        if (plain->digits <= 15) {
+            // Digits below 2^53 and a power of ten up to 10^15 are exact doubles: their quotient,
+            // rounded once, is the double nearest to the decimal, as reading its text gives it. A
+            // fraction leaves at most 14 whole digits, which the program carries.
+            if (plain->decimals == 0 && plain->units > quint64(LargestWholeNumber))
+                return std::nullopt;
+            const double magnitude = double(plain->units) / double(powerOfTen(plain->decimals));
+            return plain->negative ? -magnitude : magnitude;
+        }
+        value = basic::tryCDbl(cell, Reading);
+    } else if (!isBlank(cell)) {
+        value = readCell(cell, [](QStringView text) { return basic::tryCDbl(text, Reading); });
+    }
+    // Well below the largest amount the double tells; near it, the digits.
+    if (value && std::abs(*value) >= 9.0e14 && !number(cell))
         return std::nullopt;
-    return readCell(cell, [](QStringView text) { return basic::tryCDbl(text, Reading); });
+    return value;
 }
 
 std::optional<double> amount(QStringView cell)
@@ -165,7 +257,7 @@ std::optional<double> amount(QStringView cell)
 
 std::optional<basic::Money> money(QStringView cell)
 {
-    if (readsAsItStands(cell))
+    if (isPlainShape(cell))
         return basic::tryCCur(cell, Reading);
     if (isBlank(cell))
         return basic::Money();
@@ -175,6 +267,31 @@ std::optional<basic::Money> money(QStringView cell)
 bool isPlainNumber(QByteArrayView bytes)
 {
     return isPlainShape(bytes);
+}
+
+bool isPlainNumber(QStringView text)
+{
+    return isPlainShape(text);
+}
+
+std::optional<qint64> wholeNumber(QStringView text)
+{
+    return wholeNumberShape(text);
+}
+
+std::optional<qint64> wholeNumber(QByteArrayView bytes)
+{
+    return wholeNumberShape(bytes);
+}
+
+bool isOwnForm(QStringView text)
+{
+    return isOwnShape(text);
+}
+
+bool isOwnForm(QByteArrayView bytes)
+{
+    return isOwnShape(bytes);
 }
 
 std::optional<basic::Money> numberAsMoney(QStringView cell)

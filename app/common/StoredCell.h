@@ -23,8 +23,17 @@
 /// stores); a text holding both takes the last one as its decimal symbol and the others as
 /// grouping ("1,234.50" and "1.234,50" are 1234.5); blanks group thousands ("1 234,50"); a sign
 /// and an exponent read as the order screen reads them ("-0" is 0, "1e3" is 1000). Anything else
-/// ("7x", "abc", "1,2,3") is no number. Nothing here throws or shows a box.
+/// ("7x", "abc", "1,2,3") is no number, and so is a number whose amount the program cannot carry:
+/// one beyond what money holds ("1e16", "9999999999999999.99", a 19-digit count), in either
+/// direction, whatever the cell (a price, a rate, a quantity). Nothing here throws or shows a box.
 namespace StoredCell {
+
+/// The largest whole number a cell may hold and be read as a number: the whole units of the
+/// largest amount money holds.
+inline constexpr qint64 LargestWholeNumber = 922337203685477;
+
+/// True when a whole number is no larger than that, in either direction.
+bool isCarried(qint64 wholeNumber);
 
 /// True when the cell holds nothing but blanks.
 bool isBlank(QStringView cell);
@@ -57,9 +66,25 @@ std::optional<basic::Money> numberAsMoney(QStringView cell);
 /// which no reader reads as a number.
 QString numberText(QStringView cell, basic::Language language);
 
-/// True when the bytes are an optional "-", digits, and one decimal symbol with digits after it or
+/// The shapes the short ways of the readers rely on (the papers' SQL functions, the dashboard),
+/// each defined here once, so that a short way gives exactly what the reading above gives.
+///
+/// True when the text is an optional "-", digits, and one decimal symbol with digits after it or
 /// none, without blanks: a cell numberText gives back with its digits as stored.
 bool isPlainNumber(QByteArrayView bytes);
+bool isPlainNumber(QStringView text);
+/// The whole number of a text that is nothing but an optional "-" and digits, when it is carried:
+/// what quantity() and discountKind() read it as, and lineCellText writes. Nothing for any other
+/// text (which may still be a number, or no number: read it).
+std::optional<qint64> wholeNumber(QStringView text);
+std::optional<qint64> wholeNumber(QByteArrayView bytes);
+/// True when the text is already how the reading writes its number in the program's own form
+/// (lineCellText's discount amount, Rate::toString): an optional "-", the whole part without
+/// leading zeros, and "." with decimals only where there are some, the last not 0, 18 digits at
+/// most and fewer whole digits than LargestWholeNumber ("5", "-2.5", "0.05"; not "05", "1.50",
+/// "-0", "1.", "1,5"). Such a text reads as itself.
+bool isOwnForm(QByteArrayView bytes);
+bool isOwnForm(QStringView text);
 
 /// A number as a count of units: its whole units, the fraction dropped toward zero, as the item
 /// screen writes a quantity back ("12.5" is 12 units, "-0" is 0, "1e3" is 1000).

@@ -53,6 +53,7 @@ enum class BackOrderOutcome : std::uint8_t {
     OtherTermsHeld, // refused, nothing written: that order's line of the product bills at other terms
     QuantityDiffers, // refused, nothing written: the open order's line holds another quantity (it moves whole)
     NoUnits,         // refused, nothing written: the line holds no unit to move (0 or fewer)
+    BeyondLargestQuantity,  // refused, nothing written: the line holds more units than a line may
 };
 
 struct BackOrderResult {
@@ -60,5 +61,5 @@ struct BackOrderResult {
     QString orderNo;   // the receiving order ("12"); also for the refusals that name it (…Held)
     QString campaign;  // the next campaign ("2006-01")
     TermDifferences differs;  // for OtherTermsHeld: what differs
-    qint64 lineQuantity = 0;  // for QuantityDiffers and NoUnits: what the open order's line holds
+    qint64 lineQuantity = 0;  // for QuantityDiffers, NoUnits and BeyondLargestQuantity: what the line holds
 };

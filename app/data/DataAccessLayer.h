@@ -216,9 +216,11 @@ public:
     /// the open order holds as moved already (AlreadyMoved); a receiving order that holds the
     /// product as a credit, since a billed line never merges into one (OtherKindHeld), or on a
     /// line it moved on to a later campaign itself (MovedOnHeld), or on a line whose terms
-    /// `merges` finds different (OtherTermsHeld, with what differs); a request for another
-    /// quantity than the open order's line holds, since a line moves whole and the rest would be on
-    /// neither order (QuantityDiffers, with the line's quantity).
+    /// `merges` finds different (OtherTermsHeld, with what differs); a line of no unit or fewer
+    /// (NoUnits) or of more units than a line may hold (BeyondLargestQuantity), as the open order
+    /// stores it or, without such a line, as requested, whatever quantity is asked; a request for
+    /// another quantity than the open order's line holds, since a line moves whole and the rest
+    /// would be on neither order (QuantityDiffers). Each with the line's quantity.
     /// A campaign that is no campaign shows the error box (error 5); Cancel in any box leaves
     /// the database as it was and the outcome None.
     AccessResult<BackOrderResult> dbBackOrderLine(const BackOrderRequest &request, MergeRule merges);

@@ -23,11 +23,23 @@ constexpr char SelectReceivingLine[] =
     "WHERE orders.campaign_id = ? AND orders.customer_id = ? AND order_item.product_key = ? AND orders.order_no <> 0 "
     "ORDER BY orders.order_no LIMIT 1";
 
+/// Why a line of `units` may not move whatever is asked (None: it may): a line of no unit, or
+/// fewer, would put nothing or a credit on the next campaign's order, and one of more units than
+/// a line may hold would make a line there that the item screen never saves.
+BackOrderOutcome unitsRefusal(qint64 units)
+{
+    if (units <= 0)
+        return BackOrderOutcome::NoUnits;
+    if (units > LargestLineQuantity)
+        return BackOrderOutcome::BeyondLargestQuantity;
+    return BackOrderOutcome::None;
+}
+
 /// Why the line may not move, from the request and from the open order's line as stored
 /// (None: it may). A credit would turn into a charge on the receiving order; a line moved
-/// before would be billed there twice; the line moves whole, so a part of it would leave the
-/// rest on neither order (`lineQuantity` then says what the line holds); a line of no unit, or
-/// fewer, would put nothing or a credit on the next campaign's order.
+/// before would be billed there twice; a line's units may not move at all (unitsRefusal), which
+/// is said whatever quantity is asked; the line moves whole, so a part of it would leave the rest
+/// on neither order. `lineQuantity` then says what the line holds.
 BackOrderOutcome refusal(AccessFrame &f, const BackOrderRequest &request, qint64 openOrder, qint64 product,
                          qint64 &lineQuantity)
 {
@@ -36,7 +48,7 @@ BackOrderOutcome refusal(AccessFrame &f, const BackOrderRequest &request, qint64
     const db::ResultSet stored = f.query(SelectOpenLine, {openOrder, product});
     if (stored.eof()) {
         lineQuantity = request.line.Qty;
-        return lineQuantity > 0 ? BackOrderOutcome::None : BackOrderOutcome::NoUnits;
+        return unitsRefusal(lineQuantity);
     }
     if (ReceivingOrder::isCreditLine(stored.text(QStringLiteral("item_credit_flag"))))
         return BackOrderOutcome::CreditLine;
@@ -44,9 +56,9 @@ BackOrderOutcome refusal(AccessFrame &f, const BackOrderRequest &request, qint64
         return BackOrderOutcome::AlreadyMoved;
     // Read as every reader reads it: the whole units the item screen shows.
     lineQuantity = StoredCell::quantity(stored.text(QStringLiteral("item_quantity")));
-    if (lineQuantity != request.line.Qty)
-        return BackOrderOutcome::QuantityDiffers;
-    return lineQuantity > 0 ? BackOrderOutcome::None : BackOrderOutcome::NoUnits;
+    if (const BackOrderOutcome units = unitsRefusal(lineQuantity); units != BackOrderOutcome::None)
+        return units;
+    return lineQuantity == request.line.Qty ? BackOrderOutcome::None : BackOrderOutcome::QuantityDiffers;
 }
 
 /// The line as the receiving order holds it: at its price, marked as taken from inventory.

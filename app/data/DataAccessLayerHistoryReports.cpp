@@ -1,5 +1,6 @@
 // The builders that no screen prints yet: a customer's history, a product number's history and
-// the customer list. Values go in as stored; nothing is localised.
+// the customer list. Texts go in as stored, numbers as every reader reads them, in the program's
+// own form; nothing is localised.
 
 #include "app/data/DataAccessLayer.h"
 
@@ -78,11 +79,11 @@ constexpr char InsertListLine[] =
     "insert into invoice (customer_file_by, address_street, address_city, address_prov_state, "
     "address_postal_zip, customer_phone, invmessage) values (?, ?, ?, ?, ?, ?, ?)";
 
-/// A rate: blank gives "0", else as stored.
-QString rateAsStored(const QVariant &value)
+/// A price or charge as every reader reads it, in the program's own form ("12,50" gives "12.50",
+/// "1 234,50" "1234.5"); one that is no number stays as stored.
+QString amountAsRead(const QVariant &value)
 {
-    const QString text = asStored(value);
-    return text.trimmed().isEmpty() ? QStringLiteral("0") : text;
+    return InvoiceWorkTable::localized(value, QStringLiteral("english"));
 }
 
 bool isCredit(const QVariant &flag)
@@ -108,8 +109,8 @@ db::Params historyLine(const db::Statement &q)
         signedQuantity(v(ItemQuantity), v(ItemCreditFlag), v(OrderNo), v(ProductId)),
         ReportHeaders::numberText(lineNumber(v(ItemDiscountAmt), LineNumber::DiscountAmount, v(OrderNo), v(ProductId))),
         lineNumber(v(DiscountTypeId), LineNumber::DiscountType, v(OrderNo), v(ProductId)),
-        rateAsStored(v(Tax1Rate)),
-        rateAsStored(v(Tax2Rate)),
+        rate(v(Tax1Rate)),
+        rate(v(Tax2Rate)),
         bareNumber(v(OrderNo)),
         sixDigitNumber(v(ProductId)),
         asStored(v(OrderCampaign)),
@@ -120,10 +121,10 @@ db::Params historyLine(const db::Statement &q)
         asStored(v(ProductSizeFrench)),
         asStored(v(ProductColour)),
         asStored(v(ProductColourFrench)),
-        v(ItemPrice).isValid() ? asStored(v(ItemPrice)) : QStringLiteral("0.00"),
-        asStored(v(ProcessingCharge)),
-        rateAsStored(v(OrderTax1)),
-        rateAsStored(v(OrderTax2)),
+        v(ItemPrice).isValid() ? amountAsRead(v(ItemPrice)) : QStringLiteral("0.00"),
+        amountAsRead(v(ProcessingCharge)),
+        rate(v(OrderTax1)),
+        rate(v(OrderTax2)),
         asStored(v(ProductPageFrench)),
     };
 }

@@ -2,6 +2,7 @@
 
 #include "app/data/DataAccessLayer.h"
 
+#include "app/common/StoredCell.h"
 #include "app/data/AccessFrame.h"
 #include "app/data/BackOrder.h"
 #include "app/data/InvoiceWorkTable.h"
@@ -9,7 +10,7 @@
 #include "app/data/ReportHeaders.h"
 #include "app/data/ReportObject.h"
 #include "app/common/TextFunctions.h"
-#include "platform/basic/Numbers.h"
+#include "platform/basic/Rate.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Function.h"
@@ -77,13 +78,15 @@ QString discountAmount(const QVariant &value)
     }
 }
 
-/// True for a credit line whose price is above zero: the supplier is not asked for it.
+/// True for a credit line whose price is above zero: the supplier is not asked for it. The price
+/// is read as every reader reads it ("0,50" is half a dollar); one that is no number is none.
 bool isCredited(const QVariant &price, const QVariant &creditFlag)
 {
     using InvoiceWorkTable::asStored;
     if (!price.isValid() || asStored(creditFlag).trimmed() != u"y")
         return false;
-    return basic::Val(asStored(price)) > 0;
+    const std::optional<basic::Rate> amount = StoredCell::number(asStored(price));
+    return amount && amount->units() > 0;
 }
 
 /// True for an ASCII blank, as trimming takes it.

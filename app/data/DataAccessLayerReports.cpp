@@ -3,12 +3,12 @@
 
 #include "app/data/DataAccessLayer.h"
 
+#include "app/common/StoredCell.h"
 #include "app/data/AccessFrame.h"
 #include "app/data/InvoiceWorkTable.h"
 #include "app/data/PreferenceObject.h"
 #include "app/data/ReportObject.h"
-#include "platform/basic/Language.h"
-#include "platform/basic/Numbers.h"
+#include "platform/basic/Money.h"
 #include "platform/basic/UiService.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
@@ -123,14 +123,12 @@ void readRepresentative(const db::ResultSet &rs, ReportObject &header)
     readIfSet(rs, "rep_email", header.repEmail);
 }
 
-/// True when a stored processing charge holds an amount other than 0.
+/// True when a stored processing charge reads as an amount other than 0, as every paper reads it
+/// (StoredCell: "0,00" is none; a charge that is no number bills nothing, as on the order screen).
 bool hasCharge(const QVariant &stored)
 {
-    const QString text = InvoiceWorkTable::asStored(stored).trimmed();
-    if (text.isEmpty())
-        return false;
-    const std::optional<basic::Money> charge = basic::tryCCur(text, basic::Language::English);
-    return !charge || !charge->isZero();  // an unreadable charge is shown, so the report says so
+    const std::optional<basic::Money> charge = StoredCell::money(InvoiceWorkTable::asStored(stored));
+    return charge && !charge->isZero();
 }
 
 /// The cells of a charge-only order in the order of InsertTrackLine: the line's cells are Null

@@ -2,7 +2,6 @@
 
 #include <QScopeGuard>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -55,8 +54,10 @@ StoredCell::LineCell storedCell(LineNumber cell)
 QVariant lineNumber(const QVariant &value, LineNumber cell, const QVariant &order, const QVariant &product)
 {
     const StoredCell::LineCell which = storedCell(cell);
-    // A whole number is what every reading of it gives; a discount's Null is no discount.
-    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+    // A whole number the program carries is what every reading of it gives; a discount's Null is
+    // no discount.
+    if ((value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+        && StoredCell::isCarried(value.toLongLong()))
         return value.toLongLong();
     const QString text = asStored(value);
     if (which != StoredCell::LineCell::Quantity && StoredCell::isBlank(text))
@@ -200,55 +201,25 @@ void numberCell(FunctionCall &call)
         call.result(bareNumber(call.value(0)));
 }
 
-bool digitsOnly(QByteArrayView bytes)
-{
-    return !bytes.isEmpty() && std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-/// True when the bytes are a whole number in the program's own form: an optional "-" and digits;
-/// nothing else, no blanks.
-bool wholeNumberForm(QByteArrayView bytes)
-{
-    return digitsOnly(!bytes.isEmpty() && bytes.front() == '-' ? bytes.sliced(1) : bytes);
-}
-
-/// True when the bytes are already the text lineNumber makes of an amount: an optional "-", the
-/// whole part without leading zeros, and "." with decimals only where there are some, the last
-/// not 0 ("5", "-2.5", "0.05"; not "05", "1.50", "-0", "1."), 18 digits at most so that every
-/// one is kept. Any other amount is read and written anew.
-bool amountForm(QByteArrayView bytes)
-{
-    const bool negative = !bytes.isEmpty() && bytes.front() == '-';
-    const QByteArrayView number = negative ? bytes.sliced(1) : bytes;
-    const qsizetype point = number.indexOf('.');
-    const QByteArrayView whole = point < 0 ? number : number.first(point);
-    const QByteArrayView decimals = point < 0 ? QByteArrayView() : number.sliced(point + 1);
-    if (!digitsOnly(whole) || (whole.size() > 1 && whole.front() == '0'))
-        return false;
-    if (point >= 0 && (!digitsOnly(decimals) || decimals.back() == '0'))
-        return false;
-    if (whole.size() + decimals.size() > 18)
-        return false;
-    return !(negative && whole == "0" && point < 0);  // "-0" is written "0"
-}
-
 void lineNumberCell(FunctionCall &call)
 {
     const CellType type = call.cellType(0);
     const auto cell = static_cast<LineNumber>(call.integer(1));
-    // A whole number, a discount's Null or blank, and an amount already in the form lineNumber
-    // writes stay as they are.
-    if (type == CellType::Integer
+    // A whole number the program carries, a discount's Null or blank, and an amount already in the
+    // form lineNumber writes stay as they are.
+    if ((type == CellType::Integer && StoredCell::isCarried(call.integer(0)))
         || (cell != LineNumber::Quantity
             && (type == CellType::Null || (type == CellType::Text && call.textBytes(0).trimmed().isEmpty())))
-        || (cell == LineNumber::DiscountAmount && type == CellType::Text && amountForm(call.textBytes(0)))) {
+        || (cell == LineNumber::DiscountAmount && type == CellType::Text
+            && StoredCell::isOwnForm(call.textBytes(0)))) {
         call.resultArgument(0);
         return;
     }
-    if (type == CellType::Text && cell != LineNumber::DiscountAmount && call.textBytes(0).size() <= 15
-        && wholeNumberForm(call.textBytes(0))) {
-        call.result(QVariant(call.value(0).toString().toLongLong()));  // a whole number stored as text
-        return;
+    if (type == CellType::Text && cell != LineNumber::DiscountAmount) {
+        if (const std::optional<qint64> whole = StoredCell::wholeNumber(call.textBytes(0))) {
+            call.result(QVariant(*whole));  // a whole number stored as text
+            return;
+        }
     }
     call.result(lineNumber(call.value(0), cell, call.value(2), call.value(3)));
 }

@@ -26,7 +26,8 @@ enum class LineNumber : std::uint8_t { Quantity = 0, DiscountType, DiscountAmoun
 /// other decimal form alike): a quantity as its whole units (a number), a discount kind as a whole
 /// number or Null for none, a discount amount as the text of its number in the program's form
 /// ("1,5" gives "1.5"). A cell that is no number (a Null or blank quantity included; text an older
-/// version, a restore or a hand repair left) reads by StoredCell's rule: a quantity 0, a discount
+/// version, a restore or a hand repair left; a number beyond what the program carries, stored as
+/// text or as a number) reads by StoredCell's rule: a quantity 0, a discount
 /// kind no discount (Null), a discount amount "0", and the log notes which order and line hold it
 /// (`order`, `product`: the line's order number and product number; an invalid `product` names
 /// the order alone). A discount kind's or amount's Null or blank stays as it is (no discount).

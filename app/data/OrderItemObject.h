@@ -3,6 +3,10 @@
 #include <QString>
 #include <QtGlobal>
 
+/// The most units one order line may hold (a 16-bit count): the item screen takes no more, and a
+/// line that holds more (left by something else) is never moved on as it stands.
+inline constexpr qint64 LargestLineQuantity = 32767;
+
 /// One line of an order (table `order_item`, identified by order number and product key), with
 /// the texts of its product and the amounts the order screens compute.
 class OrderItemObject {

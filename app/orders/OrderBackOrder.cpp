@@ -170,6 +170,20 @@ QString noUnitsMessage(const BackOrderResult &refused)
         .arg(held);
 }
 
+QString beyondLargestQuantityMessage(const BackOrderResult &refused)
+{
+    const QString held = QString::number(refused.lineQuantity);
+    if (englishMessages()) {
+        return QStringLiteral("A back order moves a line of at most 32,767 units; this line holds %1. Change "
+                              "the line's quantity with the Update action first. Nothing was changed.")
+            .arg(held);
+    }
+    return QStringLiteral("Une mise en attente déplace une ligne d'au plus 32 767 unités ; cette ligne en "
+                          "contient %1. Modifiez d'abord la quantité de la ligne avec l'action Mettre à jour. "
+                          "Rien n'a été modifié.")
+        .arg(held);
+}
+
 /// The receiving order's header as stored, for the next back order and the screens.
 void keepReceivingOrder(const QString &number)
 {
@@ -211,6 +225,11 @@ BackOrderOutcome mShortProduct(OrderItemObject line)
         case BackOrderOutcome::NoUnits:
             ui::setDefaultPointer();
             basic::uiService().message(noUnitsMessage(moved.value), basic::MessageIcon::Warning);
+            return;
+        case BackOrderOutcome::BeyondLargestQuantity:
+            ui::setDefaultPointer();
+            basic::uiService().message(beyondLargestQuantityMessage(moved.value),
+                                       basic::MessageIcon::Warning);
             return;
         case BackOrderOutcome::CreditLine:
         case BackOrderOutcome::AlreadyMoved:

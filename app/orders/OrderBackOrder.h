@@ -26,7 +26,8 @@ namespace orders {
 /// credit (a credit is never billed on the next order), when the open order's line was moved
 /// before (it would be billed twice), or when the receiving order holds the product as a credit
 /// line (a billed quantity never merges into a credit), moved it on to a later campaign itself, or
-/// bills it at other terms (one line could not bill both; the message names that order), or when
+/// bills it at other terms (one line could not bill both; the message names that order), when the
+/// line holds no unit or more units than a line may (whatever quantity `line` asks), or when
 /// `line` moves another quantity than the open order's line holds (a line moves whole: the rest
 /// would be on neither order). A failure (a tax rate that is not
 /// a number while compounding, a campaign that does not roll over, a database error) is shown in

@@ -146,8 +146,8 @@ bool OrderItemDetail::commitShort()
         return false;  // a box could not be read: nothing moves
     OrderItemObject line = gOrderItem();
     line.Product_Key = m_key->text().trimmed();
-    if (const BackOrderOutcome outcome = mShortProduct(line);
-        outcome == BackOrderOutcome::QuantityDiffers || outcome == BackOrderOutcome::NoUnits) {
+    if (const BackOrderOutcome outcome = mShortProduct(line); outcome == BackOrderOutcome::QuantityDiffers
+        || outcome == BackOrderOutcome::NoUnits || outcome == BackOrderOutcome::BeyondLargestQuantity) {
         // The line moves whole, and only with a unit: the screen stays, on the quantity, for the user to choose.
         m_qty->setFocus(Qt::OtherFocusReason);
         m_qty->selectAll();

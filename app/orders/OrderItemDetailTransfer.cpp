@@ -42,11 +42,12 @@ QString shownAmount(const QString &text)
 }
 
 /// An amount billed with every decimal it has (a price, an amount per item): one stored finer
-/// than cents shows them all, so that OK never bills less without a word.
+/// than cents shows them all, so that OK never bills less without a word. One that is no number,
+/// or beyond what money holds, bills nothing: it shows as stored, never as an amount.
 QString shownExactAmount(const QString &text)
 {
     const std::optional<basic::Rate> amount = StoredCell::number(text);
-    return amount && amount->decimals() > 2 ? text.trimmed() : shownAmount(text);
+    return !amount || amount->decimals() > 2 ? text.trimmed() : shownAmount(text);
 }
 
 /// No special price: no count, or a count of 0 or 1.

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "app/common/StoredCell.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/OrderRows.h"
 #include "app/data/PreferenceObject.h"
@@ -20,7 +21,7 @@
 #include "platform/basic/Dates.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Money.h"
-#include "platform/basic/Numbers.h"
+#include "platform/basic/Rate.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/UiService.h"
 #include "platform/db/Statement.h"
@@ -32,6 +33,9 @@ namespace reports {
 namespace {
 
 using basic::Money;
+
+// "$##,##0.00" with as many more decimals as a stored number keeps.
+constexpr QStringView BilledAmount = u"$##,##0.00################";
 
 // The order's own rows only, in the order the builder wrote them, so rows another report left
 // behind can never reach an invoice.
@@ -120,6 +124,10 @@ private:
     }
 
     QString money(const Money &amount) const { return basic::Format(cents(amount), u"$##,##0.00", m_language); }
+
+    /// An amount as billed, with every decimal it has: to cents, or finer where the price or the
+    /// charge is stored so ("$12.505"), so that a line's price times its quantity is its total.
+    QString billed(const QString &amount) const { return basic::Format(amount, BilledAmount, m_language); }
 
     void checkCancelled(bool betweenInvoices) const
     {
@@ -228,7 +236,10 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
         field("Detail", "Campaign", printed[i].campaign);
         field("Detail", "Description", printed[i].description);
         field("Detail", "Quantity", printed[i].quantity);
-        field("Detail", "Each", money(basic::tryCCur(lines[i].price, m_language).value_or(Money())));
+        // The price as the line is billed (StoredCell, as the order amounts read it): 0 where it is
+        // no number.
+        const std::optional<basic::Rate> price = StoredCell::number(lines[i].price);
+        field("Detail", "Each", billed(price.value_or(basic::Rate()).toText(m_language)));
         field("Detail", "Total", money(line.gross));
         field("Detail", "Adjustment", money(line.net));
         m_report.PrintSection(QStringLiteral("Detail"));
@@ -242,7 +253,7 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
     const PreferenceObject &settings = gPreference();
     m_report.Section(QStringLiteral("ReportFooter"))->Clear();
     setLabels("ReportFooter");
-    field("ReportFooter", "ProcessingCharge", money(totals.charge));
+    field("ReportFooter", "ProcessingCharge", billed(totals.charge.toText(m_language)));
     field("ReportFooter", "SubTotal", money(totals.adjPrice));
     field("ReportFooter", "Tax1", tax1 ? money(totals.tax1Total) : QString());
     field("ReportFooter", "lblTax1", tax1 ? taxLabel(settings.Tax1_Name) : QString());

@@ -5,6 +5,7 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/Rate.h"
+#include "platform/basic/RuntimeError.h"
 
 #include <QStringList>
 
@@ -22,39 +23,28 @@ Money amount(const QString &text, Language language)
     return text.trimmed().isEmpty() ? Money() : basic::CCur(text, language);
 }
 
-/// The charge's rate as a fraction of 1; 0 for a tax the order does not charge or a blank rate.
-double chargeRate(const QString &rate, const QString &flag, Language language)
+/// A price or rate cell as a number, as every reader reads it (StoredCell); a cell that is no
+/// number (blank included, or beyond what money holds) counts as 0, on every paper.
+double numberOrZero(QStringView cell)
 {
-    return charges(flag) && !rate.trimmed().isEmpty() ? basic::CDbl(rate, language) / 100 : 0.0;
+    return StoredCell::numberAsDouble(cell).value_or(0.0);
+}
+
+/// The charge's rate as a fraction of 1; 0 for a tax the order does not charge or a blank rate.
+double chargeRate(const QString &rate, const QString &flag)
+{
+    return charges(flag) ? numberOrZero(rate) / 100 : 0.0;
 }
 
 /// The charge's tax 2 rate as a fraction of 1. The order stores it compounded on tax 1 when it
 /// compounds; a tax 1 the order does not charge compounds nothing, so the rate is taken back to
 /// the one typed.
-double chargeRate2(const Header &header, Language language)
+double chargeRate2(const Header &header)
 {
-    const double rate = chargeRate(header.tax2Rate, header.tax2Enabled, language);
+    const double rate = chargeRate(header.tax2Rate, header.tax2Enabled);
     if (rate == 0.0 || charges(header.tax1Enabled) || !charges(header.taxCompound))
         return rate;
-    const QString tax1 = header.tax1Rate.trimmed();
-    const std::optional<double> first = tax1.isEmpty() ? std::optional<double>(0.0) : basic::tryCDbl(tax1, language);
-    return first ? rate / (1 + *first / 100) : rate;
-}
-
-/// A tax total: the charge's tax in double (the rate may have more decimals than money keeps)
-/// plus the lines' four-decimal amounts, then to cents once as the "#,##0.00" display rounds.
-Money taxTotal(double rate, const Money &charge, const Money &lineTaxes, Language language)
-{
-    const double total = rate * charge.toDouble() + lineTaxes.toDouble();
-    if (const std::optional<Money> cents = basic::tryCentsAsFormatted(total))
-        return *cents;
-    return basic::CCur(basic::Format(total, u"#,##0.00", language), language);  // fails as the display would
-}
-
-/// A cell as a number; a cell that is no number (blank included) counts as 0, on every paper.
-double numberOrZero(QStringView cell, Language language)
-{
-    return basic::tryCDbl(cell, language).value_or(0.0);
+    return rate / (1 + numberOrZero(header.tax1Rate) / 100);
 }
 
 /// A value to cents as the "#,##0.00" display rounds it; 0 where it is no amount money holds.
@@ -63,10 +53,27 @@ Money centsOrZero(double value)
     return basic::tryCentsAsFormatted(value).value_or(Money());
 }
 
-/// A rate cell; a rate that is no number (blank included) counts as 0.
-basic::Rate rateOrZero(QStringView cell, Language language)
+/// A tax total: the charge's tax in double (the rate may have more decimals than money keeps)
+/// plus the lines' four-decimal amounts, then to cents once as the "#,##0.00" display rounds.
+Money taxTotal(double rate, const Money &charge, const Money &lineTaxes)
 {
-    return basic::Rate::tryRead(cell, language).value_or(basic::Rate());
+    return centsOrZero(rate * charge.toDouble() + lineTaxes.toDouble());
+}
+
+/// A rate cell as every reader reads it; a rate that is no number (blank included) counts as 0.
+basic::Rate rateOrZero(QStringView cell)
+{
+    return StoredCell::number(cell).value_or(basic::Rate());
+}
+
+/// The gross's tax at `rate` with four decimals; 0 where it is more than money holds.
+Money taxOf(const Money &gross, QStringView rate)
+{
+    try {
+        return gross.percent(rateOrZero(rate));
+    } catch (const basic::RuntimeError &) {
+        return Money();  // an overflow: no amount money holds, as for every amount
+    }
 }
 
 struct GrossAndNet {
@@ -89,11 +96,11 @@ char16_t discountCode(const QString &type)
 /// that is no number by its rule; the discount goes on from its digits, never through a text.
 /// "To cents" is what the "#,##0.00" display shows: the double taken to 15 significant digits,
 /// then halves away from zero.
-GrossAndNet grossAndNet(const OrderItemRow &stored, Language language)
+GrossAndNet grossAndNet(const OrderItemRow &stored)
 {
     const qint64 units = StoredCell::quantity(stored.quantity);
     const double quantity = double(units);
-    const Money gross = centsOrZero(numberOrZero(stored.price, language) * quantity);
+    const Money gross = centsOrZero(numberOrZero(stored.price) * quantity);
     const char16_t code = discountCode(stored.discountType);
     if (code == u' ')
         return {gross, gross, units};
@@ -133,31 +140,31 @@ LineAmounts pricedLineAmounts(const OrderItemRow &priced, Language language)
     return line;
 }
 
-LineAmounts lineAmounts(const OrderItemRow &stored, Language language)
+LineAmounts lineAmounts(const OrderItemRow &stored, Language)
 {
-    const GrossAndNet priced = grossAndNet(stored, language);
+    const GrossAndNet priced = grossAndNet(stored);
     LineAmounts line;
     line.gross = priced.gross;
     line.net = priced.net;
     line.discount = line.gross - line.net;
-    line.tax1 = line.gross.percent(rateOrZero(stored.tax1Rate, language));
-    line.tax2 = line.gross.percent(rateOrZero(stored.tax2Rate, language));
+    line.tax1 = taxOf(line.gross, stored.tax1Rate);
+    line.tax2 = taxOf(line.gross, stored.tax2Rate);
     line.total = line.net + line.tax1 + line.tax2;
     line.quantity = std::int32_t(priced.quantity);
     return line;
 }
 
-Money lineNet(const OrderItemRow &stored, Language language)
+Money lineNet(const OrderItemRow &stored, Language)
 {
-    return grossAndNet(stored, language).net;
+    return grossAndNet(stored).net;
 }
 
-Totals orderTotals(const Header &header, const std::vector<LineAmounts> &lines, Language language)
+Totals orderTotals(const Header &header, const std::vector<LineAmounts> &lines, Language)
 {
     const bool tax1 = charges(header.tax1Enabled);
     const bool tax2 = charges(header.tax2Enabled);
     Totals totals;
-    totals.charge = amount(header.processingCharge, language);
+    totals.charge = StoredCell::money(header.processingCharge).value_or(Money());  // 0 where it is no amount
     totals.totalPrice = totals.charge;
     totals.adjPrice = totals.charge;
     Money lineTax1;
@@ -171,8 +178,12 @@ Totals orderTotals(const Header &header, const std::vector<LineAmounts> &lines, 
             lineTax2 += line.tax2;
         totals.quantity += line.quantity;
     }
-    totals.tax1Total = taxTotal(chargeRate(header.tax1Rate, header.tax1Enabled, language), totals.charge, lineTax1, language);
-    totals.tax2Total = taxTotal(chargeRate2(header, language), totals.charge, lineTax2, language);
+    // A charge stored finer than cents is billed so; the totals are shown to cents, so each is
+    // rounded once, as shown, and the taxes add up to the total on every screen and paper.
+    totals.totalPrice = totals.totalPrice.roundedToCents(basic::Rounding::HalfAwayFromZero);
+    totals.adjPrice = totals.adjPrice.roundedToCents(basic::Rounding::HalfAwayFromZero);
+    totals.tax1Total = taxTotal(chargeRate(header.tax1Rate, header.tax1Enabled), totals.charge, lineTax1);
+    totals.tax2Total = taxTotal(chargeRate2(header), totals.charge, lineTax2);
     const Money taxes = totals.tax1Total + totals.tax2Total;
     totals.grandTotal = totals.totalPrice + taxes;
     totals.grandAdj = totals.adjPrice + taxes;

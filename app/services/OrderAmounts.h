@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/data/OrderItemObject.h"
 #include "app/data/OrderRows.h"
 #include "platform/basic/Language.h"
 #include "platform/basic/Money.h"
@@ -17,19 +18,23 @@ class OrderObject;
 ///
 /// The arithmetic: each line at its own stored rates, as OrderLineAmounts prices it (gross to
 /// cents, discount and net to cents, each tax on the gross kept with four decimals, ties to
-/// even); the processing charge taxed at the order's rates; each tax total rounded to cents once,
-/// after summing (halves away from zero). A tax the order does not charge (its flag does not read
-/// "y") counts nowhere: neither the charge's nor the lines' amounts of it enter a total, and it
-/// compounds nothing: the charge's tax 2 is then at the rate as typed, not compounded on tax 1.
-/// A line's quantity, discount kind and discount amount are read as every reader of a stored cell
-/// reads them (StoredCell: either decimal symbol, a quantity in whole units); the other texts in
-/// the regional conventions of the language given. A cell that is no number
-/// (a blank, or text an older version or an import left) counts as 0, as does an amount beyond
-/// what money holds: every paper reads such a line the same way, and none stops on it.
+/// even); the processing charge, with every decimal it is stored with, taxed at the order's rates;
+/// each tax total and each sub total rounded to cents once, after summing (halves away from zero,
+/// as the "#,##0.00" display rounds), so that the totals add up to the cent wherever they are
+/// shown. A tax the order does not charge (its flag does not read "y") counts nowhere: neither the
+/// charge's nor the lines' amounts of it enter a total, and it compounds nothing: the charge's tax
+/// 2 is then at the rate as typed, not compounded on tax 1.
+/// A line's quantity, price, discount kind and amount and rates and the order's charge and rates
+/// are read as every reader of a stored cell reads them (StoredCell: either decimal symbol, a
+/// quantity in whole units); the amounts the order load has priced already in the regional
+/// conventions of the language given. A cell that is no number (a blank, text an older version or
+/// an import left, a number beyond what money holds) counts as 0, as does an amount beyond what
+/// money holds (a line's gross, a tax): every paper reads such a line the same way, and none stops
+/// on it.
 namespace OrderAmounts {
 
 /// The most units one order line counts (a 16-bit count).
-inline constexpr qint64 LargestQuantity = 32767;
+inline constexpr qint64 LargestQuantity = LargestLineQuantity;
 
 /// What the amounts need of an order's header, as the order stores it.
 struct Header {
@@ -60,9 +65,9 @@ struct LineAmounts {
 
 /// The totals of one order (the order screen's totals panel).
 struct Totals {
-    basic::Money charge;      // the processing charge
-    basic::Money totalPrice;  // charge + every line's gross
-    basic::Money adjPrice;    // charge + every line's net: the sub total after discounts
+    basic::Money charge;      // the processing charge, as billed (finer than cents where stored so)
+    basic::Money totalPrice;  // charge + every line's gross, to cents
+    basic::Money adjPrice;    // charge + every line's net, to cents: the sub total after discounts
     basic::Money tax1Total;   // to cents: the charge's tax 1 + the lines' tax 1; 0 when not charged
     basic::Money tax2Total;
     basic::Money grandTotal;  // totalPrice + both taxes

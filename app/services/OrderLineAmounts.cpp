@@ -33,9 +33,10 @@ void computeLine(OrderItemRow &row, Language language)
     row.tax1Amount = line.tax1.toText(language);
     row.tax2Amount = line.tax2.toText(language);
     row.lineTotal = line.total.toText(language);
-    // A price stored finer than cents is billed so: it shows every decimal it has.
+    // A price stored finer than cents is billed so: it shows every decimal it has. One that is no
+    // number (or beyond what money holds) bills nothing and shows as stored, never as an amount.
     const std::optional<basic::Rate> price = StoredCell::number(row.price);
-    if (!price || price->decimals() <= 2)
+    if (price && price->decimals() <= 2)
         row.price = basic::Format(row.price, u"##,#0.00", language);
 }
 

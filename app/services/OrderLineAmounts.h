@@ -17,8 +17,9 @@ namespace OrderLineAmounts {
 /// netAmount: gross less the discount; without a discount the gross shown "#,##0.00";
 /// tax1Amount, tax2Amount: each rate, with all its decimals, of the gross (before the discount),
 /// with four decimals; lineTotal: net plus both taxes;
-/// price: the unit price with thousands grouped and two decimals ("1,234.50"); a price that is no
-/// number stays as stored (and counts as 0 in the amounts, as every cell that is no number does).
+/// price: the unit price with thousands grouped and two decimals ("1,234.50"), every decimal of one
+/// stored finer than cents; a price that is no number, or beyond what money holds, stays as stored
+/// (and counts as 0 in the amounts, as every cell that is no number does).
 void computeLine(OrderItemRow &row, basic::Language language);
 
 } // namespace OrderLineAmounts

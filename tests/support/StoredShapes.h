@@ -16,6 +16,8 @@ struct StoredShape {
 
 inline constexpr StoredShape StoredShapes[] = {
     {"1,5", "1.5", 1, false},             // the other decimal form
+    {"0,50", "0.5", 0, false},            // the other decimal form below 1
+    {"0,00", "0", 0, false},              // and nothing in it
     {"1,234", "1.234", 1, false},         // a decimal comma, never a grouped thousand
     {"1.5", "1.5", 1, false},
     {" 2 ", "2", 2, false},
@@ -28,4 +30,12 @@ inline constexpr StoredShape StoredShapes[] = {
     {"1 234,50", "1234.5", 1234, false},  // the other form with its blank grouping
     {"1 234.50", "1234.5", 1234, false},  // the program's form with a blank grouping
     {"1\u00a0234", "1234", 1234, false},  // a no-break space groups as a blank does
+    {"12.345", "12.345", 12, false},      // finer than cents: billed with every decimal
+    {"0.125", "0.125", 0, false},
+    {"12.505", "12.505", 12, false},
+    // Numbers the reading takes but whose amounts money cannot hold: no number the program carries.
+    {"1e16", nullptr, 0, true},
+    {"9999999999999999.99", nullptr, 0, true},
+    {"9223372036854775807", nullptr, 0, true},    // the largest 64-bit count
+    {"99999999999999999999", nullptr, 0, true},   // more digits than the reading keeps
 };

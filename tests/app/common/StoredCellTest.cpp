@@ -37,6 +37,13 @@ TEST(StoredCell, readsEveryShapeOneWay)
         {"1 234,50", "1234.5", 1234, "1234.5", false},  // the other form grouped with blanks
         {"1,234.50", "1234.5", 1234, "1234.5", false},  // both symbols: the last is the decimal one
         {"-3.9", "-3.9", -3, "-3.9", false},        // toward zero
+        // Beyond what money holds, in either direction: no number the program carries.
+        {"1e16", nullptr, 0, "0", true},
+        {"-9999999999999999.99", nullptr, 0, "0", true},
+        {"9223372036854775807", nullptr, 0, "0", true},
+        {"922337203685478", nullptr, 0, "0", true},
+        {"-922337203685477", "-922337203685477", -922337203685477, "-922337203685477", false},  // the largest
+        {"922337203685477.5807", "922337203685477.5807", 922337203685477, "922337203685477.5807", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored);
@@ -116,6 +123,7 @@ TEST(StoredCell, aNumberAsADoubleAndAsCentsIsWhatItsTextReads)
             continue;
         SCOPED_TRACE(number->toString().toStdString());
         EXPECT_EQ(StoredCell::toDouble(*number), number->toString().toDouble());
+        EXPECT_EQ(StoredCell::numberAsDouble(text), text.toDouble());
         EXPECT_EQ(StoredCell::cents(*number), basic::tryCentsAsFormatted(number->toString(), basic::Language::English));
         ++compared;
     }
@@ -132,7 +140,9 @@ TEST(StoredCell, aBareCellReadsAsWithBlanksAroundIt)
                            "0,05", "-0,0", "12345678901234567890", "1.2345678901234567890", "999999999999999.99",
                            "922337203685477.5807", "922337203685477.5808", "-922337203685477.5808", "1-2",
                            "1,234.50", "1.234,50", "-1,234.5", "40000", "123456789012345678", "-123456789012345678",
-                           "1234567890123456789", "9999999999999999999", "-9223372036854775808", "00000000000000000001"};
+                           "1234567890123456789", "9999999999999999999", "-9223372036854775808",
+                           "00000000000000000001", "0.1", "2.675", "1,005", "0.125", "-0,3", "999999999999999",
+                           "922337203685477", "92233720368547.75", "0.000000000000001"};
     for (const char *bare : cells) {
         SCOPED_TRACE(bare);
         const QString cell = QString::fromLatin1(bare);
@@ -143,6 +153,57 @@ TEST(StoredCell, aBareCellReadsAsWithBlanksAroundIt)
         EXPECT_EQ(StoredCell::quantity(cell), StoredCell::quantity(padded));
         EXPECT_EQ(StoredCell::discountKind(cell), StoredCell::discountKind(padded));
     }
+}
+
+// The shapes the papers' short ways take a cell by (the SQL functions of the work table, the
+// dashboard) say exactly what the reading gives: a whole number is the quantity and the kind it
+// reads as, a text in the program's own form reads as itself, a plain number keeps its digits.
+TEST(StoredCell, aCellOfAShortWaysShapeReadsAsTheShapeSays)
+{
+    std::vector<QString> cells;
+    for (const char *cell :
+         {"0", "-0", "7", "007", "-12", "40000", "12.5", "-2.5", "0.05", "1.50", "05", "1.", ".5", "-.5", "1,5", "-",
+          "1-", "--1", "1e3", " 2", "2 ", "", "999999999999999", "-999999999999999", "922337203685477",
+          "922337203685478", "-922337203685477", "9999999999999999", "123456789012345678", "1234567890123456789",
+          "9223372036854775807", "99999999999999999999", "922337203685477.5807", "922337203685477.58",
+          "0.000000000000000001", "12345678901234567.8"})
+        cells.push_back(QString::fromLatin1(cell));
+    quint64 seed = 69;
+    for (int i = 0; i < 2000; ++i) {  // digits of every length, a point anywhere, a sign or not
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        QString text = QString::number(seed % 10000000000000000000ULL).right(1 + i % 21);
+        if (const int point = (i / 21) % (text.size() + 1); point > 0 && point < text.size())
+            text.insert(point, u'.');
+        cells.push_back(i % 3 == 0 ? u'-' + text : text);
+    }
+    const StoredCell::LinePlace place{QStringLiteral("69"), QStringLiteral("1001")};
+    int shaped = 0;
+    for (const QString &cell : cells) {
+        SCOPED_TRACE(cell.toStdString());
+        const QByteArray bytes = cell.toLatin1();
+        EXPECT_EQ(StoredCell::wholeNumber(cell), StoredCell::wholeNumber(QByteArrayView(bytes)));
+        EXPECT_EQ(StoredCell::isOwnForm(cell), StoredCell::isOwnForm(QByteArrayView(bytes)));
+        EXPECT_EQ(StoredCell::isPlainNumber(cell), StoredCell::isPlainNumber(QByteArrayView(bytes)));
+        if (const std::optional<qint64> whole = StoredCell::wholeNumber(cell)) {
+            EXPECT_EQ(StoredCell::lineCellText(cell, LineCell::Quantity, place), QString::number(*whole));
+            EXPECT_EQ(StoredCell::lineCellText(cell, LineCell::DiscountKind, place), QString::number(*whole));
+            EXPECT_FALSE(StoredCell::isNoNumber(cell, LineCell::Quantity));
+            ++shaped;
+        }
+        if (StoredCell::isOwnForm(cell)) {
+            EXPECT_EQ(StoredCell::lineCellText(cell, LineCell::DiscountAmount, place), cell);
+            const std::optional<basic::Rate> read = StoredCell::number(cell);
+            EXPECT_EQ(read ? read->toString() : QString(), cell);
+            ++shaped;
+        }
+        if (StoredCell::isPlainNumber(cell)) {
+            const QString english = QString(cell).replace(u',', u'.');
+            const QString french = QString(cell).replace(u'.', u',');
+            EXPECT_EQ(StoredCell::numberText(cell, basic::Language::English), english);
+            EXPECT_EQ(StoredCell::numberText(cell, basic::Language::French), french);
+        }
+    }
+    EXPECT_GT(shaped, 1000);
 }
 
 // A stored setting (a goal, a charge) read back: blank is none; "1,234" is 1.234 here as in every
@@ -162,6 +223,7 @@ TEST(StoredCell, storedSettingsReadInEitherForm)
         {"1000", "1000"},
         {"", ""},
         {"abc", ""},
+        {"1e16", ""},  // beyond what money holds
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored);
@@ -190,6 +252,8 @@ TEST(StoredCell, numberTextIsWhatEveryReaderOfTheLanguageReads)
         {" 2 ", " 2 ", " 2 "},
         {"", "", ""},
         {"7x", "7x", "7x"},  // no number: no reader reads one
+        {"1e16", "1e16", "1e16"},  // beyond what money holds: no number either
+        {"9999999999999999.99", "9999999999999999.99", "9999999999999999,99"},
     };
     for (const Case &c : cases) {
         const QString stored = QString::fromUtf8(c.stored);

@@ -343,43 +343,55 @@ TEST_F(BackOrder, aLineMovesWithItsWholeQuantityOrNotAtAll)
 
 // The open order's line stored in another shape holds what the item screen shows of it, its whole
 // units: moving that quantity is moving the whole line, and a refusal names that quantity. A line of
-// no unit or fewer ("-0", "7x", "-5") moves nothing: it is refused, nothing written.
+// no unit or fewer ("-0", "7x", "-5") moves nothing, and neither does one of more units than a line
+// may hold ("40000"): each is refused with its own outcome whatever quantity is asked, nothing
+// written.
 TEST_F(BackOrder, aLineStoredInAnotherShapeMovesWholeOrIsRefused)
 {
     std::vector<StoredShape> shapes(std::begin(StoredShapes), std::end(StoredShapes));
     shapes.push_back({"-5", "-5", -5, false});  // a credit's quantity on a billed line
+    shapes.push_back({"40000", "40000", 40000, false});  // more than a line holds
+    shapes.push_back({"32767", "32767", 32767, false});  // the most a line holds
     for (const StoredShape &shape : shapes) {
         SCOPED_TRACE(shape.stored);
         exec("DELETE FROM order_item");
         exec("DELETE FROM orders WHERE order_no > 100");
         addLine({.order = 100, .product = 50, .quantity = 2});
         exec("UPDATE order_item SET item_quantity = ? WHERE order_no = 100", {QString::fromUtf8(shape.stored)});
+        BackOrderOutcome unitsRefused = BackOrderOutcome::None;
+        if (shape.units <= 0)
+            unitsRefused = BackOrderOutcome::NoUnits;
+        else if (shape.units > LargestLineQuantity)
+            unitsRefused = BackOrderOutcome::BeyondLargestQuantity;
         const QString before = snapshot();
         BackOrderRequest more = request();
         more.line.Qty = shape.units + 1;
         const AccessResult<BackOrderResult> refused = backOrder(more);
-        EXPECT_EQ(refused.value.outcome, BackOrderOutcome::QuantityDiffers);
+        EXPECT_EQ(refused.value.outcome,
+                  unitsRefused == BackOrderOutcome::None ? BackOrderOutcome::QuantityDiffers : unitsRefused);
         EXPECT_EQ(refused.value.lineQuantity, shape.units);
         EXPECT_EQ(snapshot(), before);
         BackOrderRequest whole = request();
         whole.line.Qty = shape.units;
         const AccessResult<BackOrderResult> moved = backOrder(whole);
         EXPECT_EQ(moved.status, AccessStatus::Done);
-        if (shape.units > 0) {
+        if (unitsRefused == BackOrderOutcome::None) {
             EXPECT_EQ(moved.value.outcome, BackOrderOutcome::Created);
             EXPECT_EQ(linesOf(moved.value.orderNo.toLongLong()), QStringLiteral("50x%1").arg(shape.units));
         } else {
-            EXPECT_EQ(moved.value.outcome, BackOrderOutcome::NoUnits);
+            EXPECT_EQ(moved.value.outcome, unitsRefused);
             EXPECT_EQ(moved.value.lineQuantity, shape.units);
             EXPECT_EQ(snapshot(), before);
         }
     }
-    // A product the open order has no line of moves only a unit or more.
+    // A product the open order has no line of moves only a unit or more, as many as a line holds.
     const QString before = snapshot();
-    for (const qint64 typed : {0, -3}) {
+    for (const qint64 typed : {0, -3, 40000}) {
         BackOrderRequest unlisted = request(60);
         unlisted.line.Qty = typed;
-        EXPECT_EQ(backOrder(unlisted).value.outcome, BackOrderOutcome::NoUnits) << typed;
+        EXPECT_EQ(backOrder(unlisted).value.outcome,
+                  typed > 0 ? BackOrderOutcome::BeyondLargestQuantity : BackOrderOutcome::NoUnits)
+            << typed;
     }
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(errorBoxes(), 0);

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "OrderTestBase.h"
+#include "app/common/StoredCell.h"
 #include "app/data/DataAccessLayer.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/InvoiceWorkTable.h"
 #include "app/data/ReportObject.h"
 #include "platform/basic/Dates.h"
 #include "platform/db/Statement.h"
+#include "tests/support/StoredShapes.h"
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -405,6 +408,41 @@ TEST_F(ReportBuilders, customerHistoryListsEveryOrderOfTheNamedCustomer)
     ASSERT_EQ(DataAccessLayer().dbCustomerHistReport(header), AccessStatus::Done);
     EXPECT_EQ(header.Customer_Phone, QString());
     EXPECT_EQ(cell("product_price", 6, 4), QStringLiteral("0.00"));  // Null price
+}
+
+// A price, rate or charge stored in any shape goes into the customer history as every reader reads
+// it, in the program's own form whatever the working language ("." decimal, no grouping), the
+// blank rate as 0; one that is no number (or beyond what money holds) reads as none there too.
+TEST_F(ReportBuilders, customerHistoryWritesNumbersAsEveryReaderReadsThem)
+{
+    for (const char *language : {"english", "french"}) {
+        setLanguage(QString::fromLatin1(language));
+        for (const StoredShape &shape : StoredShapes) {
+            SCOPED_TRACE(std::string(shape.stored) + " in " + language);
+            const QString stored = QString::fromUtf8(shape.stored);
+            exec("UPDATE order_item SET item_price = ?, tax1_rate = ? WHERE order_no = 5 AND item_quantity = 3",
+                 {stored, stored});
+            exec("UPDATE orders SET order_processing_charge = ?, order_tax2 = ? WHERE order_no = 5",
+                 {stored, stored});
+            ReportObject header;
+            header.Customer_File_By = Heureux;
+            ASSERT_EQ(DataAccessLayer().dbCustomerHistReport(header), AccessStatus::Done);
+            for (const char *column : {"product_price", "order_processing_charge", "tax1_rate", "order_tax2"}) {
+                SCOPED_TRACE(column);
+                const QString written = cell(column, 5, 3);
+                const bool rate = std::string_view(column).find("tax") != std::string_view::npos;
+                if (shape.number) {
+                    EXPECT_EQ(StoredCell::number(written), StoredCell::number(QString::fromLatin1(shape.number)));
+                    EXPECT_TRUE(StoredCell::isPlainNumber(written.trimmed()) && !written.contains(u','))
+                        << written.toStdString();
+                } else if (rate && stored.trimmed().isEmpty()) {
+                    EXPECT_EQ(written, QStringLiteral("0"));
+                } else {
+                    EXPECT_EQ(StoredCell::number(written), std::nullopt) << written.toStdString();
+                }
+            }
+        }
+    }
 }
 
 TEST_F(ReportBuilders, productHistoryListsTheNumberInEveryCampaign)

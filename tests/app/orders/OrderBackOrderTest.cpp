@@ -455,22 +455,29 @@ TEST_F(OrderBackOrderTest, aBackOrderMovesTheLinesWholeQuantityOrNothing)
 TEST_F(OrderBackOrderTest, aLineOfNoUnitIsNotMoved)
 {
     // Stored by something else, order 10's line of product 101 reads 0 units: a back order would
-    // put a line of nothing on the next campaign's order.
+    // put a line of nothing on the next campaign's order. So it says, whatever quantity is typed:
+    // moving the line with its quantity of 0 would be refused in turn.
     struct Case {
         const char *language;
         const char *stored;
+        const char *typed;  // nullptr: the quantity shown
         const char *message;
     };
+    const char *const english =
+        "A back order moves a quantity of at least 1; this line holds 0. Change the line's quantity with the "
+        "Update action first. Nothing was changed.";
+    const char *const french =
+        "Une mise en attente déplace une quantité d'au moins 1 ; cette ligne en contient 0. Modifiez d'abord la "
+        "quantité de la ligne avec l'action Mettre à jour. Rien n'a été modifié.";
     const Case cases[] = {
-        {"english", "7x",
-         "A back order moves a quantity of at least 1; this line holds 0. Change the line's quantity with the Update "
-         "action first. Nothing was changed."},
-        {"french", "-0",
-         "Une mise en attente déplace une quantité d'au moins 1 ; cette ligne en contient 0. Modifiez d'abord la "
-         "quantité de la ligne avec l'action Mettre à jour. Rien n'a été modifié."},
+        {"english", "7x", nullptr, english},
+        {"french", "-0", nullptr, french},
+        {"english", "0", "3", english},
+        {"french", "7x", "2", french},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.language);
+        SCOPED_TRACE(std::string(c.language) + " " + c.stored
+                     + (c.typed ? std::string(" typed ") + c.typed : std::string()));
         setLanguage(c.language);
         ui.clear();
         OrderFixture::exec("UPDATE order_item SET item_quantity = ? WHERE order_no = 10 AND product_key = 101",
@@ -482,6 +489,8 @@ TEST_F(OrderBackOrderTest, aLineOfNoUnitIsNotMoved)
         thenOnModal(
             [&](QDialog &item) {
                 QLineEdit &qty = box(item, "txtQty");
+                if (c.typed)
+                    qty.setText(QLatin1String(c.typed));
                 option(item, "optShort").setChecked(true);
                 button(item, "cmdOK").click();
                 ASSERT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
@@ -495,6 +504,38 @@ TEST_F(OrderBackOrderTest, aLineOfNoUnitIsNotMoved)
         button(screen, "cmdEditProduct").click();
         flush();
         EXPECT_TRUE(refused);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_F(OrderBackOrderTest, aLineBeyondTheLargestQuantityIsNotMoved)
+{
+    // Stored by something else, order 10's line of product 101 holds more units than a line may: a
+    // back order would make a line on the next campaign's order that the item screen never saves.
+    struct Case {
+        const char *language;
+        qint64 asked;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"english", 40000,
+         "A back order moves a line of at most 32,767 units; this line holds 40000. Change the line's quantity "
+         "with the Update action first. Nothing was changed."},
+        {"french", 32767,
+         "Une mise en attente déplace une ligne d'au plus 32 767 unités ; cette ligne en contient 40000. Modifiez "
+         "d'abord la quantité de la ligne avec l'action Mettre à jour. Rien n'a été modifié."},
+    };
+    OrderFixture::exec("UPDATE order_item SET item_quantity = 40000 WHERE order_no = 10 AND product_key = 101");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(c.language);
+        ui.clear();
+        showOrder(10);
+        const QString before = snapshot();
+        OrderItemObject line = soapLine();
+        line.Qty = c.asked;
+        EXPECT_EQ(orders::mShortProduct(line), BackOrderOutcome::BeyondLargestQuantity);
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(snapshot(), before);
     }
 }

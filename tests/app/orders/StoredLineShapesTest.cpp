@@ -5,6 +5,8 @@
 #include "OrderScreenTest.h"
 
 #include "app/common/StoredCell.h"
+#include "app/common/TextFunctions.h"
+#include "platform/basic/Rate.h"
 #include "tests/support/StoredShapes.h"
 
 #include <QComboBox>
@@ -47,7 +49,8 @@ db::Params lineCells(Cell cell, const QString &stored)
 // it is billed so) or more than the line. Refused, nothing changes either.
 bool refusedPerItem(const char *shape)
 {
-    for (const char *refused : {"1,234", "12.5", "1e3", "1 234,50", "1 234.50", "1\u00a0234"}) {
+    for (const char *refused : {"1,234", "12.5", "1e3", "1 234,50", "1 234.50", "1\u00a0234", "12.345", "0.125",
+                                "12.505"}) {
         if (std::string_view(refused) == shape)
             return true;
     }
@@ -103,16 +106,20 @@ TEST_F(StoredLineShapes, modifyItemAndOkWithNothingTypedChangesNoAmount)
     }
 }
 
-// The line's price or one of its rates stored in any shape: the item screen's box shows the number
-// billed, with every decimal; Modify item and OK with nothing typed change no amount of the order
-// (a box OK cannot take, as a price finer than cents or a rate above 100, is refused with its own
-// message, and nothing changes either).
+// The line's price or one of its rates stored in any shape: the item screen's box (and the grid's
+// price) shows the number billed, with every decimal, as the working language writes it; a cell
+// that is no number (or beyond what money holds, which bills nothing) shows as stored, never as an
+// amount. Modify item and OK with nothing typed change no amount of the order (a box OK cannot
+// take, as a price finer than cents or a rate above 100, is refused with its own message, and
+// nothing changes either).
 TEST_F(StoredLineShapes, aPriceOrRateInAnyShapeShowsWhatIsBilledAndOkChangesNoAmount)
 {
     const char *const cells[] = {"item_price", "tax1_rate", "tax2_rate"};
     const char *const boxes[] = {"txtPrice", "txtGST", "txtPST"};
     for (const char *language : {"english", "french"}) {
         setLanguage(language);
+        const basic::Language working =
+            std::string_view(language) == "english" ? basic::Language::English : basic::Language::French;
         for (const StoredShape &shape : StoredShapes) {
             for (int cell = 0; cell < 3; ++cell) {
                 SCOPED_TRACE(std::string(cells[cell]) + " \"" + shape.stored + "\" in " + language);
@@ -127,6 +134,7 @@ TEST_F(StoredLineShapes, aPriceOrRateInAnyShapeShowsWhatIsBilledAndOkChangesNoAm
                                          box(screen, "txtTax1Total").text(), box(screen, "txtTax2Total").text(),
                                          box(screen, "txtGrandAdj").text()};
                 grid(screen, "gridItems").setRow(1);  // product 101
+                const QString gridPrice = grid(screen, "gridItems").textMatrix(1, 6);
                 QString shown;
                 bool refused = false;
                 thenOnModal(
@@ -141,8 +149,18 @@ TEST_F(StoredLineShapes, aPriceOrRateInAnyShapeShowsWhatIsBilledAndOkChangesNoAm
                 button(screen, "cmdEditProduct").click();
                 flush();
                 if (shape.number) {
-                    EXPECT_EQ(StoredCell::number(shown), StoredCell::number(QString::fromLatin1(shape.number)))
+                    // Read by the working language's own rules, as a box is typed: "1,5" is no such
+                    // number in English, nor "1 234,50", and a box never holds an exponent.
+                    EXPECT_EQ(basic::Rate::tryRead(shown, working),
+                              StoredCell::number(QString::fromLatin1(shape.number)))
                         << shown.toStdString();
+                    EXPECT_FALSE(shown.contains(u'e', Qt::CaseInsensitive)) << shown.toStdString();
+                } else {
+                    EXPECT_EQ(shown.trimmed(), LocalizeDecimalSeparator(QString::fromUtf8(shape.stored).trimmed(),
+                                                                        QString::fromLatin1(language)));
+                }
+                if (cell == 0) {
+                    EXPECT_EQ(gridPrice.trimmed(), shown.trimmed()) << "the grid's price";
                 }
                 // A refusal is the box's own message, never a technical error box.
                 EXPECT_EQ(messages().size(), refused ? 1 : 0) << messages().join(u'\n').toStdString();

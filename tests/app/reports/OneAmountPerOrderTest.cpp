@@ -391,6 +391,8 @@ struct ScreenLine {
     QString itemTax1;
     QString itemTax2;
     QString charge;        // the order screen's processing charge
+    QString orderTax1;     // the order screen's rates
+    QString orderTax2;
 };
 
 ScreenLine screenLine()
@@ -415,8 +417,12 @@ ScreenLine screenLine()
         if (const auto *box = item.findChild<QLineEdit *>(QLatin1String(name)))
             *text = box->text();
     }
-    if (const auto *box = order.findChild<QLineEdit *>(QStringLiteral("txtProcessingCharge")))
-        shown.charge = box->text();
+    const std::pair<const char *, QString *> orderBoxes[] = {
+        {"txtProcessingCharge", &shown.charge}, {"txtTax1", &shown.orderTax1}, {"txtTax2", &shown.orderTax2}};
+    for (const auto &[name, text] : orderBoxes) {
+        if (const auto *box = order.findChild<QLineEdit *>(QLatin1String(name)))
+            *text = box->text();
+    }
     return shown;
 }
 
@@ -425,6 +431,19 @@ QString invoiceQuantity(const QString &page)
 {
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Product 1001 +(\\S*)")).match(page);
     return m.hasMatch() ? m.captured(1) : QStringLiteral("(no line)");
+}
+
+/// The amounts printed on an invoice's line of product 1001: each, total, adjusted.
+std::vector<std::optional<Money>> invoiceLineAmounts(const QString &page, bool french)
+{
+    std::vector<std::optional<Money>> amounts;
+    for (const QString &line : page.split(QLatin1Char('\n'))) {
+        if (!line.contains(QStringLiteral("Product 1001")))
+            continue;
+        for (const QRegularExpressionMatch &m : moneyPattern().globalMatch(line))
+            amounts.push_back(printedAmount(m.captured(0), french));
+    }
+    return amounts;
 }
 
 /// The quantity the purchase order left in the work table lists for product 001001.
@@ -457,7 +476,8 @@ TEST_F(OneAmountPerOrder, everyStoredShapeReadsTheSameOnEveryPaperAndScreen)
         // The purchase order's count of product 1001 without order 58's line.
         setLine(QStringLiteral("0"), "10.00", 3, QString());
         const QString po = dir.filePath(QStringLiteral("po.pdf"));
-        ASSERT_EQ(reports::PurchaseOrderPrintRun({InvoiceOutput::Pdf, po, {}, {}}).print(campaign), InvoiceRunResult::Printed);
+        ASSERT_EQ(reports::PurchaseOrderPrintRun({InvoiceOutput::Pdf, po, {}, {}}).print(campaign),
+                  InvoiceRunResult::Printed);
         const qint64 othersOrdered = purchaseOrderQuantity().toLongLong();
         for (const StoredShape &shape : StoredShapes) {
             const QString stored = QString::fromUtf8(shape.stored);
@@ -525,54 +545,106 @@ TEST_F(OneAmountPerOrder, everyStoredShapeReadsTheSameOnEveryPaperAndScreen)
 
 namespace {
 
-// The same table over a line's price and rates and the order's processing charge: the invoice, the
-// delivery report, the dashboard, the order screen's totals and boxes, the item screen's boxes and
-// the merge of moved lines read each shape as the number it is, in English and in French; a cell
-// that is no number reads 0 everywhere.
+// The same table over a line's price and rates and the order's processing charge and rates: the
+// invoice, the delivery report, the dashboard, the order screen's totals and boxes, the item
+// screen's boxes and the merge of moved lines read each shape as the number it is, in English and
+// in French; a cell that is no number, or whose amount money cannot hold, reads 0 everywhere.
 TEST_F(OneAmountPerOrder, everyStoredShapeOfAPriceRateOrChargeReadsTheSameEverywhere)
 {
-    enum Cell { Price, Tax1, Tax2, Charge };
-    const char *const names[] = {"price", "tax 1 rate", "tax 2 rate", "processing charge"};
+    enum Cell { Price, Tax1, Tax2, Charge, OrderTax1, OrderTax2 };
+    const char *const names[] = {"price", "tax 1 rate", "tax 2 rate", "processing charge", "order's tax 1 rate",
+                                 "order's tax 2 rate"};
     exec("update orders set order_tax2_enabled = 'y' where order_no = 58");  // both rates count
     const auto setCells = [](Cell cell, const QString &value) {
         exec("update order_item set item_quantity = '3', item_price = '10.00', discount_type_id = 3, "
              "item_discount_amt = '', tax1_rate = '5', tax2_rate = '7.5' where order_no = 58");
-        exec("update orders set order_processing_charge = '2.00' where order_no = 58");
+        exec("update orders set order_processing_charge = '2.00', order_tax1 = '5', order_tax2 = '7.5' "
+             "where order_no = 58");
         const char *const statements[] = {
             "update order_item set item_price = ? where order_no = 58",
             "update order_item set tax1_rate = ? where order_no = 58",
             "update order_item set tax2_rate = ? where order_no = 58",
             "update orders set order_processing_charge = ? where order_no = 58",
+            "update orders set order_tax1 = ? where order_no = 58",
+            "update orders set order_tax2 = ? where order_no = 58",
         };
         exec(statements[cell], {value});
     };
     const QString campaign = QStringLiteral("2005-01");
+    const QString po = dir.filePath(QStringLiteral("po.pdf"));
     for (const bool french : {false, true}) {
         if (orders::isOrderDetailLoaded())
             orders::orderDetail().unloadAfterDelete();  // its boxes were shown in the other language
         setLanguage(french ? QStringLiteral("french") : QStringLiteral("english"));
         const basic::Language language = french ? basic::Language::French : basic::Language::English;
         const QString totalLabel = QString::fromUtf8(french ? "Total :" : "Total:");
+        // The purchase order's count of product 1001 without order 58's 3 units.
+        setCells(Price, QStringLiteral("10.00"));
+        ASSERT_EQ(reports::PurchaseOrderPrintRun({InvoiceOutput::Pdf, po, {}, {}}).print(campaign),
+                  InvoiceRunResult::Printed);
+        const qint64 othersOrdered = purchaseOrderQuantity().toLongLong() - 3;
         for (const StoredShape &shape : StoredShapes) {
             const QString stored = QString::fromUtf8(shape.stored);
             const QString number = shape.number ? QString::fromLatin1(shape.number) : QStringLiteral("0");
-            for (const Cell cell : {Price, Tax1, Tax2, Charge}) {
+            for (const Cell cell : {Price, Tax1, Tax2, Charge, OrderTax1, OrderTax2}) {
                 SCOPED_TRACE(std::string(names[cell]) + " \"" + shape.stored + (french ? "\" (French)" : "\""));
                 setCells(cell, number);
                 const std::optional<Money> expected = screenTotal(58, "txtGrandAdj", french);
                 const Money cleanActuals = shell::CalculateCampaignActuals(campaign, language).total;
+                // Order 55 has a charge and no line: the delivery report lists it only when its charge
+                // reads as an amount.
+                std::optional<Money> chargeOnly = Money::parse(u"3.45");  // as the fixture holds it
+                if (cell == Charge) {
+                    exec("update orders set order_processing_charge = ? where order_no = 55", {number});
+                    chargeOnly = screenTotal(55, "txtGrandAdj", french);
+                    exec("update orders set order_processing_charge = ? where order_no = 55", {stored});
+                }
                 setCells(cell, stored);
                 const QString page = invoice(58);
                 EXPECT_EQ(amountAfter(page, totalLabel, french), expected) << page.toStdString();
-                EXPECT_EQ(reportAmount(deliveryReport(), QStringLiteral("Shape58, Ann"), french), expected);
+                // The invoice prints the price and the charge it bills, and adds up: the line's price
+                // times its 3 units is its total, the sub total and the taxes the total.
+                const auto label = [french](const char *english, const char *frenchLabel) {
+                    return QString::fromUtf8(french ? frenchLabel : english);
+                };
+                const std::vector<std::optional<Money>> line = invoiceLineAmounts(page, french);
+                ASSERT_EQ(line.size(), 3U) << page.toStdString();
+                EXPECT_EQ((line[0].value() * 3).roundedToCents(basic::Rounding::HalfAwayFromZero), line[1])
+                    << page.toStdString();
+                const std::optional<Money> subTotal =
+                    amountAfter(page, label("Sub total:", "Sous-total :"), french);
+                const std::optional<Money> tax1 = amountAfter(page, label("GST:", "GST :"), french);
+                const std::optional<Money> tax2 = amountAfter(page, label("PST:", "PST :"), french);
+                ASSERT_TRUE(subTotal && tax1 && tax2) << page.toStdString();
+                EXPECT_EQ(*subTotal + *tax1 + *tax2, expected) << page.toStdString();
+                const QString report = deliveryReport();
+                EXPECT_EQ(reportAmount(report, QStringLiteral("Shape58, Ann"), french), expected);
+                EXPECT_EQ(reportAmount(report, QStringLiteral("Shape55, Ann"), french),
+                          chargeOnly && !chargeOnly->isZero() ? chargeOnly : std::nullopt)
+                    << report.toStdString();
+                exec("update orders set order_processing_charge = '3.00' where order_no = 55");
                 EXPECT_EQ(shell::CalculateCampaignActuals(campaign, language).total, cleanActuals);
                 EXPECT_EQ(screenTotal(58, "txtGrandAdj", french), expected);
                 const ScreenLine shown = screenLine();
-                const QString box[] = {shown.itemPrice, shown.itemTax1, shown.itemTax2, shown.charge};
+                EXPECT_EQ(amountAfter(page, label("Processing charge:", "Frais de traitement :"), french),
+                          StoredCell::money(shown.charge).value_or(Money()));
+                EXPECT_EQ(line[0], StoredCell::money(shown.itemPrice).value_or(Money()));
+                const QString box[] = {shown.itemPrice, shown.itemTax1, shown.itemTax2, shown.charge,
+                                       shown.orderTax1, shown.orderTax2};
                 if (shape.number) {
                     EXPECT_EQ(StoredCell::number(box[cell]), StoredCell::number(number)) << box[cell].toStdString();
                 }
-                if (cell != Charge) {
+                if (cell == Price) {
+                    // On a credit line: the supplier is asked for no credited unit, and for the units
+                    // of a credit whose price reads as none.
+                    exec("update order_item set item_credit_flag = 'y' where order_no = 58");
+                    EXPECT_EQ(reports::PurchaseOrderPrintRun({InvoiceOutput::Pdf, po, {}, {}}).print(campaign),
+                              InvoiceRunResult::Printed);
+                    const bool credited = *Money::parse(number) > Money();
+                    EXPECT_EQ(purchaseOrderQuantity(), QString::number(othersOrdered + (credited ? 0 : 3)));
+                    exec("update order_item set item_credit_flag = 'n' where order_no = 58");
+                }
+                if (cell == Price || cell == Tax1 || cell == Tax2) {
                     LineTerms held{QStringLiteral("10.00"), QStringLiteral("3"), QStringLiteral("3"), {},
                                    QStringLiteral("5"), QStringLiteral("7.5"), QStringLiteral("n")};
                     QString LineTerms::*const term[] = {&LineTerms::price, &LineTerms::tax1Rate, &LineTerms::tax2Rate};
