@@ -113,8 +113,26 @@ protected:
         return error;
     }
 
+    /// On a database of its own: a connection opened on it, a writer started that stops at
+    /// `point`; `work` runs with the connection on a thread of its own while the writer is killed,
+    /// and must end without an error; then `check` runs with the connection and the file's path.
+    template <typename Work, typename Check>
+    void behindAWriterKilledAt(const KillPoint &point, Work work, Check check)
+    {
+        const QString file = dir.filePath(QStringLiteral("%1-%2.mdb").arg(QLatin1String(point.mode)).arg(++m_databases));
+        makeDatabase(file);
+        Connection connection(file, WriterTestKey);
+        QProcess writer;
+        startWriter(writer, point, file);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(whileTheWriterIsKilled(writer, [&] { work(connection); }), "");
+        check(connection, file);
+    }
+
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("orders.mdb"));
+    int m_databases = 0;
 };
 
 } // namespace
@@ -123,21 +141,17 @@ TEST_F(BehindAnotherProgram, aReadThatWaitedForAWriterKilledMidWaySeesOnlyCommit
 {
     for (const KillPoint &point : KillPoints) {
         SCOPED_TRACE(point.mode);
-        const QString file = dir.filePath(QStringLiteral("read-%1.mdb").arg(QLatin1String(point.mode)));
-        makeDatabase(file);
-        Connection reading(file, WriterTestKey);
-        QProcess writer;
-        startWriter(writer, point, file);
-        if (HasFatalFailure())
-            return;
         QString sum;
-        EXPECT_EQ(whileTheWriterIsKilled(writer, [&] {
-                      sum = reading.query("SELECT sum(seq) AS s FROM t").text(QStringLiteral("s"));
-                  }),
-                  "");
-        EXPECT_EQ(sum.toStdString(), CommittedSum.toStdString()) << "the dead writer's changes were read";
-        EXPECT_EQ(reading.integrityProblems(5), QStringList());
-        EXPECT_FALSE(QFile::exists(file + QStringLiteral("-journal"))) << "the dead writer's journal was not rolled back";
+        behindAWriterKilledAt(
+            point, [&](Connection &reading) {
+                sum = reading.query("SELECT sum(seq) AS s FROM t").text(QStringLiteral("s"));
+            },
+            [&](Connection &reading, const QString &file) {
+                EXPECT_EQ(sum.toStdString(), CommittedSum.toStdString()) << "the dead writer's changes were read";
+                EXPECT_EQ(reading.integrityProblems(5), QStringList());
+                EXPECT_FALSE(QFile::exists(file + QStringLiteral("-journal")))
+                    << "the dead writer's journal was not rolled back";
+            });
     }
 }
 
@@ -145,22 +159,18 @@ TEST_F(BehindAnotherProgram, aSaveThatWaitedForAWriterKilledMidWayIsStored)
 {
     for (const KillPoint &point : KillPoints) {
         SCOPED_TRACE(point.mode);
-        const QString file = dir.filePath(QStringLiteral("save-%1.mdb").arg(QLatin1String(point.mode)));
-        makeDatabase(file);
-        Connection saving(file, WriterTestKey);
-        QProcess writer;
-        startWriter(writer, point, file);
-        if (HasFatalFailure())
-            return;
-        EXPECT_EQ(whileTheWriterIsKilled(writer, [&] {
-                      db::Transaction tx(saving);
-                      saving.execute("UPDATE t SET seq = seq + 1 WHERE id = 1");
-                      tx.commit();
-                  }),
-                  "");
-        EXPECT_EQ(saving.query("SELECT sum(seq) AS s FROM t").text(QStringLiteral("s")).toStdString(),
-                  std::to_string(CommittedSum.toLongLong() + 1));
-        EXPECT_EQ(saving.integrityProblems(5), QStringList());
+        behindAWriterKilledAt(
+            point,
+            [](Connection &saving) {
+                db::Transaction tx(saving);
+                saving.execute("UPDATE t SET seq = seq + 1 WHERE id = 1");
+                tx.commit();
+            },
+            [](Connection &saving, const QString &) {
+                EXPECT_EQ(saving.query("SELECT sum(seq) AS s FROM t").text(QStringLiteral("s")).toStdString(),
+                          std::to_string(CommittedSum.toLongLong() + 1));
+                EXPECT_EQ(saving.integrityProblems(5), QStringList());
+            });
     }
 }
 
