@@ -48,6 +48,18 @@ protected:
         }
     }
 
+    /// Ends a modal dialog other than `item` that came up over the screens (a question, a message),
+    /// named in `asked`; false when there is none.
+    static bool closedAStrayModal(const QWidget *item, QStringList &asked)
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == item || !modal->isActiveWindow())
+            return false;
+        asked << modal->objectName();
+        static_cast<QDialog *>(modal)->done(QDialog::Rejected);
+        return true;
+    }
+
     /// Waits until `done` holds; false after WaitMs, every modal dialog then ended.
     static bool waitFor(const std::function<bool()> &done)
     {
@@ -153,12 +165,9 @@ TEST_F(KeysDuringACommandXTest, escOrAltF4PressedWhileOkRunsClosesNoScreenAfterw
         QTimer steps;
         steps.setInterval(5);
         QObject::connect(&steps, &QTimer::timeout, &steps, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (modal && modal != item && modal->isActiveWindow()) {
-                asked << modal->objectName();
-                static_cast<QDialog *>(modal)->done(QDialog::Rejected);
+            if (closedAStrayModal(item, asked))
                 return;
-            }
+            const QWidget *modal = QApplication::activeModalWidget();
             if (okClicked) {
                 if (finished || !pressed || !stored() || (c.modify && modal))
                     return;
@@ -241,12 +250,9 @@ TEST_F(KeysDuringACommandXTest, escOrAltF4RightAfterOkClosedTheItemScreenLeavesT
         QTimer steps;
         steps.setInterval(5);
         QObject::connect(&steps, &QTimer::timeout, &steps, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (modal && modal != item && modal->isActiveWindow()) {
-                asked << modal->objectName();
-                static_cast<QDialog *>(modal)->done(QDialog::Rejected);
+            if (closedAStrayModal(item, asked))
                 return;
-            }
+            const QWidget *modal = QApplication::activeModalWidget();
             if (!okClicked) {
                 if (!item || modal != item || !item->isActiveWindow()
                     || QApplication::focusWidget() != &box(*item, "txtQty"))

@@ -55,6 +55,13 @@ protected:
         return screen;
     }
 
+    /// The lines of order 11 as "key@price credit-flag".
+    static QString linesOf11()
+    {
+        return OrderFixture::texts("SELECT product_key || '@' || printf('%g', item_price) || ' ' || "
+                                   "item_credit_flag AS t FROM order_item WHERE order_no = 11");
+    }
+
     /// Ends the order screen without a question, whatever the test left open.
     static void leave()
     {
@@ -693,10 +700,6 @@ TEST_F(OrderScreenXTest, aProductNumberRetypedThenOkClickedShowsThatProductAndTh
         orders::OrderDetail &screen = open(11);
         QDialog *item = &orders::orderItemDetail();
         QLineEdit &number = box(*item, "txtProductId");
-        const auto lines = [] {
-            return OrderFixture::texts("SELECT product_key || '@' || printf('%g', item_price) || ' ' || "
-                                       "item_credit_flag AS t FROM order_item WHERE order_no = 11");
-        };
         QString afterFirstOk;
         QString storedAfterFirstOk = QStringLiteral("?");
         bool done = false;
@@ -719,13 +722,13 @@ TEST_F(OrderScreenXTest, aProductNumberRetypedThenOkClickedShowsThatProductAndTh
                                                 afterFirstOk = box(*item, "txtProduct").text() + u' '
                                                                + box(*item, "txtPrice").text() + u' '
                                                                + box(*item, "txtPage").text();
-                                                storedAfterFirstOk = lines();
+                                                storedAfterFirstOk = linesOf11();
                                                 input.click(button(*item, "cmdOK"));
                                                 // Esc once OK's command has ended: a key pressed while
                                                 // it runs is dropped.
                                                 when("the line stored",
                                                      [&] {
-                                                         return !lines().isEmpty()
+                                                         return !linesOf11().isEmpty()
                                                                 && !ui::LeaveChecks::commandRuns(*item);
                                                      },
                                                      [&] {
@@ -742,7 +745,7 @@ TEST_F(OrderScreenXTest, aProductNumberRetypedThenOkClickedShowsThatProductAndTh
         EXPECT_TRUE(waitFor([&] { return done && !QApplication::activeModalWidget(); }));
         EXPECT_EQ(storedAfterFirstOk, u"");
         EXPECT_EQ(afterFirstOk, QString::fromUtf8(c.shown));
-        EXPECT_EQ(lines(), c.action == std::string("optAdd") ? u"102@20 n" : u"102@20 y");
+        EXPECT_EQ(linesOf11(), c.action == std::string("optAdd") ? u"102@20 n" : u"102@20 y");
         m_steps = std::make_unique<QObject>();
         leave();
         OrderFixture::exec("DELETE FROM order_item WHERE order_no = 11");
@@ -777,10 +780,6 @@ TEST_F(OrderScreenXTest, aCampaignChangedThenOkClickedShowsThatCampaignsProductA
         orders::OrderDetail &screen = open(11);
         QDialog *item = &orders::orderItemDetail();
         QComboBox &campaign = list(*item, "cboCampaignNumber");
-        const auto lines = [] {
-            return OrderFixture::texts("SELECT product_key || '@' || printf('%g', item_price) || ' ' || "
-                                       "item_credit_flag AS t FROM order_item WHERE order_no = 11");
-        };
         QString afterFirstOk;
         QString storedAfterFirstOk = QStringLiteral("?");
         bool done = false;
@@ -788,14 +787,14 @@ TEST_F(OrderScreenXTest, aCampaignChangedThenOkClickedShowsThatCampaignsProductA
         const auto firstOk = [&] {
             input.click(button(*item, "cmdOK"));
             when("the product fetched (or a line stored)",
-                 [&] { return box(*item, "txtPrice").text().startsWith(u"11") || !lines().isEmpty(); },
+                 [&] { return box(*item, "txtPrice").text().startsWith(u"11") || !linesOf11().isEmpty(); },
                  [&] {
                      afterFirstOk = box(*item, "txtProduct").text() + u' ' + box(*item, "txtPrice").text() + u' '
                                     + box(*item, "txtPage").text();
-                     storedAfterFirstOk = lines();
+                     storedAfterFirstOk = linesOf11();
                      input.click(button(*item, "cmdOK"));
                      when("the line stored",
-                          [&] { return !lines().isEmpty() && !ui::LeaveChecks::commandRuns(*item); },
+                          [&] { return !linesOf11().isEmpty() && !ui::LeaveChecks::commandRuns(*item); },
                           [&] {
                               done = true;
                               input.key(Qt::Key_Escape);
@@ -831,7 +830,7 @@ TEST_F(OrderScreenXTest, aCampaignChangedThenOkClickedShowsThatCampaignsProductA
         EXPECT_TRUE(waitFor([&] { return done && !QApplication::activeModalWidget(); }));
         EXPECT_EQ(storedAfterFirstOk, u"");
         EXPECT_EQ(afterFirstOk, QString::fromUtf8(c.shown));
-        EXPECT_EQ(lines(), c.action == std::string("optAdd") ? u"201@11 n" : u"201@11 y");
+        EXPECT_EQ(linesOf11(), c.action == std::string("optAdd") ? u"201@11 n" : u"201@11 y");
         m_steps = std::make_unique<QObject>();
         leave();
         OrderFixture::exec("DELETE FROM order_item WHERE order_no = 11");
