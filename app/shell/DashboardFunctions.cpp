@@ -68,10 +68,6 @@ bool askToOpenLockedElsewhere(const QString &folder, const QString &host)
     return basic::uiService().confirm(request);
 }
 
-// The data folder is this program's alone; a new one gets its database; an existing database must
-// open with the password and accept changes. Checked here once, so that a second copy of the
-// program, a missing, foreign or read-only file each give one clear message (and the program
-// ends) instead of an error box for every screen that reads or saves.
 // The program's end, before any static object is destroyed: the database closes, then the data
 // folder is let go, so that a copy started next finds it free only once the file is closed.
 void endWithTheData()
@@ -80,6 +76,10 @@ void endWithTheData()
     DataFolderLock::release();
 }
 
+// The data folder is this program's alone; a new one gets its database; an existing database must
+// open with the password and accept changes. Checked here once, so that a second copy of the
+// program, a missing, foreign or read-only file each give one clear message (and the program
+// ends) instead of an error box for every screen that reads or saves.
 StartResult checkDatabase()
 {
     try {
