@@ -88,10 +88,15 @@ QString damageIn(const QString &path)
     }
 }
 
-/// Waits (bounded) until `condition` holds.
+// The most a test waits for the writer program to start, speak or end, or for another backup to
+// reach its partial copy: seconds on a busy machine, so only a program that hangs reaches it.
+constexpr int ProgramWaitMs = WriterCommits::SilenceLimitMs;
+
+/// Waits until `condition` holds, or ProgramWaitMs have passed.
 bool eventually(const std::function<bool()> &condition)
 {
-    for (int i = 0; i < 3000 && !condition(); ++i)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ProgramWaitMs);
+    while (!condition() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(10ms);
     return condition();
 }
@@ -215,7 +220,7 @@ TEST_F(DatabaseBackupTest, fiftyBackupsWhileAnotherProgramCommitsAreAllWhole)
     closeDatabase();
     QProcess writer;
     startWriter(writer);
-    ASSERT_TRUE(writer.waitForStarted(30000));
+    ASSERT_TRUE(writer.waitForStarted(ProgramWaitMs));
     WriterCommits commits(writer);
 
     const QString copy = backup.copyPathIn(target.path());
@@ -231,7 +236,7 @@ TEST_F(DatabaseBackupTest, fiftyBackupsWhileAnotherProgramCommitsAreAllWhole)
     }
     EXPECT_TRUE(commits.next());
     writer.closeWriteChannel();
-    ASSERT_TRUE(writer.waitForFinished(30000));
+    ASSERT_TRUE(writer.waitForFinished(ProgramWaitMs));
     EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(writer.exitCode(), 0);
     EXPECT_EQ(damageIn(DataLocation::databasePath()), QString());
@@ -259,9 +264,9 @@ TEST_F(DatabaseBackupTest, aProgramWaitingForAnotherProgramsWriteLockSleepsMostO
     closeDatabase();
     QProcess holder;
     startWriter(holder, {QStringLiteral("--hold")});
-    ASSERT_TRUE(holder.waitForStarted(30000));
+    ASSERT_TRUE(holder.waitForStarted(ProgramWaitMs));
     while (!holder.canReadLine())
-        ASSERT_TRUE(holder.waitForReadyRead(30000)) << "the other program took no lock";
+        ASSERT_TRUE(holder.waitForReadyRead(ProgramWaitMs)) << "the other program took no lock";
     ASSERT_EQ(holder.readLine().trimmed(), QByteArray("held"));
 
     constexpr auto Wait = 3s;
@@ -278,7 +283,7 @@ TEST_F(DatabaseBackupTest, aProgramWaitingForAnotherProgramsWriteLockSleepsMostO
     const ThreadUsage after = ThreadUsage::now();
     const auto waited = std::chrono::steady_clock::now() - start;
     holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(30000));
+    ASSERT_TRUE(holder.waitForFinished(ProgramWaitMs));
     EXPECT_EQ(holder.exitCode(), 0);
 
     ASSERT_TRUE(busy) << "the lock was not waited for";
