@@ -28,6 +28,7 @@
 #include "tests/app/shell/FileBytes.h"
 #include "tests/app/shell/WriterCommits.h"
 #include "tests/platform/db/PlainDatabase.h"
+#include "tests/support/SafetyLimit.h"
 
 using shell::BackupProblem;
 using shell::DatabaseBackup;
@@ -88,14 +89,10 @@ QString damageIn(const QString &path)
     }
 }
 
-// The most a test waits for the writer program to start, speak or end, or for another backup to
-// reach its partial copy: seconds on a busy machine, so only a program that hangs reaches it.
-constexpr int ProgramWaitMs = WriterCommits::SilenceLimitMs;
-
-/// Waits until `condition` holds, or ProgramWaitMs have passed.
+/// Waits until `condition` holds, or testsupport::SafetyLimitMs have passed.
 bool eventually(const std::function<bool()> &condition)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ProgramWaitMs);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::SafetyLimitMs);
     while (!condition() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(10ms);
     return condition();
@@ -220,7 +217,7 @@ TEST_F(DatabaseBackupTest, fiftyBackupsWhileAnotherProgramCommitsAreAllWhole)
     closeDatabase();
     QProcess writer;
     startWriter(writer);
-    ASSERT_TRUE(writer.waitForStarted(ProgramWaitMs));
+    ASSERT_TRUE(writer.waitForStarted(testsupport::SafetyLimitMs));
     WriterCommits commits(writer);
 
     const QString copy = backup.copyPathIn(target.path());
@@ -236,7 +233,7 @@ TEST_F(DatabaseBackupTest, fiftyBackupsWhileAnotherProgramCommitsAreAllWhole)
     }
     EXPECT_TRUE(commits.next());
     writer.closeWriteChannel();
-    ASSERT_TRUE(writer.waitForFinished(ProgramWaitMs));
+    ASSERT_TRUE(writer.waitForFinished(testsupport::SafetyLimitMs));
     EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(writer.exitCode(), 0);
     EXPECT_EQ(damageIn(DataLocation::databasePath()), QString());
@@ -264,9 +261,9 @@ TEST_F(DatabaseBackupTest, aProgramWaitingForAnotherProgramsWriteLockSleepsMostO
     closeDatabase();
     QProcess holder;
     startWriter(holder, {QStringLiteral("--hold")});
-    ASSERT_TRUE(holder.waitForStarted(ProgramWaitMs));
+    ASSERT_TRUE(holder.waitForStarted(testsupport::SafetyLimitMs));
     while (!holder.canReadLine())
-        ASSERT_TRUE(holder.waitForReadyRead(ProgramWaitMs)) << "the other program took no lock";
+        ASSERT_TRUE(holder.waitForReadyRead(testsupport::SafetyLimitMs)) << "the other program took no lock";
     ASSERT_EQ(holder.readLine().trimmed(), QByteArray("held"));
 
     constexpr auto Wait = 3s;
@@ -283,7 +280,7 @@ TEST_F(DatabaseBackupTest, aProgramWaitingForAnotherProgramsWriteLockSleepsMostO
     const ThreadUsage after = ThreadUsage::now();
     const auto waited = std::chrono::steady_clock::now() - start;
     holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(ProgramWaitMs));
+    ASSERT_TRUE(holder.waitForFinished(testsupport::SafetyLimitMs));
     EXPECT_EQ(holder.exitCode(), 0);
 
     ASSERT_TRUE(busy) << "the lock was not waited for";
