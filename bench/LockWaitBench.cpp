@@ -5,7 +5,7 @@
 // program's saves do, up to 10 s, and one that waited that long in vain ("busy") counts 10 s.
 // Timed by hand from the start of the save to its end; each round starts just after one of the
 // writer's commits (a pause of 3 to 9 ms after it, so that the saves do not keep in step with it).
-// Ten saves a repetition, so that a repetition ends within the writer's own limit of two minutes.
+// Ten saves a repetition; the writer runs until the benchmark closes its input.
 // Counters: median_ms, the median save; busy, the share of saves that gave up; writer_commits_per_s,
 // the writer's pace over the run (set by the disk's flushes: some 50 a second on a busy disk, 400
 // to 500 on an idle one or with TMPDIR=/dev/shm, where the databases are then made); and a save's

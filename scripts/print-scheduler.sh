@@ -118,8 +118,10 @@ EOF
     "$cupsd" -f -c "$folder/etc/cupsd.conf" -s "$folder/etc/cups-files.conf" >"$folder/log/cupsd.out" 2>&1 &
     cupsd_pid=$!
     export CUPS_SERVER="$socket"
-    local ready=""
-    for _ in $(seq 100); do
+    # Ready or dead is what the loop waits for; the limit is only for a scheduler that hangs, far
+    # beyond the seconds a busy machine takes (the printing tests would be skipped then).
+    local ready="" give_up=$((SECONDS + 300))
+    while [ "$SECONDS" -lt "$give_up" ]; do
         if ! kill -0 "$cupsd_pid" 2>/dev/null; then
             cupsd_pid=""
             break

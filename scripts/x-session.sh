@@ -73,7 +73,10 @@ Xvfb -displayfd 3 -screen 0 "${DORVANTA_X_SCREEN:-1024x768x24}" -nolisten tcp -a
     3>"$folder/display" >"$folder/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display=""
-for _ in $(seq 300); do
+# Each wait below ends once the program is ready or gone; its limit is only for one that hangs,
+# far beyond the seconds a busy machine takes.
+give_up=$((SECONDS + 300))
+while [ "$SECONDS" -lt "$give_up" ]; do
     kill -0 "$xvfb_pid" 2>/dev/null || { xvfb_pid=""; unavailable "Xvfb stopped at start"; }
     display=$(tr -dc '0-9' <"$folder/display")
     [ -n "$display" ] && break
@@ -88,7 +91,8 @@ mkdir -p "$folder/config" "$folder/cache" "$folder/data"
 XDG_CONFIG_HOME="$folder/config" XDG_CACHE_HOME="$folder/cache" XDG_DATA_HOME="$folder/data" \
     openbox --sm-disable --startup "touch $folder/wm-ready" >"$folder/openbox.log" 2>&1 &
 wm_pid=$!
-for _ in $(seq 300); do
+give_up=$((SECONDS + 300))
+while [ "$SECONDS" -lt "$give_up" ]; do
     kill -0 "$wm_pid" 2>/dev/null || { wm_pid=""; unavailable "openbox stopped at start"; }
     [ -e "$folder/wm-ready" ] && break
     sleep 0.1

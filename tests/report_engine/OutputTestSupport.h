@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include "tests/support/SafetyLimit.h"
+
 inline QString liberationOnlyFontConfig();
 
 /// The run's temporary files go to a folder of their own for the life of the object. The folder
@@ -108,7 +110,7 @@ inline ToolRun runTool(const QString &tool, const QStringList &arguments)
     environment.insert(QStringLiteral("FONTCONFIG_FILE"), liberationOnlyFontConfig());
     process.setProcessEnvironment(environment);
     process.start(tool, arguments);
-    if (!process.waitForFinished(60000))
+    if (!process.waitForFinished(testsupport::SafetyLimitMs))
         return {};
     return {process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
             QString::fromUtf8(process.readAllStandardOutput())};

@@ -8,7 +8,8 @@
 #     tests/scripts/program-quits-cleanly.sh path/to/dorvanta
 #
 # The data folder is a temporary folder the test makes and removes. One line per start; the test
-# fails if any start fails.
+# fails if any start fails. A start that has not ended after ten minutes (a second under the
+# sanitizers on an idle machine) hangs and is ended.
 # shellcheck source-path=SCRIPTDIR/../..
 set -uo pipefail
 
@@ -24,7 +25,7 @@ mkdir -m 0700 "$scratch/data" "$scratch/runtime"
 failures=0
 for start in first second; do
     DORVANTA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime" QT_QPA_PLATFORM=offscreen \
-        DORVANTA_QUIT_AT_DASHBOARD=1 timeout 120 "$program" >"$scratch/out" 2>"$scratch/err"
+        DORVANTA_QUIT_AT_DASHBOARD=1 timeout 600 "$program" >"$scratch/out" 2>"$scratch/err"
     status=$?
     if [ "$status" -eq 0 ] && ! grep -qE 'Sanitizer|runtime error:' "$scratch/err"; then
         echo "ok - $start start: exit code 0"

@@ -13,6 +13,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "tests/support/SafetyLimit.h"
+
 // The printing tests' queues on the private print scheduler (scripts/print-scheduler.sh), which
 // offers a few sets of queues, each queue with an output folder of its own. A test program takes one
 // set for its whole life: it locks the set's file, and the system gives the lock back when the
@@ -52,14 +54,17 @@ public:
                 QFile::remove(file);
     }
 
-    /// True when the queue holds no job (pending, printing or held); waits up to a minute for that.
+    /// True when the queue holds no job (pending, printing or held); waits for that as long as the
+    /// jobs take (each one converted to PDF by the printer: seconds on a busy machine), up to the
+    /// safety limit.
     static bool waitUntilEmpty(const QString &queue)
     {
-        const QDeadlineTimer deadline(60000);
+        const QDeadlineTimer deadline(SafetyLimitMs);
         for (;;) {
             QProcess lpstat;
             lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
-            const bool ran = lpstat.waitForFinished(30000) && lpstat.exitStatus() == QProcess::NormalExit
+            const bool ran = lpstat.waitForFinished(SafetyLimitMs)
+                             && lpstat.exitStatus() == QProcess::NormalExit
                              && lpstat.exitCode() == 0;
             if (ran && lpstat.readAllStandardOutput().trimmed().isEmpty())
                 return true;

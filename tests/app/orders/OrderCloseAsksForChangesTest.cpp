@@ -9,6 +9,7 @@
 
 #include "OrderScreenTest.h"
 #include "platform/ui/ScreenHost.h"
+#include "tests/support/SafetyLimit.h"
 
 namespace {
 
@@ -169,8 +170,11 @@ TEST_F(OrderCloseAsksForChangesTest, findAndNewAskBeforeTheTypingIsLeftBehind)
             const QKeySequence mnemonic = QKeySequence::mnemonic(command.text());
             ASSERT_FALSE(mnemonic.isEmpty());
             QTest::keySequence(&screen, mnemonic);
-            // The button's shortcut clicks it a moment later, as a pressed button comes back up.
-            EXPECT_TRUE(QTest::qWaitFor([this] { return !questions().isEmpty(); }, 2000));
+            // The button's shortcut clicks it a moment later, as a pressed button comes back up:
+            // the wait ends once the question is asked; only a screen that never asks meets its
+            // limit.
+            EXPECT_TRUE(
+                QTest::qWaitFor([this] { return !questions().isEmpty(); }, testsupport::SafetyLimitMs));
         } else {
             QTest::mouseClick(&command, Qt::LeftButton);
         }

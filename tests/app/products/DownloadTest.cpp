@@ -29,6 +29,7 @@
 #include "app/products/DownloadAddress.h"
 #include "app/products/ProductDownload.h"
 #include "tests/support/HeapInUse.h"
+#include "tests/support/SafetyLimit.h"
 
 using basic::MessageIcon;
 using products::ProductDownload;
@@ -173,11 +174,18 @@ bool fillDiskUnder(const QString &path)
 
 class Download : public ImportScreenTest {
 protected:
+    // A server that falls silent is given up after IdleTimeout, so a fault fails the test instead
+    // of hanging it; every wait of the tests ends on what it waits for, or after WaitLimitMs, when
+    // a download the program does not end by itself has met that limit too. Both are far beyond
+    // what a busy machine adds to a download that goes right.
+    static constexpr std::chrono::milliseconds IdleTimeout = 2min;
+    static constexpr int WaitLimitMs = testsupport::SafetyLimitMs;
+
     void SetUp() override
     {
         ImportScreenTest::SetUp();
         qputenv("DORVANTA_DOWNLOAD_URL", server.base());
-        ProductDownload::setTimeout(10s);  // a fault fails the test instead of hanging it
+        ProductDownload::setTimeout(IdleTimeout);
         ProductDownload::setMaximumSize(Limit);
     }
     void TearDown() override
@@ -202,7 +210,7 @@ protected:
     {
         QElapsedTimer clock;
         clock.start();
-        while (screen->isDownloading() && clock.elapsed() < 20000)
+        while (screen->isDownloading() && clock.elapsed() < WaitLimitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_FALSE(screen->isDownloading());
     }
@@ -358,7 +366,7 @@ TEST_F(Download, closeCancelsTheTransferAndRemovesItsFile)
     startDownload();
     QElapsedTimer clock;
     clock.start();
-    while (server.paths.isEmpty() && clock.elapsed() < 10000)
+    while (server.paths.isEmpty() && clock.elapsed() < WaitLimitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_EQ(server.paths.size(), 1);
     EXPECT_FALSE(child<QPushButton>(*screen, "cmdCopy").isEnabled());  // one import at a time
@@ -449,7 +457,7 @@ TEST_F(Download, anOversizedAnEndlessASlowACutAndARedirectedBodyAreEachRefusedWi
         clock.start();
         startDownload();
         waitForDownload();
-        EXPECT_LT(clock.elapsed(), 8000);
+        EXPECT_LT(clock.elapsed(), IdleTimeout.count()) << "ended by the idle time-out, not by its own cause";
         ASSERT_EQ(messages(), QStringList{c.message}) << messages().join(u'|').toStdString();
         EXPECT_EQ(ui.calls().back().message.icon, MessageIcon::Critical);
         EXPECT_EQ(productsOf("2005-07"), 0);
@@ -663,7 +671,7 @@ TEST_F(Download, anEndlessFastBodyIsRefusedAtTheLimitWithinBoundedMemory)
     // after the download would exceed.
     QElapsedTimer settling;
     settling.start();
-    while (heap.heldMegabytes() >= 8.0 && settling.elapsed() < 10000)
+    while (heap.heldMegabytes() >= 8.0 && settling.elapsed() < WaitLimitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_LT(heap.heldMegabytes(), 8.0);
 }

@@ -11,12 +11,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "tests/support/SafetyLimit.h"
+
 // A download's worst case, for the download tests and the download benchmark.
 
 /// An HTTP server on 127.0.0.1 on a thread of its own, as fast as the loopback connection goes: it
 /// takes one connection, answers 200 with a body of `chunk` repeated, without length and without
-/// end, and stops by itself when the client closes the connection, when `limit` bytes were sent,
-/// or when nothing could be sent or received for two seconds.
+/// end, and stops by itself when the client closes the connection or when `limit` bytes were sent.
+/// A client that neither reads nor closes for the safety limit (a hung one: a busy machine keeps the
+/// program's thread from its reads for seconds at most) ends it too, as does the end of the server
+/// before any client came.
 class EndlessBodyServer {
 public:
     EndlessBodyServer(QByteArray chunk, qint64 limit) : m_chunk(std::move(chunk)), m_limit(limit)
@@ -35,6 +39,8 @@ public:
     }
     ~EndlessBodyServer()
     {
+        if (m_listener >= 0)
+            ::shutdown(m_listener, SHUT_RDWR);  // wakes a wait for a client that never came
         if (m_thread.joinable())
             m_thread.join();
         if (m_listener >= 0)
@@ -49,12 +55,12 @@ private:
     void serve() const
     {
         pollfd waiting{m_listener, POLLIN, 0};
-        if (::poll(&waiting, 1, 10000) != 1)
+        if (::poll(&waiting, 1, testsupport::SafetyLimitMs) != 1)
             return;
         const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             return;
-        const timeval patience{2, 0};
+        const timeval patience{testsupport::SafetyLimitMs / 1000, 0};
         ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
         ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
         QByteArray request;

@@ -3,13 +3,15 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "tests/support/SafetyLimit.h"
+
 namespace PdfText {
 
 Tool runTool(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished(60000);
+    process.waitForFinished(testsupport::SafetyLimitMs);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput())};
 }

@@ -33,6 +33,7 @@
 #include "platform/ui/ScreenHost.h"
 #include "tests/app/reports/PdfText.h"
 #include "tests/app/services/ServiceFixture.h"
+#include "tests/support/SafetyLimit.h"
 
 namespace {
 
@@ -396,7 +397,7 @@ TEST_F(Reporting, aMailProgramThatFailsOrNeverStartsTellsWhereThePdfWasSaved)
         auto screen = openScreen();
         control<QRadioButton>(*screen, "optEMail").click();
         control<QPushButton>(*screen, "cmdSelect").click();
-        ASSERT_TRUE(reports::ReportMail::waitForMailPrograms(30000));
+        ASSERT_TRUE(reports::ReportMail::waitForMailPrograms(testsupport::SafetyLimitMs));
         ASSERT_EQ(ui.count(Kind::Message), 1);
         const QString told = ui.calls().back().message.text;
         EXPECT_TRUE(told.startsWith(QString::fromUtf8(c.said))) << told.toStdString();

@@ -13,6 +13,7 @@
 #include "platform/basic/UiService.h"
 #include "platform/ui/ScreenHost.h"
 #include "tests/support/StoredShapes.h"
+#include "tests/support/SafetyLimit.h"
 
 #include <QApplication>
 #include <QTest>
@@ -238,7 +239,7 @@ TEST_F(CampaignManagement, buttonsWorkWhileAFieldIsInvalid)
         host.load(screen);
         host.show(screen);
         screen.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen, testsupport::SafetyLimitMs));
         QLineEdit &average = box("txtAvgOrder");
         average.setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(average.hasFocus());
@@ -273,7 +274,7 @@ TEST_F(CampaignManagement, enterOnAFocusedButtonPressesItAndEnterInABoxPressesNo
         host.load(screen);
         host.show(screen);
         screen.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen, testsupport::SafetyLimitMs));
         ui.clear();
         QLineEdit &average = box("txtAvgOrder");
         average.setFocus(Qt::TabFocusReason);
@@ -307,7 +308,7 @@ TEST_F(CampaignManagement, totalSalesFollowsEitherDecimalMarkInFrenchAndEverySav
     // Tab from the box onto Save, as the user leaves the last box.
     host.show(screen);
     screen.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen, testsupport::SafetyLimitMs));
     box("txtAvgOrder").setFocus(Qt::TabFocusReason);
     box("txtAvgOrder").setText(QStringLiteral("12.50"));
     child<QPushButton>(screen, "cmdSave").setFocus(Qt::TabFocusReason);

@@ -23,6 +23,7 @@
 #include "platform/ui/BusyPointer.h"
 #include "platform/ui/ScreenHost.h"
 #include "tests/app/data/OrderFixture.h"
+#include "tests/support/SafetyLimit.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -198,11 +199,12 @@ TEST_F(Startup, theTimedStartEndsTheSplashByItselfAndEndsTheProgramOnceTheDashbo
     writeCampaign();
     qputenv("DORVANTA_QUIT_AT_DASHBOARD", "1");
     ASSERT_EQ(shell::Main(), shell::StartResult::Started);
-    // No key on the splash: the event loop must end by itself, with the dashboard up and filled.
+    // No key on the splash: the event loop must end by itself, with the dashboard up and filled
+    // (one that has not ended by the safety limit never will).
     QTimer giveUp;
     giveUp.setSingleShot(true);
     QObject::connect(&giveUp, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
-    giveUp.start(10000);
+    giveUp.start(testsupport::SafetyLimitMs);
     const int code = QCoreApplication::exec();
     qunsetenv("DORVANTA_QUIT_AT_DASHBOARD");
     EXPECT_EQ(code, 0);

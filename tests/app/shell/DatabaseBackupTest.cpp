@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -28,6 +29,7 @@
 #include "tests/app/shell/FileBytes.h"
 #include "tests/app/shell/WriterCommits.h"
 #include "tests/platform/db/PlainDatabase.h"
+#include "tests/support/SafetyLimit.h"
 
 using shell::BackupProblem;
 using shell::DatabaseBackup;
@@ -76,6 +78,37 @@ QStringList leftovers(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("*.partial-*")}, QDir::Files | QDir::Hidden);
 }
 
+/// True when `folder` holds one partial copy and its backup holds it: a backup makes the file, then
+/// takes its lock, and a copy seen between the two is one the next sweep may still remove.
+bool onePartialCopyInUse(const QString &folder)
+{
+    const QStringList names = leftovers(folder);
+    if (names.size() != 1)
+        return false;
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(names.front()));
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);  // lets go of the lock if it was taken here
+    return held;
+}
+
+/// The backups' wait for the database's lock, for the scope.
+class BusyLimit {
+public:
+    explicit BusyLimit(std::chrono::milliseconds limit) : m_before(DatabaseBackup::busyLimit())
+    {
+        DatabaseBackup::setBusyLimit(limit);
+    }
+    ~BusyLimit() { DatabaseBackup::setBusyLimit(m_before); }
+    BusyLimit(const BusyLimit &) = delete;
+    BusyLimit &operator=(const BusyLimit &) = delete;
+
+private:
+    std::chrono::milliseconds m_before;
+};
+
 /// What the engine's own check finds wrong in the file `path` ("cannot be read: ..." when it
 /// cannot read it at all); empty when it is whole.
 QString damageIn(const QString &path)
@@ -88,10 +121,11 @@ QString damageIn(const QString &path)
     }
 }
 
-/// Waits (bounded) until `condition` holds.
+/// Waits until `condition` holds, or testsupport::SafetyLimitMs have passed.
 bool eventually(const std::function<bool()> &condition)
 {
-    for (int i = 0; i < 3000 && !condition(); ++i)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::SafetyLimitMs);
+    while (!condition() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(10ms);
     return condition();
 }
@@ -157,10 +191,12 @@ TEST_F(DatabaseBackupTest, theNextBackupRemovesWhatAKilledBackupLeftInItsFolder)
 }
 
 // Two programs back up into one folder at the same moment. The other program's database is
-// locked by a third, so its backup waits halfway, its partial copy made, until the lock goes.
+// locked by a third, so its backup waits halfway, its partial copy made, until the lock goes (it
+// waits as long as the test takes, not the program's 30 s).
 TEST_F(DatabaseBackupTest, aBackupLeavesTheCopyAnotherProgramIsWritingAndSaysTheFolderIsBusy)
 {
     closeDatabase();
+    const BusyLimit waitsForTheLock{1ms * testsupport::SafetyLimitMs};
     QTemporaryDir otherFolder;
     const QString otherDatabase = otherFolder.filePath(QStringLiteral("dorvanta.mdb"));
     ASSERT_TRUE(QFile::copy(DataLocation::databasePath(), otherDatabase));
@@ -169,7 +205,7 @@ TEST_F(DatabaseBackupTest, aBackupLeavesTheCopyAnotherProgramIsWritingAndSaysThe
     const DatabaseBackup other(otherDatabase, DataLocation::databasePassword(), nullptr);
     shell::BackupOutcome otherOutcome;
     std::jthread running([&] { otherOutcome = other.backupTo(target.path()); });
-    ASSERT_TRUE(eventually([&] { return leftovers(target.path()).size() == 1; }));
+    ASSERT_TRUE(eventually([&] { return onePartialCopyInUse(target.path()); }));
 
     const shell::BackupOutcome busy = backup.backupTo(target.path());
     EXPECT_EQ(busy.problem, BackupProblem::Busy);
@@ -193,16 +229,14 @@ TEST_F(DatabaseBackupTest, aBackupLeavesTheCopyAnotherProgramIsWritingAndSaysThe
 TEST_F(DatabaseBackupTest, aDatabaseLockedForTheWholeWaitIsNamedBusyAndLeavesNoFile)
 {
     closeDatabase();
-    const auto limit = DatabaseBackup::busyLimit();
-    DatabaseBackup::setBusyLimit(200ms);
     shell::BackupOutcome locked;
     {
+        const BusyLimit briefly{200ms};
         db::Connection locker(DataLocation::databasePath(), DataLocation::databasePassword());
         locker.executeScript("BEGIN EXCLUSIVE");
         locked = backup.backupTo(target.path());
         locker.executeScript("ROLLBACK");
     }
-    DatabaseBackup::setBusyLimit(limit);
     EXPECT_EQ(locked.problem, BackupProblem::DatabaseBusy) << locked.detail.toStdString();
     EXPECT_TRUE(QDir(target.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     ASSERT_TRUE(backup.backupTo(target.path()).ok());
@@ -215,7 +249,7 @@ TEST_F(DatabaseBackupTest, fiftyBackupsWhileAnotherProgramCommitsAreAllWhole)
     closeDatabase();
     QProcess writer;
     startWriter(writer);
-    ASSERT_TRUE(writer.waitForStarted(30000));
+    ASSERT_TRUE(writer.waitForStarted(testsupport::SafetyLimitMs));
     WriterCommits commits(writer);
 
     const QString copy = backup.copyPathIn(target.path());
@@ -231,7 +265,7 @@ TEST_F(DatabaseBackupTest, fiftyBackupsWhileAnotherProgramCommitsAreAllWhole)
     }
     EXPECT_TRUE(commits.next());
     writer.closeWriteChannel();
-    ASSERT_TRUE(writer.waitForFinished(30000));
+    ASSERT_TRUE(writer.waitForFinished(testsupport::SafetyLimitMs));
     EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(writer.exitCode(), 0);
     EXPECT_EQ(damageIn(DataLocation::databasePath()), QString());
@@ -259,9 +293,9 @@ TEST_F(DatabaseBackupTest, aProgramWaitingForAnotherProgramsWriteLockSleepsMostO
     closeDatabase();
     QProcess holder;
     startWriter(holder, {QStringLiteral("--hold")});
-    ASSERT_TRUE(holder.waitForStarted(30000));
+    ASSERT_TRUE(holder.waitForStarted(testsupport::SafetyLimitMs));
     while (!holder.canReadLine())
-        ASSERT_TRUE(holder.waitForReadyRead(30000)) << "the other program took no lock";
+        ASSERT_TRUE(holder.waitForReadyRead(testsupport::SafetyLimitMs)) << "the other program took no lock";
     ASSERT_EQ(holder.readLine().trimmed(), QByteArray("held"));
 
     constexpr auto Wait = 3s;
@@ -278,7 +312,7 @@ TEST_F(DatabaseBackupTest, aProgramWaitingForAnotherProgramsWriteLockSleepsMostO
     const ThreadUsage after = ThreadUsage::now();
     const auto waited = std::chrono::steady_clock::now() - start;
     holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(30000));
+    ASSERT_TRUE(holder.waitForFinished(testsupport::SafetyLimitMs));
     EXPECT_EQ(holder.exitCode(), 0);
 
     ASSERT_TRUE(busy) << "the lock was not waited for";

@@ -1,12 +1,14 @@
 // A second program writing the database while the backup tests copy it. It opens the database
 // named by its argument with the password of DORVANTA_DB_PASSWORD and commits one change after
 // another (a new row of its own table, the oldest ones removed, the settings row changed), each
-// in its own transaction, printing the number of each commit on a line. It stops by itself when
-// its input closes, after MaxCommits commits or after MaxRunTime, whichever comes first.
+// in its own transaction, printing the number of each commit on a line. It stops when its input
+// closes: the test that started it says so, or its end closes the pipe. A lock of the test's
+// that it waits for never ends it, however long: it waits up to SafetyLimit, as long as it runs at
+// most, which is there only so that a writer nobody stops does not run on for ever.
 //
 // With --hold first, it takes the write lock instead (a transaction begun IMMEDIATE), prints
-// "held" and keeps the lock until its input closes, then rolls back; with --hold-for MS, also
-// once MS milliseconds have passed.
+// "held" and keeps the lock until its input closes (at most SafetyLimit), then rolls back; with
+// --hold-for MS, also once MS milliseconds have passed.
 
 #include <QByteArray>
 #include <QString>
@@ -24,8 +26,8 @@
 
 namespace {
 
-constexpr long MaxCommits = 1000000;
-constexpr std::chrono::seconds MaxRunTime{120};
+// Far beyond any test run, on the slowest and busiest machine.
+constexpr std::chrono::hours SafetyLimit{1};
 // Rows kept in the writer's table: each commit changes pages all over it.
 constexpr long KeptRows = 40;
 
@@ -74,15 +76,15 @@ int main(int argc, char **argv)
         return 2;
     }
     try {
-        db::Connection connection(QString::fromLocal8Bit(argv[argc - 1]), qgetenv("DORVANTA_DB_PASSWORD"));
+        db::Connection connection(QString::fromLocal8Bit(argv[argc - 1]), qgetenv("DORVANTA_DB_PASSWORD"),
+                                  db::Connection::OpenMode::ExistingOnly, SafetyLimit);
         if (hold) {
-            holdLock(connection, argc == 4 ? std::chrono::milliseconds(std::atol(argv[2])) : MaxRunTime);
+            holdLock(connection, argc == 4 ? std::chrono::milliseconds(std::atol(argv[2])) : SafetyLimit);
             return 0;
         }
         connection.executeScript("CREATE TABLE IF NOT EXISTS writer_rows (n INTEGER PRIMARY KEY, filler TEXT)");
-        const auto end = std::chrono::steady_clock::now() + MaxRunTime;
-        for (long number = 1; number <= MaxCommits && std::chrono::steady_clock::now() < end && !inputClosed();
-             ++number) {
+        const auto end = std::chrono::steady_clock::now() + SafetyLimit;
+        for (long number = 1; std::chrono::steady_clock::now() < end && !inputClosed(); ++number) {
             commitOnce(connection, number);
             std::printf("%ld\n", number);
             std::fflush(stdout);

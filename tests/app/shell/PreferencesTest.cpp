@@ -19,6 +19,7 @@
 #include "app/shell/DashboardLinks.h"
 #include "app/shell/StandardDialogLanguage.h"
 #include "platform/ui/ScreenHost.h"
+#include "tests/support/SafetyLimit.h"
 
 #include <QFile>
 #include <QTabBar>
@@ -350,7 +351,7 @@ TEST_F(Preferences, closeAndHelpWorkWhileARateIsInvalid)
         AdminUserPreferenceDetail &screen = open();
         child<QTabBar>(screen, "tabConfig").setCurrentIndex(1);
         screen.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen, testsupport::SafetyLimitMs));
         QLineEdit &rate = box("txtTax1Rate");
         rate.setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(rate.hasFocus());

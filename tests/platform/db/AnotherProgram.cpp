@@ -15,7 +15,8 @@
 //   write DATABASE   reads the database once (the key is derived then), prints "ready" and waits
 //                    for "go" on its input; then a deferred transaction that reads before it
 //                    writes (BEGIN; SELECT; INSERT), prints "inserted", commits and prints
-//                    "committed", waiting up to 10 s for locks.
+//                    "committed", waiting for locks as long as the test holds them (its
+//                    read ends at once when let go, which a busy machine can make seconds).
 //
 // The tests kill the first two with SIGKILL while they wait: a writer dead in the middle of its
 // transaction or of its commit, its journal left beside the database. On a failure the program
@@ -28,6 +29,8 @@
 #include <string_view>
 
 #include <sqlite3.h>
+
+#include "tests/support/SafetyLimit.h"
 
 namespace {
 
@@ -132,7 +135,7 @@ int commit(sqlite3 *db)
 
 int write(sqlite3 *db)
 {
-    sqlite3_busy_timeout(db, 10000);
+    sqlite3_busy_timeout(db, testsupport::SafetyLimitMs);
     if (!run(db, "SELECT count(*) FROM t;"))
         return fail(db, "read");
     say("ready");

@@ -20,6 +20,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/ResultSet.h"
 #include "platform/db/Transaction.h"
+#include "tests/support/SafetyLimit.h"
 
 using db::Connection;
 using namespace std::chrono_literals;
@@ -67,7 +68,7 @@ protected:
 
     static QByteArray nextLine(QProcess &other)
     {
-        while (!other.canReadLine() && other.waitForReadyRead(30000)) {
+        while (!other.canReadLine() && other.waitForReadyRead(testsupport::SafetyLimitMs)) {
         }
         return other.readLine().trimmed();
     }
@@ -108,7 +109,7 @@ protected:
         std::this_thread::sleep_for(300ms);
         EXPECT_FALSE(done) << "the connection did not wait for the writer";
         writer.kill();
-        writer.waitForFinished(30000);
+        writer.waitForFinished(testsupport::SafetyLimitMs);
         waiting.join();
         return error;
     }
@@ -188,7 +189,7 @@ TEST_F(BehindAnotherProgram, aThirdProgramWritesWhileAReadThatWaitedRuns)
     // The read's first row holds it until the third program has tried its write.
     reading.defineFunction("held", 1, [&](db::FunctionCall &call) {
         if (!readRuns.exchange(true)) {
-            const auto until = std::chrono::steady_clock::now() + 30s;
+            const auto until = std::chrono::steady_clock::now() + 1ms * testsupport::SafetyLimitMs;
             while (!readMayEnd && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(1ms);
         }
@@ -225,8 +226,8 @@ TEST_F(BehindAnotherProgram, aThirdProgramWritesWhileAReadThatWaitedRuns)
         EXPECT_EQ(nextLine(third), "committed");
     }
     third.closeWriteChannel();
-    ASSERT_TRUE(third.waitForFinished(30000));
-    ASSERT_TRUE(writer.waitForFinished(30000));
+    ASSERT_TRUE(third.waitForFinished(testsupport::SafetyLimitMs));
+    ASSERT_TRUE(writer.waitForFinished(testsupport::SafetyLimitMs));
     EXPECT_EQ(reading.query("SELECT count(*) AS n FROM t WHERE seq = -1").text(QStringLiteral("n")),
               inserted == "inserted" ? QStringLiteral("1") : QStringLiteral("0"));
 }

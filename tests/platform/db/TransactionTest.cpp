@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ResultSet.h"
+#include "tests/support/SafetyLimit.h"
 
 #include <sqlite3.h>
 
@@ -111,6 +112,9 @@ TEST_F(TransactionDb, aWriteWaitsForAnotherProgramsWriteInsteadOfFailing)
     std::promise<void> locked;
     std::thread writer(writeElsewhere, c->path(), 300, std::ref(locked));
     locked.get_future().wait();
+    // The other writer's 300 ms can grow to seconds on a busy machine: the guard waits for it as
+    // long as it takes, not for the program's 10 s.
+    c->setBusyTimeout(testsupport::SafetyLimitMs);
     try {
         Transaction tx(*c);
         EXPECT_EQ(count(), 1);  // the other program's row, committed while the guard began

@@ -21,6 +21,7 @@
 #include "platform/ui/ConfirmAnswer.h"
 #include "platform/ui/HelpWindow.h"
 #include "tests/support/ModalAnswer.h"
+#include "tests/support/SafetyLimit.h"
 
 using basic::ErrorBoxAnswer;
 using ui::QtUiService;
@@ -275,7 +276,7 @@ TEST(QtUiService, helpOpenedFromAModalScreenCanBeUsed)
     answerNextModal([&](QWidget &modal) {
         static_cast<basic::UiService &>(service).showHelp({QStringLiteral("Setup.html"), basic::Language::English});
         ui::HelpWindow *help = service.helpWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(help));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(help, testsupport::SafetyLimitMs));
         // The window system's click on Contents reaches the help window while the screen runs.
         auto *contents = help->findChild<QPushButton *>(QStringLiteral("cmdContents"));
         const QPoint at = contents->mapTo(help, contents->rect().center());
