@@ -1,7 +1,7 @@
-// Keys pressed while a command of the item screen runs, or right after its OK closed it, in a real X
-// session with a window manager (scripts/x-session.sh): the program reads them while the command
-// still runs, or as the order screen comes back on top, and they are gone. Neither the item screen
-// nor the order screen under it closes for them.
+// Keys in a real X session with a window manager (scripts/x-session.sh), in the order the user
+// typed them: keys the program reads while a command of the item screen runs are gone, and close
+// neither the item screen nor the order screen under it; once a command has ended, the next key
+// goes to the screen then on top, at once.
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -220,37 +220,34 @@ TEST_F(KeysDuringACommandXTest, escOrAltF4PressedWhileOkRunsClosesNoScreenAfterw
     }
 }
 
-TEST_F(KeysDuringACommandXTest, escOrAltF4RightAfterOkClosedTheItemScreenLeavesTheOrderScreenOpen)
+TEST_F(KeysDuringACommandXTest, keysTypedToTheOrderScreenRightAfterOkClosedTheItemScreenArrive)
 {
-    // A user quick on Esc (or Alt+F4) after OK on a modified line: OK stores the line and closes
-    // the item screen, and the key, meant for the item screen, comes once the order screen is
-    // back on top. It closes nothing.
+    // OK on a modified line stores it and closes the item screen; the user goes on at once in the
+    // order screen, typing a charge of 12 a moment after the item screen went.
     struct Case {
         const char *language;
-        Qt::KeyboardModifiers modifiers;  // with Esc, or Alt with F4
+        int afterMs;  // from the moment the program has closed the item screen
     };
-    const Case cases[] = {{"english", Qt::NoModifier},
-                          {"english", Qt::AltModifier},
-                          {"french", Qt::NoModifier},
-                          {"french", Qt::AltModifier}};
+    const Case cases[] = {{"english", 0}, {"french", 100}, {"english", 200}};
     const auto stored = [] {
         return OrderFixture::number(
                    "SELECT count(*) AS n FROM order_item WHERE order_no = 10 AND item_quantity = 3") == 1;
     };
     for (const Case &c : cases) {
-        const bool altF4 = c.modifiers == Qt::AltModifier;
         setLanguage(c.language);
-        SCOPED_TRACE(std::string(c.language) + (altF4 ? " Alt+F4" : " Esc"));
+        SCOPED_TRACE(testing::Message() << c.language << ", " << c.afterMs << " ms");
         orders::OrderDetail &screen = openActive(10);
         const QPointer<QWidget> shown(&screen);
+        QLineEdit &charge = box(screen, "txtProcessingCharge");
         QPointer<QDialog> item = &orders::orderItemDetail();
         QStringList asked;  // whatever comes up over the screens: a question, a message
         bool okClicked = false;
-        bool keySent = false;
+        int mark = -1;
+        QElapsedTimer sinceClosed;
         QTimer steps;
         steps.setInterval(5);
         QObject::connect(&steps, &QTimer::timeout, &steps, [&] {
-            if (closedAStrayModal(item, asked))
+            if (closedAStrayModal(item, asked) || mark >= 0)
                 return;
             const QWidget *modal = QApplication::activeModalWidget();
             if (!okClicked) {
@@ -262,28 +259,28 @@ TEST_F(KeysDuringACommandXTest, escOrAltF4RightAfterOkClosedTheItemScreenLeavesT
                 input.click(button(*item, "cmdOK"));
                 return;
             }
-            // The line stored, the item screen gone, the order screen active again and no
-            // command running any more: the key comes now.
-            if (keySent || !stored() || (item && item->isVisible()) || !shown || !shown->isActiveWindow()
-                || ui::LeaveChecks::commandRuns(*shown))
+            // The line stored, the item screen gone and OK's command over: the order screen is
+            // the user's again.
+            if (!stored() || (item && item->isVisible()) || !shown || ui::LeaveChecks::commandRuns(*shown))
                 return;
-            keySent = true;
-            input.key(altF4 ? Qt::Key_F4 : Qt::Key_Escape, c.modifiers);
+            if (!sinceClosed.isValid())
+                sinceClosed.start();
+            if (sinceClosed.elapsed() < c.afterMs || !shown->isActiveWindow())
+                return;
+            charge.setFocus(Qt::OtherFocusReason);
+            charge.selectAll();
+            input.type(QStringLiteral("12"));
+            mark = input.mark(*shown);
         });
         steps.start();
         grid(screen, "gridItems").setRow(1);
         input.click(button(screen, "cmdEditProduct"));
 
-        EXPECT_TRUE(waitFor([&] { return keySent; }));
-        // Whatever the key (or, for Alt+F4, the window manager) sent on has reached the program
-        // by a mark sent after it, and has been delivered.
-        if (keySent && shown && shown->isVisible()) {
-            const int mark = altF4 ? input.markThroughWindowManager(*shown) : input.mark(*shown);
-            EXPECT_TRUE(waitFor([&] { return input.marked(mark) || !shown || !shown->isVisible(); }));
-            QCoreApplication::processEvents();
-        }
+        EXPECT_TRUE(waitFor([&] { return mark >= 0 && input.marked(mark); }));
+        QCoreApplication::processEvents();
         steps.stop();
-        EXPECT_TRUE(shown && shown->isVisible()) << "the order screen closed";
+        EXPECT_EQ(charge.text(), QStringLiteral("12"));
+        EXPECT_TRUE(shown && shown->isVisible());
         EXPECT_EQ(asked, QStringList());
         endModals();
         if (shown && orders::isOrderDetailLoaded())

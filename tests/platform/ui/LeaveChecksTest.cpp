@@ -152,7 +152,7 @@ TEST(LeaveChecks, inputThatCameWhileACommandRanGoesEvenWhenItIsDeliveredAfterIt)
     EXPECT_EQ(screen.price->text(), u"c");
 }
 
-TEST(LeaveChecks, aCommandThatClosesItsScreenLeavesTheScreensUnderItDeafAMomentLonger)
+TEST(LeaveChecks, aCommandThatClosesItsScreenLeavesTheNextKeysToTheScreenUnderItAtOnce)
 {
     int runs = 0;
     CheckedScreen under(runs);
@@ -161,20 +161,12 @@ TEST(LeaveChecks, aCommandThatClosesItsScreenLeavesTheScreensUnderItDeafAMomentL
     showWithFocusInPrice(*screen);
     ASSERT_TRUE(screen->checks->run([&] { screen->hide(); }));  // OK that closes its screen
     screen.reset();
-    // Keys that come as the screen goes were meant for it: the screen under it does not get them.
+    // The command has ended: the user's next keys go to the screen now on top, without a pause.
     under.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&under));
     under.price->setFocus(Qt::OtherFocusReason);
-    QTest::keyClicks(under.price, QStringLiteral("b"));
-    EXPECT_EQ(under.price->text(), QString());
-    QTest::keyClick(&under, Qt::Key_Escape);
-    EXPECT_TRUE(under.isVisible());
-    // A moment later the user's keys reach it again.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            QTest::keyClicks(under.price, QStringLiteral("c"));
-            return !under.price->text().isEmpty();
-        },
-        5000));
-    EXPECT_EQ(under.price->text(), u"c");
+    QTest::keyClicks(under.price, QStringLiteral("12"));
+    EXPECT_EQ(under.price->text(), u"12");
+    QTest::keyClick(&under, Qt::Key_Escape);  // the user's key for that screen
+    EXPECT_FALSE(under.isVisible());
 }
