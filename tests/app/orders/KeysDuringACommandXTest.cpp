@@ -1,7 +1,8 @@
 // Keys in a real X session with a window manager (scripts/x-session.sh), in the order the user
 // typed them: keys the program reads while a command of the item screen runs are gone, and close
-// neither the item screen nor the order screen under it; once a command has ended, the next key
-// goes to the screen then on top, at once.
+// neither the item screen nor the order screen under it; a button's shortcut runs its command
+// before any key typed after it; once a command has ended, the next key goes to the screen then on
+// top, at once.
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include "platform/ui/LeaveChecks.h"
 #include "platform/ui/QtUiService.h"
 #include "platform/ui/ScreenHost.h"
+#include "platform/ui/ShortcutPresses.h"
 #include "tests/support/XInput.h"
 
 namespace {
@@ -92,6 +94,7 @@ protected:
     XInput input;
     ui::QtUiService real;
     basic::ScopedUiService realScope{real};
+    const ui::ShortcutPresses shortcutPresses;  // as the program has them
 };
 
 } // namespace
@@ -287,5 +290,136 @@ TEST_F(KeysDuringACommandXTest, keysTypedToTheOrderScreenRightAfterOkClosedTheIt
             orders::orderDetail().unloadAfterDelete();
         flush();
         OrderFixture::exec("UPDATE order_item SET item_quantity = 2 WHERE order_no = 10 AND product_key = 101");
+    }
+}
+
+TEST_F(KeysDuringACommandXTest, okByItsShortcutThenEscTypedTogetherStoresTheLineAndAsksNothing)
+{
+    // The keyboard way to take the last line and leave: Alt+O (OK) and Esc at once. OK's command
+    // runs when its key comes, before Esc: the line is stored and nothing is asked. Esc then goes
+    // to the screen on top as it does after a click on OK, or is gone when it came while OK ran.
+    enum class Mode { Add, Credit, Update };
+    struct Case {
+        const char *language;
+        Mode mode;
+    };
+    const Case cases[] = {{"english", Mode::Add},    {"french", Mode::Add},     {"english", Mode::Credit},
+                          {"french", Mode::Credit}, {"english", Mode::Update}, {"french", Mode::Update}};
+    const char *const modeNames[] = {"add", "credit", "update"};
+    for (const Case &c : cases) {
+        setLanguage(c.language);
+        SCOPED_TRACE(testing::Message() << c.language << ", " << modeNames[int(c.mode)]);
+        const bool update = c.mode == Mode::Update;
+        const qint64 order = update ? 10 : 11;
+        orders::OrderDetail &screen = openActive(order);
+        const QPointer<QWidget> shown(&screen);
+        QPointer<QDialog> item = &orders::orderItemDetail();
+        QStringList asked;  // whatever comes up over the screens: a question, a message
+        int mark = -1;
+        bool finished = false;
+        bool itemOpen = false;
+        QString productShown;  // on the item screen left open
+        QTimer steps;
+        steps.setInterval(5);
+        QObject::connect(&steps, &QTimer::timeout, &steps, [&] {
+            if (closedAStrayModal(item, asked) || finished)
+                return;
+            if (mark >= 0) {
+                // Both keys read and handled, and what they started over: the screens are noted,
+                // and an item screen left open for the next line is ended.
+                if (!input.marked(mark) || (item && ui::LeaveChecks::commandRuns(*item)))
+                    return;
+                QCoreApplication::processEvents();
+                finished = true;
+                itemOpen = item && item->isVisible();
+                if (itemOpen) {
+                    productShown = box(*item, "txtProductId").text();
+                    item->done(QDialog::Rejected);
+                }
+                return;
+            }
+            const char *ready = update ? "txtQty" : "txtProductId";
+            if (!item || QApplication::activeModalWidget() != item || !item->isActiveWindow()
+                || QApplication::focusWidget() != &box(*item, ready))
+                return;
+            if (!update) {
+                box(*item, "txtProductId").setText(QStringLiteral("101"));
+                button(*item, "cmdProduct").click();
+                option(*item, c.mode == Mode::Credit ? "optCredit" : "optAdd").setChecked(true);
+            }
+            box(*item, "txtQty").setText(QStringLiteral("3"));
+            input.key(Qt::Key_O, Qt::AltModifier);
+            input.key(Qt::Key_Escape);
+            mark = input.mark(*shown);
+        });
+        steps.start();
+        if (update) {
+            grid(screen, "gridItems").setRow(1);
+            input.click(button(screen, "cmdEditProduct"));
+        } else {
+            input.click(button(screen, "cmdAddProduct"));
+        }
+
+        EXPECT_TRUE(waitFor([&] { return finished && !QApplication::activeModalWidget(); }));
+        steps.stop();
+        EXPECT_EQ(OrderFixture::text("SELECT item_quantity || ' ' || item_credit_flag AS t FROM order_item "
+                                     "WHERE order_no = ? AND product_key = 101",
+                                     {order}),
+                  c.mode == Mode::Credit ? QStringLiteral("3 y") : QStringLiteral("3 n"));
+        EXPECT_EQ(asked, QStringList());
+        // Left open only when Esc came while OK ran, and then ready for the next line, as after a
+        // click; OK closes a modified line's screen.
+        EXPECT_FALSE(itemOpen && update);
+        EXPECT_EQ(productShown, QString());
+        endModals();
+        if (shown && orders::isOrderDetailLoaded())
+            orders::orderDetail().unloadAfterDelete();
+        flush();
+        OrderFixture::exec("UPDATE order_item SET item_quantity = 2 WHERE order_no = 10 AND product_key = 101");
+        OrderFixture::exec("DELETE FROM order_item WHERE order_no = 11");
+    }
+}
+
+TEST_F(KeysDuringACommandXTest, saveByItsShortcutThenEscTypedTogetherStoresTheOrderAndAsksNothing)
+{
+    // A message typed on the order, then Save by its access key (Alt+V, Alt+E in French) or by the
+    // menu's Ctrl+S, and Esc at once: Save stores the order before Esc comes, so Esc has nothing
+    // to ask about.
+    struct Case {
+        const char *language;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {{"english", Qt::Key_V, Qt::AltModifier},
+                          {"french", Qt::Key_E, Qt::AltModifier},
+                          {"english", Qt::Key_S, Qt::ControlModifier},
+                          {"french", Qt::Key_S, Qt::ControlModifier}};
+    for (const Case &c : cases) {
+        setLanguage(c.language);
+        SCOPED_TRACE(testing::Message() << c.language << (c.modifiers == Qt::AltModifier ? ", access key" : ", Ctrl+S"));
+        OrderFixture::exec("UPDATE orders SET order_invoice_message = '' WHERE order_no = 10");
+        orders::OrderDetail &screen = openActive(10);
+        const QPointer<QWidget> shown(&screen);
+        QStringList asked;
+        child<QPlainTextEdit>(screen, QStringLiteral("txtInvoiceMessage")).setPlainText(QStringLiteral("Thanks"));
+        QTimer steps;  // a question that comes up is noted and ended
+        steps.setInterval(5);
+        QObject::connect(&steps, &QTimer::timeout, &steps, [&] { closedAStrayModal(nullptr, asked); });
+        steps.start();
+        input.key(c.key, c.modifiers);
+        input.key(Qt::Key_Escape);
+        const int mark = input.mark(screen);
+        EXPECT_TRUE(waitFor([&] {
+            return input.marked(mark) && !(shown && ui::LeaveChecks::commandRuns(*shown))
+                   && !QApplication::activeModalWidget();
+        }));
+        QCoreApplication::processEvents();
+        steps.stop();
+        EXPECT_EQ(stored("order_invoice_message", 10), QStringLiteral("Thanks"));
+        EXPECT_EQ(asked, QStringList());
+        endModals();
+        if (shown && orders::isOrderDetailLoaded())
+            orders::orderDetail().unloadAfterDelete();
+        flush();
     }
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/LeaveChecks.h"
 #include "platform/ui/QtUiService.h"
 #include "platform/ui/ScreenHost.h"
+#include "platform/ui/ShortcutPresses.h"
 #include "tests/support/XInput.h"
 
 namespace {
@@ -264,6 +265,7 @@ protected:
     XInput input;
     ui::QtUiService real;
     basic::ScopedUiService realScope{real};
+    const ui::ShortcutPresses shortcutPresses;  // as the program has them
     std::unique_ptr<QObject> m_steps = std::make_unique<QObject>();
 };
 
