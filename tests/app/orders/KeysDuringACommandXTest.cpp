@@ -50,6 +50,18 @@ protected:
         }
     }
 
+    /// Ends whatever a round left open and puts the orders back as the fixture has them: order
+    /// 10's line of Soap at two, order 11 without lines.
+    static void endRound()
+    {
+        endModals();
+        if (orders::isOrderDetailLoaded())
+            orders::orderDetail().unloadAfterDelete();
+        flush();
+        OrderFixture::exec("UPDATE order_item SET item_quantity = 2 WHERE order_no = 10 AND product_key = 101");
+        OrderFixture::exec("DELETE FROM order_item WHERE order_no = 11");
+    }
+
     /// Ends a modal dialog other than `item` that came up over the screens (a question, a message),
     /// named in `asked`; false when there is none.
     static bool closedAStrayModal(const QWidget *item, QStringList &asked)
@@ -214,12 +226,7 @@ TEST_F(KeysDuringACommandXTest, escOrAltF4PressedWhileOkRunsClosesNoScreenAfterw
         EXPECT_TRUE(orderOpen) << "the order screen closed";
         EXPECT_EQ(itemOpen, !c.modify) << "the item screen after OK";
         EXPECT_EQ(asked, QStringList());
-        endModals();
-        if (shown && orders::isOrderDetailLoaded())
-            orders::orderDetail().unloadAfterDelete();
-        flush();
-        OrderFixture::exec("UPDATE order_item SET item_quantity = 2 WHERE order_no = 10 AND product_key = 101");
-        OrderFixture::exec("DELETE FROM order_item WHERE order_no = 11");
+        endRound();
     }
 }
 
@@ -285,11 +292,7 @@ TEST_F(KeysDuringACommandXTest, keysTypedToTheOrderScreenRightAfterOkClosedTheIt
         EXPECT_EQ(charge.text(), QStringLiteral("12"));
         EXPECT_TRUE(shown && shown->isVisible());
         EXPECT_EQ(asked, QStringList());
-        endModals();
-        if (shown && orders::isOrderDetailLoaded())
-            orders::orderDetail().unloadAfterDelete();
-        flush();
-        OrderFixture::exec("UPDATE order_item SET item_quantity = 2 WHERE order_no = 10 AND product_key = 101");
+        endRound();
     }
 }
 
@@ -314,6 +317,11 @@ TEST_F(KeysDuringACommandXTest, okByItsShortcutThenEscTypedTogetherStoresTheLine
         orders::OrderDetail &screen = openActive(order);
         const QPointer<QWidget> shown(&screen);
         QPointer<QDialog> item = &orders::orderItemDetail();
+        const auto stored = [order] {
+            return OrderFixture::number(
+                       "SELECT count(*) AS n FROM order_item WHERE order_no = ? AND item_quantity = 3", {order})
+                   == 1;
+        };
         QStringList asked;  // whatever comes up over the screens: a question, a message
         int mark = -1;
         bool finished = false;
@@ -327,7 +335,8 @@ TEST_F(KeysDuringACommandXTest, okByItsShortcutThenEscTypedTogetherStoresTheLine
             if (mark >= 0) {
                 // Both keys read and handled, and what they started over: the screens are noted,
                 // and an item screen left open for the next line is ended.
-                if (!input.marked(mark) || (item && ui::LeaveChecks::commandRuns(*item)))
+                // The program has read both keys by the mark, and hands them on as its loop runs.
+                if (!input.marked(mark) || !stored() || (item && ui::LeaveChecks::commandRuns(*item)))
                     return;
                 QCoreApplication::processEvents();
                 finished = true;
@@ -371,12 +380,7 @@ TEST_F(KeysDuringACommandXTest, okByItsShortcutThenEscTypedTogetherStoresTheLine
         // click; OK closes a modified line's screen.
         EXPECT_FALSE(itemOpen && update);
         EXPECT_EQ(productShown, QString());
-        endModals();
-        if (shown && orders::isOrderDetailLoaded())
-            orders::orderDetail().unloadAfterDelete();
-        flush();
-        OrderFixture::exec("UPDATE order_item SET item_quantity = 2 WHERE order_no = 10 AND product_key = 101");
-        OrderFixture::exec("DELETE FROM order_item WHERE order_no = 11");
+        endRound();
     }
 }
 
@@ -402,6 +406,11 @@ TEST_F(KeysDuringACommandXTest, saveByItsShortcutThenEscTypedTogetherStoresTheOr
         const QPointer<QWidget> shown(&screen);
         QStringList asked;
         child<QPlainTextEdit>(screen, QStringLiteral("txtInvoiceMessage")).setPlainText(QStringLiteral("Thanks"));
+        // The keys go to the screen once the window system has given it the focus.
+        EXPECT_TRUE(waitFor([&] {
+            const QWidget *focused = QApplication::focusWidget();
+            return screen.isActiveWindow() && focused && focused->window() == &screen;
+        }));
         QTimer steps;  // a question that comes up is noted and ended
         steps.setInterval(5);
         QObject::connect(&steps, &QTimer::timeout, &steps, [&] { closedAStrayModal(nullptr, asked); });
@@ -409,17 +418,15 @@ TEST_F(KeysDuringACommandXTest, saveByItsShortcutThenEscTypedTogetherStoresTheOr
         input.key(c.key, c.modifiers);
         input.key(Qt::Key_Escape);
         const int mark = input.mark(screen);
+        // The program has read both keys by the mark; it hands them on as its loop runs.
         EXPECT_TRUE(waitFor([&] {
-            return input.marked(mark) && !(shown && ui::LeaveChecks::commandRuns(*shown))
-                   && !QApplication::activeModalWidget();
+            return input.marked(mark) && stored("order_invoice_message", 10) == u"Thanks"
+                   && !(shown && ui::LeaveChecks::commandRuns(*shown)) && !QApplication::activeModalWidget();
         }));
         QCoreApplication::processEvents();
         steps.stop();
         EXPECT_EQ(stored("order_invoice_message", 10), QStringLiteral("Thanks"));
         EXPECT_EQ(asked, QStringList());
-        endModals();
-        if (shown && orders::isOrderDetailLoaded())
-            orders::orderDetail().unloadAfterDelete();
-        flush();
+        endRound();
     }
 }
