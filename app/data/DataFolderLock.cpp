@@ -1,5 +1,6 @@
 #include "app/data/DataFolderLock.h"
 
+#include <QFile>
 #include <QLockFile>
 #include <QSysInfo>
 
@@ -43,6 +44,9 @@ Outcome lock()
     // Stale only when its process is gone: a program left open for days keeps its lock.
     lockFile->setStaleLockTime(0);
     if (lockFile->tryLock(0)) {
+        // QLockFile makes the file with the user's default mode; like every file of the program,
+        // it is the user's alone.
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         slot = std::move(lockFile);
         return Outcome::Locked;
     }

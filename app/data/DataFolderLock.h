@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-/// One running program per data folder: a lock file ("dorvanta.lock", QLockFile) in the data
-/// folder, held from start-up until the program ends. A program that crashed leaves the file
+/// One running program per data folder: a lock file ("dorvanta.lock", QLockFile, mode 0600) in the
+/// data folder, held from start-up until the program ends. A program that crashed leaves the file
 /// behind; the next start finds its process gone and takes the lock over. A lock written on
 /// another computer (a data folder carried over, or shared) cannot be checked from here: it is
 /// told apart, so the user can be asked before takeOver(). User-interface thread only.

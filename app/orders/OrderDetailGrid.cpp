@@ -7,6 +7,7 @@
 #include "app/common/StoredCell.h"
 #include "app/data/OrderItemObject.h"
 #include "app/data/OrderObject.h"
+#include "app/data/ReceivingOrder.h"
 #include "app/orders/OrderDetailSteps.h"
 #include "app/orders/OrderFunctions.h"
 #include "app/orders/WorkingLanguage.h"
@@ -157,7 +158,9 @@ void OrderDetail::GridToItem(int row)
                 item.Size = line.size;
                 item.Colour = line.colour;
             }
-            if (basic::tryCDbl(g(6), language).value_or(0.0) < 0)  // a price that is no number bills nothing
+            // The line's kind is what it is stored as, never the sign of the price shown: a price
+            // that is no number shows none.
+            if (ReceivingOrder::isCreditLine(line.creditFlag))
                 item.strCredit_flag = QStringLiteral("y");
         }
         item.GST = item.GST != 0 ? 1 : 0;

@@ -153,6 +153,8 @@ private:
     void showTaxes();
     void showProductTexts();
     void showQuantitySpecial();
+    /// "None" ("Aucun"): no quantity discount.
+    void showNoQuantitySpecial();
     /// Product_To_Item's arithmetic into `line`; throws basic::RuntimeError when a box cannot be
     /// read.
     void screenToLine(OrderItemObject &line, const QString &orderNumber) const;
@@ -164,6 +166,9 @@ private:
     void lookupByNumber(const QString &number);
     void lookupByDescription();
     void showRetrievedProduct();
+    /// A product search ended without a product: the cleared screen, with a quantity of 1 and no
+    /// quantity discount shown, as on its first opening.
+    void clearAfterCancelledSearch();
     /// Moves the line to the next campaign's order; false when a box could not be read or the
     /// quantity is not the line's whole quantity (the screen then stays as it is).
     bool commitShort();

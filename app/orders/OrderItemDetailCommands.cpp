@@ -79,8 +79,15 @@ void OrderItemDetail::lookupByNumber(const QString &number)
         showRetrievedProduct();
         return;
     }
-    ClearScreen();
+    clearAfterCancelledSearch();
     ui::setDefaultPointer();
+}
+
+void OrderItemDetail::clearAfterCancelledSearch()
+{
+    ClearScreen();
+    m_qty->setText(QStringLiteral("1"));
+    showNoQuantitySpecial();
 }
 
 void OrderItemDetail::lookupByDescription()
@@ -91,7 +98,7 @@ void OrderItemDetail::lookupByDescription()
     product.CampaignNumber = m_campaign->currentText();
     products::cProduct_Find(product);
     if (!searchChoseProduct(product)) {
-        ClearScreen();
+        clearAfterCancelledSearch();
         ui::setDefaultPointer();
         return;
     }

@@ -192,7 +192,7 @@ void OrderItemDetail::showQuantitySpecial()
     const bool french = isFrench();
     m_page->setText(french ? line.Page_F : line.Page);
     if (hasNoQuantitySpecial(line.Units)) {
-        m_units->setText(french ? QStringLiteral("Aucun") : QStringLiteral("None"));
+        showNoQuantitySpecial();
         return;
     }
     m_units->setText(line.Units.trimmed() + (french ? QStringLiteral(" pour 1") : QStringLiteral(" for 1")));
@@ -208,6 +208,11 @@ void OrderItemDetail::showQuantitySpecial()
                                "purchased. Please consult the brochure for more information. You may have to manually "
                                "adjust the price shown on the screen to represent the desired per unit price.");
     basic::uiService().message(notice);
+}
+
+void OrderItemDetail::showNoQuantitySpecial()
+{
+    m_units->setText(isFrench() ? QStringLiteral("Aucun") : QStringLiteral("None"));
 }
 
 void OrderItemDetail::Item_ObjectToScreen()

@@ -70,6 +70,15 @@ void runStep(const char *name, const std::function<void()> &body)
     runService(QStringLiteral("prjOrder.OrderSearch.") + QLatin1String(name), [&](ServiceFrame &) { body(); });
 }
 
+/// `caption` with its access key on its second letter: "&Find" as "F&ind".
+QString accessKeyOnSecondLetter(QString caption)
+{
+    caption.remove(u'&');
+    if (caption.size() > 1)
+        caption.insert(1, u'&');
+    return caption;
+}
+
 bool isEnter(const QEvent &event)
 {
     if (event.type() != QEvent::KeyPress)
@@ -207,7 +216,7 @@ QLayout *OrderSearch::buildCriteria()
 
 void OrderSearch::buildMenus(QMenuBar &bar)
 {
-    QMenu *find = admin::menu(bar, "mnuFind", QStringLiteral("&Find"), 8);
+    QMenu *find = m_findMenu = admin::menu(bar, "mnuFind", QStringLiteral("&Find"), 8);
     // The two items run the buttons cmdMenu(0) and cmdMenu(1), made after the menu bar.
     connect(admin::menuItem(*find, "mnuFindOrders", QStringLiteral("&Find"), 8), &QAction::triggered, this,
             [this] { m_menu[0]->click(); });
@@ -240,6 +249,9 @@ void OrderSearch::formLoad()
         shell::LoadCampaignList(*m_campaign);
         m_campaign->addItem(all);
         shell::ScreenTranslator::translateScreen(*this);
+        // The Find button has the caption's access key (Alt+F, Alt+T): the menu of the same
+        // caption takes its next letter, so that the key searches.
+        m_findMenu->setTitle(accessKeyOnSecondLetter(m_findMenu->title()));
         OrderGrid_Initialize();
         shell::setHelpFileForLanguage(gPreference().Language);
         if (french) {

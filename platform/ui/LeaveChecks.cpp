@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -71,23 +70,33 @@ const QWidget *ownerWindow(const QObject *object)
 
 } // namespace
 
-/// Drops the user's input (keys, clicks, the wheel, the close box) to the windows given, while it
-/// lives; other windows take input as usual.
-class LeaveChecks::HeldInput : public QObject {
+/// While a command runs: the user's input to the program's windows goes nowhere, but for the
+/// windows the command opens (its questions, the screens it shows), which were not up when it
+/// began. Input the program has read by the time the command ends (the window system delivers it
+/// late, or the command let only its other events run) is dropped then, not delivered afterwards.
+/// What comes after that goes where the user sends it, to the window then on top.
+class LeaveChecks::InputHold : public QObject {
 public:
-    explicit HeldInput(QList<QPointer<QWidget>> held) : m_held(std::move(held))
+    explicit InputHold(LeaveChecks &checks) : m_checks(&checks)
     {
+        ++checks.m_running;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible())
+                m_held.append(window);
+        }
         qApp->installEventFilter(this);
     }
-    ~HeldInput() override
+    ~InputHold() override
     {
-        // One still settling when the program ends goes with the application, which has then
-        // dropped its filters already.
-        if (QCoreApplication *application = QCoreApplication::instance())
-            application->removeEventFilter(this);
+        // What the window system has handed over by now goes; the program's timers wait, so no
+        // other work starts while the command is still on.
+        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+        qApp->removeEventFilter(this);
+        if (m_checks)
+            --m_checks->m_running;
     }
-    HeldInput(const HeldInput &) = delete;
-    HeldInput &operator=(const HeldInput &) = delete;
+    InputHold(const InputHold &) = delete;
+    InputHold &operator=(const InputHold &) = delete;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -100,8 +109,6 @@ protected:
         event->ignore();
         return true;
     }
-
-    const QList<QPointer<QWidget>> &held() const { return m_held; }
 
 private:
     bool isHeld(const QObject *watched) const
@@ -119,64 +126,8 @@ private:
                                      [window](const QPointer<QWidget> &held) { return held == window; });
     }
 
-    QList<QPointer<QWidget>> m_held;
-};
-
-namespace {
-
-/// How long after a command closed its screen the user's input to the windows that were up with it
-/// still goes: a key pressed this soon after the screen went was pressed before anyone could see
-/// it go, for the screen that closed (Esc right after OK closes the line's screen, not the order's).
-constexpr int ClosingSettlesMs = 250;
-
-/// The windows up now.
-QList<QPointer<QWidget>> windowsUp()
-{
-    QList<QPointer<QWidget>> up;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->isVisible())
-            up.append(window);
-    }
-    return up;
-}
-
-} // namespace
-
-/// While a command runs: the user's input to the program's windows goes nowhere, but for the
-/// windows the command opens (its questions, the screens it shows), which were not up when it
-/// began. Input the program has read by the time the command ends (the window system delivers it
-/// late, or the command let only its other events run) is dropped then, not delivered afterwards.
-/// A command that closed its own screen leaves the input to those windows held a moment longer
-/// (ClosingSettlesMs): what the user pressed as the screen went, the window system hands to the
-/// screen that comes back on top.
-class LeaveChecks::InputHold : public HeldInput {
-public:
-    explicit InputHold(LeaveChecks &checks)
-        : HeldInput(windowsUp()), m_checks(&checks), m_screen(&checks.m_screen),
-          m_screenUp(checks.m_screen.isVisible())
-    {
-        ++checks.m_running;
-    }
-    ~InputHold() override
-    {
-        // What the window system has handed over by now goes; the program's timers wait, so no
-        // other work starts while the command is still on.
-        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
-        if (m_checks)
-            --m_checks->m_running;
-        if (m_screenUp && (!m_screen || !m_screen->isVisible())) {
-            auto *settling = new HeldInput(held());
-            settling->setParent(qApp);
-            QTimer::singleShot(ClosingSettlesMs, settling, [settling] { settling->deleteLater(); });
-        }
-    }
-    InputHold(const InputHold &) = delete;
-    InputHold &operator=(const InputHold &) = delete;
-
-private:
     QPointer<LeaveChecks> m_checks;
-    QPointer<QWidget> m_screen;
-    bool m_screenUp;  // the command's screen was up when it began
+    QList<QPointer<QWidget>> m_held;  // the windows that were up when the command began
 };
 
 LeaveChecks::LeaveChecks(QWidget &screen) : QObject(&screen), m_screen(screen)

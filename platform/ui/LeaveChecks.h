@@ -30,12 +30,12 @@ namespace ui {
 ///
 /// While a command runs, no user input (keys, clicks, the wheel, the close box) reaches any window
 /// that was open when it began, and the screen host asks no closing question (commandRuns()):
-/// the command ends before the user's next step. Input the window system hands over only after
-/// the command has ended goes too, not to whichever screen is on top by then. Its own questions
-/// and the screens it opens are other windows and take input as usual. A command that closes its
-/// own screen (OK on a modified line) holds the input to the other windows a quarter of a second
-/// longer: a key pressed as that screen went was meant for it, not for the screen that comes back
-/// on top (Esc right after OK closes nothing more).
+/// the command ends before the user's next step. Input the program has read by the time the
+/// command ends goes too, not to whichever screen is on top by then. Its own questions and the
+/// screens it opens are other windows and take input as usual. Once the command has ended, the
+/// user's next key or click goes to the window then on top, at once: no timer holds input back
+/// (after OK closed the item screen, Esc is the order screen's, whose closing rule asks before
+/// anything unsaved is dropped).
 ///
 /// A screen being closed (from its close request until it is hidden), hidden or destroyed runs no
 /// check when the focus leaves one of its boxes: the user left the screen, not the box.
@@ -102,7 +102,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    class HeldInput;
     class InputHold;
 
     void markCommand(QWidget &control);

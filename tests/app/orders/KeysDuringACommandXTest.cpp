@@ -1,7 +1,8 @@
-// Keys pressed while a command of the item screen runs, or right after its OK closed it, in a real X
-// session with a window manager (scripts/x-session.sh): the program reads them while the command
-// still runs, or as the order screen comes back on top, and they are gone. Neither the item screen
-// nor the order screen under it closes for them.
+// Keys in a real X session with a window manager (scripts/x-session.sh), in the order the user
+// typed them: keys the program reads while a command of the item screen runs are gone, and close
+// neither the item screen nor the order screen under it; a button's shortcut runs its command
+// before any key typed after it; once a command has ended, the next key goes to the screen then on
+// top, at once.
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include "platform/ui/LeaveChecks.h"
 #include "platform/ui/QtUiService.h"
 #include "platform/ui/ScreenHost.h"
+#include "platform/ui/ShortcutPresses.h"
 #include "tests/support/XInput.h"
 
 namespace {
@@ -46,6 +48,18 @@ protected:
                 return;
             modal->done(QDialog::Rejected);
         }
+    }
+
+    /// Ends whatever a round left open and puts the orders back as the fixture has them: order
+    /// 10's line of Soap at two, order 11 without lines.
+    static void endRound()
+    {
+        endModals();
+        if (orders::isOrderDetailLoaded())
+            orders::orderDetail().unloadAfterDelete();
+        flush();
+        OrderFixture::exec("UPDATE order_item SET item_quantity = 2 WHERE order_no = 10 AND product_key = 101");
+        OrderFixture::exec("DELETE FROM order_item WHERE order_no = 11");
     }
 
     /// Ends a modal dialog other than `item` that came up over the screens (a question, a message),
@@ -92,6 +106,7 @@ protected:
     XInput input;
     ui::QtUiService real;
     basic::ScopedUiService realScope{real};
+    const ui::ShortcutPresses shortcutPresses;  // as the program has them
 };
 
 } // namespace
@@ -211,46 +226,38 @@ TEST_F(KeysDuringACommandXTest, escOrAltF4PressedWhileOkRunsClosesNoScreenAfterw
         EXPECT_TRUE(orderOpen) << "the order screen closed";
         EXPECT_EQ(itemOpen, !c.modify) << "the item screen after OK";
         EXPECT_EQ(asked, QStringList());
-        endModals();
-        if (shown && orders::isOrderDetailLoaded())
-            orders::orderDetail().unloadAfterDelete();
-        flush();
-        OrderFixture::exec("UPDATE order_item SET item_quantity = 2 WHERE order_no = 10 AND product_key = 101");
-        OrderFixture::exec("DELETE FROM order_item WHERE order_no = 11");
+        endRound();
     }
 }
 
-TEST_F(KeysDuringACommandXTest, escOrAltF4RightAfterOkClosedTheItemScreenLeavesTheOrderScreenOpen)
+TEST_F(KeysDuringACommandXTest, keysTypedToTheOrderScreenRightAfterOkClosedTheItemScreenArrive)
 {
-    // A user quick on Esc (or Alt+F4) after OK on a modified line: OK stores the line and closes
-    // the item screen, and the key, meant for the item screen, comes once the order screen is
-    // back on top. It closes nothing.
+    // OK on a modified line stores it and closes the item screen; the user goes on at once in the
+    // order screen, typing a charge of 12 a moment after the item screen went.
     struct Case {
         const char *language;
-        Qt::KeyboardModifiers modifiers;  // with Esc, or Alt with F4
+        int afterMs;  // from the moment the program has closed the item screen
     };
-    const Case cases[] = {{"english", Qt::NoModifier},
-                          {"english", Qt::AltModifier},
-                          {"french", Qt::NoModifier},
-                          {"french", Qt::AltModifier}};
+    const Case cases[] = {{"english", 0}, {"french", 100}, {"english", 200}};
     const auto stored = [] {
         return OrderFixture::number(
                    "SELECT count(*) AS n FROM order_item WHERE order_no = 10 AND item_quantity = 3") == 1;
     };
     for (const Case &c : cases) {
-        const bool altF4 = c.modifiers == Qt::AltModifier;
         setLanguage(c.language);
-        SCOPED_TRACE(std::string(c.language) + (altF4 ? " Alt+F4" : " Esc"));
+        SCOPED_TRACE(testing::Message() << c.language << ", " << c.afterMs << " ms");
         orders::OrderDetail &screen = openActive(10);
         const QPointer<QWidget> shown(&screen);
+        QLineEdit &charge = box(screen, "txtProcessingCharge");
         QPointer<QDialog> item = &orders::orderItemDetail();
         QStringList asked;  // whatever comes up over the screens: a question, a message
         bool okClicked = false;
-        bool keySent = false;
+        int mark = -1;
+        QElapsedTimer sinceClosed;
         QTimer steps;
         steps.setInterval(5);
         QObject::connect(&steps, &QTimer::timeout, &steps, [&] {
-            if (closedAStrayModal(item, asked))
+            if (closedAStrayModal(item, asked) || mark >= 0)
                 return;
             const QWidget *modal = QApplication::activeModalWidget();
             if (!okClicked) {
@@ -262,33 +269,164 @@ TEST_F(KeysDuringACommandXTest, escOrAltF4RightAfterOkClosedTheItemScreenLeavesT
                 input.click(button(*item, "cmdOK"));
                 return;
             }
-            // The line stored, the item screen gone, the order screen active again and no
-            // command running any more: the key comes now.
-            if (keySent || !stored() || (item && item->isVisible()) || !shown || !shown->isActiveWindow()
-                || ui::LeaveChecks::commandRuns(*shown))
+            // The line stored, the item screen gone and OK's command over: the order screen is
+            // the user's again.
+            if (!stored() || (item && item->isVisible()) || !shown || ui::LeaveChecks::commandRuns(*shown))
                 return;
-            keySent = true;
-            input.key(altF4 ? Qt::Key_F4 : Qt::Key_Escape, c.modifiers);
+            if (!sinceClosed.isValid())
+                sinceClosed.start();
+            if (sinceClosed.elapsed() < c.afterMs || !shown->isActiveWindow())
+                return;
+            charge.setFocus(Qt::OtherFocusReason);
+            charge.selectAll();
+            input.type(QStringLiteral("12"));
+            mark = input.mark(*shown);
         });
         steps.start();
         grid(screen, "gridItems").setRow(1);
         input.click(button(screen, "cmdEditProduct"));
 
-        EXPECT_TRUE(waitFor([&] { return keySent; }));
-        // Whatever the key (or, for Alt+F4, the window manager) sent on has reached the program
-        // by a mark sent after it, and has been delivered.
-        if (keySent && shown && shown->isVisible()) {
-            const int mark = altF4 ? input.markThroughWindowManager(*shown) : input.mark(*shown);
-            EXPECT_TRUE(waitFor([&] { return input.marked(mark) || !shown || !shown->isVisible(); }));
-            QCoreApplication::processEvents();
-        }
+        EXPECT_TRUE(waitFor([&] { return mark >= 0 && input.marked(mark); }));
+        QCoreApplication::processEvents();
         steps.stop();
-        EXPECT_TRUE(shown && shown->isVisible()) << "the order screen closed";
+        EXPECT_EQ(charge.text(), QStringLiteral("12"));
+        EXPECT_TRUE(shown && shown->isVisible());
         EXPECT_EQ(asked, QStringList());
-        endModals();
-        if (shown && orders::isOrderDetailLoaded())
-            orders::orderDetail().unloadAfterDelete();
-        flush();
-        OrderFixture::exec("UPDATE order_item SET item_quantity = 2 WHERE order_no = 10 AND product_key = 101");
+        endRound();
+    }
+}
+
+TEST_F(KeysDuringACommandXTest, okByItsShortcutThenEscTypedTogetherStoresTheLineAndAsksNothing)
+{
+    // The keyboard way to take the last line and leave: Alt+O (OK) and Esc at once. OK's command
+    // runs when its key comes, before Esc: the line is stored and nothing is asked. Esc then goes
+    // to the screen on top as it does after a click on OK, or is gone when it came while OK ran.
+    enum class Mode { Add, Credit, Update };
+    struct Case {
+        const char *language;
+        Mode mode;
+    };
+    const Case cases[] = {{"english", Mode::Add},    {"french", Mode::Add},     {"english", Mode::Credit},
+                          {"french", Mode::Credit}, {"english", Mode::Update}, {"french", Mode::Update}};
+    const char *const modeNames[] = {"add", "credit", "update"};
+    for (const Case &c : cases) {
+        setLanguage(c.language);
+        SCOPED_TRACE(testing::Message() << c.language << ", " << modeNames[int(c.mode)]);
+        const bool update = c.mode == Mode::Update;
+        const qint64 order = update ? 10 : 11;
+        orders::OrderDetail &screen = openActive(order);
+        const QPointer<QWidget> shown(&screen);
+        QPointer<QDialog> item = &orders::orderItemDetail();
+        const auto stored = [order] {
+            return OrderFixture::number(
+                       "SELECT count(*) AS n FROM order_item WHERE order_no = ? AND item_quantity = 3", {order})
+                   == 1;
+        };
+        QStringList asked;  // whatever comes up over the screens: a question, a message
+        int mark = -1;
+        bool finished = false;
+        bool itemOpen = false;
+        QString productShown;  // on the item screen left open
+        QTimer steps;
+        steps.setInterval(5);
+        QObject::connect(&steps, &QTimer::timeout, &steps, [&] {
+            if (closedAStrayModal(item, asked) || finished)
+                return;
+            if (mark >= 0) {
+                // Both keys read and handled, and what they started over: the screens are noted,
+                // and an item screen left open for the next line is ended.
+                // The program has read both keys by the mark, and hands them on as its loop runs.
+                if (!input.marked(mark) || !stored() || (item && ui::LeaveChecks::commandRuns(*item)))
+                    return;
+                QCoreApplication::processEvents();
+                finished = true;
+                itemOpen = item && item->isVisible();
+                if (itemOpen) {
+                    productShown = box(*item, "txtProductId").text();
+                    item->done(QDialog::Rejected);
+                }
+                return;
+            }
+            const char *ready = update ? "txtQty" : "txtProductId";
+            if (!item || QApplication::activeModalWidget() != item || !item->isActiveWindow()
+                || QApplication::focusWidget() != &box(*item, ready))
+                return;
+            if (!update) {
+                box(*item, "txtProductId").setText(QStringLiteral("101"));
+                button(*item, "cmdProduct").click();
+                option(*item, c.mode == Mode::Credit ? "optCredit" : "optAdd").setChecked(true);
+            }
+            box(*item, "txtQty").setText(QStringLiteral("3"));
+            input.key(Qt::Key_O, Qt::AltModifier);
+            input.key(Qt::Key_Escape);
+            mark = input.mark(*shown);
+        });
+        steps.start();
+        if (update) {
+            grid(screen, "gridItems").setRow(1);
+            input.click(button(screen, "cmdEditProduct"));
+        } else {
+            input.click(button(screen, "cmdAddProduct"));
+        }
+
+        EXPECT_TRUE(waitFor([&] { return finished && !QApplication::activeModalWidget(); }));
+        steps.stop();
+        EXPECT_EQ(OrderFixture::text("SELECT item_quantity || ' ' || item_credit_flag AS t FROM order_item "
+                                     "WHERE order_no = ? AND product_key = 101",
+                                     {order}),
+                  c.mode == Mode::Credit ? QStringLiteral("3 y") : QStringLiteral("3 n"));
+        EXPECT_EQ(asked, QStringList());
+        // Left open only when Esc came while OK ran, and then ready for the next line, as after a
+        // click; OK closes a modified line's screen.
+        EXPECT_FALSE(itemOpen && update);
+        EXPECT_EQ(productShown, QString());
+        endRound();
+    }
+}
+
+TEST_F(KeysDuringACommandXTest, saveByItsShortcutThenEscTypedTogetherStoresTheOrderAndAsksNothing)
+{
+    // A message typed on the order, then Save by its access key (Alt+V, Alt+E in French) or by the
+    // menu's Ctrl+S, and Esc at once: Save stores the order before Esc comes, so Esc has nothing
+    // to ask about.
+    struct Case {
+        const char *language;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {{"english", Qt::Key_V, Qt::AltModifier},
+                          {"french", Qt::Key_E, Qt::AltModifier},
+                          {"english", Qt::Key_S, Qt::ControlModifier},
+                          {"french", Qt::Key_S, Qt::ControlModifier}};
+    for (const Case &c : cases) {
+        setLanguage(c.language);
+        SCOPED_TRACE(testing::Message() << c.language << (c.modifiers == Qt::AltModifier ? ", access key" : ", Ctrl+S"));
+        OrderFixture::exec("UPDATE orders SET order_invoice_message = '' WHERE order_no = 10");
+        orders::OrderDetail &screen = openActive(10);
+        const QPointer<QWidget> shown(&screen);
+        QStringList asked;
+        child<QPlainTextEdit>(screen, QStringLiteral("txtInvoiceMessage")).setPlainText(QStringLiteral("Thanks"));
+        // The keys go to the screen once the window system has given it the focus.
+        EXPECT_TRUE(waitFor([&] {
+            const QWidget *focused = QApplication::focusWidget();
+            return screen.isActiveWindow() && focused && focused->window() == &screen;
+        }));
+        QTimer steps;  // a question that comes up is noted and ended
+        steps.setInterval(5);
+        QObject::connect(&steps, &QTimer::timeout, &steps, [&] { closedAStrayModal(nullptr, asked); });
+        steps.start();
+        input.key(c.key, c.modifiers);
+        input.key(Qt::Key_Escape);
+        const int mark = input.mark(screen);
+        // The program has read both keys by the mark; it hands them on as its loop runs.
+        EXPECT_TRUE(waitFor([&] {
+            return input.marked(mark) && stored("order_invoice_message", 10) == u"Thanks"
+                   && !(shown && ui::LeaveChecks::commandRuns(*shown)) && !QApplication::activeModalWidget();
+        }));
+        QCoreApplication::processEvents();
+        steps.stop();
+        EXPECT_EQ(stored("order_invoice_message", 10), QStringLiteral("Thanks"));
+        EXPECT_EQ(asked, QStringList());
+        endRound();
     }
 }

@@ -1073,3 +1073,47 @@ TEST_F(OrderItemDetailTest, afterALineIsAddedTheClearedScreenLooksAsOnItsFirstOp
         CustomerFixture::exec("DELETE FROM order_item WHERE order_no = 11");
     }
 }
+
+TEST_F(OrderItemDetailTest, aCancelledProductSearchLeavesTheClearedScreenAsOnItsFirstOpening)
+{
+    // Lotion (102) has a special price for three; Soap (101) none. The search is opened for a
+    // number in no campaign or for a description, and cancelled.
+    OrderFixture::exec("UPDATE product SET product_qty = '3' WHERE product_key = 102");
+    struct Case {
+        const char *name;
+        const char *language;
+        const char *retrievedFirst;  // the product on the line before the search; nullptr: none
+        bool byNumber;
+    };
+    const Case cases[] = {
+        {"a number, nothing retrieved", "english", nullptr, true},
+        {"a description, nothing retrieved", "french", nullptr, false},
+        {"a number, after a product with a special", "french", "102", true},
+        {"a description, after a product", "english", "101", false},
+    };
+    const auto quantity = [](QDialog &item) {
+        return box(item, "txtQty").text() + u' ' + box(item, "txtUnits").text();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setLanguage(c.language);
+        const QString firstOpening = c.language[0] == 'f' ? QStringLiteral("1 Aucun") : QStringLiteral("1 None");
+        onNewLine(11, [&](QDialog &item) {
+            EXPECT_EQ(quantity(item), firstOpening);
+            if (c.retrievedFirst)
+                retrieve(item, c.retrievedFirst);
+            thenOnModal([](QDialog &search) { button(search, "cmdCancel").click(); }, QStringLiteral("ProductSearch"));
+            if (c.byNumber) {
+                retrieve(item, "998");
+            } else {
+                box(item, "txtProductId").clear();
+                box(item, "txtDesc").setText(QStringLiteral("Lo"));
+                button(item, "cmdProduct").click();
+            }
+            activate();
+            EXPECT_TRUE(box(item, "txtProduct").text().isEmpty());  // nothing chosen: the line is emptied
+            EXPECT_EQ(quantity(item), firstOpening);
+        });
+    }
+    EXPECT_EQ(OrderFixture::linesOf(11), u"");
+}

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
@@ -15,6 +16,7 @@
 #include "platform/ui/LeaveChecks.h"
 #include "platform/ui/QtUiService.h"
 #include "platform/ui/ScreenHost.h"
+#include "platform/ui/ShortcutPresses.h"
 #include "tests/support/XInput.h"
 
 namespace {
@@ -263,6 +265,7 @@ protected:
     XInput input;
     ui::QtUiService real;
     basic::ScopedUiService realScope{real};
+    const ui::ShortcutPresses shortcutPresses;  // as the program has them
     std::unique_ptr<QObject> m_steps = std::make_unique<QObject>();
 };
 
@@ -907,6 +910,45 @@ TEST_F(OrderScreenXTest, escPressedWhileOkStoresTheLineIsNoCloseAndAsksNothing)
               QStringLiteral("2"));
     m_steps = std::make_unique<QObject>();  // the watch for questions ends here
     leave();
+}
+
+TEST_F(OrderScreenXTest, theOrderSearchsAccessKeySearchesAndItsMenuHasALetterOfItsOwn)
+{
+    struct Case {
+        const char *language;
+        Qt::Key find;  // the Find button's access key
+        Qt::Key menu;  // the Find menu's
+    };
+    const Case cases[] = {{"english", Qt::Key_F, Qt::Key_I}, {"french", Qt::Key_T, Qt::Key_R}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(c.language);
+        QString found;
+        QString menuOpened;
+        when("the order search", [] { return activeModal("OrderSearch") != nullptr; }, [&] {
+            QWidget &search = *QApplication::activeModalWidget();
+            box(search, "txtOrderCode").setText(QStringLiteral("10"));
+            input.key(c.find, Qt::AltModifier);
+            when("the order found", [&search] { return grid(search, "gridOrders").textMatrix(1, 0) == u"10"; },
+                 [&] {
+                     found = grid(search, "gridOrders").textMatrix(1, 0);
+                     input.key(c.menu, Qt::AltModifier);
+                     when("the Find menu", [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; },
+                          [&] {
+                              QWidget *menu = QApplication::activePopupWidget();
+                              menuOpened = menu->objectName();
+                              menu->close();
+                              button(search, "cmdClose").click();
+                          });
+                 });
+        });
+        orders::cOrder_Load(QStringLiteral("Find"));
+        EXPECT_EQ(found, u"10");
+        EXPECT_EQ(menuOpened, u"mnuFind");
+        m_steps = std::make_unique<QObject>();
+        giveUp();
+    }
+    setLanguage("english");
 }
 
 } // namespace

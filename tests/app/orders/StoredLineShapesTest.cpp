@@ -17,12 +17,12 @@ namespace {
 
 class StoredLineShapes : public OrderScreenTest {
 protected:
-    /// The grid's row of product 101.
-    static int soapRow(const orders::OrderDetail &screen)
+    /// The grid's row of product `number` (six digits).
+    static int rowOf(const orders::OrderDetail &screen, QStringView number)
     {
         const ui::FlexGrid &lines = grid(screen, "gridItems");
         for (int row = 1; row < lines.rows(); ++row) {
-            if (lines.textMatrix(row, 3) == u"000101")
+            if (lines.textMatrix(row, 3) == number)
                 return row;
         }
         return 0;
@@ -206,7 +206,7 @@ TEST_F(StoredLineShapes, aLineBeyondTheLargestQuantityOpensIsRefusedAndDeleted)
             ui.clear();
             orders::OrderDetail &screen = showOrder(10);
             const QString total = box(screen, "txtGrandAdj").text();
-            grid(screen, "gridItems").setRow(soapRow(screen));
+            grid(screen, "gridItems").setRow(rowOf(screen, u"000101"));
             thenOnModal(
                 [&](QDialog &item) {
                     EXPECT_EQ(box(item, "txtQty").text(), QLatin1String(c.shownQuantity));
@@ -227,10 +227,46 @@ TEST_F(StoredLineShapes, aLineBeyondTheLargestQuantityOpensIsRefusedAndDeleted)
             // Delete item removes the line.
             ui.clear();
             ui.queueConfirmAnswer(true);
-            grid(screen, "gridItems").setRow(soapRow(screen));
+            grid(screen, "gridItems").setRow(rowOf(screen, u"000101"));
             button(screen, "cmdDeleteProduct").click();
             flush();
             EXPECT_EQ(OrderFixture::linesOf(10), QStringLiteral("102x1"));
+        }
+    }
+}
+
+// A credit line whose price is stored in any shape, no number at all included, opens as a credit,
+// and OK with the price corrected stores a credit: a line's kind is its stored flag, never the sign
+// of the price the grid shows.
+TEST_F(StoredLineShapes, aCreditLineOpensAsACreditWhateverItsStoredPriceAndOkKeepsItOne)
+{
+    for (const char *language : {"english", "french"}) {
+        setLanguage(language);
+        for (const StoredShape &shape : StoredShapes) {
+            SCOPED_TRACE(std::string("price \"") + shape.stored + "\" in " + language);
+            // Lotion (102) is order 10's credit line.
+            CustomerFixture::exec("UPDATE order_item SET item_price = ?, item_credit_flag = 'y' "
+                                  "WHERE order_no = 10 AND product_key = 102",
+                                  {QString::fromUtf8(shape.stored)});
+            ui.clear();
+            orders::OrderDetail &screen = showOrder(10);
+            grid(screen, "gridItems").setRow(rowOf(screen, u"000102"));
+            bool openedAsCredit = false;
+            thenOnModal(
+                [&](QDialog &item) {
+                    openedAsCredit = option(item, "optCredit").isChecked() && !option(item, "optAdd").isChecked();
+                    box(item, "txtPrice").setText(QStringLiteral("15"));
+                    button(item, "cmdOK").click();
+                    EXPECT_FALSE(item.isVisible()) << "OK stored the line";
+                },
+                QStringLiteral("OrderItemDetail"));
+            button(screen, "cmdEditProduct").click();
+            flush();
+            EXPECT_TRUE(openedAsCredit);
+            EXPECT_EQ(messages(), QStringList());
+            EXPECT_EQ(OrderFixture::text("SELECT item_credit_flag || ' ' || printf('%g', item_price) AS t "
+                                         "FROM order_item WHERE order_no = 10 AND product_key = 102"),
+                      QStringLiteral("y 15"));
         }
     }
 }

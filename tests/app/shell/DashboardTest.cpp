@@ -25,6 +25,7 @@
 #include "tests/app/data/OrderFixture.h"
 #include "tests/support/SafetyLimit.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -278,6 +279,19 @@ TEST_F(Startup, theLockOfACopyThatCrashedIsTakenOver)
     QFile file(lockPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
+}
+
+TEST_F(Startup, theLockFileIsReadAndWrittenByItsOwnerOnly)
+{
+    prepareDatabase();
+    // A user whose other files are readable by all (umask 022); restored at the end.
+    const mode_t umaskBefore = ::umask(022);
+    startToDashboard();
+    ::umask(umaskBefore);
+    const QString lockPath = folder.path() + QStringLiteral("/dorvanta.lock");
+    ASSERT_TRUE(QFile::exists(lockPath));
+    EXPECT_EQ(QFile::permissions(lockPath) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner);  // Qt's alias bits aside
 }
 
 TEST_F(Startup, aLockFromAnotherComputerNamesItAndOpensOnlyOnYes)

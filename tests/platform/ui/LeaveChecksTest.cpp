@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -154,46 +153,21 @@ TEST(LeaveChecks, inputThatCameWhileACommandRanGoesEvenWhenItIsDeliveredAfterIt)
     EXPECT_EQ(screen.price->text(), u"c");
 }
 
-TEST(LeaveChecks, aCommandThatClosesItsScreenLeavesTheScreensUnderItDeafAMomentLonger)
+TEST(LeaveChecks, aCommandThatClosesItsScreenLeavesTheNextKeysToTheScreenUnderItAtOnce)
 {
-    // The screen under it is deaf for a moment (a quarter of a second) after the command: keys that
-    // come within it tell whether it is. A busy machine may take longer than that to hand the
-    // screen under it the activation; such a round tells nothing, and a new one is tried.
-    constexpr qint64 Moment = 250;
-    QElapsedTimer trying;
-    trying.start();
-    for (;;) {
-        int runs = 0;
-        CheckedScreen under(runs);
-        auto screen = std::make_unique<CheckedScreen>(runs);
-        showWithFocusInPrice(under);
-        showWithFocusInPrice(*screen);
-        QElapsedTimer sinceCommand;  // never shorter than the moment's own clock, started in the command
-        sinceCommand.start();
-        ASSERT_TRUE(screen->checks->run([&] { screen->hide(); }));  // OK that closes its screen
-        screen.reset();
-        // Keys that come as the screen goes were meant for it: the screen under it does not get them.
-        under.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&under, testsupport::SafetyLimitMs));
-        under.price->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(under.price, QStringLiteral("b"));
-        const QString typed = under.price->text();
-        QTest::keyClick(&under, Qt::Key_Escape);
-        const bool visible = under.isVisible();
-        const bool told = sinceCommand.elapsed() < Moment;
-        if (!told && trying.elapsed() < testsupport::SafetyLimitMs)
-            continue;
-        EXPECT_TRUE(told) << "no round came within the moment";
-        EXPECT_EQ(typed, QString());
-        EXPECT_TRUE(visible);
-        // A moment later the user's keys reach it again.
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                QTest::keyClicks(under.price, QStringLiteral("c"));
-                return !under.price->text().isEmpty();
-            },
-            testsupport::SafetyLimitMs));
-        EXPECT_EQ(under.price->text(), u"c");
-        break;
-    }
+    int runs = 0;
+    CheckedScreen under(runs);
+    auto screen = std::make_unique<CheckedScreen>(runs);
+    showWithFocusInPrice(under);
+    showWithFocusInPrice(*screen);
+    ASSERT_TRUE(screen->checks->run([&] { screen->hide(); }));  // OK that closes its screen
+    screen.reset();
+    // The command has ended: the user's next keys go to the screen now on top, without a pause.
+    under.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&under, testsupport::SafetyLimitMs));
+    under.price->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(under.price, QStringLiteral("12"));
+    EXPECT_EQ(under.price->text(), u"12");
+    QTest::keyClick(&under, Qt::Key_Escape);  // the user's key for that screen
+    EXPECT_FALSE(under.isVisible());
 }
