@@ -172,21 +172,24 @@ OrderItemDetail::KeyBoxes OrderItemDetail::fetchRetypedProduct()
         return KeyBoxes::AsFetched;
     const bool backOrder = m_short->isChecked();
     KeyBoxes found = KeyBoxes::Fetched;
-    runOrderItemStep("cmdOK_Click", [this, &number, &found, backOrder] {
-        ui::setBusyPointer();
-        gProduct().Clear();
-        if (backOrder) {
-            lookupByNumber(number);
-            return;
-        }
-        if (fetchByNumber(number)) {
-            showRetrievedProduct();
-            return;
-        }
-        // In no product of the campaign: the product screen is offered for it.
-        ui::setDefaultPointer();
-        if (!offerProductScreenForNumber(number))
-            found = KeyBoxes::NoProduct;
+    // Shown to be stored by the next OK, and stored by nothing yet: Close asks before it goes.
+    m_closeRule->keepStoredWhile([&] {
+        runOrderItemStep("cmdOK_Click", [this, &number, &found, backOrder] {
+            ui::setBusyPointer();
+            gProduct().Clear();
+            if (backOrder) {
+                lookupByNumber(number);
+                return;
+            }
+            if (fetchByNumber(number)) {
+                showRetrievedProduct();
+                return;
+            }
+            // In no product of the campaign: the product screen is offered for it.
+            ui::setDefaultPointer();
+            if (!offerProductScreenForNumber(number))
+                found = KeyBoxes::NoProduct;
+        });
     });
     ui::setDefaultPointer();
     return found;
