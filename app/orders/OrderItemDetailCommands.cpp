@@ -146,14 +146,16 @@ bool OrderItemDetail::commitShort()
         return false;  // a box could not be read: nothing moves
     OrderItemObject line = gOrderItem();
     line.Product_Key = m_key->text().trimmed();
-    if (const BackOrderOutcome outcome = mShortProduct(line); outcome == BackOrderOutcome::QuantityDiffers
-        || outcome == BackOrderOutcome::NoUnits || outcome == BackOrderOutcome::BeyondLargestQuantity) {
-        // The line moves whole, and only with a unit: the screen stays, on the quantity, for the user to choose.
+    const BackOrderResult moved = mShortProduct(line);
+    if (!backOrderKeepsLine(moved))
+        return true;
+    // A Cancel leaves the screen as it was. The line moves whole, with a unit, as one line: the
+    // screen stays, on the quantity, for the user to choose.
+    if (moved.outcome != BackOrderOutcome::None) {
         m_qty->setFocus(Qt::OtherFocusReason);
         m_qty->selectAll();
-        return false;
     }
-    return true;
+    return false;
 }
 
 bool OrderItemDetail::showsFetchedProduct() const
