@@ -118,22 +118,22 @@ QString mergedQuantityMessage(const BackOrderResult &refused)
 {
     TermDifferences otherTerms = refused.differs;
     otherTerms.quantity = false;
-    if (englishMessages()) {
-        const QString terms = otherTerms.any() ? QStringLiteral(", and it holds it on other terms (%1)")
-                                                     .arg(OrderAmounts::differenceNames(otherTerms, basic::Language::English))
-                                               : QString();
-        return QStringLiteral("The customer's order %1 of campaign %2 already holds this product: together the "
-                              "quantities would pass 32,767, more than one line holds%3, so the product was not "
-                              "moved. Nothing was changed.")
-            .arg(refused.orderNo, refused.campaign, terms);
+    const bool english = englishMessages();
+    QString terms;
+    if (otherTerms.any()) {
+        terms = (english ? QStringLiteral(", and it holds it on other terms (%1)")
+                         : QStringLiteral(", et elle le contient à d'autres conditions (%1)"))
+                    .arg(OrderAmounts::differenceNames(otherTerms, english ? basic::Language::English
+                                                                            : basic::Language::French));
     }
-    const QString terms = otherTerms.any() ? QStringLiteral(", et elle le contient à d'autres conditions (%1)")
-                                                 .arg(OrderAmounts::differenceNames(otherTerms, basic::Language::French))
-                                           : QString();
-    return QStringLiteral("La commande %1 du client dans la campagne %2 contient déjà ce produit : ensemble, les "
-                          "quantités dépasseraient 32 767, plus qu'une ligne ne peut contenir%3 ; le produit n'a pas "
-                          "été déplacé. Rien n'a été modifié.")
-        .arg(refused.orderNo, refused.campaign, terms);
+    const QString text =
+        english ? QStringLiteral("The customer's order %1 of campaign %2 already holds this product: together the "
+                                 "quantities would pass 32,767, more than one line holds%3, so the product was not "
+                                 "moved. Nothing was changed.")
+                : QStringLiteral("La commande %1 du client dans la campagne %2 contient déjà ce produit : ensemble, "
+                                 "les quantités dépasseraient 32 767, plus qu'une ligne ne peut contenir%3 ; le produit "
+                                 "n'a pas été déplacé. Rien n'a été modifié.");
+    return text.arg(refused.orderNo, refused.campaign, terms);
 }
 
 QString otherTermsMessage(const BackOrderResult &refused)
