@@ -291,8 +291,7 @@ TEST_F(CancelEndsOneActionTest, theOrderScreenOpenedFromFindStillClosesAfterACan
             expectOneLockedBox(boxes);
             EXPECT_TRUE(keptAfterCancel);
             EXPECT_EQ(told, QStringList{orders::noCustomerMessage()});
-            ASSERT_FALSE(questions().isEmpty());
-            EXPECT_EQ(questions()[0], saveQuestion());
+            EXPECT_EQ(questions().value(0), saveQuestion());
             EXPECT_TRUE(closedByNo);
             EXPECT_EQ(stored("customer_id || '|' || order_processing_charge", 11), u"4|2.50");
             ui.clear();
