@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/data/DataLocation.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/RecordColumns.h"
 #include "platform/basic/CommandScope.h"
@@ -54,6 +55,18 @@ QString diskCause(int code)
                         : QStringLiteral("The disk could not read or write the database (full, removed or "
                                          "faulty): free some space or check the disk, then choose Retry.");
     return {};
+}
+
+/// Another program holds the database's write lock (the whole busy wait long): what it means and
+/// what to do, in the working language.
+QString lockedText(const QString &path)
+{
+    return french() ? QStringLiteral("La base de données « %1 » est verrouillée : un autre programme y écrit. "
+                                     "Réessayez quand il aura fini.")
+                          .arg(path)
+                    : QStringLiteral("The database \"%1\" is locked: another program is writing to it. Try again "
+                                     "when it has finished.")
+                          .arg(path);
 }
 
 /// After an I/O or disk-full error the engine may roll the whole transaction back by itself;
@@ -109,15 +122,18 @@ ErrorText rawText(const std::exception &error)
     return {0, QString::fromLocal8Bit(error.what())};
 }
 
-ErrorText describe(const std::exception &error)
+ErrorText describe(const std::exception &error, const QString &path)
 {
     if (const auto *e = dynamic_cast<const TransactionLost *>(&error)) {
         const QString rolledBack = french() ? QStringLiteral("La base de données a annulé la modification en cours.")
                                             : QStringLiteral("The database rolled back the change in progress.");
         return {e->code(), withCause(e->code(), e->cause(), rolledBack)};
     }
-    if (const auto *e = dynamic_cast<const db::DbError *>(&error))
+    if (const auto *e = dynamic_cast<const db::DbError *>(&error)) {
+        if (e->kind() == db::ErrorKind::Busy)
+            return {e->code(), lockedText(path)};
         return {e->code(), withCause(e->code(), e->description())};
+    }
     return rawText(error);
 }
 
@@ -147,7 +163,7 @@ void AccessFrame::open()
 
 bool AccessFrame::retryAfter(const std::exception &error) const
 {
-    const ErrorText text = describe(error);
+    const ErrorText text = describe(error, m_lease ? m_lease->connection().path() : DataLocation::databasePath());
     return basic::uiService().errorBox(m_location, text.number, text.description) == basic::ErrorBoxAnswer::Retry;
 }
 

@@ -112,8 +112,34 @@ QString movedOnMessage(const BackOrderResult &refused)
         .arg(refused.orderNo, refused.campaign);
 }
 
+/// The receiving order's line and this one would together hold more than a line may; other terms
+/// that differ as well are named too.
+QString mergedQuantityMessage(const BackOrderResult &refused)
+{
+    TermDifferences otherTerms = refused.differs;
+    otherTerms.quantity = false;
+    const bool english = englishMessages();
+    QString terms;
+    if (otherTerms.any()) {
+        terms = (english ? QStringLiteral(", and it holds it on other terms (%1)")
+                         : QStringLiteral(", et elle le contient à d'autres conditions (%1)"))
+                    .arg(OrderAmounts::differenceNames(otherTerms, english ? basic::Language::English
+                                                                            : basic::Language::French));
+    }
+    const QString text =
+        english ? QStringLiteral("The customer's order %1 of campaign %2 already holds this product: together the "
+                                 "quantities would pass 32,767, more than one line holds%3, so the product was not "
+                                 "moved. Nothing was changed.")
+                : QStringLiteral("La commande %1 du client dans la campagne %2 contient déjà ce produit : ensemble, "
+                                 "les quantités dépasseraient 32 767, plus qu'une ligne ne peut contenir%3 ; le produit "
+                                 "n'a pas été déplacé. Rien n'a été modifié.");
+    return text.arg(refused.orderNo, refused.campaign, terms);
+}
+
 QString otherTermsMessage(const BackOrderResult &refused)
 {
+    if (refused.differs.quantity)
+        return mergedQuantityMessage(refused);
     if (englishMessages()) {
         return QStringLiteral("The customer's order %1 of campaign %2 already holds this product on other terms (%3), "
                               "so the product was not moved: one line cannot bill both. Nothing was changed.")
@@ -195,16 +221,16 @@ void keepReceivingOrder(const QString &number)
 
 } // namespace
 
-BackOrderOutcome mShortProduct(OrderItemObject line)
+BackOrderResult mShortProduct(OrderItemObject line)
 {
-    BackOrderOutcome outcome = BackOrderOutcome::None;
+    BackOrderResult outcome;
     ui::setBusyPointer();
     runService(QStringLiteral("prjOrder.modOrder.mShortProduct"), [&](ServiceFrame &frame) {
         const BackOrderRequest request = backOrderRequest(frame, line);
         const AccessResult<BackOrderResult> moved = DataAccessLayer().dbBackOrderLine(request, OrderAmounts::mergeDifferences);
         if (!moved.ok())
             return;  // the error box told the user; nothing was written
-        outcome = moved.value.outcome;
+        outcome = moved.value;
         switch (moved.value.outcome) {
         case BackOrderOutcome::OtherKindHeld:
             ui::setDefaultPointer();
@@ -249,6 +275,21 @@ BackOrderOutcome mShortProduct(OrderItemObject line)
     });
     ui::setDefaultPointer();
     return outcome;
+}
+
+bool backOrderKeepsLine(const BackOrderResult &moved)
+{
+    switch (moved.outcome) {
+    case BackOrderOutcome::None:
+    case BackOrderOutcome::QuantityDiffers:
+    case BackOrderOutcome::NoUnits:
+    case BackOrderOutcome::BeyondLargestQuantity:
+        return true;
+    case BackOrderOutcome::OtherTermsHeld:
+        return moved.differs.quantity;
+    default:
+        return false;
+    }
 }
 
 } // namespace orders

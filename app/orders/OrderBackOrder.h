@@ -32,8 +32,13 @@ namespace orders {
 /// would be on neither order). A failure (a tax rate that is not
 /// a number while compounding, a campaign that does not roll over, a database error) is shown in
 /// the standard error box and, after Cancel, leaves the database unchanged. Needs the order
-/// screen loaded with the open order. Returns what became of the line (None after Cancel).
-/// User-interface thread only.
-BackOrderOutcome mShortProduct(OrderItemObject line);
+/// screen loaded with the open order. Returns what became of the line (outcome None after
+/// Cancel), with what a refusal names. User-interface thread only.
+BackOrderResult mShortProduct(OrderItemObject line);
+
+/// True when the item screen stays open after `moved`: the back order was cancelled, or refused
+/// for the line's quantity (not the whole line, no unit, more than a line holds, or more than one
+/// line holds together with the receiving order's), which the user changes there.
+bool backOrderKeepsLine(const BackOrderResult &moved);
 
 } // namespace orders

@@ -487,7 +487,8 @@ void OrderDetail::cmdMenu_Click(int index)
                 break;
             if (dropsUnchosenOrder())
                 gBusiness().busOrder_Delete(gOrder().Id);
-            Order_New();
+            if (!Order_New())
+                break;  // cancelled: the order shown stays, with what was typed
             setOrderCommandsEnabled(false);
             m_customer->setFocus(Qt::OtherFocusReason);
             break;

@@ -12,6 +12,7 @@
 #include "app/services/ServiceFrame.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
+#include "platform/basic/CommandScope.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/BusyPointer.h"
@@ -114,6 +115,8 @@ std::vector<OrderPick> &gOrderPickList()
 
 void cOrder_Load(const QString &mode)
 {
+    // The dashboard's command: a Cancel in it ends it, and no order screen opens after that.
+    const basic::CommandScope command;
     runProcedure("cOrder_Load", [&] {
         gPreference() = PreferenceObject();
         gOrder() = OrderObject();
@@ -124,7 +127,7 @@ void cOrder_Load(const QString &mode)
             gOrder().Create();
             Order_New();
             ui::setDefaultPointer();
-            showModal(orderDetail());
+            showModal(orderDetail());  // not after a Cancel: the screen loaded for it goes
             gOrder() = OrderObject();
         } else if (mode == u"Find") {
             ui::setDefaultPointer();
@@ -151,39 +154,56 @@ std::vector<OrderPick> cReport_Load()
     return gOrderPickList();
 }
 
-void Order_New()
+bool Order_New()
 {
-    runProcedure("Order_New", [] {
-        gOrder().Create();
+    bool stored = false;
+    runProcedure("Order_New", [&stored] {
+        OrderDetail &screen = orderDetail();  // loaded for the current order, a new one from the dashboard
+        // Made aside: a save the user cancelled leaves the screen on the order it showed.
+        OrderObject order;
+        order.Create();
+        copySettingsDefaults(order);
+        if (gBusiness().busOrder_Save(order) == AccessStatus::Cancelled)
+            return;
+        gOrder() = order;
         gNextCampaignOrder().Create();
-        copySettingsDefaults(gOrder());
         gOrderItems().clear();
-        OrderDetail &screen = orderDetail();
         screen.gridItem_Initialize();
-        gBusiness().busOrder_Save(gOrder());
         screen.SystemInfo_ToScreen();
         screen.Order_ObjectToScreen();
         screen.CalculateAll();
+        stored = true;
     });
+    return stored;
 }
 
-void mOrder_Load(OrderObject &order)
+bool mOrder_Load(OrderObject &order)
 {
-    gBusiness().busOrder_Load(order, gOrderItems());
+    // Loaded aside: a load the user cancelled leaves the order and the screen as they were.
+    OrderObject loaded = order;
+    OrderItemList lines;
+    if (gBusiness().busOrder_Load(loaded, lines) == AccessStatus::Cancelled)
+        return false;
+    order = loaded;
+    gOrderItems() = std::move(lines);
     OrderDetail &screen = orderDetail();
     // The columns follow this order's tax flags, which may differ from the order shown before.
     screen.gridItem_Initialize();
     screen.gridItem_Populate();
     screen.Order_ObjectToScreen();
     screen.CalculateAll();
+    return true;
 }
 
 void mOrder_Find()
 {
+    const OrderObject shown = gOrder();
     showModal(orderSearch());
     if (!gOrder().Id.isEmpty()) {
-        mOrder_Load(gOrder());
-        gNextCampaignOrder().Create();
+        if (mOrder_Load(gOrder()))
+            gNextCampaignOrder().Create();
+        else
+            gOrder() = shown;  // the screen still shows it
     }
     ui::setDefaultPointer();
 }
@@ -217,9 +237,10 @@ QString mOrder_Save()
     }
     ui::setDefaultPointer();  // a question may follow
     screen.offerTaxesToLines(before);
-    mOrder_Load(gOrder());
+    const bool shown = mOrder_Load(gOrder());
     ui::setDefaultPointer();
-    return QString();
+    // Stored, but shown again only when the reload went through: a command stops after a Cancel.
+    return shown ? QString() : QString::fromLatin1(SaveRefused);
 }
 
 bool mOrder_Delete()

@@ -41,20 +41,24 @@ inline constexpr char SaveRefused[] = "error";
 
 /// The dashboard's entry point: "New" starts a new order and shows the order screen; "Find" shows
 /// the order search, in which each chosen order opens in the order screen, and resets the search's
-/// mode afterwards. Both are modal; the current order is renewed when they end.
+/// mode afterwards. Both are modal; the current order is renewed when they end. Each is one command
+/// of the user: after a Cancel in its error box it opens no screen.
 void cOrder_Load(const QString &mode);
 /// The report screens' order picker: shows the order search as a picker and returns the orders
 /// chosen there (also left in gOrderPickList()); empty when it was closed without a choice.
 std::vector<OrderPick> cReport_Load();
 
-/// Stores a new order for the placeholder customer 1 with the settings' defaults and shows it.
-void Order_New();
-/// Loads `order` (by its Id) with its lines into the order screen and recomputes the totals.
-void mOrder_Load(OrderObject &order);
+/// Stores a new order for the placeholder customer 1 with the settings' defaults and shows it;
+/// false, with the current order and the screen as they were, when the user cancelled the save.
+bool Order_New();
+/// Loads `order` (by its Id) with its lines into the order screen and recomputes the totals;
+/// false, with `order`, the lines and the screen as they were, when the user cancelled the load.
+bool mOrder_Load(OrderObject &order);
 /// Shows the order search as a picker and loads the order chosen there (or the one shown again).
 void mOrder_Find();
 /// Copies the screen into the order, checks customer, date and charge, stores and reloads it;
-/// "error" when a check refused it (its message shown), empty otherwise.
+/// "error" when a check refused it (its message shown) or the user cancelled the save or the
+/// reload, empty otherwise.
 QString mOrder_Save();
 /// Deletes the shown order with its lines after a question and closes the screen; false on No.
 bool mOrder_Delete();

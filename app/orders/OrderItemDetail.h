@@ -169,8 +169,9 @@ private:
     /// A product search ended without a product: the cleared screen, with a quantity of 1 and no
     /// quantity discount shown, as on its first opening.
     void clearAfterCancelledSearch();
-    /// Moves the line to the next campaign's order; false when a box could not be read or the
-    /// quantity is not the line's whole quantity (the screen then stays as it is).
+    /// Moves the line to the next campaign's order; false when a box could not be read, the move
+    /// was cancelled, or refused for the line's quantity (orders::backOrderKeepsLine): the screen
+    /// then stays.
     bool commitShort();
     /// OK without closing: checks and stores the line; true once stored.
     bool commitLine();

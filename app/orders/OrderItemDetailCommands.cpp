@@ -153,14 +153,16 @@ bool OrderItemDetail::commitShort()
         return false;  // a box could not be read: nothing moves
     OrderItemObject line = gOrderItem();
     line.Product_Key = m_key->text().trimmed();
-    if (const BackOrderOutcome outcome = mShortProduct(line); outcome == BackOrderOutcome::QuantityDiffers
-        || outcome == BackOrderOutcome::NoUnits || outcome == BackOrderOutcome::BeyondLargestQuantity) {
-        // The line moves whole, and only with a unit: the screen stays, on the quantity, for the user to choose.
+    const BackOrderResult moved = mShortProduct(line);
+    if (!backOrderKeepsLine(moved))
+        return true;
+    // A Cancel leaves the screen as it was. The line moves whole, with a unit, as one line: the
+    // screen stays, on the quantity, for the user to choose.
+    if (moved.outcome != BackOrderOutcome::None) {
         m_qty->setFocus(Qt::OtherFocusReason);
         m_qty->selectAll();
-        return false;
     }
-    return true;
+    return false;
 }
 
 bool OrderItemDetail::showsFetchedProduct() const
@@ -179,21 +181,24 @@ OrderItemDetail::KeyBoxes OrderItemDetail::fetchRetypedProduct()
         return KeyBoxes::AsFetched;
     const bool backOrder = m_short->isChecked();
     KeyBoxes found = KeyBoxes::Fetched;
-    runOrderItemStep("cmdOK_Click", [this, &number, &found, backOrder] {
-        ui::setBusyPointer();
-        gProduct().Clear();
-        if (backOrder) {
-            lookupByNumber(number);
-            return;
-        }
-        if (fetchByNumber(number)) {
-            showRetrievedProduct();
-            return;
-        }
-        // In no product of the campaign: the product screen is offered for it.
-        ui::setDefaultPointer();
-        if (!offerProductScreenForNumber(number))
-            found = KeyBoxes::NoProduct;
+    // Shown to be stored by the next OK, and stored by nothing yet: Close asks before it goes.
+    m_closeRule->keepStoredWhile([&] {
+        runOrderItemStep("cmdOK_Click", [this, &number, &found, backOrder] {
+            ui::setBusyPointer();
+            gProduct().Clear();
+            if (backOrder) {
+                lookupByNumber(number);
+                return;
+            }
+            if (fetchByNumber(number)) {
+                showRetrievedProduct();
+                return;
+            }
+            // In no product of the campaign: the product screen is offered for it.
+            ui::setDefaultPointer();
+            if (!offerProductScreenForNumber(number))
+                found = KeyBoxes::NoProduct;
+        });
     });
     ui::setDefaultPointer();
     return found;

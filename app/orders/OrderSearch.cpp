@@ -519,8 +519,10 @@ void OrderSearch::cmdView_Click()
         gOrder().Id = number;
         gOrder().Customer_Filed_By = m_grid->textMatrix(current, 2);
         if (isPreserveMode()) {
-            mOrder_Load(gOrder());
+            const bool loaded = mOrder_Load(gOrder());
             ui::setDefaultPointer();
+            if (!loaded)
+                return;  // the user cancelled the load: no order to show
             ui::ScreenHost::instance().showModal(orderDetail());
             Order_Search();
             return;

@@ -106,6 +106,15 @@ void CloseRule::markChanged()
     m_typed = true;
 }
 
+void CloseRule::keepStoredWhile(const std::function<void()> &show)
+{
+    const QStringList stored = m_stored;
+    const bool typed = m_typed;
+    show();
+    m_stored = stored;
+    m_typed = typed;
+}
+
 CloseRule::Decision CloseRule::decide()
 {
     if (!hasChanges())

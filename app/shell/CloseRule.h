@@ -66,6 +66,10 @@ public:
     void clear();
     /// Counts as typed (a change made through a command rather than a box).
     void markChanged();
+    /// Runs `show`, which brings onto the screen what is not stored yet (a record fetched on the
+    /// way to a save that stored nothing): whatever it clears, what there is to lose is still
+    /// measured against what was stored before.
+    void keepStoredWhile(const std::function<void()> &show);
 
     /// What the save question decided: Go (nothing to lose, stored, or dropped by No), Refused
     /// (Yes ran a Save that refused; the typing stays), Cancelled (Cancel; the typing stays).

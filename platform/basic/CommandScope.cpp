@@ -1,5 +1,7 @@
 #include "platform/basic/CommandScope.h"
 
+#include "platform/basic/UserAction.h"
+
 namespace basic {
 
 namespace {
@@ -27,6 +29,21 @@ void CommandScope::cancel()
 {
     if (innermost)
         innermost->m_cancelled = true;
+}
+
+bool actionRuns()
+{
+    return innermost != nullptr;
+}
+
+ActionsApart::ActionsApart() : m_outside(innermost)
+{
+    innermost = nullptr;
+}
+
+ActionsApart::~ActionsApart()
+{
+    innermost = m_outside;
 }
 
 } // namespace basic

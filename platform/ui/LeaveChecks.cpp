@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/basic/CommandScope.h"
+#include "platform/basic/UserAction.h"
 
 namespace ui {
 
@@ -164,9 +165,10 @@ bool LeaveChecks::run(const std::function<void()> &command)
         return true;
     }
     const InputHold hold(*this);
-    if (!settle())
-        return false;
+    // The command is the user's action from its settling on: a Cancel in the check ends it too.
     const basic::CommandScope scope;
+    if (!settle() || basic::CommandScope::cancelled())
+        return false;
     command();
     return true;
 }
@@ -199,6 +201,8 @@ bool LeaveChecks::runCheck(QWidget *box)
     if (check == m_checks.constEnd())
         return true;
     const std::function<bool()> run = *check;  // the check may reshape the screen
+    // The user leaving a box is an action of its own; a command settling it is part of that command.
+    const basic::UserAction action;
     return run();
 }
 

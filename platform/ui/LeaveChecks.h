@@ -65,10 +65,11 @@ public:
         connect(&trigger, signal, this, [this, run = std::move(command)] { this->run(run); });
     }
 
-    /// Runs `command` as a command of the screen: settle() first (false, and nothing run, when the
-    /// box refused), then `command` with the screen's input held until it ends, in a
-    /// basic::CommandScope (an error box answered Cancel ends it). A command run by a running
-    /// command is part of it: it runs at once, already settled.
+    /// Runs `command` as a command of the screen, one action of the user (basic::CommandScope)
+    /// with the screen's input held until it ends: settle() first, then `command`. False, and
+    /// nothing run, when the box refused or an error box in its check was answered Cancel (that
+    /// ends the command). A check the user's leaving a box runs is an action of its own. A command
+    /// run by a running command is part of it: it runs at once, already settled.
     bool run(const std::function<void()> &command);
     /// True while a command of this screen runs.
     bool running() const { return m_running > 0; }

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/basic/CommandScope.h"
+#include "platform/basic/UserAction.h"
 #include "platform/ui/LeaveChecks.h"
 #include "platform/ui/ScreenEvents.h"
 
@@ -46,6 +48,7 @@ void ScreenHost::attach(QWidget &screen, ScreenEvents &events, Ownership ownersh
         connect(dialog, &QDialog::finished, this, [this, dialog] {
             const Entry *entry = entryOf(*dialog);
             if (entry && entry->loaded) {
+                const basic::UserAction action;
                 const LeaveChecks::ScreenCloses closing(*dialog);
                 finishUnload(*dialog);
             }
@@ -64,6 +67,7 @@ void ScreenHost::load(QWidget &screen)
     if (!entry || entry->loaded)
         return;
     entry->loaded = true;
+    const basic::UserAction action;
     entry->events->formLoad();
 }
 
@@ -89,9 +93,26 @@ void ScreenHost::keepAboveMainWindow(QWidget &screen)
         window->setTransientParent(m_main->windowHandle());
 }
 
+bool ScreenHost::loadToShow(QWidget &screen)
+{
+    if (!basic::CommandScope::cancelled())
+        load(screen);
+    if (!basic::CommandScope::cancelled())
+        return true;
+    // A command whose call (its load of the screen included) was cancelled stops there: it opens
+    // no screen, and one it loaded for showing goes, so the next use loads it afresh.
+    const Entry *entry = entryOf(screen);
+    if (entry && entry->loaded && !screen.isVisible()) {
+        const LeaveChecks::ScreenCloses closing(screen);
+        finishUnload(screen);
+    }
+    return false;
+}
+
 void ScreenHost::show(QWidget &screen)
 {
-    load(screen);
+    if (!loadToShow(screen))
+        return;
     if (!screen.isVisible()) {
         keepAboveMainWindow(screen);
         screen.show();
@@ -108,12 +129,18 @@ void ScreenHost::show(QWidget &screen)
 
 int ScreenHost::showModal(QDialog &screen)
 {
-    load(screen);
+    if (!loadToShow(screen))
+        return QDialog::Rejected;
     QPointer<QDialog> guard(&screen);
     Entry *entry = entryOf(screen);
     if (entry)
         entry->inModal = true;
-    const int result = screen.exec();
+    int result = QDialog::Rejected;
+    {
+        // The screen's own actions run in its loop, apart from the command that showed it.
+        const basic::ActionsApart apart;
+        result = screen.exec();
+    }
     entry = guard ? entryOf(*guard) : nullptr;
     if (entry) {
         entry->inModal = false;
@@ -231,6 +258,9 @@ bool ScreenHost::onCloseRequested(QWidget &screen)
     // command has ended (the command closes its own screen through LeaveChecks::closeScreen()).
     if (LeaveChecks::commandRuns(screen))
         return false;
+    // The user's Close (the button, Esc, the close box) is an action of its own; a command that
+    // closes its own screen closes it as part of that command.
+    const basic::UserAction action;
     const LeaveChecks::ScreenCloses closing(screen);
     if (!entry->events->formQueryUnload())
         return false;
@@ -269,8 +299,10 @@ void ScreenHost::deliverActivate(QPointer<QWidget> screen)
     // Only the screen on top when the program gets back to the loop becomes active; one that was
     // covered meanwhile is activated when the cover closes.
     const bool onTop = !m_stack.isEmpty() && m_stack.last() == screen;
-    if (entry->loaded && screen->isVisible() && onTop)
+    if (entry->loaded && screen->isVisible() && onTop) {
+        const basic::UserAction action;  // the screen's load goes on here, as an action of its own
         entry->events->formActivate();
+    }
 }
 
 void ScreenHost::forget(QObject *screen)

@@ -26,7 +26,10 @@ class ScreenEvents;
 /// A screen that is closed (its close box, close(), or Esc on a dialog) is asked its QueryUnload
 /// first, so Esc and the close box run the screen's own close command; a dialog that finishes
 /// (QDialog::done: accept(), reject()) unloads without asking. A screen whose command is running
-/// (LeaveChecks) stays open and is asked nothing. An owned screen is then deleted
+/// (LeaveChecks) stays open and is asked nothing. A Close, a load and an activation are the
+/// user's actions (basic::CommandScope), each of its own unless a running command does them; a
+/// modal screen's own actions are apart from the command that showed it, and a command whose call
+/// was cancelled shows no screen. An owned screen is then deleted
 /// with deleteLater(), so the next use creates and loads a new instance. A kept one
 /// may be loaded again, which runs its Load again. One host serves the program
 /// (instance()); tests may make their own. User-interface thread only.
@@ -84,6 +87,9 @@ private:
 
     Entry *entryOf(const QWidget &screen);
     const Entry *entryOf(const QWidget &screen) const;
+    /// Loads the screen unless the running action was cancelled; false (and a screen it loaded
+    /// unloaded again) when it was, or when its load was.
+    bool loadToShow(QWidget &screen);
     void onShown(QWidget &screen);
     void onHidden(QWidget &screen);
     bool onCloseRequested(QWidget &screen);

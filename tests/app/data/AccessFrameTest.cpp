@@ -406,3 +406,40 @@ TEST(DataAccessLocking, aSaveThatCannotGetTheLockShowsTheBoxAndRetrySavesOnceThe
     DatabaseLease lease;
     EXPECT_EQ(lease.connection().query("SELECT count(*) AS n FROM customer WHERE customer_id = 2").value("n").toLongLong(), 1);
 }
+
+TEST(DataAccessLocking, theLockedDatabaseIsNamedInTheWorkingLanguage)
+{
+    DataFolder folder;
+    prepareDatabase();
+    {
+        DatabaseLease lease;
+        lease.connection().setBusyTimeout(20);
+    }
+    db::Connection other(DataLocation::databasePath(), DataLocation::databasePassword());
+    other.executeScript("BEGIN IMMEDIATE;");
+    struct Case {
+        const char *language;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"english", "The database \"%1\" is locked: another program is writing to it. Try again when it has finished."},
+        {"french", "La base de données « %1 » est verrouillée : un autre programme y écrit. Réessayez quand il aura "
+                   "fini."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        gLanguage() = QLatin1String(c.language);
+        ScriptedUiService ui;
+        basic::ScopedUiService scope(ui);
+        ui.queueErrorBoxAnswer(ErrorBoxAnswer::Cancel);
+        EXPECT_EQ(runDataAccess(u"dbSaveCustomer",
+                                [](AccessFrame &f) {
+                                    f.execute("INSERT INTO customer (customer_id, customer_lastname) VALUES (2, 'Roy')");
+                                }),
+                  AccessStatus::Cancelled);
+        ASSERT_EQ(ui.calls().size(), 1u);
+        EXPECT_EQ(ui.calls()[0].errorBox.number, 5);  // SQLITE_BUSY
+        EXPECT_EQ(ui.calls()[0].errorBox.description, QString::fromUtf8(c.text).arg(DataLocation::databasePath()));
+    }
+    gLanguage().clear();
+}

@@ -534,8 +534,75 @@ TEST_F(OrderBackOrderTest, aLineBeyondTheLargestQuantityIsNotMoved)
         const QString before = snapshot();
         OrderItemObject line = soapLine();
         line.Qty = c.asked;
-        EXPECT_EQ(orders::mShortProduct(line), BackOrderOutcome::BeyondLargestQuantity);
+        EXPECT_EQ(orders::mShortProduct(line).outcome, BackOrderOutcome::BeyondLargestQuantity);
         EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_F(OrderBackOrderTest, aMergeBeyondOneLineAndACancelKeepTheItemScreenOpen)
+{
+    // The customer's order of the next campaign holds 32,767 of product 101 at the same terms: with
+    // order 10's two the line would pass what one line holds. The refusal says so, and the item
+    // screen stays on the quantity, as for the other refusals of the quantity. A Cancel in the
+    // back order's error box leaves the screen as it was too.
+    struct Case {
+        const char *language;
+        const char *message;  // nullptr: the error box, answered Cancel
+    };
+    const Case cases[] = {
+        {"english",
+         "The customer's order 20 of campaign 2005-02 already holds this product: together the quantities would "
+         "pass 32,767, more than one line holds, so the product was not moved. Nothing was changed."},
+        {"french",
+         "La commande 20 du client dans la campagne 2005-02 contient déjà ce produit : ensemble, les quantités "
+         "dépasseraient 32 767, plus qu'une ligne ne peut contenir ; le produit n'a pas été déplacé. Rien n'a été "
+         "modifié."},
+        {"english", nullptr},
+        {"french", nullptr},
+    };
+    OrderFixture::addOrder({.number = 20, .customer = 2, .campaign = QStringLiteral("2005-02")});
+    OrderFixture::addLine({.order = 20, .product = 101, .quantity = 32767, .price = QStringLiteral("10")});
+    OrderFixture::exec("UPDATE order_item SET tax1_rate = '5', tax2_rate = '7.5' WHERE order_no = 20");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.language << (c.message ? ", merge refused" : ", cancelled"));
+        setLanguage(c.language);
+        ui.clear();
+        orders::OrderDetail &screen = showOrder(10);
+        grid(screen, "gridItems").setRow(1);  // product 101
+        const QString before = snapshot();
+        bool kept = false;
+        thenOnModal(
+            [&](QDialog &item) {
+                if (!c.message) {
+                    // A first rate that is no number while compounding fails the back order's
+                    // first step (typed once the item screen is up: the header is stored before).
+                    box(screen, "txtTax1").setText(QStringLiteral("abc"));
+                    child<QCheckBox>(screen, QStringLiteral("chkCompound")).setChecked(true);
+                    ui.queueErrorBoxAnswer(basic::ErrorBoxAnswer::Cancel);
+                }
+                QLineEdit &qty = box(item, "txtQty");
+                option(item, "optShort").setChecked(true);
+                button(item, "cmdOK").click();
+                kept = item.isVisible() && option(item, "optShort").isChecked() && qty.text() == u"2";
+                if (c.message) {
+                    EXPECT_EQ(QApplication::focusWidget(), &qty);
+                }
+            },
+            QStringLiteral("OrderItemDetail"));
+        button(screen, "cmdEditProduct").click();
+        flush();
+        EXPECT_TRUE(kept);
+        EXPECT_EQ(snapshot(), before);
+        if (c.message) {
+            EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(ui.count(Kind::ErrorBox), 0);
+        } else {
+            EXPECT_EQ(messages(), QStringList());
+            EXPECT_EQ(ui.count(Kind::ErrorBox), 1);
+        }
+        ui.clear();
+        screen.unloadAfterDelete();
+        flush();
     }
 }

@@ -229,3 +229,54 @@ TEST_F(OrderItemCloseAsksForChangesTest, aNewLineThatNamesNoProductYetHasNothing
 }
 
 } // namespace
+
+TEST_F(OrderItemCloseAsksForChangesTest, aLineFetchedOnTheWayToBeingStoredIsStillSomethingToLose)
+{
+    // A number typed on a new line and Close -> Yes, or a number typed over the product retrieved
+    // and OK: the product of the number is fetched and shown, and nothing is stored yet. Closing
+    // then asks again: Yes stores the line shown, No drops it.
+    enum class First : std::uint8_t { Ok = 0, CloseYes };
+    for (const char *language : {"english", "french"}) {
+        for (const First first : {First::Ok, First::CloseYes}) {
+            for (const basic::QuestionAnswer second : {basic::QuestionAnswer::Yes, basic::QuestionAnswer::No}) {
+                SCOPED_TRACE(testing::Message() << language << (first == First::Ok ? ", OK" : ", Close -> Yes")
+                                                << (second == basic::QuestionAnswer::Yes ? ", then Yes" : ", then No"));
+                setLanguage(language);
+                const QString saveQuestion = QLatin1String(language) == u"english"
+                                                 ? QStringLiteral("Do you want to save your changes?")
+                                                 : QStringLiteral("Voulez-vous enregistrer vos modifications?");
+                ui.clear();
+                QString fetched;
+                bool closed = false;
+                orders::OrderDetail &screen = showOrder(11);
+                thenOnModal(
+                    [&](QDialog &item) {
+                        if (first == First::Ok) {
+                            type(box(item, "txtProductId"), QStringLiteral("101"));
+                            button(item, "cmdProduct").click();
+                        }
+                        type(box(item, "txtProductId"), QStringLiteral("102"));
+                        if (first == First::Ok) {
+                            button(item, "cmdOK").click();
+                        } else {
+                            ui.queueQuestionAnswer(basic::QuestionAnswer::Yes);
+                            EXPECT_FALSE(closes(item, false));
+                        }
+                        fetched = box(item, "txtProduct").text();
+                        EXPECT_EQ(OrderFixture::linesOf(11), u"");
+                        ui.clear();
+                        ui.queueQuestionAnswer(second);
+                        closed = closes(item, false);
+                    },
+                    QStringLiteral("OrderItemDetail"));
+                button(screen, "cmdAddProduct").click();
+                flush();
+                EXPECT_EQ(fetched, QLatin1String(language) == u"english" ? u"Lotion" : u"Lotion douce");
+                EXPECT_EQ(questions(), QStringList{saveQuestion});
+                EXPECT_TRUE(closed);
+                EXPECT_EQ(OrderFixture::linesOf(11), second == basic::QuestionAnswer::Yes ? u"102x1" : u"");
+                OrderFixture::exec("DELETE FROM order_item WHERE order_no = 11");
+            }
+        }
+    }
+}
