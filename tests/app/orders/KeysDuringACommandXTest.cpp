@@ -14,13 +14,14 @@
 #include "platform/ui/QtUiService.h"
 #include "platform/ui/ScreenHost.h"
 #include "platform/ui/ShortcutPresses.h"
+#include "tests/support/SafetyLimit.h"
 #include "tests/support/XInput.h"
 
 namespace {
 
 class KeysDuringACommandXTest : public OrderScreenTest {
 protected:
-    static constexpr int WaitMs = 30000;  // the most any step waits for the window system
+    static constexpr int WaitMs = testsupport::SafetyLimitMs;  // the most any step waits for the window system
 
     void SetUp() override
     {

@@ -1,9 +1,8 @@
 // The order screens while another program holds the database's write lock: a real second program
-// (the shell tests' writer) keeps it, so a data call waits its whole busy time and fails with the
-// error box. First the item screen's OK, the lock held for 4.5 s and let go while a later call of
-// the same command would be waiting (3 s busy time here, 10 s in the program); then the roads on
-// which a Cancel in that box ends only what the user was doing, the lock held until the test lets
-// it go.
+// (the shell tests' writer) keeps it until the test lets it go, so a data call waits its whole busy
+// time and fails with the error box. First the item screen's OK, the lock let go while its box is
+// up, so every later call of the same command would find the database free; then the roads on
+// which a Cancel in that box ends only what the user was doing.
 
 #include "OrderScreenTest.h"
 
@@ -15,8 +14,31 @@
 #include "app/data/DataLocation.h"
 #include "app/orders/OrderDetailSteps.h"
 #include "platform/db/Connection.h"
+#include "tests/support/SafetyLimit.h"
 
 namespace {
+
+/// A UI service that runs `onQuestion` when a yes/no question is asked and `onErrorBox` when an
+/// error box is shown, each once, before its answer.
+class ActingUiService : public basic::ScriptedUiService {
+public:
+    std::function<void()> onQuestion;
+    std::function<void()> onErrorBox;
+
+protected:
+    bool askConfirm(const basic::ConfirmRequest &request) override
+    {
+        if (onQuestion)
+            std::exchange(onQuestion, {})();
+        return ScriptedUiService::askConfirm(request);
+    }
+    basic::ErrorBoxAnswer showErrorBox(const basic::ErrorBoxRequest &request) override
+    {
+        if (onErrorBox)
+            std::exchange(onErrorBox, {})();
+        return ScriptedUiService::showErrorBox(request);
+    }
+};
 
 class OrderBusyDatabaseTest : public OrderScreenTest {
 protected:
@@ -38,22 +60,17 @@ protected:
     }
 
     static constexpr int BusyTimeout = 3000;
-    static constexpr int Hold = 4500;
 
-    /// Starts the writer holding the write lock for `milliseconds` (until released when negative),
-    /// and waits until it holds it.
-    static void holdDatabase(QProcess &holder, int milliseconds = -1)
+    /// Starts the writer holding the write lock until released, and waits until it holds it.
+    static void holdDatabase(QProcess &holder)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DORVANTA_DB_PASSWORD"), QString::fromUtf8(DataLocation::databasePassword()));
         holder.setProcessEnvironment(environment);
         holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        const QStringList hold = milliseconds < 0
-                                     ? QStringList{QStringLiteral("--hold")}
-                                     : QStringList{QStringLiteral("--hold-for"), QString::number(milliseconds)};
-        holder.start(QStringLiteral(DORVANTA_TEST_WRITER), hold + QStringList{DataLocation::databasePath()});
+        holder.start(QStringLiteral(DORVANTA_TEST_WRITER), {QStringLiteral("--hold"), DataLocation::databasePath()});
         while (!holder.canReadLine())
-            ASSERT_TRUE(holder.waitForReadyRead(30000)) << "the other program took no lock";
+            ASSERT_TRUE(holder.waitForReadyRead(testsupport::SafetyLimitMs)) << "the other program took no lock";
         ASSERT_EQ(holder.readLine().trimmed(), QByteArray("held"));
     }
 
@@ -61,7 +78,7 @@ protected:
     static void release(QProcess &holder)
     {
         holder.closeWriteChannel();
-        ASSERT_TRUE(holder.waitForFinished(30000));
+        ASSERT_TRUE(holder.waitForFinished(testsupport::SafetyLimitMs));
         EXPECT_EQ(holder.exitCode(), 0);
     }
 
@@ -91,35 +108,34 @@ TEST_F(OrderBusyDatabaseTest, cancelOnTheBusyBoxStopsTheCommandAndRetryTriesTheC
         const char *storedByTheFirstOk;
     };
     const Case cases[] = {
-        // The command ends: nothing more is asked or stored, even once the lock is let go.
+        // The command ends: nothing more is asked or stored, although the lock is let go.
         {basic::ErrorBoxAnswer::Cancel, ""},
-        // The call waits again, gets the lock as it is let go, and the command goes on.
+        // The call is tried again, finds the database free, and the command goes on.
         {basic::ErrorBoxAnswer::Retry, "101x3"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.answer == basic::ErrorBoxAnswer::Cancel ? "Cancel" : "Retry");
-        ui.clear();
-        ui.queueErrorBoxAnswer(c.answer);
+        ActingUiService acting;
+        const basic::ScopedUiService actingScope(acting);
+        acting.queueErrorBoxAnswer(c.answer);
         QProcess holder;
-        QStringList boxes;
         QString afterFirstOk;
         QString shown;
         onNewLine(11, [&](QDialog &item) {
             box(item, "txtProductId").setText(QStringLiteral("101"));
             button(item, "cmdProduct").click();
             box(item, "txtQty").setText(QStringLiteral("3"));
-            holdDatabase(holder, Hold);
+            holdDatabase(holder);
+            // The other program is done by the time the user answers the box.
+            acting.onErrorBox = [&] { release(holder); };
             button(item, "cmdOK").click();
-            boxes = errorBoxes();
-            if (holder.state() != QProcess::NotRunning) {  // a long command may have seen it end
-                ASSERT_TRUE(holder.waitForFinished(30000));
-            }
             afterFirstOk = storedLines();
             shown = box(item, "txtProductId").text() + u'|' + box(item, "txtProduct").text() + u'|'
                     + box(item, "txtQty").text() + (button(item, "cmdOK").isEnabled() ? QStringLiteral("|OK") : QStringLiteral("|grey"));
             if (c.answer == basic::ErrorBoxAnswer::Cancel)
                 button(item, "cmdOK").click();  // the user tries again once the other program is done
         });
+        const QStringList boxes = screentest::callTexts(acting, Kind::ErrorBox);
         EXPECT_EQ(boxes.size(), 1) << boxes.join(u"\n---\n").toStdString();
         EXPECT_TRUE(boxes.value(0).contains(u"is locked: another program is writing to it")) << boxes.value(0).toStdString();
         EXPECT_EQ(afterFirstOk, QString::fromLatin1(c.storedByTheFirstOk));
@@ -127,26 +143,13 @@ TEST_F(OrderBusyDatabaseTest, cancelOnTheBusyBoxStopsTheCommandAndRetryTriesTheC
             EXPECT_EQ(shown, u"000101|Soap|3|OK") << "the screen changed";
             EXPECT_EQ(storedLines(), u"101x3") << "OK once the database was free";
         }
+        EXPECT_EQ(holder.state(), QProcess::NotRunning);
         EXPECT_EQ(holder.exitCode(), 0);
         OrderFixture::exec("DELETE FROM order_item WHERE order_no = 11");
     }
 }
 
 namespace {
-
-/// A UI service that runs `onQuestion` when a yes/no question is asked, before its answer.
-class ActingUiService : public basic::ScriptedUiService {
-public:
-    std::function<void()> onQuestion;
-
-protected:
-    bool askConfirm(const basic::ConfirmRequest &request) override
-    {
-        if (onQuestion)
-            std::exchange(onQuestion, {})();
-        return ScriptedUiService::askConfirm(request);
-    }
-};
 
 /// The lock is held until the test lets it go, so a short busy time is as good as the program's.
 class CancelEndsOneActionTest : public OrderBusyDatabaseTest {

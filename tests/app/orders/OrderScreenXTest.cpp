@@ -17,11 +17,12 @@
 #include "platform/ui/QtUiService.h"
 #include "platform/ui/ScreenHost.h"
 #include "platform/ui/ShortcutPresses.h"
+#include "tests/support/SafetyLimit.h"
 #include "tests/support/XInput.h"
 
 namespace {
 
-constexpr int WaitMs = 30000;  // the most any step waits for the window system
+constexpr int WaitMs = testsupport::SafetyLimitMs;  // the most any step waits for the window system
 
 class OrderScreenXTest : public OrderScreenTest {
 protected:

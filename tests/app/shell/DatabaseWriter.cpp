@@ -7,15 +7,13 @@
 // most, which is there only so that a writer nobody stops does not run on for ever.
 //
 // With --hold first, it takes the write lock instead (a transaction begun IMMEDIATE), prints
-// "held" and keeps the lock until its input closes (at most SafetyLimit), then rolls back; with
-// --hold-for MS, also once MS milliseconds have passed.
+// "held" and keeps the lock until its input closes (at most SafetyLimit), then rolls back.
 
 #include <QByteArray>
 #include <QString>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <poll.h>
 #include <string_view>
 #include <unistd.h>
@@ -70,16 +68,16 @@ void holdLock(db::Connection &connection, std::chrono::milliseconds limit)
 int main(int argc, char **argv)
 {
     const std::string_view option = argc > 2 ? argv[1] : "";
-    const bool hold = (argc == 3 && option == "--hold") || (argc == 4 && option == "--hold-for");
+    const bool hold = argc == 3 && option == "--hold";
     if (argc != 2 && !hold) {
-        std::fprintf(stderr, "usage: %s [--hold | --hold-for MS] DATABASE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--hold] DATABASE\n", argv[0]);
         return 2;
     }
     try {
         db::Connection connection(QString::fromLocal8Bit(argv[argc - 1]), qgetenv("DORVANTA_DB_PASSWORD"),
                                   db::Connection::OpenMode::ExistingOnly, SafetyLimit);
         if (hold) {
-            holdLock(connection, argc == 4 ? std::chrono::milliseconds(std::atol(argv[2])) : SafetyLimit);
+            holdLock(connection, SafetyLimit);
             return 0;
         }
         connection.executeScript("CREATE TABLE IF NOT EXISTS writer_rows (n INTEGER PRIMARY KEY, filler TEXT)");
