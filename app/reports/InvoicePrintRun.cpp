@@ -38,10 +38,13 @@ using basic::Money;
 constexpr QStringView BilledAmount = u"$##,##0.00################";
 
 // The order's own rows only, in the order the builder wrote them, so rows another report left
-// behind can never reach an invoice.
+// behind can never reach an invoice. A product entered in French alone has only its French
+// description: the line prints that one rather than none.
 constexpr char SelectInvoiceLines[] =
-    "select product_catalog_page, campaign_id, product_desc, item_quantity, product_price, discount_type_id, "
-    "item_discount_amt, tax1_rate, tax2_rate, order_processing_charge, InvMessage "
+    "select product_catalog_page, campaign_id, "
+    "case when trim(coalesce(product_desc, '')) = '' then product_desc_french else product_desc end, "
+    "item_quantity, product_price, discount_type_id, item_discount_amt, tax1_rate, tax2_rate, "
+    "order_processing_charge, InvMessage "
     "from invoice where order_no = ? order by rowid";
 
 enum Column : int {

@@ -662,3 +662,34 @@ TEST_F(OneAmountPerOrder, everyStoredShapeOfAPriceRateOrChargeReadsTheSameEveryw
 }
 
 } // namespace
+
+namespace {
+
+// A product entered in French alone (one click from "Invalid Product ID" while working in French)
+// has no English description: the invoice and the purchase order print its French one rather
+// than a blank line.
+TEST_F(OneAmountPerOrder, aProductWithOnlyItsFrenchDescriptionPrintsThatOne)
+{
+    exec("update product set product_desc = '', product_desc_french = 'Rouge à lèvres' where product_key = 1001");
+    exec("update product set product_desc = null, product_desc_french = 'Crème' where product_key = 1002");
+    for (const bool french : {false, true}) {
+        setLanguage(french ? QStringLiteral("french") : QStringLiteral("english"));
+        SCOPED_TRACE(french ? "French" : "English");
+        const QString page = invoice(51);
+        EXPECT_TRUE(page.contains(QString::fromUtf8("Rouge à lèvres"))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QString::fromUtf8("Crème"))) << page.toStdString();
+        const QString po = dir.filePath(QStringLiteral("po.pdf"));
+        ASSERT_EQ(reports::PurchaseOrderPrintRun({InvoiceOutput::Pdf, po, {}, {}}).print(QStringLiteral("2005-01")),
+                  InvoiceRunResult::Printed);
+        QStringList descriptions;
+        for (const std::vector<QString> &line : reports::purchaseOrderLines()) {
+            if (line.at(3) == u"001001" || line.at(3) == u"001002")
+                descriptions << line.at(5);
+        }
+        descriptions.sort();
+        EXPECT_EQ(descriptions, QStringList({QString::fromUtf8("Crème"), QString::fromUtf8("Rouge à lèvres")}));
+        EXPECT_EQ(errorBoxes(), 0);
+    }
+}
+
+} // namespace
