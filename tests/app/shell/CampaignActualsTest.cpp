@@ -154,6 +154,12 @@ TEST(DashboardFigures, goalsAndDaysLeftNeverFail)
         {"goals never set", {"", "", "", ""}, Language::English, "$0.00", "", ""},
         {"goals that are not numbers", {"", "31/02/2005", "many", "lots"}, Language::English, "$0.00", "", "lots"},
         {"end date that is no date", {"", "soon", "2", "x"}, Language::English, "$0.00", "", "x"},
+        // The product from the digits, rounded once as every dashboard figure is (halves to even).
+        {"12.345 customers at 25", {"", "", "12.345", "25"}, Language::English, "$308.62", "", "$25.00"},
+        {"an average at the limit", {"", "", "1", "922337203685477.5807"}, Language::English,
+         "$922,337,203,685,477.58", "", "$922,337,203,685,477.58"},
+        {"an average at the limit for 2 customers", {"", "", "2", "922337203685477.5807"}, Language::English, "", "",
+         "$922,337,203,685,477.58"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
