@@ -52,6 +52,7 @@ struct OrderItemRow {
     QString taxCompound;        // item_tax_compound: "y" when tax2Rate is compounded on tax1Rate
     QString units;              // product_qty: units of a special price
     QString enteredDiscount;    // item_discount_amt again: kept when the loading replaces discountAmount
+    bool amountsHeld = true;    // false once the loading found its order's amounts beyond what money holds
 };
 using OrderItemList = std::vector<OrderItemRow>;
 

@@ -50,9 +50,10 @@ void setActualFigures(DashboardFigures &figures, const CampaignActuals &actuals,
     figures.actualCustomers = actuals.record.CampaignCustomersServed;
     const std::optional<Money> average =
         actuals.orders == 0 ? Money() : Money::tryFromDouble(actuals.total.toDouble() / actuals.orders);
-    figures.actualAvgOrder = average ? dashboardAmount(*average, language) : QString();
+    // A total beyond what money holds is none, and so is its average.
+    figures.actualAvgOrder = average && actuals.held ? dashboardAmount(*average, language) : QString();
     // The sum of the orders themselves: the rounded average times the count lost cents.
-    figures.actualSales = dashboardAmount(actuals.total, language);
+    figures.actualSales = actuals.held ? dashboardAmount(actuals.total, language) : QString();
 }
 
 } // namespace shell
