@@ -2,6 +2,7 @@
 
 #include "app/data/DataAccessLayer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/common/StoredCell.h"
@@ -130,8 +131,16 @@ void readRepresentative(AccessFrame &f, ReportObject &header)
 }
 
 /// The line's discount amount as number text; one that is no number reads as 0, as on every paper.
+/// A number of more digits than a double keeps (an amount near the limit of money) keeps every
+/// digit, so the invoice bills the discount the order screen shows.
 QString discountText(const QVariant &stored)
 {
+    if (stored.typeId() == QMetaType::QString) {
+        const QString own = stored.toString();  // lineNumber's text: the program's own form
+        if (std::count_if(own.begin(), own.end(), [](QChar c) { return c.isDigit(); }) > 15 &&
+            StoredCell::isPlainNumber(QStringView(own)))
+            return own.startsWith(u'-') ? own : u' ' + own;
+    }
     try {
         return ReportHeaders::numberText(stored);
     } catch (const basic::RuntimeError &) {

@@ -3,6 +3,8 @@
 
 #include "app/data/DataAccessLayer.h"
 
+#include "app/common/StoredCell.h"
+
 #include "app/data/BackOrder.h"
 #include "app/data/CampaignId.h"
 #include "app/data/OrderWrites.h"
@@ -12,12 +14,16 @@
 #include "platform/basic/Dates.h"
 #include "platform/basic/Format.h"
 
+#include <QLoggingCategory>
+
 #include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcShortProducts, "dorvanta.data.shortproducts", QtWarningMsg)
 
 // Only regular lines move; a credit line stays where it is, and so does a line a back order moved
 // already (it is ordered in the next campaign). Order 0 is a placeholder.
@@ -193,6 +199,20 @@ std::optional<LineSource> lineSource(AccessFrame &f, const ShortOrderRow &row, c
     return LineSource{oldOrder, std::move(old), std::move(line), oldCampaign, campaign};
 }
 
+/// Why the line's units may not move, as the item screen's back order refuses them (None: they
+/// may): no unit or fewer would put nothing or a credit on the next campaign's order, more than a
+/// line may hold a line there that the item screen never saves. A quantity that is no number
+/// reads as 0.
+ShortLineKeptReason unitsRefusal(const db::ResultSet &line)
+{
+    const qint64 units = StoredCell::quantity(line.text(QStringLiteral("item_quantity")));
+    if (units <= 0)
+        return ShortLineKeptReason::NoUnits;
+    if (units > LargestLineQuantity)
+        return ShortLineKeptReason::BeyondLargestQuantity;
+    return ShortLineKeptReason::None;
+}
+
 /// What became of one listed order's line.
 struct LineMove {
     enum class Done : std::uint8_t { Moved = 0, Gone, Kept } done = Done::Gone;
@@ -210,6 +230,16 @@ LineMove moveLine(AccessFrame &f, ShortOrderRow row, const ShortProduct &p, cons
     if (!source)
         return result;
     const auto &[oldOrder, old, line, oldCampaign, campaign] = *source;
+    if (const ShortLineKeptReason units = unitsRefusal(line); units != ShortLineKeptReason::None) {
+        qCWarning(lcShortProducts).noquote()
+            << QStringLiteral("Order %1, line of product %2: its quantity \"%3\" is no unit a back order moves; "
+                              "the line stays in its order.")
+                   .arg(row.orderNo.trimmed(), p.number, line.text(QStringLiteral("item_quantity")));
+        result.done = LineMove::Done::Kept;
+        result.kept.orderNo = row.orderNo.trimmed();
+        result.kept.reason = units;
+        return result;
+    }
     if (ShortLineKept kept = refusal(f, old, campaign, line, p.key, merges); kept.reason != ShortLineKeptReason::None) {
         kept.orderNo = row.orderNo.trimmed();
         result.done = LineMove::Done::Kept;

@@ -52,6 +52,7 @@ struct OrderItemRow {
     QString taxCompound;        // item_tax_compound: "y" when tax2Rate is compounded on tax1Rate
     QString units;              // product_qty: units of a special price
     QString enteredDiscount;    // item_discount_amt again: kept when the loading replaces discountAmount
+    bool amountsHeld = true;    // false once the loading found its order's amounts beyond what money holds
 };
 using OrderItemList = std::vector<OrderItemRow>;
 
@@ -69,6 +70,8 @@ enum class ShortLineKeptReason : std::uint8_t {
     CreditHeld,   // as a credit: a billed quantity never merges into a refund
     MovedOnHeld,  // on a line it moved on itself: added there, the units would be neither billed nor ordered
     OtherTerms,   // at another price, discount or rate: one line could not bill what the two would
+    NoUnits,      // the line holds no unit to move (0 or fewer, or no number), as a back order refuses it
+    BeyondLargestQuantity,  // the line holds more units than a line may (LargestLineQuantity)
 };
 
 /// The terms a line of an order bills by, as stored (canonical texts, Null as the empty text):

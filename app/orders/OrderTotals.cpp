@@ -19,7 +19,7 @@ OrderTotals computeOrderTotals(const OrderObject &order, const OrderItemList &li
     amounts.reserve(lines.size());
     for (const OrderItemRow &line : lines)
         amounts.push_back(OrderAmounts::pricedLineAmounts(line, language));
-    const OrderAmounts::Totals t = OrderAmounts::orderTotals(OrderAmounts::headerOf(order), amounts, language);
+    const OrderAmounts::Totals t = OrderAmounts::orderTotals(OrderAmounts::headerOf(order), amounts, language, order.Id);
     OrderTotals totals;
     totals.totalPrice = t.totalPrice;
     totals.adjPrice = t.adjPrice;

@@ -25,13 +25,14 @@ struct OrderTotals {
     basic::Money tax2Total;
     basic::Money grandTotal;  // totalPrice + both taxes
     basic::Money grandAdj;    // adjPrice + both taxes
-    std::int32_t quantity = 0;  // the leading number of every line's quantity, credit lines counted positive
+    qint64 quantity = 0;      // every line's whole units, credit lines counted positive
 };
 
 /// CalculateAll's totals: OrderAmounts::orderTotals over the priced lines. The processing charge
 /// is taxed at the order's rates; the lines' taxes come from the rates stored with each line; a
 /// tax whose flag does not read "y" counts nowhere. Each tax total is rounded to cents once,
-/// after summing (halves away from zero). An empty processing charge counts as 0.
+/// after summing (halves away from zero). An empty processing charge counts as 0. An order whose
+/// amounts money cannot hold reads as no amount (every total 0), as on every paper.
 OrderTotals computeOrderTotals(const OrderObject &order, const OrderItemList &lines, basic::Language language);
 
 /// The second rate as the order stores it when the second tax is compounded on the first:

@@ -72,6 +72,15 @@ QString keptLine(const ShortLineKept &kept, bool french)
                       : QStringLiteral("- Order %1: order %2 of the next campaign moved this product on to a later "
                                        "campaign itself.")
                             .arg(kept.orderNo, kept.receivingOrder);
+    case ShortLineKeptReason::NoUnits:
+        return french ? QStringLiteral("- Commande %1 : sa ligne ne contient aucune unité à déplacer.").arg(kept.orderNo)
+                      : QStringLiteral("- Order %1: its line holds no unit to move.").arg(kept.orderNo);
+    case ShortLineKeptReason::BeyondLargestQuantity:
+        return french ? QStringLiteral("- Commande %1 : sa ligne contient plus d'unités qu'une ligne peut en contenir "
+                                       "(32 767).")
+                            .arg(kept.orderNo)
+                      : QStringLiteral("- Order %1: its line holds more units than a line may hold (32,767).")
+                            .arg(kept.orderNo);
     case ShortLineKeptReason::OtherTerms:
     case ShortLineKeptReason::None:
         break;

@@ -38,10 +38,13 @@ using basic::Money;
 constexpr QStringView BilledAmount = u"$##,##0.00################";
 
 // The order's own rows only, in the order the builder wrote them, so rows another report left
-// behind can never reach an invoice.
+// behind can never reach an invoice. A product entered in French alone has only its French
+// description: the line prints that one rather than none.
 constexpr char SelectInvoiceLines[] =
-    "select product_catalog_page, campaign_id, product_desc, item_quantity, product_price, discount_type_id, "
-    "item_discount_amt, tax1_rate, tax2_rate, order_processing_charge, InvMessage "
+    "select product_catalog_page, campaign_id, "
+    "case when trim(coalesce(product_desc, '')) = '' then product_desc_french else product_desc end, "
+    "item_quantity, product_price, discount_type_id, item_discount_amt, tax1_rate, tax2_rate, "
+    "order_processing_charge, InvMessage "
     "from invoice where order_no = ? order by rowid";
 
 enum Column : int {
@@ -227,7 +230,7 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
     }
     const OrderAmounts::Header order{header.OrderProcessingCharge, header.OrderTax1, header.OrderTax2,
                                      header.OrderTax1Enabled, header.OrderTax2Enabled, header.OrderTaxCompound};
-    const OrderAmounts::Amounts amounts = OrderAmounts::computeOrderAmounts(order, lines, m_language);
+    const OrderAmounts::Amounts amounts = OrderAmounts::computeOrderAmounts(order, lines, m_language, header.Order_NO);
     m_printingLines = true;
     for (std::size_t i = 0; i < printed.size(); ++i) {
         const OrderAmounts::LineAmounts &line = amounts.lines[i];
@@ -237,8 +240,9 @@ void InvoiceDocument::printInvoice(const QString &orderNo, bool first)
         field("Detail", "Description", printed[i].description);
         field("Detail", "Quantity", printed[i].quantity);
         // The price as the line is billed (StoredCell, as the order amounts read it): 0 where it is
-        // no number.
-        const std::optional<basic::Rate> price = StoredCell::number(lines[i].price);
+        // no number, or where the order reads as no amount.
+        const std::optional<basic::Rate> price =
+            line.held ? StoredCell::number(lines[i].price) : std::optional<basic::Rate>();
         field("Detail", "Each", billed(price.value_or(basic::Rate()).toText(m_language)));
         field("Detail", "Total", money(line.gross));
         field("Detail", "Adjustment", money(line.net));

@@ -34,9 +34,11 @@ namespace {
 
 // Every row of the work table, in the order the builder wrote them (by rowid, without a sort):
 // the product number, description, catalogue source, page and campaign that make a line of the
-// purchase order, and the quantity.
+// purchase order, and the quantity. A product entered in French alone has only its French
+// description: the line shows that one rather than none.
 constexpr char SelectWorkTableRows[] =
-    "select product_id, product_desc, product_catalog_source, product_catalog_page, campaign_id, item_quantity "
+    "select product_id, case when trim(coalesce(product_desc, '')) = '' then product_desc_french "
+    "else product_desc end, product_catalog_source, product_catalog_page, campaign_id, item_quantity "
     "from invoice order by rowid";
 
 // The Detail fields, in the order of a line.

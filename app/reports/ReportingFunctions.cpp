@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <optional>
@@ -31,6 +32,10 @@
 #include "platform/db/Statement.h"
 #include "platform/ui/BusyPointer.h"
 #include "report_engine/Report.h"
+
+namespace {
+Q_LOGGING_CATEGORY(lcDeliveryReport, "dorvanta.reports.delivery", QtWarningMsg)
+} // namespace
 
 namespace reports {
 
@@ -210,6 +215,7 @@ public:
             m_header = {chargeText(q.value(ProcessingCharge), m_language), dotNumber(q.value(OrderTax1), m_language),
                         dotNumber(q.value(OrderTax2), m_language), cellText(q.value(Tax1Enabled)),
                         cellText(q.value(Tax2Enabled)), cellText(q.value(TaxCompound))};
+            m_order = QString::number(orderNumber(q));
         }
         if (q.cell(Price).type() == db::Statement::CellType::Null)
             return;
@@ -219,12 +225,16 @@ public:
     }
 
     /// What the customer pays, as the order screen and the invoice show it.
-    Money amount() const { return OrderAmounts::computeOrderAmounts(m_header, m_lines, m_language).totals.grandAdj; }
+    Money amount() const
+    {
+        return OrderAmounts::computeOrderAmounts(m_header, m_lines, m_language, m_order).totals.grandAdj;
+    }
 
 private:
     basic::Language m_language;
     bool m_first = true;
     OrderAmounts::Header m_header;
+    QString m_order;
     OrderItemList m_lines;
     RepeatedCell m_price{Price, asText};
     RepeatedCell m_quantity{Quantity, asDotNumber};
@@ -288,7 +298,7 @@ private:
     };
 
     void printHeader(const ReportObject &header);
-    Money printOrders(bool byFileAs);
+    std::optional<Money> printOrders(bool byFileAs);
     void printOrder(const DetailLine &detail, const OrderLine &order);
 
     basic::Language m_language;
@@ -301,10 +311,10 @@ void DeliveryDocument::print(const ReportObject &header, bool byFileAs)
         setReportLabels(m_report, Labels, section, m_language);
     m_report.SetPageFooter(QStringLiteral("PageFooter"));
     printHeader(header);
-    const Money campaignTotal = printOrders(byFileAs);
+    const std::optional<Money> campaignTotal = printOrders(byFileAs);
     m_report.Section(QStringLiteral("ReportFooter"))->Clear();
     setReportLabels(m_report, Labels, "ReportFooter", m_language);
-    field("ReportFooter", "CampaignTotal", money(campaignTotal));
+    field("ReportFooter", "CampaignTotal", campaignTotal ? money(*campaignTotal) : QString());
     m_report.PrintSection(QStringLiteral("ReportFooter"));
 }
 
@@ -333,8 +343,9 @@ DeliveryDocument::DetailLine::DetailLine(const pelrep::Report &report)
 /// One detail line per order, in the chosen order; returns the campaign total. All rows of one
 /// order carry the same customer, so the orders sort by their name or territory as every list of
 /// names does (NAMES: "Élise" with the E's, not after "Zoe"), orders without one first; orders of
-/// the same name or territory come by number.
-Money DeliveryDocument::printOrders(bool byFileAs)
+/// the same name or territory come by number. A campaign total beyond what money holds is no
+/// amount (noted in the log); the orders still print, each with its own.
+std::optional<Money> DeliveryDocument::printOrders(bool byFileAs)
 {
     const Column key = byFileAs ? FileBy : Territory;
     std::vector<OrderLine> orders;
@@ -374,11 +385,14 @@ Money DeliveryDocument::printOrders(bool byFileAs)
     std::vector<std::size_t> sequence = db::nameOrder(keys, numbers);
     std::stable_partition(sequence.begin(), sequence.end(), [&](std::size_t i) { return withoutKey[i]; });
     const DetailLine detail(m_report);
-    Money campaignTotal;
+    std::optional<Money> campaignTotal = Money();
     for (const std::size_t i : sequence) {
-        campaignTotal += orders[i].amount;
+        if (campaignTotal)
+            campaignTotal = campaignTotal->tryPlus(orders[i].amount);
         printOrder(detail, orders[i]);
     }
+    if (!campaignTotal)
+        qCWarning(lcDeliveryReport).noquote() << QStringLiteral("The campaign's total is beyond what money holds; printed as none.");
     return campaignTotal;
 }
 

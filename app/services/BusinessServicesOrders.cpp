@@ -4,6 +4,7 @@
 #include "app/data/DataAccessLayer.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/OrderObject.h"
+#include "app/services/OrderAmounts.h"
 #include "app/services/OrderLineAmounts.h"
 #include "app/services/ServiceFrame.h"
 #include "platform/basic/Dates.h"
@@ -45,8 +46,17 @@ AccessStatus BusinessServicesLayer::busOrder_Load(OrderObject &aOrder, OrderItem
         const basic::Language language = basic::languageFromText(gLanguage());
         // Every line priced by the one calculation of the invoice, the reports and the dashboard.
         frame.setProgress(7);
-        for (OrderItemRow &row : varitems)
-            frame.step([&] { OrderLineAmounts::computeLine(row, language); });
+        // An order whose amounts money cannot hold reads as no amount, as on every paper.
+        const bool held = OrderAmounts::computeOrderAmounts(OrderAmounts::headerOf(aOrder), varitems, language, aOrder.Id)
+                                .totals.held;
+        for (OrderItemRow &row : varitems) {
+            frame.step([&] {
+                const QString storedPrice = row.price;
+                OrderLineAmounts::computeLine(row, language);
+                if (!held)
+                    OrderLineAmounts::showNoAmount(row, storedPrice, language);
+            });
+        }
     });
     return finished ? dataStatus : AccessStatus::Cancelled;
 }

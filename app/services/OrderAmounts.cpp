@@ -7,12 +7,18 @@
 #include "platform/basic/Rate.h"
 #include "platform/basic/RuntimeError.h"
 
+#include <QLoggingCategory>
 #include <QStringList>
 
+#include <cmath>
 #include <optional>
 
 using basic::Language;
 using basic::Money;
+
+namespace {
+Q_LOGGING_CATEGORY(lcOrderAmounts, "dorvanta.services.orderamounts", QtWarningMsg)
+} // namespace
 
 namespace OrderAmounts {
 
@@ -47,17 +53,37 @@ double chargeRate2(const Header &header)
     return rate / (1 + numberOrZero(header.tax1Rate) / 100);
 }
 
-/// A value to cents as the "#,##0.00" display rounds it; 0 where it is no amount money holds.
-Money centsOrZero(double value)
+/// Raised inside this calculation for an amount money cannot hold; the line or order it belongs
+/// to then reads as no amount. It never leaves this file.
+struct BeyondMoney {};
+
+Money held(const std::optional<Money> &amount)
 {
-    return basic::tryCentsAsFormatted(value).value_or(Money());
+    if (!amount)
+        throw BeyondMoney{};
+    return *amount;
+}
+
+/// Below this magnitude a double's 15 significant digits reach past the cents, so taking the
+/// double to cents as the "#,##0.00" display does gives the exact amount; above it the amount is
+/// worked out from the digits.
+constexpr double DoubleReachesCents = 1e12;
+
+/// A value to cents as the "#,##0.00" display rounds it.
+Money cents(double value)
+{
+    return held(basic::tryCentsAsFormatted(value));
 }
 
 /// A tax total: the charge's tax in double (the rate may have more decimals than money keeps)
 /// plus the lines' four-decimal amounts, then to cents once as the "#,##0.00" display rounds.
 Money taxTotal(double rate, const Money &charge, const Money &lineTaxes)
 {
-    return centsOrZero(rate * charge.toDouble() + lineTaxes.toDouble());
+    const double tax = rate * charge.toDouble();
+    if (std::fabs(tax) < DoubleReachesCents && std::fabs(lineTaxes.toDouble()) < DoubleReachesCents)
+        return cents(tax + lineTaxes.toDouble());
+    // Near the limit the charge's tax alone goes through its digits, to four places.
+    return held(held(basic::Money::tryFromDouble(tax)).tryPlus(lineTaxes)).roundedToCents(basic::Rounding::HalfAwayFromZero);
 }
 
 /// A rate cell as every reader reads it; a rate that is no number (blank included) counts as 0.
@@ -66,13 +92,13 @@ basic::Rate rateOrZero(QStringView cell)
     return StoredCell::number(cell).value_or(basic::Rate());
 }
 
-/// The gross's tax at `rate` with four decimals; 0 where it is more than money holds.
+/// The gross's tax at `rate` with four decimals.
 Money taxOf(const Money &gross, QStringView rate)
 {
     try {
         return gross.percent(rateOrZero(rate));
-    } catch (const basic::RuntimeError &) {
-        return Money();  // an overflow: no amount money holds, as for every amount
+    } catch (const basic::RuntimeError &) {  // Overflow
+        throw BeyondMoney{};
     }
 }
 
@@ -89,30 +115,71 @@ char16_t discountCode(const QString &type)
     return kind && *kind >= 0 && *kind <= 2 ? char16_t(u'0' + *kind) : u' ';
 }
 
+/// A count of whole units as money (a line's count is never beyond what money holds).
+Money unitsAsMoney(qint64 count)
+{
+    return Money::fromRaw(count * Money::Scale);
+}
+
+/// A number times a whole count to cents: as displayed where the double reaches the cents, from
+/// the digits beyond.
+Money centsOfProduct(double number, QStringView cell, qint64 count)
+{
+    const double product = number * double(count);
+    if (std::fabs(product) < DoubleReachesCents)
+        return cents(product);
+    return held(unitsAsMoney(count).tryCentsOfProduct(StoredCell::number(cell).value_or(basic::Rate()),
+                                               basic::Rounding::HalfAwayFromZero));
+}
+
 /// The gross and the net of a stored line: the gross (price x quantity) to cents; the discount by
 /// its kind ('0' an amount, '1' a percentage of the gross, '2' an amount per item, anything else
-/// none) to cents; the net the gross less it, to cents. The quantity, the kind and the discount
-/// amount are read as every reader reads them (StoredCell): the quantity in whole units, a cell
-/// that is no number by its rule; the discount goes on from its digits, never through a text.
-/// "To cents" is what the "#,##0.00" display shows: the double taken to 15 significant digits,
-/// then halves away from zero.
+/// none) to cents; the net the gross less it. The quantity, the kind and the discount amount are
+/// read as every reader reads them (StoredCell): the quantity in whole units, a cell that is no
+/// number by its rule; the discount goes on from its digits, never through a text. "To cents" is
+/// what the "#,##0.00" display shows: the double taken to 15 significant digits, then halves away
+/// from zero; where 15 digits do not reach the cents, the exact amount so rounded. Throws
+/// BeyondMoney for an amount money cannot hold.
 GrossAndNet grossAndNet(const OrderItemRow &stored)
 {
     const qint64 units = StoredCell::quantity(stored.quantity);
-    const double quantity = double(units);
-    const Money gross = centsOrZero(numberOrZero(stored.price) * quantity);
+    const Money gross = centsOfProduct(numberOrZero(stored.price), stored.price, units);
     const char16_t code = discountCode(stored.discountType);
     if (code == u' ')
         return {gross, gross, units};
     const basic::Rate input = StoredCell::discountAmount(stored.discountAmount);
     Money discount;
-    if (code == u'0')
-        discount = StoredCell::cents(input).value_or(Money());
-    else if (code == u'1')
-        discount = centsOrZero(StoredCell::toDouble(input) / 100 * gross.toDouble());
-    else
-        discount = centsOrZero(StoredCell::toDouble(input) * quantity);
-    return {gross, centsOrZero(gross.toDouble() - discount.toDouble()), units};
+    if (code == u'0') {
+        discount = held(StoredCell::cents(input));
+    } else if (code == u'1') {
+        const double value = StoredCell::toDouble(input) / 100 * gross.toDouble();
+        discount = std::fabs(value) < DoubleReachesCents
+                       ? cents(value)
+                       : held(gross.tryCentsOfPercent(input, basic::Rounding::HalfAwayFromZero));
+    } else {
+        const double value = StoredCell::toDouble(input) * double(units);
+        discount = std::fabs(value) < DoubleReachesCents
+                       ? cents(value)
+                       : held(unitsAsMoney(units).tryCentsOfProduct(input, basic::Rounding::HalfAwayFromZero));
+    }
+    return {gross, held(gross.tryMinus(discount)), units};
+}
+
+/// Writes the log's note for an order whose amounts money cannot hold.
+void noteBeyondMoney(const QString &order)
+{
+    qCWarning(lcOrderAmounts).noquote()
+        << QStringLiteral("Order %1: its amounts are beyond what money holds; read as no amount.")
+               .arg(order.trimmed().isEmpty() ? QStringLiteral("(new)") : order.trimmed());
+}
+
+/// An order's totals when its amounts cannot be held: no amount, its units still counted.
+Totals noAmount(qint64 quantity)
+{
+    Totals totals;
+    totals.held = false;
+    totals.quantity = quantity;
+    return totals;
 }
 
 } // namespace
@@ -130,67 +197,98 @@ bool charges(const QString &flag)
 LineAmounts pricedLineAmounts(const OrderItemRow &priced, Language language)
 {
     LineAmounts line;
+    line.quantity = StoredCell::quantity(priced.quantity);
+    if (!priced.amountsHeld) {
+        line.held = false;
+        return line;
+    }
     line.gross = amount(priced.grossAmount, language);
     line.net = amount(priced.netAmount, language);
     line.discount = line.gross - line.net;
     line.tax1 = amount(priced.tax1Amount, language);
     line.tax2 = amount(priced.tax2Amount, language);
     line.total = line.net + line.tax1 + line.tax2;
-    line.quantity = std::int32_t(StoredCell::quantity(priced.quantity));
     return line;
 }
 
 LineAmounts lineAmounts(const OrderItemRow &stored, Language)
 {
-    const GrossAndNet priced = grossAndNet(stored);
     LineAmounts line;
-    line.gross = priced.gross;
-    line.net = priced.net;
-    line.discount = line.gross - line.net;
-    line.tax1 = taxOf(line.gross, stored.tax1Rate);
-    line.tax2 = taxOf(line.gross, stored.tax2Rate);
-    line.total = line.net + line.tax1 + line.tax2;
-    line.quantity = std::int32_t(priced.quantity);
+    try {
+        const GrossAndNet priced = grossAndNet(stored);
+        line.gross = priced.gross;
+        line.net = priced.net;
+        line.discount = line.gross - line.net;
+        line.tax1 = taxOf(line.gross, stored.tax1Rate);
+        line.tax2 = taxOf(line.gross, stored.tax2Rate);
+        line.total = held(held(line.net.tryPlus(line.tax1)).tryPlus(line.tax2));
+    } catch (const BeyondMoney &) {
+        line = LineAmounts();
+        line.held = false;
+    }
+    line.quantity = StoredCell::quantity(stored.quantity);
     return line;
 }
 
-Money lineNet(const OrderItemRow &stored, Language)
+std::optional<Money> lineNet(const OrderItemRow &stored, Language)
 {
-    return grossAndNet(stored).net;
+    try {
+        return grossAndNet(stored).net;
+    } catch (const BeyondMoney &) {
+        return std::nullopt;
+    }
 }
 
-Totals orderTotals(const Header &header, const std::vector<LineAmounts> &lines, Language)
+Totals orderTotals(const Header &header, const std::vector<LineAmounts> &lines, Language, const QString &order)
 {
     const bool tax1 = charges(header.tax1Enabled);
     const bool tax2 = charges(header.tax2Enabled);
-    Totals totals;
-    totals.charge = StoredCell::money(header.processingCharge).value_or(Money());  // 0 where it is no amount
-    totals.totalPrice = totals.charge;
-    totals.adjPrice = totals.charge;
-    Money lineTax1;
-    Money lineTax2;
+    qint64 quantity = 0;
+    bool linesHeld = true;
     for (const LineAmounts &line : lines) {
-        totals.totalPrice += line.gross;
-        totals.adjPrice += line.net;
-        if (tax1)
-            lineTax1 += line.tax1;
-        if (tax2)
-            lineTax2 += line.tax2;
-        totals.quantity += line.quantity;
+        quantity += line.quantity;
+        linesHeld = linesHeld && line.held;
     }
-    // A charge stored finer than cents is billed so; the totals are shown to cents, so each is
-    // rounded once, as shown, and the taxes add up to the total on every screen and paper.
-    totals.totalPrice = totals.totalPrice.roundedToCents(basic::Rounding::HalfAwayFromZero);
-    totals.adjPrice = totals.adjPrice.roundedToCents(basic::Rounding::HalfAwayFromZero);
-    totals.tax1Total = taxTotal(chargeRate(header.tax1Rate, header.tax1Enabled), totals.charge, lineTax1);
-    totals.tax2Total = taxTotal(chargeRate2(header), totals.charge, lineTax2);
-    const Money taxes = totals.tax1Total + totals.tax2Total;
-    totals.grandTotal = totals.totalPrice + taxes;
-    totals.grandAdj = totals.adjPrice + taxes;
-    return totals;
+    // The charge is read as every cell: one that is no amount money holds counts as 0.
+    const Money charge = StoredCell::money(header.processingCharge).value_or(Money());
+    if (!linesHeld) {
+        noteBeyondMoney(order);
+        return noAmount(quantity);
+    }
+    try {
+        Totals totals;
+        totals.charge = charge;
+        totals.totalPrice = totals.charge;
+        totals.adjPrice = totals.charge;
+        Money lineTax1;
+        Money lineTax2;
+        for (const LineAmounts &line : lines) {
+            totals.totalPrice += line.gross;
+            totals.adjPrice += line.net;
+            if (tax1)
+                lineTax1 += line.tax1;
+            if (tax2)
+                lineTax2 += line.tax2;
+        }
+        totals.quantity = quantity;
+        // A charge stored finer than cents is billed so; the totals are shown to cents, so each is
+        // rounded once, as shown, and the taxes add up to the total on every screen and paper.
+        totals.totalPrice = totals.totalPrice.roundedToCents(basic::Rounding::HalfAwayFromZero);
+        totals.adjPrice = totals.adjPrice.roundedToCents(basic::Rounding::HalfAwayFromZero);
+        totals.tax1Total = taxTotal(chargeRate(header.tax1Rate, header.tax1Enabled), totals.charge, lineTax1);
+        totals.tax2Total = taxTotal(chargeRate2(header), totals.charge, lineTax2);
+        const Money taxes = totals.tax1Total + totals.tax2Total;
+        totals.grandTotal = totals.totalPrice + taxes;
+        totals.grandAdj = totals.adjPrice + taxes;
+        return totals;
+    } catch (const BeyondMoney &) {
+    } catch (const basic::RuntimeError &) {  // Overflow
+    }
+    noteBeyondMoney(order);
+    return noAmount(quantity);
 }
 
-Amounts computeOrderAmounts(const Header &header, const OrderItemList &stored, Language language)
+Amounts computeOrderAmounts(const Header &header, const OrderItemList &stored, Language language, const QString &order)
 {
     const bool tax1 = charges(header.tax1Enabled);
     const bool tax2 = charges(header.tax2Enabled);
@@ -202,10 +300,22 @@ Amounts computeOrderAmounts(const Header &header, const OrderItemList &stored, L
             line.tax1 = Money();
         if (!tax2)
             line.tax2 = Money();
-        line.total = line.net + line.tax1 + line.tax2;
+        const std::optional<Money> withTax1 = line.net.tryPlus(line.tax1);
+        const std::optional<Money> total = withTax1 ? withTax1->tryPlus(line.tax2) : std::nullopt;
+        line.total = total.value_or(Money());
+        line.held = line.held && total;
         amounts.lines.push_back(line);
     }
-    amounts.totals = orderTotals(header, amounts.lines, language);
+    amounts.totals = orderTotals(header, amounts.lines, language, order);
+    if (!amounts.totals.held) {
+        // Every line of it reads as no amount, as its totals do.
+        for (LineAmounts &line : amounts.lines) {
+            const qint64 units = line.quantity;
+            line = LineAmounts();
+            line.held = false;
+            line.quantity = units;
+        }
+    }
     return amounts;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class OrderObject;
@@ -28,9 +29,11 @@ class OrderObject;
 /// are read as every reader of a stored cell reads them (StoredCell: either decimal symbol, a
 /// quantity in whole units); the amounts the order load has priced already in the regional
 /// conventions of the language given. A cell that is no number (a blank, text an older version or
-/// an import left, a number beyond what money holds) counts as 0, as does an amount beyond what
-/// money holds (a line's gross, a tax): every paper reads such a line the same way, and none stops
-/// on it.
+/// an import left, a number beyond what money holds) counts as 0. Amounts are exact at every
+/// magnitude a cell may hold: where a double's 15 digits no longer reach the cents, they are worked
+/// out from the digits. An order one of whose amounts money cannot hold (a line's gross, discount,
+/// net or tax, a sub total, a tax total, the grand total) reads as no amount: every line and total
+/// 0, the same on every screen and paper, and the log notes it; nothing here throws.
 namespace OrderAmounts {
 
 /// The most units one order line counts (a 16-bit count).
@@ -60,7 +63,8 @@ struct LineAmounts {
     basic::Money tax1;      // the line's tax 1 with four decimals (0 where it counts nowhere)
     basic::Money tax2;
     basic::Money total;     // net + both taxes
-    std::int32_t quantity = 0;  // the quantity in whole units (StoredCell::quantity)
+    qint64 quantity = 0;    // the quantity in whole units (StoredCell::quantity)
+    bool held = true;       // false: an amount of it is beyond what money holds; every amount 0
 };
 
 /// The totals of one order (the order screen's totals panel).
@@ -72,7 +76,8 @@ struct Totals {
     basic::Money tax2Total;
     basic::Money grandTotal;  // totalPrice + both taxes
     basic::Money grandAdj;    // adjPrice + both taxes: what the customer pays
-    std::int32_t quantity = 0;  // every line's quantity, credit lines counted positive
+    qint64 quantity = 0;      // every line's quantity, credit lines counted positive
+    bool held = true;         // false: the order reads as no amount (every amount 0)
 };
 
 /// An order's line amounts, in the order of its lines, and its totals.
@@ -86,19 +91,23 @@ struct Amounts {
 LineAmounts lineAmounts(const OrderItemRow &stored, basic::Language language);
 
 /// lineAmounts(stored, language).net without the line's taxes, for sums of many lines that leave
-/// the taxes out (the dashboard's figures); the taxes' cells are not read.
-basic::Money lineNet(const OrderItemRow &stored, basic::Language language);
+/// the taxes out (the dashboard's figures); the taxes' cells are not read. Nothing where the gross,
+/// the discount or the net is beyond what money holds.
+std::optional<basic::Money> lineNet(const OrderItemRow &stored, basic::Language language);
 
 /// The amounts of a line that the order load has priced already (its gross, net and tax cells
-/// filled by OrderLineAmounts).
+/// filled by OrderLineAmounts; one whose order reads as no amount is marked so).
 LineAmounts pricedLineAmounts(const OrderItemRow &priced, basic::Language language);
 
-/// The totals of an order from the amounts of its lines.
-Totals orderTotals(const Header &header, const std::vector<LineAmounts> &lines, basic::Language language);
+/// The totals of an order from the amounts of its lines; no amount (held false, noted in the log
+/// with the order's number `order`) when a line is no amount or a total is beyond what money holds.
+Totals orderTotals(const Header &header, const std::vector<LineAmounts> &lines, basic::Language language,
+                   const QString &order = {});
 
 /// The amounts of an order from its stored header and lines. A tax the order does not charge is
-/// 0 in every line as well as in the totals.
-Amounts computeOrderAmounts(const Header &header, const OrderItemList &stored, basic::Language language);
+/// 0 in every line as well as in the totals. An order that reads as no amount has every line so.
+Amounts computeOrderAmounts(const Header &header, const OrderItemList &stored, basic::Language language,
+                            const QString &order = {});
 
 /// Whether the line `held` can take the line `moved` of the same product and kind so that the one
 /// line bills what the two would, decided by their terms alone, as this calculation reads them

@@ -40,4 +40,15 @@ void computeLine(OrderItemRow &row, Language language)
         row.price = basic::Format(row.price, u"##,#0.00", language);
 }
 
+void showNoAmount(OrderItemRow &row, const QString &storedPrice, Language language)
+{
+    const QString zero = basic::Format(basic::Money(), Amount, language);
+    row.grossAmount = row.netAmount = zero;
+    if (!row.discountAmount.isEmpty())
+        row.discountAmount = zero;
+    row.tax1Amount = row.tax2Amount = row.lineTotal = QStringLiteral("0");
+    row.price = storedPrice;
+    row.amountsHeld = false;
+}
+
 } // namespace OrderLineAmounts

@@ -22,4 +22,8 @@ namespace OrderLineAmounts {
 /// (and counts as 0 in the amounts, as every cell that is no number does).
 void computeLine(OrderItemRow &row, basic::Language language);
 
+/// Marks a line whose order reads as no amount (its amounts beyond what money holds) so: every
+/// amount 0, and its price, which bills nothing, as stored, never as an amount.
+void showNoAmount(OrderItemRow &row, const QString &storedPrice, basic::Language language);
+
 } // namespace OrderLineAmounts

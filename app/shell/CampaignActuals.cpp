@@ -1,5 +1,7 @@
 #include "app/shell/CampaignActuals.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
 #include <charconv>
 #include <iterator>
@@ -20,6 +22,8 @@
 namespace shell {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcActuals, "dorvanta.shell.actuals", QtWarningMsg)
 
 using basic::Money;
 using basic::Rounding;
@@ -100,15 +104,20 @@ private:
 struct OrderSum {
     Money net;
     bool served = false;
+    bool held = true;  // false once a line's amount or the sum is beyond what money holds
 
-    /// Adds a line; `isMoved` tells whether it was moved, asked only while the order is not yet
-    /// known to be served and the line carries no amount.
+    /// Adds a line (nothing: its amount is beyond what money holds); `isMoved` tells whether it was
+    /// moved, asked only while the order is not yet known to be served and the line carries no
+    /// amount.
     template <class IsMoved>
-    void add(const Money &lineNet, const IsMoved &isMoved)
+    void add(const std::optional<Money> &lineNet, const IsMoved &isMoved)
     {
-        net += lineNet;
+        const std::optional<Money> sum = lineNet ? net.tryPlus(*lineNet) : std::nullopt;
+        held = held && sum;
+        if (held)
+            net = *sum;
         if (!served)
-            served = !lineNet.isZero() || !isMoved();
+            served = !lineNet || !lineNet->isZero() || !isMoved();
     }
 };
 
@@ -146,12 +155,24 @@ template <class Sums>
 CampaignActuals actualsFromSums(const Sums &orderSums, basic::Language language)
 {
     CampaignActuals actuals;
+    std::optional<Money> total = Money();
     for (const auto &[order, sum] : orderSums) {
         if (!sum.served)
             continue;
-        actuals.total += cents(sum.net);
         ++actuals.orders;
+        if (!sum.held) {
+            // As on every paper, the order reads as no amount.
+            qCWarning(lcActuals).noquote()
+                << QStringLiteral("Order %1: its amounts are beyond what money holds; read as no amount.").arg(order);
+            continue;
+        }
+        if (total)
+            total = total->tryPlus(cents(sum.net));
     }
+    actuals.held = total.has_value();
+    actuals.total = total.value_or(Money());
+    if (!actuals.held)
+        qCWarning(lcActuals).noquote() << QStringLiteral("The campaign's total is beyond what money holds; shown as none.");
     actuals.record.CampaignCustomersServed = QString::number(actuals.orders);
     actuals.record.CampaignAvgOrder =
         actuals.orders == 0 ? QStringLiteral("0")
@@ -266,9 +287,10 @@ Money lineGrossAmount(const ActualsLine &line, basic::Language language)
     return amountsOf(line, language).gross;
 }
 
-Money lineNetAmount(const ActualsLine &line, basic::Language language)
+std::optional<Money> lineNetAmount(const ActualsLine &line, basic::Language language)
 {
-    return amountsOf(line, language).net;
+    const OrderAmounts::LineAmounts amounts = amountsOf(line, language);
+    return amounts.held ? std::optional<Money>(amounts.net) : std::nullopt;
 }
 
 CampaignActuals actualsFromLines(const std::vector<ActualsLine> &lines, basic::Language language)
@@ -331,7 +353,7 @@ CampaignActuals CalculateCampaignActuals(const QString &campaign, basic::Languag
         else
             numberCell(row.discountType, type, InvoiceWorkTable::LineNumber::DiscountType, q, language);
         localizedCell(row.discountAmount, LineCell(q, ItemDiscountAmt), text, language);
-        const Money net = OrderAmounts::lineNet(row, language);
+        const std::optional<Money> net = OrderAmounts::lineNet(row, language);
         if (order == 0)
             continue;
         if (!lastSum || order != lastOrder) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 #include "app/data/CampaignObjectives.h"
@@ -39,6 +40,7 @@ struct CampaignActuals {
     CampaignObjectives record;
     int orders = 0;
     basic::Money total;  // the sum of the orders' amounts, each rounded to cents
+    bool held = true;    // false: that sum is beyond what money holds (total 0), shown as none
 };
 
 /// A line's gross amount as the order screen computes it: price x quantity rounded to cents
@@ -46,10 +48,9 @@ struct CampaignActuals {
 /// not a number.
 basic::Money lineGrossAmount(const ActualsLine &line, basic::Language language);
 
-/// A line's net amount as the order screen computes it: the gross less its discount, each to cents.
-/// Throws basic::RuntimeError 13 when the price or a discount is not a number; a blank discount
-/// amount is no discount.
-basic::Money lineNetAmount(const ActualsLine &line, basic::Language language);
+/// A line's net amount as the order screen computes it: the gross less its discount, each to cents;
+/// nothing where an amount of it is beyond what money holds (its order then reads as no amount).
+std::optional<basic::Money> lineNetAmount(const ActualsLine &line, basic::Language language);
 
 /// The figures of the given lines (order 0 already left out or not: it is skipped here too).
 CampaignActuals actualsFromLines(const std::vector<ActualsLine> &lines, basic::Language language);

@@ -13,13 +13,6 @@ namespace {
 using basic::Money;
 using basic::Rounding;
 
-// A stored goal; an empty or unreadable one counts as 0.
-double goalNumber(const QString &stored)
-{
-    const std::optional<Money> value = StoredCell::numberAsMoney(stored);
-    return value ? value->toDouble() : 0.0;
-}
-
 // A stored goal in the working language's decimal symbol; unreadable text as it is stored.
 QString goalText(const QString &stored, basic::Language language)
 {
@@ -41,8 +34,12 @@ void setGoalFigures(DashboardFigures &figures, const CampaignObjectives &goals, 
     // The average is money, shown as the actual average beside it is.
     const std::optional<Money> average = StoredCell::numberAsMoney(goals.CampaignAvgOrder);
     figures.goalAvgOrder = average ? dashboardAmount(*average, language) : goals.CampaignAvgOrder;
-    const double sales = goalNumber(goals.CampaignAvgOrder) * goalNumber(goals.CampaignCustomersServed);
-    const std::optional<Money> goal = Money::tryFromDouble(sales);
+    // The product worked out from the digits, so a goal money holds shows whatever its size; an
+    // empty or unreadable goal counts as 0, a product beyond what money holds shows nothing.
+    const std::optional<Money> customers = StoredCell::numberAsMoney(goals.CampaignCustomersServed);
+    const std::optional<basic::Rate> factor = customers ? StoredCell::number(goals.CampaignCustomersServed) : std::nullopt;
+    const std::optional<Money> goal =
+        average.value_or(Money()).tryCentsOfProduct(factor.value_or(basic::Rate()), Rounding::HalfEven);
     figures.goalSales = goal ? dashboardAmount(*goal, language) : QString();
     const std::optional<QDate> end = basic::parseDate(goals.CampaignEndDate);
     figures.daysLeft = end ? QString::number(today.daysTo(*end)) : QString();
@@ -53,9 +50,10 @@ void setActualFigures(DashboardFigures &figures, const CampaignActuals &actuals,
     figures.actualCustomers = actuals.record.CampaignCustomersServed;
     const std::optional<Money> average =
         actuals.orders == 0 ? Money() : Money::tryFromDouble(actuals.total.toDouble() / actuals.orders);
-    figures.actualAvgOrder = average ? dashboardAmount(*average, language) : QString();
+    // A total beyond what money holds is none, and so is its average.
+    figures.actualAvgOrder = average && actuals.held ? dashboardAmount(*average, language) : QString();
     // The sum of the orders themselves: the rounded average times the count lost cents.
-    figures.actualSales = dashboardAmount(actuals.total, language);
+    figures.actualSales = actuals.held ? dashboardAmount(actuals.total, language) : QString();
 }
 
 } // namespace shell

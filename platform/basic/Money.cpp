@@ -24,6 +24,21 @@ Wide divideRounded(Wide n, Wide d, Rounding rounding)
     return q;
 }
 
+std::optional<Money> held(Wide raw) noexcept
+{
+    if (raw > std::numeric_limits<qint64>::max() || raw < std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    return Money::fromRaw(static_cast<qint64>(raw));
+}
+
+Wide powerOfTen(int exponent)
+{
+    Wide power = 1;
+    for (int i = 0; i < exponent; ++i)
+        power *= 10;
+    return power;
+}
+
 Money checked(Wide raw)
 {
     if (raw > std::numeric_limits<qint64>::max() || raw < std::numeric_limits<qint64>::min())
@@ -131,6 +146,35 @@ Money Money::percent(const Rate &percent, Rounding rounding) const
     for (int i = 0; i < percent.decimals(); ++i)
         divisor *= 10;
     return checked(divideRounded(Wide(m_raw) * percent.units(), divisor, rounding));
+}
+
+std::optional<Money> Money::tryCentsOfProduct(const Rate &factor, Rounding rounding) const noexcept
+{
+    // raw ten-thousandths x units / 10^decimals / 100 to cents; the product fits 128 bits
+    // (at most 2^63 x 10^18).
+    const Wide cents = divideRounded(Wide(m_raw) * factor.units(), powerOfTen(factor.decimals()) * 100, rounding);
+    if (cents > std::numeric_limits<qint64>::max() / 100 || cents < std::numeric_limits<qint64>::min() / 100)
+        return std::nullopt;
+    return fromRaw(static_cast<qint64>(cents) * 100);
+}
+
+std::optional<Money> Money::tryCentsOfPercent(const Rate &percent, Rounding rounding) const noexcept
+{
+    // raw ten-thousandths x units / (10^decimals x 100 %) / 100 to cents.
+    const Wide cents = divideRounded(Wide(m_raw) * percent.units(), powerOfTen(percent.decimals()) * 10000, rounding);
+    if (cents > std::numeric_limits<qint64>::max() / 100 || cents < std::numeric_limits<qint64>::min() / 100)
+        return std::nullopt;
+    return fromRaw(static_cast<qint64>(cents) * 100);
+}
+
+std::optional<Money> Money::tryPlus(const Money &other) const noexcept
+{
+    return held(Wide(m_raw) + other.m_raw);
+}
+
+std::optional<Money> Money::tryMinus(const Money &other) const noexcept
+{
+    return held(Wide(m_raw) - other.m_raw);
 }
 
 Money Money::operator-() const

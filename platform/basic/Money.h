@@ -63,6 +63,15 @@ public:
     /// The same with a rate kept to all its decimals: exact, rounded once to four places.
     Money percent(const Rate &percent, Rounding rounding = Rounding::HalfEven) const;
 
+    /// This amount times `factor` (a count of units, a price), exact, rounded once to cents;
+    /// nothing beyond what money holds.
+    std::optional<Money> tryCentsOfProduct(const Rate &factor, Rounding rounding) const noexcept;
+    /// This amount times `percent` / 100, exact, rounded once to cents; nothing beyond what money holds.
+    std::optional<Money> tryCentsOfPercent(const Rate &percent, Rounding rounding) const noexcept;
+    /// The sum or the difference; nothing beyond what money holds.
+    std::optional<Money> tryPlus(const Money &other) const noexcept;
+    std::optional<Money> tryMinus(const Money &other) const noexcept;
+
     Money operator-() const;
     Money &operator+=(const Money &other);
     Money &operator-=(const Money &other);

@@ -39,3 +39,46 @@ inline constexpr StoredShape StoredShapes[] = {
     {"9223372036854775807", nullptr, 0, true},    // the largest 64-bit count
     {"99999999999999999999", nullptr, 0, true},   // more digits than the reading keeps
 };
+
+// Orders whose cells each hold a number the reading takes, at or near the edge of what money
+// holds: every screen and paper bills them alike, to the cent, and none stops on them. An order one
+// of whose amounts money cannot hold reads as no amount everywhere (total nullptr).
+struct NearLimitLine {
+    const char *price;
+    const char *quantity;
+    int discountKind;  // 0 an amount, 3 none
+    const char *discount;
+};
+
+struct NearLimitOrder {
+    const char *name;
+    const char *charge;
+    const char *tax1;  // charged when not empty, on the charge and on each line
+    NearLimitLine lines[4];
+    int lineCount;
+    const char *total;      // what the customer pays; nullptr: no amount
+    const char *nets;       // the lines' nets as the dashboard counts them (it leaves charges and taxes out)
+    const char *units;      // the order's units
+};
+
+inline constexpr NearLimitOrder NearLimitOrders[] = {
+    {"a charge at the limit with a line of 12.34", "922337203685477.5807", "", {{"12.34", "1", 3, ""}}, 1,
+     nullptr, "12.34", "1"},
+    {"a charge at the limit alone", "922337203685477.5807", "", {}, 0, "922337203685477.58", "0", "0"},
+    {"a charge of 900 trillion taxed beyond the limit", "900000000000000.00", "5", {}, 0, nullptr, "0", "0"},
+    {"four lines of 300 trillion", "0", "",
+     {{"300000000000000.00", "1", 3, ""}, {"300000000000000.00", "1", 3, ""}, {"300000000000000.00", "1", 3, ""},
+      {"300000000000000.00", "1", 3, ""}},
+     4, nullptr, nullptr, "4"},
+    {"four lines of 200 trillion taxed at 5 %", "0", "5",
+     {{"200000000000000.00", "1", 3, ""}, {"200000000000000.00", "1", 3, ""}, {"200000000000000.00", "1", 3, ""},
+      {"200000000000000.00", "1", 3, ""}},
+     4, "840000000000000", "800000000000000", "4"},
+    {"an amount discount at the limit on 2 x 20.00", "0", "", {{"20.00", "2", 0, "922337203685477.5807"}}, 1,
+     "-922337203685437.58", "-922337203685437.58", "2"},
+    {"a price of 17 digits", "0", "", {{"922337203685477.58", "1", 3, ""}}, 1, "922337203685477.58",
+     "922337203685477.58", "1"},
+    {"a price of 17 digits on 2 units", "0", "", {{"922337203685477.58", "2", 3, ""}}, 1, nullptr, nullptr, "2"},
+    {"the largest quantity at 1.00", "0", "", {{"1.00", "922337203685477", 3, ""}}, 1, "922337203685477",
+     "922337203685477", "922337203685477"},
+};

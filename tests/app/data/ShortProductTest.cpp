@@ -341,3 +341,50 @@ TEST_F(ShortProduct, aNextOrdersLineStoredInAnotherShapeJoinsAsItIsBilled)
         EXPECT_EQ(errorBoxes(), 0);
     }
 }
+
+// The run moves only what the item screen's back order would move: a line of no unit or fewer
+// (a stored quantity that is no number reads as none) or of more units than a line may hold stays
+// in its order, untouched and without a back-order notice, and the run names it and why; the log
+// notes it. The lines beside it still move.
+TEST_F(ShortProduct, aLineOfNoUnitOrBeyondTheLargestQuantityStaysWhereItIs)
+{
+    struct Case {
+        const char *quantity;
+        bool moves;
+        ShortLineKeptReason reason;
+    };
+    const Case cases[] = {
+        {"0", false, ShortLineKeptReason::NoUnits},
+        {"-3", false, ShortLineKeptReason::NoUnits},
+        {"abc", false, ShortLineKeptReason::NoUnits},
+        {"32767", true, ShortLineKeptReason::None},
+        {"32768", false, ShortLineKeptReason::BeyondLargestQuantity},
+        {"40000", false, ShortLineKeptReason::BeyondLargestQuantity},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.quantity);
+        exec("DELETE FROM order_item WHERE order_no >= 200 OR product_key = 50");
+        exec("DELETE FROM orders WHERE order_no >= 103");
+        exec("UPDATE orders SET order_invoice_message = '' WHERE order_no IN (100, 101)");
+        addLine({.order = 100, .product = 50});
+        addLine({.order = 101, .product = 50});
+        exec("UPDATE order_item SET item_quantity = ? WHERE order_no = 100 AND product_key = 50",
+             {QLatin1String(c.quantity)});
+        const AccessResult<ShortProductRun> run = shortRun(product(), QStringLiteral("Thank you."));
+        ASSERT_EQ(run.status, AccessStatus::Done);
+        EXPECT_EQ(run.value.moved, c.moves ? 2 : 1);  // order 101's line moves in any case
+        EXPECT_EQ(linesOf(101), QString());
+        if (c.moves) {
+            EXPECT_TRUE(run.value.kept.empty());
+            EXPECT_EQ(linesOf(100), QStringLiteral("60x1"));
+            continue;
+        }
+        ASSERT_EQ(run.value.kept.size(), 1u);
+        EXPECT_EQ(run.value.kept[0].orderNo, QStringLiteral("100"));
+        EXPECT_EQ(run.value.kept[0].reason, c.reason);
+        EXPECT_EQ(linesOf(100), QStringLiteral("60x1 50x") + QLatin1String(c.quantity));  // as it was
+        EXPECT_EQ(message(100), QString());  // no back-order notice
+        EXPECT_EQ(ordersOf(2, "2005-08"), QString());  // no order made for it
+    }
+    EXPECT_EQ(errorBoxes(), 0);
+}

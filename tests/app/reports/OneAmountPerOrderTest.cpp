@@ -662,3 +662,165 @@ TEST_F(OneAmountPerOrder, everyStoredShapeOfAPriceRateOrChargeReadsTheSameEveryw
 }
 
 } // namespace
+
+namespace {
+
+/// The last amount of the pages: the delivery report's campaign total, when it prints one.
+std::optional<Money> lastAmount(const QString &pages, bool french)
+{
+    const qsizetype footer = pages.lastIndexOf(french ? QStringLiteral("campagne") : QStringLiteral("Campaign total"));
+    std::optional<Money> last;
+    for (const QRegularExpressionMatch &m : moneyPattern().globalMatch(pages.mid(std::max<qsizetype>(footer, 0) - 40)))
+        last = printedAmount(m.captured(0), french);
+    return last;
+}
+
+/// The amounts of each invoice's footer on the pages, invoice by invoice: the processing charge,
+/// the sub total, each tax charged and the total. Read in the order printed, whatever the width of
+/// an amount does to its label.
+std::vector<std::vector<Money>> invoiceFooters(const QString &pages, bool french)
+{
+    std::vector<std::vector<Money>> footers;
+    for (const QString &invoice : pages.split(french ? QStringLiteral("FACTURE") : QStringLiteral("INVOICE"))) {
+        const qsizetype notes = invoice.indexOf(QStringLiteral("Notes"));
+        if (notes < 0)
+            continue;
+        std::vector<Money> footer;
+        for (const QRegularExpressionMatch &m : moneyPattern().globalMatch(invoice.mid(notes)))
+            footer.push_back(printedAmount(m.captured(0), french).value());
+        footers.push_back(footer);
+    }
+    return footers;
+}
+
+// Orders at or near the edge of what money holds: the order screen, the invoice, an invoice run
+// with an ordinary order, the delivery report and the dashboard bill each alike, to the cent, and
+// none shows a box; one whose amounts money cannot hold reads as no amount everywhere, and the
+// ordinary orders of the campaign print with their own amounts.
+TEST_F(OneAmountPerOrder, anOrderAtTheEdgeOfWhatMoneyHoldsBillsAlikeEverywhereAndStopsNoOther)
+{
+    const QString campaign = QStringLiteral("2005-01");
+    for (const bool french : {false, true}) {
+        if (orders::isOrderDetailLoaded())
+            orders::orderDetail().unloadAfterDelete();
+        setLanguage(french ? QStringLiteral("french") : QStringLiteral("english"));
+        const basic::Language language = french ? basic::Language::French : basic::Language::English;
+        // The campaign without order 58's lines and charge: the others' figures.
+        exec("delete from order_item where order_no = 58");
+        exec("update orders set order_processing_charge = '0', order_tax1_enabled = 'n', order_tax2_enabled = 'n' "
+             "where order_no = 58");
+        const Money othersNets = shell::CalculateCampaignActuals(campaign, language).total;
+        const std::optional<Money> othersTotal = lastAmount(deliveryReport(), french);
+        ASSERT_TRUE(othersTotal);
+        for (const NearLimitOrder &shape : NearLimitOrders) {
+            SCOPED_TRACE(std::string(shape.name) + (french ? " (French)" : ""));
+            exec("delete from order_item where order_no = 58");
+            const bool taxed = *shape.tax1 != 0;
+            exec("update orders set order_processing_charge = ?, order_tax1 = ?, order_tax1_enabled = ?, "
+                 "order_tax2_enabled = 'n' where order_no = 58",
+                 {QLatin1String(shape.charge), QLatin1String(taxed ? shape.tax1 : "0"),
+                  QLatin1String(taxed ? "y" : "n")});
+            for (int i = 0; i < shape.lineCount; ++i) {
+                const NearLimitLine &l = shape.lines[i];
+                addLine({.order = 58, .product = 1001 + i, .price = QLatin1String(l.price),
+                         .discountType = QString::number(l.discountKind), .discountAmount = QLatin1String(l.discount),
+                         .tax1 = QLatin1String(taxed ? shape.tax1 : "0")});
+                exec("update order_item set item_quantity = ? where order_no = 58 and product_key = ?",
+                     {QLatin1String(l.quantity), 1001 + i});
+            }
+            const Money expected = shape.total ? *Money::parse(QString::fromLatin1(shape.total)) : Money();
+            // The order screen.
+            EXPECT_EQ(screenTotal(58, "txtGrandAdj", french), expected);
+            EXPECT_EQ(shell::gOrder().Qty, QLatin1String(shape.units));
+            // The dashboard: the lines' nets, none beyond what money holds.
+            const shell::CampaignActuals actuals = shell::CalculateCampaignActuals(campaign, language);
+            const std::optional<Money> nets =
+                othersNets.tryPlus(shape.nets ? *Money::parse(QString::fromLatin1(shape.nets)) : Money());
+            EXPECT_EQ(actuals.held, nets.has_value());
+            EXPECT_EQ(actuals.total, nets.value_or(Money()));
+            // Its invoice alone, adding up (read in English: pdftotext breaks an amount grouped with
+            // blanks that is wider than its field).
+            if (french) {
+                EXPECT_EQ(errorBoxes(), 0);
+                continue;
+            }
+            const QString page = invoice(58);
+            const std::vector<std::vector<Money>> footer = invoiceFooters(page, french);
+            ASSERT_EQ(footer.size(), 1U) << page.toStdString();
+            ASSERT_EQ(footer[0].size(), taxed ? 4U : 3U) << page.toStdString();  // charge, sub total, tax, total
+            EXPECT_EQ(footer[0].back(), expected) << page.toStdString();
+            EXPECT_EQ(footer[0][1] + (taxed ? footer[0][2] : Money()), expected) << page.toStdString();
+            // What each line prints as its price, times its units, is what it bills; no amount prints
+            // as nothing billed. A line's each, total and adjusted amounts, taken together (an amount
+            // wider than its column may print before its neighbour).
+            const qsizetype body = page.indexOf(QStringLiteral("Adjusted"));
+            std::vector<Money> printed;
+            for (const QRegularExpressionMatch &m :
+                 moneyPattern().globalMatch(page.mid(body, page.indexOf(u"Notes") - body)))
+                printed.push_back(printedAmount(m.captured(0), french).value());
+            std::vector<Money> billed;
+            for (int i = 0; i < shape.lineCount; ++i) {
+                const NearLimitLine &l = shape.lines[i];
+                const Money each = shape.total ? *Money::parse(QString::fromLatin1(l.price)) : Money();
+                const Money gross =
+                    each.tryCentsOfProduct(*basic::Rate::tryRead(QString::fromLatin1(l.quantity), basic::Language::English),
+                                           basic::Rounding::HalfAwayFromZero)
+                        .value();
+                const Money discount = shape.total && l.discountKind == 0
+                                           ? Money::parse(QString::fromLatin1(l.discount))->roundedToCents(
+                                                 basic::Rounding::HalfAwayFromZero)
+                                           : Money();
+                billed.insert(billed.end(), {each, gross, gross - discount});
+            }
+            std::sort(printed.begin(), printed.end());
+            std::sort(billed.begin(), billed.end());
+            EXPECT_EQ(printed, billed) << page.toStdString();
+            // An invoice run of it and an ordinary order: both print, the ordinary one as ever.
+            const QString run = dir.filePath(QStringLiteral("run.pdf"));
+            EXPECT_EQ(reports::InvoicePrintRun(InvoiceOutput::Pdf, run).print({QStringLiteral("58"), QStringLiteral("51")}),
+                      InvoiceRunResult::Printed);
+            const std::vector<std::vector<Money>> footers =
+                invoiceFooters(PdfText::pages(run).join(QLatin1Char('\n')), french);
+            ASSERT_EQ(footers.size(), 2U);
+            EXPECT_EQ(footers[0].back(), expected);
+            EXPECT_EQ(footers[1].back(), *Money::parse(u"36.54"));
+            // The delivery report: the order as on its screen, the ordinary one with its own amount,
+            // and the campaign's total where money holds it.
+            const QString report = deliveryReport();
+            EXPECT_EQ(reportAmount(report, QStringLiteral("Shape58, Ann"), french).value_or(Money()), expected)
+                << report.toStdString();
+            EXPECT_EQ(reportAmount(report, QStringLiteral("Shape51, Ann"), french), Money::parse(u"36.54"));
+            EXPECT_EQ(lastAmount(report, french), othersTotal->tryPlus(expected)) << report.toStdString();
+            EXPECT_EQ(errorBoxes(), 0);
+        }
+    }
+}
+
+// A product entered in French alone (one click from "Invalid Product ID" while working in French)
+// has no English description: the invoice and the purchase order print its French one rather
+// than a blank line.
+TEST_F(OneAmountPerOrder, aProductWithOnlyItsFrenchDescriptionPrintsThatOne)
+{
+    exec("update product set product_desc = '', product_desc_french = 'Rouge à lèvres' where product_key = 1001");
+    exec("update product set product_desc = null, product_desc_french = 'Crème' where product_key = 1002");
+    for (const bool french : {false, true}) {
+        setLanguage(french ? QStringLiteral("french") : QStringLiteral("english"));
+        SCOPED_TRACE(french ? "French" : "English");
+        const QString page = invoice(51);
+        EXPECT_TRUE(page.contains(QString::fromUtf8("Rouge à lèvres"))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QString::fromUtf8("Crème"))) << page.toStdString();
+        const QString po = dir.filePath(QStringLiteral("po.pdf"));
+        ASSERT_EQ(reports::PurchaseOrderPrintRun({InvoiceOutput::Pdf, po, {}, {}}).print(QStringLiteral("2005-01")),
+                  InvoiceRunResult::Printed);
+        QStringList descriptions;
+        for (const std::vector<QString> &line : reports::purchaseOrderLines()) {
+            if (line.at(3) == u"001001" || line.at(3) == u"001002")
+                descriptions << line.at(5);
+        }
+        descriptions.sort();
+        EXPECT_EQ(descriptions, QStringList({QString::fromUtf8("Crème"), QString::fromUtf8("Rouge à lèvres")}));
+        EXPECT_EQ(errorBoxes(), 0);
+    }
+}
+
+} // namespace

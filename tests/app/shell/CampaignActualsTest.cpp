@@ -67,6 +67,42 @@ TEST(CampaignActuals, readsAmountsInTheWorkingLanguage)
     EXPECT_EQ(shell::lineNetAmount(line(1, "abc", 1), Language::English), amount("0"));
 }
 
+// Nets at the edge of what money holds: an order whose nets money cannot hold reads as no amount
+// (counted, adding nothing) and the others count as ever; a campaign total beyond what money holds
+// shows as none. Nothing throws.
+TEST(CampaignActuals, anOrderOrATotalBeyondWhatMoneyHoldsIsNoAmount)
+{
+    const char *const large = "500000000000000.00";
+    struct Case {
+        const char *name;
+        std::vector<ActualsLine> lines;
+        int orders;
+        const char *total;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"one order's two lines beyond the limit, another of 12.34", {line(1, large), line(1, large), line(2, "12.34")},
+         2, "12.34"},
+        {"a line beyond the limit by its units", {line(1, large, 2), line(2, "12.34")}, 2, "12.34"},
+        {"an amount discount at the limit on 2 x 20.00", {line(1, "20.00", 2, 0, "922337203685477.5807")}, 1,
+         "-922337203685437.58"},
+        {"a price of 17 digits", {line(1, "922337203685477.58")}, 1, "922337203685477.58"},
+        {"two orders whose sum money cannot hold", {line(1, large), line(2, large)}, 2, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const shell::CampaignActuals actuals = shell::actualsFromLines(c.lines, Language::English);
+        EXPECT_EQ(actuals.orders, c.orders);
+        EXPECT_EQ(actuals.held, c.total != nullptr);
+        EXPECT_EQ(actuals.total, c.total ? amount(c.total) : Money());
+        shell::DashboardFigures figures;
+        shell::setActualFigures(figures, actuals, Language::English);
+        if (!c.total) {
+            EXPECT_EQ(figures.actualSales, QString());
+            EXPECT_EQ(figures.actualAvgOrder, QString());
+        }
+    }
+}
+
 TEST(CampaignActuals, countsOrdersAndTotalsTheirRoundedAmounts)
 {
     // Three orders of 33.33, 33.33 and 33.34; the lines of order 0 never count.
@@ -154,6 +190,12 @@ TEST(DashboardFigures, goalsAndDaysLeftNeverFail)
         {"goals never set", {"", "", "", ""}, Language::English, "$0.00", "", ""},
         {"goals that are not numbers", {"", "31/02/2005", "many", "lots"}, Language::English, "$0.00", "", "lots"},
         {"end date that is no date", {"", "soon", "2", "x"}, Language::English, "$0.00", "", "x"},
+        // The product from the digits, rounded once as every dashboard figure is (halves to even).
+        {"12.345 customers at 25", {"", "", "12.345", "25"}, Language::English, "$308.62", "", "$25.00"},
+        {"an average at the limit", {"", "", "1", "922337203685477.5807"}, Language::English,
+         "$922,337,203,685,477.58", "", "$922,337,203,685,477.58"},
+        {"an average at the limit for 2 customers", {"", "", "2", "922337203685477.5807"}, Language::English, "", "",
+         "$922,337,203,685,477.58"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
