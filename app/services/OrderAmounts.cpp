@@ -182,6 +182,15 @@ Totals noAmount(qint64 quantity)
     return totals;
 }
 
+/// A line of an order whose amounts cannot be held: no amount, its units still counted.
+LineAmounts noAmountLine(qint64 quantity)
+{
+    LineAmounts line;
+    line.held = false;
+    line.quantity = quantity;
+    return line;
+}
+
 } // namespace
 
 Header headerOf(const OrderObject &order)
@@ -222,11 +231,10 @@ LineAmounts lineAmounts(const OrderItemRow &stored, Language)
         line.tax1 = taxOf(line.gross, stored.tax1Rate);
         line.tax2 = taxOf(line.gross, stored.tax2Rate);
         line.total = held(held(line.net.tryPlus(line.tax1)).tryPlus(line.tax2));
+        line.quantity = priced.quantity;
     } catch (const BeyondMoney &) {
-        line = LineAmounts();
-        line.held = false;
+        line = noAmountLine(StoredCell::quantity(stored.quantity));
     }
-    line.quantity = StoredCell::quantity(stored.quantity);
     return line;
 }
 
@@ -309,12 +317,8 @@ Amounts computeOrderAmounts(const Header &header, const OrderItemList &stored, L
     amounts.totals = orderTotals(header, amounts.lines, language, order);
     if (!amounts.totals.held) {
         // Every line of it reads as no amount, as its totals do.
-        for (LineAmounts &line : amounts.lines) {
-            const qint64 units = line.quantity;
-            line = LineAmounts();
-            line.held = false;
-            line.quantity = units;
-        }
+        for (LineAmounts &line : amounts.lines)
+            line = noAmountLine(line.quantity);
     }
     return amounts;
 }

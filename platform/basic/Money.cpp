@@ -41,9 +41,9 @@ Wide powerOfTen(int exponent)
 
 Money checked(Wide raw)
 {
-    if (raw > std::numeric_limits<qint64>::max() || raw < std::numeric_limits<qint64>::min())
-        throw RuntimeError::overflow();
-    return Money::fromRaw(static_cast<qint64>(raw));
+    if (const std::optional<Money> money = held(raw))
+        return *money;
+    throw RuntimeError::overflow();
 }
 
 } // namespace
@@ -153,18 +153,14 @@ std::optional<Money> Money::tryCentsOfProduct(const Rate &factor, Rounding round
     // raw ten-thousandths x units / 10^decimals / 100 to cents; the product fits 128 bits
     // (at most 2^63 x 10^18).
     const Wide cents = divideRounded(Wide(m_raw) * factor.units(), powerOfTen(factor.decimals()) * 100, rounding);
-    if (cents > std::numeric_limits<qint64>::max() / 100 || cents < std::numeric_limits<qint64>::min() / 100)
-        return std::nullopt;
-    return fromRaw(static_cast<qint64>(cents) * 100);
+    return held(cents * 100);
 }
 
 std::optional<Money> Money::tryCentsOfPercent(const Rate &percent, Rounding rounding) const noexcept
 {
     // raw ten-thousandths x units / (10^decimals x 100 %) / 100 to cents.
     const Wide cents = divideRounded(Wide(m_raw) * percent.units(), powerOfTen(percent.decimals()) * 10000, rounding);
-    if (cents > std::numeric_limits<qint64>::max() / 100 || cents < std::numeric_limits<qint64>::min() / 100)
-        return std::nullopt;
-    return fromRaw(static_cast<qint64>(cents) * 100);
+    return held(cents * 100);
 }
 
 std::optional<Money> Money::tryPlus(const Money &other) const noexcept
