@@ -306,3 +306,13 @@ bool XInput::marked(int number) const
         return m_marks->states() >= m_wmMarks.at(std::size_t(-number - 1));
     return m_marks->seen() >= number;
 }
+
+bool XInput::hasKeyboardFocus(const QWidget &widget) const
+{
+    if (!m_display->x)
+        return false;
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus(m_display->x, &focus, &revertTo);
+    return focus == Window(widget.window()->winId());
+}

@@ -51,6 +51,11 @@ public:
     int markThroughWindowManager(const QWidget &widget);
     /// True once the program has read mark `number`.
     bool marked(int number) const;
+    /// True while the X server sends the keyboard's keys to the window of `widget`. The program
+    /// may take its window for the active one a moment before or after that (it waits a little
+    /// before it believes a window lost the focus), so keys meant for a window are sent once this
+    /// holds.
+    bool hasKeyboardFocus(const QWidget &widget) const;
 
 private:
     void typeCharacter(char32_t c);

@@ -276,7 +276,7 @@ TEST_F(KeysDuringACommandXTest, keysTypedToTheOrderScreenRightAfterOkClosedTheIt
                 return;
             if (!sinceClosed.isValid())
                 sinceClosed.start();
-            if (sinceClosed.elapsed() < c.afterMs || !shown->isActiveWindow())
+            if (sinceClosed.elapsed() < c.afterMs || !shown->isActiveWindow() || !input.hasKeyboardFocus(*shown))
                 return;
             charge.setFocus(Qt::OtherFocusReason);
             charge.selectAll();
@@ -410,7 +410,7 @@ TEST_F(KeysDuringACommandXTest, saveByItsShortcutThenEscTypedTogetherStoresTheOr
         // The keys go to the screen once the window system has given it the focus.
         EXPECT_TRUE(waitFor([&] {
             const QWidget *focused = QApplication::focusWidget();
-            return screen.isActiveWindow() && focused && focused->window() == &screen;
+            return screen.isActiveWindow() && focused && focused->window() == &screen && input.hasKeyboardFocus(screen);
         }));
         QTimer steps;  // a question that comes up is noted and ended
         steps.setInterval(5);
