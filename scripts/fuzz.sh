@@ -19,6 +19,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DDORVANTA_FUZZ=ON -DDORVANTA_BENCHMARKS=OFF -DDORVANTA_TESTS=OFF
 cmake --build build-fuzz --target fuzzers -j "$(nproc)"
+python3 scripts/check-unwind-tables.py build-fuzz
 
 mkdir -p build-fuzz/findings
 shopt -s nullglob

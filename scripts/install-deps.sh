@@ -6,7 +6,7 @@ set -euo pipefail
 
 # Building and running the program.
 run_packages=(
-    build-essential cmake ninja-build pkg-config lld
+    build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     libsqlcipher-dev
     libfontconfig-dev libfreetype-dev zlib1g-dev
@@ -14,15 +14,16 @@ run_packages=(
     xdg-utils
 )
 # The tests and benchmarks on top: GoogleTest and Google Benchmark, the sanitizer and fuzz builds
-# (clang), the PDF checks, the private print server with its PDF printer, locales, and the X
-# session of the screen tests that need a real window system (scripts/x-session.sh: a virtual X
-# server, a window manager, the X test extension for their clicks and key presses; Qt's xcb
-# platform plugin and the libraries it needs come with qt6-base-dev's libqt6gui6).
+# (clang; lld links the sanitizer build), Python for the unwind-table check, the PDF checks, the
+# private print server with its PDF printer, locales, and the X session of the screen tests that
+# need a real window system (scripts/x-session.sh: a virtual X server, a window manager, the X test
+# extension for their clicks and key presses; Qt's xcb platform plugin and the libraries it needs
+# come with qt6-base-dev's libqt6gui6).
 test_packages=(
-    git sqlcipher
+    git sqlcipher python3
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     locales
-    clang libclang-rt-14-dev llvm-14
+    clang libclang-rt-14-dev llvm-14 lld
     qpdf poppler-utils
     cups cups-client printer-driver-cups-pdf
     xvfb openbox libxtst-dev
