@@ -222,7 +222,7 @@ def main(folders):
     if failed:
         print("An exception thrown through such an address ends the program, whatever catches it: "
               "link with a linker that leaves empty frame descriptions out of the search table "
-              "(cmake/DorvantaLinker.cmake).", file=sys.stderr)
+              "(GNU ld, the compiler's default; see CMakeLists.txt).", file=sys.stderr)
         return 1
     print(f"unwind tables: every entry of the {checked} programs and libraries in "
           f"{' '.join(folders)} covers code")

@@ -14,11 +14,11 @@ run_packages=(
     xdg-utils
 )
 # The tests and benchmarks on top: GoogleTest and Google Benchmark, the sanitizer and fuzz builds
-# (clang; lld links the sanitizer build), Python for the unwind-table check, the PDF checks, the
-# private print server with its PDF printer, locales, and the X session of the screen tests that
-# need a real window system (scripts/x-session.sh: a virtual X server, a window manager, the X test
-# extension for their clicks and key presses; Qt's xcb platform plugin and the libraries it needs
-# come with qt6-base-dev's libqt6gui6).
+# (clang), Python for the unwind-table check and lld for that check's test (it links with lld the
+# fault the check finds), the PDF checks, the private print server with its PDF printer, locales,
+# and the X session of the screen tests that need a real window system (scripts/x-session.sh: a
+# virtual X server, a window manager, the X test extension for their clicks and key presses; Qt's
+# xcb platform plugin and the libraries it needs come with qt6-base-dev's libqt6gui6).
 test_packages=(
     git sqlcipher python3
     libgtest-dev libgmock-dev googletest libbenchmark-dev

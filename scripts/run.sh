@@ -5,10 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --run
-# Optimized as a release is, without debug information (which would double the compile time), and
-# linked by the compiler's default linker, which keeps every catch working (cmake/DorvantaLinker.cmake).
+# Optimized as a release is, without debug information (which would double the compile time).
 cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-      -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DDORVANTA_TESTS=OFF -DDORVANTA_BENCHMARKS=OFF \
-      -DDORVANTA_LINKER=default
+      -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DDORVANTA_TESTS=OFF -DDORVANTA_BENCHMARKS=OFF
 cmake --build build-run --target dorvanta
 exec build-run/bin/dorvanta "$@"

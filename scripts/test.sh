@@ -103,12 +103,11 @@ trap report EXIT
 # analysis still come out) but writes no debug information, which would double its cost; the
 # sanitizer build below keeps line tables for its reports. All three builds compile each target as
 # one unit (cmake/DorvantaUnity.cmake), which more than halves their cost (docs/build-cost.md).
-# Linked by the compiler's default linker, as the program users start is (cmake/DorvantaLinker.cmake).
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-      -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DDORVANTA_WERROR=ON -DDORVANTA_LINKER=default
+      -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DDORVANTA_WERROR=ON
 cmake --build build -j "$jobs"
 # Every catch must work: no program or library may have an unwind search table entry that covers
-# no code (an exception through the code it shadows ends the program).
+# no code (an exception through the code it shadows ends the program; CMakeLists.txt says more).
 python3 scripts/check-unwind-tables.py build
 # Every object must have read SQLCipher's header: a machine with the plain SQLite header hides a
 # target that forgot SQLCipher's include folder, and a fresh machine then cannot build.
@@ -124,11 +123,10 @@ step_done "normal tests"
 # The sanitizer build is compiled by clang, as the fuzz targets are: it compiles a unit in about
 # half the time of GCC, and its precompiled headers pay (cmake/DorvantaPch.cmake). GCC's warnings
 # are the normal build's. Unoptimized, with line tables only (-g1): enough for the reports to name
-# functions and lines. lld links its large binaries several times faster than the default linker;
-# unoptimized code has no empty cold parts, and the unwind tables are checked here as well.
+# functions and lines.
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_C_FLAGS_DEBUG="-g1" -DDORVANTA_WERROR=ON \
-      -DDORVANTA_SANITIZE=ON -DDORVANTA_BENCHMARKS=OFF -DDORVANTA_LINKER=lld
+      -DDORVANTA_SANITIZE=ON -DDORVANTA_BENCHMARKS=OFF
 cmake --build build-asan -j "$jobs" --target dorvanta_tests
 scripts/check-engine-header.sh build-asan
 python3 scripts/check-unwind-tables.py build-asan
