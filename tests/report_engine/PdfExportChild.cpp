@@ -6,11 +6,11 @@
 //
 // usage: report_engine_pdf_export_child PDF LIMIT
 
-#include "report_engine/Report.h"
-#include "report_engine/ReportTypes.h"
+#include "OutputTestSupport.h"
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,25 +21,13 @@ namespace {
 // Pages enough for a file far larger than any limit the tests give.
 constexpr int Pages = 200;
 
-void printPages(pelrep::Report &report)
+/// The report's pages, recorded into the engine's page store.
+void printLongReport(pelrep::Report &report)
 {
-    auto field = report.AddSection(QStringLiteral("Detail"))->AddField(QStringLiteral("Row"));
-    field->setFieldType(pelrep::cFieldText);
-    field->setLeft(1440);
-    field->setTop(1440);
-    field->setWidth(9000);
-    field->setHeight(400);
-    field->setFont(QStringLiteral("Arial"));
-    field->setFontSize(16);
-    report.LoadReport(QStringLiteral("<Dynamic>"));
-    report.setOutputTo(pelrep::cOutputToScreen);
-    report.setShowProcessingDialog(false);
-    for (int page = 1; page <= Pages; ++page) {
-        if (page > 1)
-            report.PrintNewPage();
-        field->setValue(QStringLiteral("Page %1 of a long report for a customer").arg(page));
-        report.PrintSection(QStringLiteral("Detail"));
-    }
+    QStringList texts;
+    for (int page = 1; page <= Pages; ++page)
+        texts << QStringLiteral("Page %1").arg(page);
+    printPages(report, pelrep::cOutputToScreen, texts);
     report.EndReport();
 }
 
@@ -53,7 +41,7 @@ int main(int argc, char **argv)
     }
     QCoreApplication application(argc, argv);
     pelrep::Report report;
-    printPages(report);
+    printLongReport(report);
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);  // a crash, but no core file left in the test's folder
     const auto limit = static_cast<rlim_t>(std::strtoull(argv[2], nullptr, 10));
