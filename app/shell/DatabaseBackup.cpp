@@ -379,7 +379,9 @@ BackupOutcome DatabaseBackup::keepLiveDatabase(std::unique_ptr<files::FileHandle
         const QByteArray name = QFile::encodeName(kept);
         // A second name of the same file: the rename that follows gives the database's name to
         // the restored copy, and the replaced database stays whole under this one.
-        int error = secondNamesRefusedSetting() ? EPERM : ::link(live.constData(), name.constData()) == 0 ? 0 : errno;
+        int error = EPERM;
+        if (!secondNamesRefusedSetting())
+            error = ::link(live.constData(), name.constData()) == 0 ? 0 : errno;
         if (error != 0 && linksRefused(error)) {
             // A file system without second names: the kept database is a copy, which needs room.
             if (BackupOutcome room = roomFor(QFileInfo(m_databasePath).size()); !room.ok())

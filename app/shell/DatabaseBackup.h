@@ -126,8 +126,9 @@ public:
         int removed = 0;  // left by a backup or restore that was killed halfway
         int inUse = 0;    // still being written by a running program
     };
-    /// Removes the partial copies ("dorvanta.mdb.partial-*") that a backup or restore killed
-    /// halfway left in `folder`, and leaves those a running program still writes.
+    /// Removes the partial copies ("dorvanta.mdb.partial-" and six letters or digits, files of
+    /// this user) that a backup or restore killed halfway left in `folder`, and leaves those a
+    /// running program still writes (files::sweepStagedFiles).
     Sweep sweepPartialCopies(const QString &folder) const;
     /// Writes a checked copy of the database into `folder`, replacing a copy of the same name
     /// (and removing what an earlier backup there left halfway). Busy, with nothing written,

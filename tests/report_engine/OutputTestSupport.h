@@ -76,7 +76,8 @@ inline void printPages(pelrep::Report &report, std::int32_t target, const QStrin
 /// A dynamic report of three pages whose only texts are "Page one", "Page two", "Page three".
 inline void printThreePages(pelrep::Report &report, std::int32_t target)
 {
-    printPages(report, target, {QStringLiteral("Page one"), QStringLiteral("Page two"), QStringLiteral("Page three")});
+    printPages(report, target,
+               {QStringLiteral("Page one"), QStringLiteral("Page two"), QStringLiteral("Page three")});
 }
 
 /// Runs a tool; its standard output, or an empty text with ok false when it failed.

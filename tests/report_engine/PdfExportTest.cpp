@@ -241,7 +241,8 @@ TEST(PdfExport, anExportKilledHalfwayLeavesTheEarlierFileWholeAndTheNextExportRe
     EXPECT_EQ(pdfPageCount(pdf), 3);
     QStringList stayed = partialFiles(folder.path(), QStringLiteral("report.pdf"));
     stayed.sort();
-    EXPECT_EQ(stayed, (QStringList{QStringLiteral("report.pdf.partial-Lk12Ab"), QStringLiteral("report.pdf.partial-Wr34Cd"),
+    EXPECT_EQ(stayed, (QStringList{QStringLiteral("report.pdf.partial-Lk12Ab"),
+                                   QStringLiteral("report.pdf.partial-Wr34Cd"),
                                    QStringLiteral("report.pdf.partial-notes.txt")}));
     EXPECT_TRUE(QFile::exists(other));
     EXPECT_EQ(contents(notes), QByteArray("not a report"));

@@ -127,7 +127,8 @@ QString journalOf(const QString &databasePath)
 /// The database files of `folder` beside the live one: kept databases and partial copies.
 QStringList besideTheDatabase(const QString &folder)
 {
-    QStringList names = QDir(folder).entryList({QStringLiteral("dorvanta*")}, QDir::Files | QDir::Hidden | QDir::System);
+    QStringList names =
+        QDir(folder).entryList({QStringLiteral("dorvanta*")}, QDir::Files | QDir::Hidden | QDir::System);
     names.removeOne(QStringLiteral("dorvanta.mdb"));
     return names;
 }
@@ -139,7 +140,8 @@ bool openHere(const QString &path)
     const QDir descriptors(QStringLiteral("/proc/self/fd"));
     for (const QString &fd : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         char target[4096];
-        const ssize_t size = ::readlink(QFile::encodeName(descriptors.filePath(fd)).constData(), target, sizeof target);
+        const QByteArray link = QFile::encodeName(descriptors.filePath(fd));
+        const ssize_t size = ::readlink(link.constData(), target, sizeof target);
         if (size > 0 && QFile::decodeName(QByteArray(target, int(size))) == wanted)
             return true;
     }
@@ -728,7 +730,8 @@ TEST_F(DatabaseBackupTest, aJournalBesideTheLiveFileRefusesTheRestoreAndIsNotPla
         if (c.replacedUnderIt) {
             const QString replacement = folder.path() + QStringLiteral("/replacement");
             ASSERT_TRUE(QFile::copy(copy, replacement));
-            ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(live).constData()), 0);
+            ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(live).constData()),
+                      0);
             expectedRep = QStringLiteral("Zoé L'Heureux");
         } else {
             ASSERT_TRUE(crash(writer));
