@@ -3,6 +3,7 @@
 #include "report_engine/Report.h"
 #include "report_engine/ReportError.h"
 
+#include "platform/files/StagedFile.h"
 #include "platform/gdi/Gdi.h"
 
 #include <QFile>
@@ -86,6 +87,13 @@ const Converter &converter()
     throw ReportError(ErrorNumber::PdfExportFailed, QStringLiteral("%1 (converter result %2).").arg(what).arg(code));
 }
 
+/// `sentence` names the PDF file as %1; the system's words for `error` follow it.
+[[noreturn]] void fileRefused(const QString &sentence, const QString &path, int error)
+{
+    throw ReportError(ErrorNumber::PdfExportFailed,
+                      sentence.arg(path) + QStringLiteral(" (%1).").arg(qt_error_string(error)));
+}
+
 // One converter handle: closed and deleted on every way out, so a failed export leaves no handle
 // behind. The close result only counts on the success path (closeFile).
 class ConverterHandle {
@@ -106,9 +114,10 @@ public:
     ConverterHandle(const ConverterHandle &) = delete;
     ConverterHandle &operator=(const ConverterHandle &) = delete;
 
-    void open(const QString &path)
+    /// Opens the file `staged` for the PDF file `path`, the name errors speak of.
+    void open(const QString &staged, const QString &path)
     {
-        if (const std::int32_t rc = m_c.open(m_handle, QFile::encodeName(path).constData()); rc != 0)
+        if (const std::int32_t rc = m_c.open(m_handle, QFile::encodeName(staged).constData()); rc != 0)
             refused(QStringLiteral("The PDF file \"%1\" cannot be written. Check that the folder exists and that "
                                    "you may write there")
                         .arg(path),
@@ -162,19 +171,10 @@ QString PdfExport::converterPath()
     return QFileInfo(QFile::decodeName(info.dli_fname)).canonicalPath() + QStringLiteral("/libpelreppdf.so");
 }
 
-/// A report holds customer data: its file is made (or an earlier one truncated) readable and
-/// writable by its owner only before the converter writes into it. False when it cannot be made;
-/// the converter's own open then reports the failure.
-static bool makePrivateFile(const QString &path)
-{
-    constexpr QFileDevice::Permissions Private = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, Private))
-        return false;
-    file.setPermissions(Private);
-    return true;
-}
-
+/// A report holds customer data, and the user may keep an earlier report under the chosen name:
+/// the pages are written into a file of the owner's only beside it, which takes the name once
+/// whole. Until then an earlier file of that name stays as it was, and a failed or killed export
+/// leaves no half file under the name; the next export removes what a killed one left beside it.
 void PdfExport::exportPages(Report &report, const QString &path, int first, int last)
 {
     if (path.trimmed().isEmpty())
@@ -184,21 +184,22 @@ void PdfExport::exportPages(Report &report, const QString &path, int first, int 
                           QStringLiteral("The report has no page, so no PDF file was made at %1.").arg(path));
     const Converter &c = converter();
     c.setFaultCallback(&faultCallback);
-    bool opened = false;
-    try {
-        ConverterHandle handle(c);
-        opened = makePrivateFile(path);
-        handle.open(path);
-        opened = true;
-        for (int page = first; page <= last; ++page)
-            convertPage(report, handle, page);
-        handle.closeFile(path);
-    } catch (...) {
-        // A half-written file would look like a report to the user: it goes.
-        if (opened)
-            QFile::remove(path);
-        throw;
-    }
+    files::sweepStagedFiles(path);
+    // Declared before the converter's handle, so the handle closes its file before this removes it.
+    files::StagedFile staged;
+    if (const int error = staged.create(path))
+        fileRefused(QStringLiteral("The PDF file \"%1\" cannot be written. Check that the folder exists and that "
+                                   "you may write there"),
+                    path, error);
+    ConverterHandle handle(c);
+    handle.open(staged.name(), path);
+    for (int page = first; page <= last; ++page)
+        convertPage(report, handle, page);
+    handle.closeFile(path);
+    if (const int error = staged.flush())
+        fileRefused(QStringLiteral("The PDF file \"%1\" could not be completed"), path, error);
+    if (const int error = staged.moveTo(path))
+        fileRefused(QStringLiteral("The PDF file \"%1\" could not be saved under its name"), path, error);
 }
 
 } // namespace pelrep

@@ -73,7 +73,7 @@ int busySeconds()
 }
 
 /// The message of a problem with the place a backup or restore reads or writes, the disk or the
-/// database's lock; empty for the other problems.
+/// database's lock or another program's unfinished write; empty for the other problems.
 QString locationProblemText(BackupProblem problem, bool restoring, bool english)
 {
     switch (problem) {
@@ -105,6 +105,16 @@ QString locationProblemText(BackupProblem problem, bool restoring, bool english)
                                 "L'emplacement choisi pour sauvegarder Dorvanta n'est plus valide. Veuillez "
                                 "sélectionner un emplacement valide.");
     case BackupProblem::DatabaseBusy:
+        if (restoring)
+            return english ? QStringLiteral("Another program kept the Dorvanta database busy for %1 seconds, so the "
+                                            "backup was not restored. Please close the other program or wait a moment, "
+                                            "then try again. The Dorvanta database was not changed.")
+                                 .arg(busySeconds())
+                           : QStringLiteral("Un autre programme a occupé la base de données Dorvanta pendant %1 "
+                                            "secondes : la sauvegarde n'a pas été restaurée. Veuillez fermer l'autre "
+                                            "programme ou attendre un moment, puis réessayer. La base de données "
+                                            "Dorvanta n'a pas été modifiée.")
+                                 .arg(busySeconds());
         return english ? QStringLiteral("Another program kept the Dorvanta database busy for %1 seconds, so no backup "
                                         "was made. Please close the other program or wait a moment, then try again.")
                              .arg(busySeconds())
@@ -112,6 +122,15 @@ QString locationProblemText(BackupProblem problem, bool restoring, bool english)
                                         "aucune sauvegarde n'a été faite. Veuillez fermer l'autre programme ou attendre "
                                         "un moment, puis réessayer.")
                              .arg(busySeconds());
+    case BackupProblem::UnfinishedWrite:
+        return text(english,
+                    "Another program is writing to the Dorvanta database, or stopped before it finished writing, so "
+                    "the backup was not restored. Please close the other programs that use the Dorvanta database, "
+                    "start Dorvanta again, then try again. The Dorvanta database was not changed.",
+                    "Un autre programme est en train d'écrire dans la base de données Dorvanta, ou s'est arrêté avant "
+                    "d'avoir fini d'écrire : la sauvegarde n'a pas été restaurée. Veuillez fermer les autres "
+                    "programmes qui utilisent la base de données Dorvanta, redémarrer Dorvanta, puis réessayer. La "
+                    "base de données Dorvanta n'a pas été modifiée.");
     case BackupProblem::Busy:
         return text(english,
                     "Another copy of Dorvanta is writing a backup into this folder right now. Please wait until it is "

@@ -8,6 +8,16 @@
 #include <functional>
 #include <memory>
 
+namespace db {
+class Connection;
+class DbError;
+} // namespace db
+
+namespace files {
+class FileHandle;
+class StagedFile;
+} // namespace files
+
 namespace shell {
 
 /// Why a backup or restore did not happen, in the words the maintenance screen shows.
@@ -23,6 +33,7 @@ enum class BackupProblem : std::uint8_t {
     WrongPassword,     // a file our password does not open: another password, or no database
     ForeignDatabase,   // a database, but not this program's (another program's, other tables)
     DatabaseBusy,      // another program kept the database locked for the whole time allowed
+    UnfinishedWrite,   // a journal lies beside the database: another program is writing it, or stopped halfway
     Cancelled,         // the user stopped a restore before it replaced anything
     Failed,            // anything else; `detail` says what
 };
@@ -51,8 +62,6 @@ public:
     virtual bool cancelled() const = 0;
 };
 
-class StagedCopy;
-
 /// A restore source copied beside the live database and checked, ready to take its place; the
 /// copy is removed when this is destroyed before it did.
 class PreparedRestore {
@@ -64,7 +73,7 @@ public:
 
 private:
     friend class DatabaseBackup;
-    std::unique_ptr<StagedCopy> m_staged;
+    std::unique_ptr<files::StagedFile> m_staged;
 };
 
 /// Copies the program's database to a backup folder and back. No widgets: the maintenance
@@ -84,9 +93,13 @@ private:
 /// copy the disk of the data folder has no room for. It is then copied beside the live database
 /// and checked completely (it must open with the password, pass the integrity check and hold the
 /// program's tables and columns); the live file is untouched until the check passed. The copy and
-/// the check may run on a thread of their own (prepareRestore), telling their progress. Then the live database is kept beside
-/// itself under a dated name ("dorvanta-2024-05-31-142500.mdb", the owner's only) and the copy
-/// takes its place. Both directions close the kept connection (`closeLive`) before they read or
+/// the check may run on a thread of their own (prepareRestore), telling their progress. Then the
+/// restore takes the live database's write lock through a connection of its own (waiting at most
+/// busyLimit() for another program's transaction to end) and, holding it, keeps the live database
+/// beside itself under a dated name ("dorvanta-2024-05-31-142500.mdb", the owner's only) and puts
+/// the copy in its place. A journal beside the live file (another program writing it, or stopped
+/// halfway) refuses the restore, and so does a lock held for the whole wait: the live file is then
+/// left as it was. Both directions close the kept connection (`closeLive`) before they read or
 /// replace the file.
 ///
 /// Never throws; every failure comes back as an outcome. User-interface thread only, but for
@@ -113,8 +126,9 @@ public:
         int removed = 0;  // left by a backup or restore that was killed halfway
         int inUse = 0;    // still being written by a running program
     };
-    /// Removes the partial copies ("dorvanta.mdb.partial-*") that a backup or restore killed
-    /// halfway left in `folder`, and leaves those a running program still writes.
+    /// Removes the partial copies ("dorvanta.mdb.partial-" and six letters or digits, files of
+    /// this user) that a backup or restore killed halfway left in `folder`, and leaves those a
+    /// running program still writes (files::sweepStagedFiles).
     Sweep sweepPartialCopies(const QString &folder) const;
     /// Writes a checked copy of the database into `folder`, replacing a copy of the same name
     /// (and removing what an earlier backup there left halfway). Busy, with nothing written,
@@ -132,8 +146,10 @@ public:
     /// database and checks the copy, telling `progress` (may be null). Touches neither the live
     /// database nor its connection, so it may run on another thread.
     BackupOutcome prepareRestore(const QString &file, PreparedRestore &prepared, BackupProgress *progress) const;
-    /// The second half: closes the kept connection, keeps the live database and puts the
-    /// prepared copy in its place.
+    /// The second half: closes the kept connection, takes the live database's write lock, keeps
+    /// the live database and puts the prepared copy in its place. DatabaseBusy when another program
+    /// kept its lock for busyLimit(), UnfinishedWrite when a journal lies beside it; the live
+    /// database is then left as it was and the prepared copy removed.
     BackupOutcome completeRestore(PreparedRestore &prepared) const;
 
     /// Free bytes on the disk of a folder, -1 when unknown. Tests put in their own; an empty
@@ -141,8 +157,8 @@ public:
     using FreeSpace = std::function<qint64(const QString &folder)>;
     static void setFreeSpace(FreeSpace freeSpace);
 
-    /// The longest a backup waits for another program's lock on the database: 30 s, shorter
-    /// only in tests.
+    /// The longest a backup or restore waits for another program's lock on the database: 30 s,
+    /// shorter only in tests.
     static std::chrono::milliseconds busyLimit();
     static void setBusyLimit(std::chrono::milliseconds limit);
 
@@ -154,10 +170,25 @@ public:
     /// The problem an errno value stands for.
     static BackupProblem problemOf(int errorNumber);
 
+    /// Whether the file system of the data folder gives a file a second name (a hard link), as
+    /// the kept database of a restore is made where it can. Tests stand in one that does not.
+    static void setSecondNamesRefused(bool refused);
+
 private:
     BackupOutcome closeLiveDatabase() const;
     BackupOutcome copyInto(const QString &staged) const;
-    BackupOutcome keepLiveDatabase(QString &keptAs) const;
+    /// The restore's swap, under the live database's write lock.
+    BackupOutcome replaceLiveDatabase(files::StagedFile &staged) const;
+    /// A refusal when a journal lies beside the live database.
+    BackupOutcome refuseUnfinishedWrite() const;
+    /// The refusal when another program kept the database locked for busyLimit().
+    BackupOutcome databaseBusy() const;
+    /// What an engine error of a copy or of the restore's lock comes to.
+    BackupOutcome engineFailure(const db::DbError &error) const;
+    /// Keeps the live database under a dated name beside it, while the restore holds its lock. A
+    /// copy reads it through `liveFile`, opened here when still null, which the caller closes
+    /// only once it let go of the lock.
+    BackupOutcome keepLiveDatabase(std::unique_ptr<files::FileHandle> &liveFile, QString &keptAs) const;
     /// A refusal when the disk of the data folder has less than `needed` bytes free.
     BackupOutcome roomFor(qint64 needed) const;
 

@@ -18,6 +18,7 @@
 #include "app/shell/StagedCopy.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/files/FileHandle.h"
 
 namespace shell {
 
@@ -66,6 +67,8 @@ BackupOutcome openFailure(const QString &path, const QString &shownPath, const d
         return {BackupProblem::Failed, error.code(), error.description(), {}};
     }
 }
+
+using files::FileHandle;
 
 /// Columns by table, both in lower case.
 using Columns = QHash<QString, QSet<QString>>;

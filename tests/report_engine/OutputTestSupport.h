@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -49,8 +50,8 @@ private:
     QTemporaryDir m_dir;
 };
 
-/// A dynamic report of three pages whose only texts are "Page one", "Page two", "Page three".
-inline void printThreePages(pelrep::Report &report, std::int32_t target)
+/// A dynamic report of one page for each of `texts`, each page's only text.
+inline void printPages(pelrep::Report &report, std::int32_t target, const QStringList &texts)
 {
     auto section = report.AddSection(QStringLiteral("Detail"));
     auto field = section->AddField(QStringLiteral("Row"));
@@ -64,13 +65,19 @@ inline void printThreePages(pelrep::Report &report, std::int32_t target)
     report.LoadReport(QStringLiteral("<Dynamic>"));
     report.setOutputTo(target);
     report.setShowProcessingDialog(false);
-    const QString texts[] = {QStringLiteral("Page one"), QStringLiteral("Page two"), QStringLiteral("Page three")};
-    for (int i = 0; i < 3; ++i) {
+    for (qsizetype i = 0; i < texts.size(); ++i) {
         if (i > 0)
             report.PrintNewPage();
         field->setValue(texts[i]);
         report.PrintSection(QStringLiteral("Detail"));
     }
+}
+
+/// A dynamic report of three pages whose only texts are "Page one", "Page two", "Page three".
+inline void printThreePages(pelrep::Report &report, std::int32_t target)
+{
+    printPages(report, target,
+               {QStringLiteral("Page one"), QStringLiteral("Page two"), QStringLiteral("Page three")});
 }
 
 /// Runs a tool; its standard output, or an empty text with ok false when it failed.

@@ -9,10 +9,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/SafetyLimit.h"
 
 using namespace pelrep;
 
@@ -21,6 +29,25 @@ namespace {
 bool converterBuilt()
 {
     return QFile::exists(PdfExport::converterPath());
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+/// What lies beside `name` in `folder` under a name that begins with it and ".partial-".
+QStringList partialFiles(const QString &folder, const QString &name)
+{
+    return QDir(folder).entryList({name + QStringLiteral(".partial-*")},
+                                  QDir::Files | QDir::Hidden | QDir::System);
 }
 
 #define REQUIRE_CONVERTER_AND_TOOLS()                                                                          \
@@ -107,6 +134,118 @@ TEST(PdfExport, failuresReachTheHostAsErrorsAndLeaveNoFile)
             EXPECT_FALSE(QFile::exists(c.path));
         }
     }
+}
+
+// An export that fails halfway, or whose whole file cannot take the chosen name, leaves the
+// earlier file of that name as it was, and nothing of its own beside it.
+TEST(PdfExport, aFailedExportLeavesTheEarlierFileAsItWasAndNothingBesideIt)
+{
+    if (!converterBuilt())
+        GTEST_SKIP() << "the converter library is not built";
+    struct Case {
+        const char *name;
+        const char *file;
+        int last;  // the report has three pages
+        std::int32_t number;
+    };
+    const Case cases[] = {
+        {"a page past the report's last, after three were written", "earlier.pdf", 4,
+         ErrorNumber::SubscriptOutOfRange},
+        {"a name a folder has", "folder.pdf", 3, ErrorNumber::PdfExportFailed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFolder folder;
+        const QString path = folder.file(QLatin1String(c.file));
+        const QByteArray earlier = "%PDF-1.4 an earlier report, whole\n";
+        if (c.number == ErrorNumber::PdfExportFailed) {
+            ASSERT_TRUE(QDir(folder.path()).mkdir(QLatin1String(c.file)));
+            ASSERT_TRUE(writeFile(path + QStringLiteral("/inside.pdf"), earlier));
+        } else {
+            ASSERT_TRUE(writeFile(path, earlier));
+        }
+        ScriptedDialogs dialogs;
+        std::int32_t failure = 0;
+        QString description;
+        Report report;
+        dialogs.whileModal = [&](QDialog &) {
+            report.setOutputFilename(path);
+            try {
+                report.ExportPagesToPdf(1, c.last);
+            } catch (const ReportError &e) {
+                failure = e.number();
+                description = e.description();
+            }
+        };
+        printThreePages(report, cOutputToScreen);
+        report.EndReport();
+        EXPECT_EQ(failure, c.number) << description.toStdString();
+        if (c.number == ErrorNumber::PdfExportFailed) {
+            EXPECT_TRUE(description.contains(path)) << description.toStdString();
+            EXPECT_EQ(contents(path + QStringLiteral("/inside.pdf")), earlier);
+        } else {
+            EXPECT_EQ(contents(path), earlier);
+        }
+        EXPECT_EQ(partialFiles(folder.path(), QLatin1String(c.file)), QStringList());
+    }
+}
+
+// A real program killed by the system in the middle of its export leaves the earlier report of
+// that name whole and no half file under it; its half file lies beside the name until the next
+// export, which removes it and nothing that is not an abandoned file of an export of that name.
+TEST(PdfExport, anExportKilledHalfwayLeavesTheEarlierFileWholeAndTheNextExportRemovesWhatItLeft)
+{
+    REQUIRE_CONVERTER_AND_TOOLS();
+    RunFolder folder;
+    const QString pdf = folder.file(QStringLiteral("report.pdf"));
+    const auto exportThreePages = [&pdf] {
+        Report report;
+        report.setOutputFilename(pdf);
+        printThreePages(report, cOutputToPDF);
+        report.EndReport();
+    };
+    exportThreePages();
+    const QByteArray earlier = contents(pdf);
+    ASSERT_GT(earlier.size(), 1000);
+
+    constexpr qint64 Limit = 16384;  // the long report's file is some 100 kB
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QStringLiteral(DORVANTA_PDF_EXPORT_CHILD), {pdf, QString::number(Limit)});
+    ASSERT_TRUE(child.waitForFinished(testsupport::SafetyLimitMs));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the export was not cut: exit code " << child.exitCode();
+
+    EXPECT_EQ(contents(pdf), earlier) << "the earlier report was changed";
+    EXPECT_TRUE(runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}).ok);
+    const QStringList left = partialFiles(folder.path(), QStringLiteral("report.pdf"));
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(QFileInfo(folder.file(left.front())).size(), Limit) << "killed elsewhere than in its writing";
+    EXPECT_EQ(QFile::permissions(folder.file(left.front())) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // Beside it: files that only look like it, a link, and one an export still writes.
+    const QString notes = folder.file(QStringLiteral("report.pdf.partial-notes.txt"));
+    const QString link = folder.file(QStringLiteral("report.pdf.partial-Lk12Ab"));
+    const QString writing = folder.file(QStringLiteral("report.pdf.partial-Wr34Cd"));
+    const QString other = folder.file(QStringLiteral("other.pdf.partial-Ot56Ef"));
+    for (const QString &path : {notes, writing, other})
+        ASSERT_TRUE(writeFile(path, "not a report"));
+    ASSERT_TRUE(QFile::link(notes, link));
+    const int held = ::open(QFile::encodeName(writing).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_SH), 0);
+
+    exportThreePages();
+    ::close(held);
+    EXPECT_TRUE(runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}).ok);
+    EXPECT_EQ(pdfPageCount(pdf), 3);
+    QStringList stayed = partialFiles(folder.path(), QStringLiteral("report.pdf"));
+    stayed.sort();
+    EXPECT_EQ(stayed, (QStringList{QStringLiteral("report.pdf.partial-Lk12Ab"),
+                                   QStringLiteral("report.pdf.partial-Wr34Cd"),
+                                   QStringLiteral("report.pdf.partial-notes.txt")}));
+    EXPECT_TRUE(QFile::exists(other));
+    EXPECT_EQ(contents(notes), QByteArray("not a report"));
 }
 
 TEST(PdfExport, thePreviewsPdfButtonWritesTheChosenFileByItsFullPathAndSaysWhereInItsLanguage)

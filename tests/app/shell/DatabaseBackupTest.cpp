@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -26,9 +28,11 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "tests/app/data/DataFolder.h"
+#include "tests/app/shell/BusyLimit.h"
 #include "tests/app/shell/FileBytes.h"
 #include "tests/app/shell/WriterCommits.h"
 #include "tests/platform/db/PlainDatabase.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/SafetyLimit.h"
 
 using shell::BackupProblem;
@@ -94,21 +98,6 @@ bool onePartialCopyInUse(const QString &folder)
     return held;
 }
 
-/// The backups' wait for the database's lock, for the scope.
-class BusyLimit {
-public:
-    explicit BusyLimit(std::chrono::milliseconds limit) : m_before(DatabaseBackup::busyLimit())
-    {
-        DatabaseBackup::setBusyLimit(limit);
-    }
-    ~BusyLimit() { DatabaseBackup::setBusyLimit(m_before); }
-    BusyLimit(const BusyLimit &) = delete;
-    BusyLimit &operator=(const BusyLimit &) = delete;
-
-private:
-    std::chrono::milliseconds m_before;
-};
-
 /// What the engine's own check finds wrong in the file `path` ("cannot be read: ..." when it
 /// cannot read it at all); empty when it is whole.
 QString damageIn(const QString &path)
@@ -119,6 +108,44 @@ QString damageIn(const QString &path)
     } catch (const db::DbError &error) {
         return QStringLiteral("cannot be read: ") + error.description();
     }
+}
+
+/// The rows of the writer program's own table in the database `path`; -1 when it has no such table.
+qlonglong writerRows(const QString &path)
+{
+    db::Connection c(path, DataLocation::databasePassword());
+    if (c.query("SELECT name FROM sqlite_master WHERE name = 'writer_rows'").eof())
+        return -1;
+    return c.query("SELECT count(*) AS n FROM writer_rows").text(QStringLiteral("n")).toLongLong();
+}
+
+QString journalOf(const QString &databasePath)
+{
+    return databasePath + QStringLiteral("-journal");
+}
+
+/// The database files of `folder` beside the live one: kept databases and partial copies.
+QStringList besideTheDatabase(const QString &folder)
+{
+    QStringList names =
+        QDir(folder).entryList({QStringLiteral("dorvanta*")}, QDir::Files | QDir::Hidden | QDir::System);
+    names.removeOne(QStringLiteral("dorvanta.mdb"));
+    return names;
+}
+
+/// True while this program has the file `path` open: the restore's own connection to it.
+bool openHere(const QString &path)
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const QByteArray link = QFile::encodeName(descriptors.filePath(fd));
+        const ssize_t size = ::readlink(link.constData(), target, sizeof target);
+        if (size > 0 && QFile::decodeName(QByteArray(target, int(size))) == wanted)
+            return true;
+    }
+    return false;
 }
 
 /// Waits until `condition` holds, or testsupport::SafetyLimitMs have passed.
@@ -150,9 +177,47 @@ protected:
         writer.start(QStringLiteral(DORVANTA_TEST_WRITER), options << DataLocation::databasePath());
     }
 
+    /// Starts the writer program in its --transaction mode (see DatabaseWriter.cpp); true once it
+    /// is ready for commands.
+    static bool startTransactionWriter(QProcess &writer)
+    {
+        startWriter(writer, {QStringLiteral("--transaction")});
+        return writer.waitForStarted(testsupport::SafetyLimitMs) && answer(writer) == "ready";
+    }
+    /// The writer's next line; empty when it ended first.
+    static QByteArray answer(QProcess &writer)
+    {
+        while (!writer.canReadLine()) {
+            if (!writer.waitForReadyRead(testsupport::SafetyLimitMs))
+                return {};
+        }
+        return writer.readLine().trimmed();
+    }
+    /// Tells the writer `command` and returns its answer.
+    static QByteArray ask(QProcess &writer, const char *command)
+    {
+        writer.write(QByteArray(command) + '\n');
+        return answer(writer);
+    }
+    /// Ends the writer in the middle of its transaction (abort()); true once it died so.
+    static bool crash(QProcess &writer)
+    {
+        writer.write("abort\n");
+        return writer.waitForFinished(testsupport::SafetyLimitMs) && writer.exitStatus() == QProcess::CrashExit;
+    }
+
     DataFolder folder;
     QTemporaryDir target;
     DatabaseBackup backup = DatabaseBackup::forProgram();
+};
+
+/// A file system without second names of a file (hard links), for the scope.
+class WithoutSecondNames {
+public:
+    WithoutSecondNames() { DatabaseBackup::setSecondNamesRefused(true); }
+    ~WithoutSecondNames() { DatabaseBackup::setSecondNamesRefused(false); }
+    WithoutSecondNames(const WithoutSecondNames &) = delete;
+    WithoutSecondNames &operator=(const WithoutSecondNames &) = delete;
 };
 
 } // namespace
@@ -545,6 +610,175 @@ TEST_F(DatabaseBackupTest, restoreRefusesADamagedOrForeignFileAndLeavesTheLiveFi
         EXPECT_TRUE(refused.keptAs.isEmpty());
         EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("dorvanta-*")}, QDir::Files), QStringList());
     }
+    EXPECT_EQ(repName(DataLocation::databasePath()), QStringLiteral("Zoé L'Heureux"));
+}
+
+// A second program has a write transaction open on the database when the user restores a backup:
+// its lock taken, or pages of its transaction already written into the file (and their earlier
+// contents into its journal). The restore is refused and changes nothing. The program then writes
+// more and dies in the middle of its transaction: the database opens whole, as it was before it.
+TEST_F(DatabaseBackupTest, aRestoreBesideAnotherProgramsWriteTransactionIsRefusedAndTheDatabaseStaysWhole)
+{
+    struct Case { const char *name; bool writtenFirst; BackupProblem problem; };
+    const Case cases[] = {
+        {"its lock taken, nothing written yet", false, BackupProblem::DatabaseBusy},
+        {"pages of its transaction written into the file", true, BackupProblem::UnfinishedWrite},
+    };
+    ASSERT_TRUE(backup.backupTo(target.path()).ok());
+    setRepName(QStringLiteral("typed after the backup"));
+    closeDatabase();
+    const QString live = DataLocation::databasePath();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess writer;
+        ASSERT_TRUE(startTransactionWriter(writer));
+        ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
+        if (c.writtenFirst) {
+            ASSERT_EQ(ask(writer, "write"), QByteArray("wrote"));
+            ASSERT_TRUE(QFile::exists(journalOf(live)));
+        }
+        const QByteArray before = fileHash(live);
+        shell::BackupOutcome refused;
+        {
+            const BusyLimit briefly{200ms};
+            refused = backup.restoreFrom(backup.copyPathIn(target.path()));
+        }
+        EXPECT_EQ(refused.problem, c.problem) << refused.detail.toStdString();
+        EXPECT_TRUE(refused.detail.contains(QDir::toNativeSeparators(live))) << refused.detail.toStdString();
+        EXPECT_TRUE(refused.keptAs.isEmpty());
+        EXPECT_EQ(fileHash(live), before) << "the live database was changed";
+
+        // The other program goes on writing after the restore returned, and dies halfway.
+        EXPECT_EQ(ask(writer, "write"), QByteArray("wrote"));
+        ASSERT_TRUE(crash(writer));
+        EXPECT_TRUE(QFile::exists(journalOf(live))) << "the dead program left no journal to play back";
+        EXPECT_EQ(damageIn(live), QString());
+        if (!refused.keptAs.isEmpty()) {
+            EXPECT_EQ(damageIn(refused.keptAs), QString()) << "the kept database";
+            QFile::remove(refused.keptAs);
+        }
+        EXPECT_EQ(repName(live), QStringLiteral("typed after the backup"));
+        EXPECT_EQ(writerRows(live), 0);
+        EXPECT_EQ(besideTheDatabase(folder.path()), QStringList());
+    }
+}
+
+// The restore waits for a second program's transaction (its lock, then pages written into the
+// file) to commit, then takes the database's place. The database it replaced stays whole with the
+// program's commit, and the program, which still has that file open, can write into neither file.
+TEST_F(DatabaseBackupTest, aRestoreWaitsForAnotherProgramsCommitAndThatProgramWritesIntoNeitherFileAfterwards)
+{
+    ASSERT_TRUE(backup.backupTo(target.path()).ok());
+    setRepName(QStringLiteral("typed after the backup"));
+    closeDatabase();
+    const QString live = DataLocation::databasePath();
+    QProcess writer;
+    ASSERT_TRUE(startTransactionWriter(writer));
+    ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
+
+    const BusyLimit waitsForTheLock{1ms * testsupport::SafetyLimitMs};
+    const DatabaseBackup restoring(live, DataLocation::databasePassword(), nullptr);
+    shell::BackupOutcome restored;
+    std::atomic<bool> over{false};
+    std::jthread running([&] {
+        restored = restoring.restoreFrom(backup.copyPathIn(target.path()));
+        over = true;
+    });
+    // The restore opens the live database once it has found no journal beside it.
+    ASSERT_TRUE(eventually([&] { return openHere(live) || over; }));
+    EXPECT_FALSE(over) << "the restore did not wait for the other program's transaction";
+    EXPECT_EQ(ask(writer, "write"), QByteArray("wrote"));
+    EXPECT_EQ(ask(writer, "commit"), QByteArray("committed"));
+    running.join();
+    ASSERT_TRUE(restored.ok()) << restored.detail.toStdString();
+
+    // The program's connection now reads the kept database; the engine gives it no journal there.
+    EXPECT_EQ(ask(writer, "begin"), QByteArray("begun"));
+    EXPECT_TRUE(ask(writer, "write").startsWith("refused: ")) << "the program wrote into a renamed database";
+    ASSERT_TRUE(crash(writer));
+    EXPECT_FALSE(QFile::exists(journalOf(live)));
+    EXPECT_EQ(damageIn(live), QString());
+    EXPECT_EQ(repName(live), QStringLiteral("Zoé L'Heureux"));
+    EXPECT_EQ(writerRows(live), -1);
+    EXPECT_EQ(damageIn(restored.keptAs), QString());
+    EXPECT_EQ(repName(restored.keptAs), QStringLiteral("typed after the backup"));
+    EXPECT_EQ(writerRows(restored.keptAs), 40);
+}
+
+// A journal beside the live file: a program died halfway through a transaction, or a program is
+// writing a file that was put in the live file's place while it wrote. The restore is refused
+// before the engine opens the live file, which would play the journal back into it.
+TEST_F(DatabaseBackupTest, aJournalBesideTheLiveFileRefusesTheRestoreAndIsNotPlayedIntoIt)
+{
+    struct Case { const char *name; bool replacedUnderIt; };
+    const Case cases[] = {
+        {"left by a program that died halfway", false},
+        {"of a program writing a file that another took the place of", true},
+    };
+    ASSERT_TRUE(backup.backupTo(target.path()).ok());
+    const QString copy = backup.copyPathIn(target.path());
+    const QString live = DataLocation::databasePath();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setRepName(QStringLiteral("typed after the backup"));
+        closeDatabase();
+        QProcess writer;
+        ASSERT_TRUE(startTransactionWriter(writer));
+        ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
+        ASSERT_EQ(ask(writer, "write"), QByteArray("wrote"));
+        QString expectedRep = QStringLiteral("typed after the backup");
+        if (c.replacedUnderIt) {
+            const QString replacement = folder.path() + QStringLiteral("/replacement");
+            ASSERT_TRUE(QFile::copy(copy, replacement));
+            ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(live).constData()),
+                      0);
+            expectedRep = QStringLiteral("Zoé L'Heureux");
+        } else {
+            ASSERT_TRUE(crash(writer));
+        }
+        ASSERT_TRUE(QFile::exists(journalOf(live)));
+        const QByteArray before = fileHash(live);
+
+        const shell::BackupOutcome refused = backup.restoreFrom(copy);
+        EXPECT_EQ(refused.problem, BackupProblem::UnfinishedWrite) << refused.detail.toStdString();
+        EXPECT_TRUE(refused.detail.contains(QDir::toNativeSeparators(live))) << refused.detail.toStdString();
+        EXPECT_EQ(fileHash(live), before) << "the journal was played into the live file";
+        EXPECT_EQ(besideTheDatabase(folder.path()), QStringList{QStringLiteral("dorvanta.mdb-journal")});
+
+        if (c.replacedUnderIt) {
+            ASSERT_TRUE(crash(writer));
+            // The journal of a file that is gone: only a person can tell, and removes it.
+            ASSERT_TRUE(QFile::remove(journalOf(live)));
+        }
+        // The next start of the program opens the database, and the engine rolls a dead
+        // program's transaction back; then the restore goes through.
+        EXPECT_EQ(damageIn(live), QString());
+        EXPECT_EQ(repName(live), expectedRep);
+        EXPECT_FALSE(QFile::exists(journalOf(live)));
+        const shell::BackupOutcome restored = backup.restoreFrom(copy);
+        ASSERT_TRUE(restored.ok()) << restored.detail.toStdString();
+        EXPECT_EQ(repName(live), QStringLiteral("Zoé L'Heureux"));
+        EXPECT_EQ(damageIn(restored.keptAs), QString());
+        EXPECT_EQ(repName(restored.keptAs), expectedRep);
+        ASSERT_TRUE(QFile::remove(restored.keptAs));
+    }
+}
+
+// Where the file system gives a file no second name, the kept database is a copy, read through
+// the restore's own hold on the live database.
+TEST_F(DatabaseBackupTest, withoutSecondNamesOfAFileTheKeptDatabaseIsAWholePrivateCopy)
+{
+    ASSERT_TRUE(backup.backupTo(target.path()).ok());
+    setRepName(QStringLiteral("typed after the backup"));
+    closeDatabase();
+    const WithoutSecondNames fileSystem;
+    const shell::BackupOutcome restored = backup.restoreFrom(backup.copyPathIn(target.path()));
+    ASSERT_TRUE(restored.ok()) << restored.detail.toStdString();
+    EXPECT_EQ(besideTheDatabase(folder.path()), QStringList{QFileInfo(restored.keptAs).fileName()});
+    EXPECT_EQ(QFile::permissions(restored.keptAs) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(damageIn(restored.keptAs), QString());
+    EXPECT_EQ(repName(restored.keptAs), QStringLiteral("typed after the backup"));
     EXPECT_EQ(repName(DataLocation::databasePath()), QStringLiteral("Zoé L'Heureux"));
 }
 

@@ -8,14 +8,30 @@
 //
 // With --hold first, it takes the write lock instead (a transaction begun IMMEDIATE), prints
 // "held" and keeps the lock until its input closes (at most SafetyLimit), then rolls back.
+//
+// With --transaction first, it makes its table, prints "ready", then does what each line of its
+// input says and answers on a line of its own:
+//   begin   takes the write lock (a transaction begun IMMEDIATE): "begun"
+//   write   adds rows to its table, far more than its small page cache holds, so that changed pages
+//           go into the database file before any commit, as a long transaction's do: "wrote"
+//   commit  "committed"
+//   abort   ends the program at once (abort()), its transaction open and its journal left behind,
+//           as a program that crashes or is killed
+// A command the database refuses is answered "refused: " and the engine's words. It rolls back
+// and ends when its input closes.
 
 #include <QByteArray>
 #include <QString>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
 #include <poll.h>
+#include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/db/Connection.h"
@@ -28,6 +44,10 @@ namespace {
 constexpr std::chrono::hours SafetyLimit{1};
 // Rows kept in the writer's table: each commit changes pages all over it.
 constexpr long KeptRows = 40;
+// Pages the engine may keep in memory in a transaction of --transaction before it writes changed
+// ones into the database file, and rows a write adds (of 2,000 characters each, several pages).
+constexpr int SpillingCachePages = 10;
+constexpr long RowsAWrite = 40;
 
 /// True once the test closed this program's input.
 bool inputClosed()
@@ -63,14 +83,64 @@ void holdLock(db::Connection &connection, std::chrono::milliseconds limit)
     }
 }  // rolled back
 
+void say(const char *line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+/// Runs one command of --transaction; the transaction is open while `tx` holds one.
+void runCommand(db::Connection &connection, const std::string &command, std::optional<db::Transaction> &tx,
+                long &rows)
+{
+    if (command == "begin") {
+        tx.emplace(connection);
+        say("begun");
+    } else if (command == "write") {
+        for (long i = 0; i < RowsAWrite; ++i, ++rows)
+            connection.execute("INSERT INTO writer_rows (n, filler) VALUES (?, ?)",
+                               {qlonglong(rows), QString(2000, QChar(char16_t(u'a' + rows % 26)))});
+        say("wrote");
+    } else if (command == "commit" && tx) {
+        tx->commit();
+        tx.reset();
+        say("committed");
+    } else if (command == "abort") {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);  // a crash, but no core file left in the test's folder
+        std::abort();
+    } else {
+        say("refused: no such command");
+    }
+}
+
+/// Does what the lines of this program's input say (see the top of the file) until it closes.
+void takeCommands(db::Connection &connection)
+{
+    connection.executeScript("CREATE TABLE IF NOT EXISTS writer_rows (n INTEGER PRIMARY KEY, filler TEXT)");
+    connection.executeScript("PRAGMA cache_size=" + std::to_string(SpillingCachePages));
+    long rows = connection.query("SELECT count(*) AS n FROM writer_rows").text(QStringLiteral("n")).toLong() + 1;
+    say("ready");
+    std::optional<db::Transaction> tx;
+    for (std::string command; std::getline(std::cin, command);) {
+        try {
+            runCommand(connection, command, tx, rows);
+        } catch (const db::DbError &error) {
+            std::printf("refused: %s\n", error.description().toLocal8Bit().constData());
+            std::fflush(stdout);
+        }
+    }
+}  // rolled back
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     const std::string_view option = argc > 2 ? argv[1] : "";
     const bool hold = argc == 3 && option == "--hold";
-    if (argc != 2 && !hold) {
-        std::fprintf(stderr, "usage: %s [--hold] DATABASE\n", argv[0]);
+    const bool commands = argc == 3 && option == "--transaction";
+    if (argc != 2 && !hold && !commands) {
+        std::fprintf(stderr, "usage: %s [--hold | --transaction] DATABASE\n", argv[0]);
         return 2;
     }
     try {
@@ -78,6 +148,10 @@ int main(int argc, char **argv)
                                   db::Connection::OpenMode::ExistingOnly, SafetyLimit);
         if (hold) {
             holdLock(connection, SafetyLimit);
+            return 0;
+        }
+        if (commands) {
+            takeCommands(connection);
             return 0;
         }
         connection.executeScript("CREATE TABLE IF NOT EXISTS writer_rows (n INTEGER PRIMARY KEY, filler TEXT)");

@@ -28,6 +28,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/ConfirmAnswer.h"
 #include "platform/ui/ScreenHost.h"
+#include "tests/app/shell/BusyLimit.h"
 #include "tests/app/shell/ReportedFreeSpace.h"
 #include "tests/platform/db/PlainDatabase.h"
 
@@ -556,4 +557,60 @@ TEST_F(Maintenance, restoreRefusesAFolderAndAFileTheDiskHasNoRoomFor)
         EXPECT_EQ(liveHash(), before);
     }
     EXPECT_EQ(programEnds, 0);
+}
+
+// Another program holds the database's write lock for the whole wait, or a journal beside the
+// database tells of another program's unfinished write: the restore says so in the working
+// language and leaves the database as it was.
+TEST_F(Maintenance, aRestoreBesideAnotherProgramsWriteSaysSoAndLeavesTheDatabase)
+{
+    ASSERT_TRUE(shell::DatabaseBackup::forProgram().backupTo(target.path()).ok());
+    chooseFile(target.path() + QStringLiteral("/dorvanta.mdb"));
+    const QString journal = DataLocation::databasePath() + QStringLiteral("-journal");
+    struct Case { bool french; bool journal; const char *message; };
+    const Case cases[] = {
+        {false, false,
+         "Another program kept the Dorvanta database busy for 2 seconds, so the backup was not restored. Please close "
+         "the other program or wait a moment, then try again. The Dorvanta database was not changed."},
+        {true, false,
+         "Un autre programme a occupé la base de données Dorvanta pendant 2 secondes : la sauvegarde n'a pas été "
+         "restaurée. Veuillez fermer l'autre programme ou attendre un moment, puis réessayer. La base de données "
+         "Dorvanta n'a pas été modifiée."},
+        {false, true,
+         "Another program is writing to the Dorvanta database, or stopped before it finished writing, so the backup "
+         "was not restored. Please close the other programs that use the Dorvanta database, start Dorvanta again, "
+         "then try again. The Dorvanta database was not changed."},
+        {true, true,
+         "Un autre programme est en train d'écrire dans la base de données Dorvanta, ou s'est arrêté avant d'avoir "
+         "fini d'écrire : la sauvegarde n'a pas été restaurée. Veuillez fermer les autres programmes qui utilisent la "
+         "base de données Dorvanta, redémarrer Dorvanta, puis réessayer. La base de données Dorvanta n'a pas été "
+         "modifiée."},
+    };
+    const BusyLimit twoSeconds{std::chrono::seconds(2)};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.journal ? "journal" : "lock") + (c.french ? " french" : " english"));
+        setLanguage(QLatin1String(c.french ? "french" : "english"));
+        closeDatabase();
+        const QByteArray before = liveHash();
+        std::optional<db::Connection> locker;
+        if (c.journal) {
+            ASSERT_TRUE(QFile(journal).open(QIODevice::WriteOnly));
+        } else {
+            locker.emplace(DataLocation::databasePath(), DataLocation::databasePassword());
+            locker->executeScript("BEGIN EXCLUSIVE");
+        }
+        ui.clear();
+        ui.queueConfirmAnswer(true);
+        EXPECT_FALSE(screen.cmdRestore_Click());
+        locker.reset();
+        QFile::remove(journal);
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);
+        EXPECT_EQ(count(ScriptedUiService::Kind::ErrorBox), 0);
+        EXPECT_EQ(liveHash(), before);
+        EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("dorvanta*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("dorvanta.mdb")});
+    }
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_EQ(fx::text("SELECT rep_name AS t FROM system_information"), QStringLiteral("Before"));
 }
