@@ -8,7 +8,7 @@
 #include "app/shell/DashboardFunctions.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/QtUiService.h"
-#include "platform/ui/ShortcutPresses.h"
+#include "platform/ui/KeyboardRules.h"
 
 int main(int argc, char *argv[])
 {
@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Calvento"));
     QApplication::setApplicationName(QStringLiteral("Dorvanta"));
     ui::QtUiService uiService;
-    const ui::ShortcutPresses shortcutPresses;  // a button's shortcut runs its command at once
+    ui::installKeyboardRules();  // shortcuts press at once, an Alt+key that nothing takes types nothing
     basic::ScopedUiService installed(uiService);
     customers::registerCustomerScreens();
     orders::registerOrderScreens();

@@ -285,7 +285,8 @@ void CustomerDetail::buildMenus(QMenuBar &bar)
     m_fileNew = admin::menuItem(*file, "mnuFileNew", QStringLiteral("&New"), 7);
     admin::menuSeparator(*file, "mnuFileSep1");
     m_fileSave = admin::menuItem(*file, "mnuFileSave", QStringLiteral("Sa&ve"), 6, QKeySequence(Qt::CTRL | Qt::Key_S));
-    m_fileSaveNew = admin::menuItem(*file, "mnuFileSaveNew", QStringLiteral("Save and New"), 156);
+    m_fileSaveNew = admin::menuItem(*file, "mnuFileSaveNew", QStringLiteral("&Save and New"), 156);
+    shell::ScreenTranslator::setAccessLetters(*m_fileSaveNew, u's', u'o');  // "Enregistrer et n&ouveau"
     admin::menuSeparator(*file, "mnuFileSep2");
     m_fileDelete =
         admin::menuItem(*file, "mnuFileDelete", QStringLiteral("&Delete"), 13, QKeySequence(Qt::CTRL | Qt::Key_D));

@@ -72,6 +72,8 @@ void CustomerDetail::formLoad()
         for (const char *caption : {"Nom", "Adresse", "Détails", "Finances"})
             m_tabs->setTabText(tab++, QString::fromUtf8(caption));
     }
+    // The File menu's Close keeps its English caption; in French, Delete ("Effa&cer") has its C.
+    m_fileClose->setText(french ? QStringLiteral("C&lose") : QStringLiteral("&Close"));
     fillLists(french);
     showNameTab();
     m_letterPanel->hide();

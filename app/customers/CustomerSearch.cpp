@@ -24,6 +24,7 @@
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/MenuWidgets.h"
 #include "app/shell/OnLineHelpFunctions.h"
+#include "app/shell/ScreenMenus.h"
 #include "app/shell/ScreenTranslator.h"
 #include "app/shell/SearchScreenRows.h"
 #include "platform/basic/Numbers.h"
@@ -164,7 +165,8 @@ void CustomerSearch::buildMenus(QMenuBar &bar)
     QMenu *edit = admin::menu(bar, "mnuEdit", QStringLiteral("Edit"), 3);
     connect(admin::menuItem(*edit, "mnuClear", QStringLiteral("C&lear"), 17), &QAction::triggered, this,
             &CustomerSearch::CustomerSearch_Clear);
-    QMenu *help = admin::menu(bar, "mnuHelp", QStringLiteral("&Help"), 5);
+    QMenu *help = admin::menu(bar, "mnuHelp", QStringLiteral("Hel&p"), 5);
+    shell::setHelpMenuLetters(*help);
     connect(admin::menuItem(*help, "mnuHelpContents", QStringLiteral("Contents"), 162), &QAction::triggered, this,
             &shell::showHelpContents);
 }

@@ -139,6 +139,10 @@ QWidget *OrderDetail::buildLineCommands()
     m_editProduct = admin::button(strip, "cmdEditProduct", QStringLiteral("&Modify item"), 99);
     m_deleteProduct = admin::button(strip, "cmdDeleteProduct", QStringLiteral("D&elete item"), 100);
     m_removeAll = admin::button(strip, "cmdRemoveAllProducts", QStringLiteral("De&lete all"), 101);
+    // In French the order's Delete and these two read "Effa&cer" and "Effa&cer tout": each has a
+    // letter of its own, "Efface&r" and "Effacer t&out".
+    shell::ScreenTranslator::setAccessLetters(*m_deleteProduct, QChar(), u'r');
+    shell::ScreenTranslator::setAccessLetters(*m_removeAll, QChar(), u'o');
     m_sortButton = admin::button(strip, "cmdSort", QStringLiteral("Sort by"), 282);
     m_sort = admin::named(new QComboBox(strip), "cboSort");
     auto *row = new QHBoxLayout(strip);
@@ -291,7 +295,9 @@ void OrderDetail::buildMenus(QMenuBar &bar)
     admin::menuSeparator(*file, "mnuFileSep1");
     runs(admin::menuItem(*file, "mnuFileSave", QStringLiteral("Sa&ve"), 6, QKeySequence(Qt::CTRL | Qt::Key_S)),
          "cmdMenu(8)");
-    connect(admin::menuItem(*file, "mnuFileSaveNew", QStringLiteral("Save and New"), 156), &QAction::triggered, this,
+    QAction *saveAndNew = admin::menuItem(*file, "mnuFileSaveNew", QStringLiteral("&Save and New"), 156);
+    shell::ScreenTranslator::setAccessLetters(*saveAndNew, u's', u'o');  // "Enregistrer et n&ouveau"
+    connect(saveAndNew, &QAction::triggered, this,
             [this] {
                 if (!m_menu[8]->isEnabled())
                     return;

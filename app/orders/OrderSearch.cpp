@@ -28,6 +28,7 @@
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/MenuWidgets.h"
 #include "app/shell/OnLineHelpFunctions.h"
+#include "app/shell/ScreenMenus.h"
 #include "app/shell/ScreenTranslator.h"
 #include "app/shell/SearchScreenRows.h"
 #include "platform/basic/Format.h"
@@ -68,15 +69,6 @@ constexpr const char *SearchSortFrench[] = {"Numéro", "Campagne", "Client - Cla
 void runStep(const char *name, const std::function<void()> &body)
 {
     runService(QStringLiteral("prjOrder.OrderSearch.") + QLatin1String(name), [&](ServiceFrame &) { body(); });
-}
-
-/// `caption` with its access key on its second letter: "&Find" as "F&ind".
-QString accessKeyOnSecondLetter(QString caption)
-{
-    caption.remove(u'&');
-    if (caption.size() > 1)
-        caption.insert(1, u'&');
-    return caption;
 }
 
 bool isEnter(const QEvent &event)
@@ -216,7 +208,10 @@ QLayout *OrderSearch::buildCriteria()
 
 void OrderSearch::buildMenus(QMenuBar &bar)
 {
-    QMenu *find = m_findMenu = admin::menu(bar, "mnuFind", QStringLiteral("&Find"), 8);
+    // The Find button has the caption's access key (Alt+F, Alt+T): the menu of the same caption
+    // takes its next letter ("F&ind", "T&rouver"), so that the key searches.
+    QMenu *find = admin::menu(bar, "mnuFind", QStringLiteral("F&ind"), 8);
+    shell::ScreenTranslator::setAccessLetters(*find, u'i', u'r');
     // The two items run the buttons cmdMenu(0) and cmdMenu(1), made after the menu bar.
     connect(admin::menuItem(*find, "mnuFindOrders", QStringLiteral("&Find"), 8), &QAction::triggered, this,
             [this] { m_menu[0]->click(); });
@@ -231,7 +226,8 @@ void OrderSearch::buildMenus(QMenuBar &bar)
     editItem("mnuEditCut", "Cut", 158, QKeySequence(Qt::CTRL | Qt::Key_X), ui::EditCommand::Cut);
     editItem("mnuEditCopy", "Copy", 157, QKeySequence(Qt::CTRL | Qt::Key_C), ui::EditCommand::Copy);
     editItem("mnuEditPaste", "Paste", 159, QKeySequence(Qt::CTRL | Qt::Key_V), ui::EditCommand::Paste);
-    QMenu *help = admin::menu(bar, "mnuHelp", QStringLiteral("&Help"), 5);
+    QMenu *help = admin::menu(bar, "mnuHelp", QStringLiteral("Hel&p"), 5);
+    shell::setHelpMenuLetters(*help);
     connect(admin::menuItem(*help, "mnuHelpContents", QStringLiteral("Contents"), 162), &QAction::triggered, this,
             &shell::showHelpContents);
     connect(admin::menuItem(*help, "mnuHelpQZV", QStringLiteral("About Dorvanta"), 161), &QAction::triggered, this,
@@ -249,9 +245,6 @@ void OrderSearch::formLoad()
         shell::LoadCampaignList(*m_campaign);
         m_campaign->addItem(all);
         shell::ScreenTranslator::translateScreen(*this);
-        // The Find button has the caption's access key (Alt+F, Alt+T): the menu of the same
-        // caption takes its next letter, so that the key searches.
-        m_findMenu->setTitle(accessKeyOnSecondLetter(m_findMenu->title()));
         OrderGrid_Initialize();
         shell::setHelpFileForLanguage(gPreference().Language);
         if (french) {

@@ -9,7 +9,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QMenu;
 class QMenuBar;
 class QPushButton;
 
@@ -87,7 +86,6 @@ private:
     void tellOrderNotFound(const QString &number, const QString &campaign) const;
 
     ui::LeaveChecks *m_checks = nullptr;
-    QMenu *m_findMenu = nullptr;
     QLineEdit *m_orderCode = nullptr;
     ui::TypeAheadComboBox *m_customer = nullptr;
     QListWidget *m_customerList = nullptr;

@@ -133,7 +133,9 @@ void AdminImportProductFileDetail::buildLayout()
     box = campaign->parentWidget();
     m_source = admin::named(new QComboBox(box), "cboSource");
     m_destination = admin::named(new QComboBox(box), "cboDestination");
-    m_copy = admin::button(box, "cmdCopy", QStringLiteral("&Copy data"), 219);
+    // Close has C: "C&opy data" (French "Copier" has no access letter).
+    m_copy = admin::button(box, "cmdCopy", QStringLiteral("C&opy data"), 219);
+    shell::ScreenTranslator::setAccessLetters(*m_copy, u'o', QChar());
     campaign->addWidget(admin::label(box, "lblSource", QStringLiteral("Source Campaign"), 203), 2, 0, 1, 3);
     campaign->addWidget(admin::label(box, "Label1", QStringLiteral("From campaign:"), 217), 3, 0);
     campaign->addWidget(m_source, 3, 1);

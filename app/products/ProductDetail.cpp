@@ -126,7 +126,9 @@ void ProductDetail::buildLayout()
     texts->setColumnStretch(3, 2);
     page->addLayout(texts);
 
-    m_short = admin::button(this, "cmdShort", QStringLiteral("S&hort product on all orders"), 199);
+    // The Help button has H: "Sh&ort product on all orders" (French keeps "Enlever &produit").
+    m_short = admin::button(this, "cmdShort", QStringLiteral("Sh&ort product on all orders"), 199);
+    shell::ScreenTranslator::setAccessLetters(*m_short, u'o', QChar());
     page->addWidget(m_short);
     m_select = admin::button(this, "cmdSelect", QStringLiteral("&Select"), 15);
     m_help = admin::button(this, "cmdHelp", QStringLiteral("&Help"), 5);

@@ -130,7 +130,7 @@ void cProduct_Find(ProductObject &product)
     runService(QStringLiteral("prjProduct.classProduct.cProduct_Find"), [&](ServiceFrame &) {
         shell::GetSystemInfo(gPreference());
         ProductSearch &search = productSearch();
-        search.setSelectCaption(QStringLiteral("Select Product"));
+        search.setSelectCaption(QStringLiteral("&Select Product"));
         search.setProduct(product);
         ui::setDefaultPointer();
         showModal(search);

@@ -23,6 +23,7 @@
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/MenuWidgets.h"
 #include "app/shell/OnLineHelpFunctions.h"
+#include "app/shell/ScreenMenus.h"
 #include "app/shell/ScreenTranslator.h"
 #include "app/shell/SearchScreenRows.h"
 #include "platform/basic/Format.h"
@@ -196,7 +197,8 @@ void ProductSearch::buildLayout()
 
 void ProductSearch::buildMenus(QMenuBar &bar)
 {
-    QMenu *help = admin::menu(bar, "mnuHelp", QStringLiteral("&Help"), 5);
+    QMenu *help = admin::menu(bar, "mnuHelp", QStringLiteral("Hel&p"), 5);
+    shell::setHelpMenuLetters(*help);
     connect(admin::menuItem(*help, "mnuHelpContents", QStringLiteral("Contents"), 162), &QAction::triggered, this,
             &ProductSearch::mnuHelpContents_Click);
 }

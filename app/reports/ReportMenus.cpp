@@ -27,7 +27,10 @@ void addReportMenus(QWidget &screen, QBoxLayout &layout, const std::function<voi
     admin::menuSeparator(*edit, "mnuEditSep2");
     shell::addEditItem(*edit, "mnuClear", QStringLiteral("&Clear"), 17, QKeySequence(), ui::EditCommand::Clear);
 
-    shell::addHelpMenu(*bar, "mnuHelpAbout", QStringLiteral("About"));
+    // Print ("&Print", "&Imprimer") and the Help button hold the letters of "Hel&p" and "A&ide"
+    // here: the menu takes E ("H&elp", "Aid&e").
+    QMenu *help = shell::addHelpMenu(*bar, "mnuHelpAbout", QStringLiteral("About"));
+    shell::ScreenTranslator::setAccessLetters(*help, u'e', u'e');
 }
 
 } // namespace reports

@@ -33,12 +33,18 @@ void addClipboardItems(QMenu &edit, const EditCaptions &captions)
 
 QMenu *addHelpMenu(QMenuBar &bar, const char *aboutName, const QString &aboutCaption)
 {
-    QMenu *help = admin::menu(bar, "mnuHelp", QStringLiteral("&Help"), 5);
+    QMenu *help = admin::menu(bar, "mnuHelp", QStringLiteral("Hel&p"), 5);
+    setHelpMenuLetters(*help);
     QAction *contents = admin::menuItem(*help, "mnuHelpContents", QStringLiteral("Contents"), 162);
     QObject::connect(contents, &QAction::triggered, contents, [] { showHelpContents(); });
     QAction *about = admin::menuItem(*help, aboutName, aboutCaption, 161);
     QObject::connect(about, &QAction::triggered, about, [] { showAboutBox(); });
     return help;
+}
+
+void setHelpMenuLetters(QMenu &help)
+{
+    ScreenTranslator::setAccessLetters(help, u'p', u'i');
 }
 
 } // namespace shell

@@ -26,8 +26,11 @@ QAction *addEditItem(QMenu &edit, const char *name, const QString &caption, int 
 /// mnuEditUndo (Ctrl+Z), the separator mnuEditSep1, mnuEditCut (Ctrl+X), mnuEditCopy (Ctrl+C) and
 /// mnuEditPaste (Ctrl+V).
 void addClipboardItems(QMenu &edit, const EditCaptions &captions = PlainEditCaptions);
-/// The menu mnuHelp "&Help": mnuHelpContents "Contents" opens the help's start page, the item
-/// `aboutName` captioned `aboutCaption` opens the About box.
+/// The menu mnuHelp "Hel&p" ("A&ide"): mnuHelpContents "Contents" opens the help's start page,
+/// the item `aboutName` captioned `aboutCaption` opens the About box.
 QMenu *addHelpMenu(QMenuBar &bar, const char *aboutName, const QString &aboutCaption);
+/// Gives a Help menu the access letters "Hel&p" and "A&ide": the Help button beside it on the
+/// screen has the caption's own ("&Help", "Ai&de").
+void setHelpMenuLetters(QMenu &help);
 
 } // namespace shell

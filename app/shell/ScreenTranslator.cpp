@@ -44,6 +44,14 @@ std::optional<int> tagOf(const QObject &control)
     return ok ? std::optional<int>(id) : std::nullopt;
 }
 
+// The control's own access letter in the language of `offset`, or a null letter.
+QChar accessLetterOf(const QObject &control, int offset)
+{
+    const QString letters = control.property(ScreenTranslator::AccessLettersProperty).toString();
+    const qsizetype index = offset == 0 ? 0 : 1;
+    return index < letters.size() ? letters.at(index) : QChar();
+}
+
 using CaptionSetter = std::function<void(const QString &)>;
 
 CaptionSetter textBoxSetter(QObject &control)
@@ -106,6 +114,35 @@ void ScreenTranslator::setTag(QObject &control, int englishId)
     control.setProperty(TagProperty, englishId);
 }
 
+void ScreenTranslator::setAccessLetters(QObject &control, QChar english, QChar french)
+{
+    control.setProperty(AccessLettersProperty, QString(english) + french);
+}
+
+QString ScreenTranslator::withAccessLetter(const QString &caption, QChar letter)
+{
+    if (letter.isNull())
+        return caption;
+    QString moved;
+    bool placed = false;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const QChar c = caption.at(i);
+        if (c == u'&') {
+            if (i + 1 < caption.size() && caption.at(i + 1) == u'&') {
+                moved += QStringLiteral("&&");
+                ++i;
+            }
+            continue;  // the table's access mark goes
+        }
+        if (!placed && c.toCaseFolded() == letter.toCaseFolded()) {
+            moved += u'&';
+            placed = true;
+        }
+        moved += c;
+    }
+    return placed ? moved : caption;
+}
+
 QStringList ScreenTranslator::translate(QWidget &screen) const
 {
     const int offset = offsetFor(m_language ? m_language() : QString());
@@ -133,7 +170,7 @@ QStringList ScreenTranslator::translate(QWidget &screen) const
             kept.append(control->objectName());
             continue;
         }
-        setCaption(*text);
+        setCaption(withAccessLetter(*text, accessLetterOf(*control, offset)));
     }
     return kept;
 }

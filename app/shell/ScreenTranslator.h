@@ -23,13 +23,15 @@ class StringTable;
 /// Everything else (combo and list boxes, grids, tab bars, status bars, masked date boxes, the
 /// screen itself) is left alone even when tagged. A control whose id has no text, or whose tag is
 /// not a number, keeps its design caption; the others are translated all the same and the miss
-/// goes to the log. Use from the user-interface thread.
+/// goes to the log. A control may carry access letters of its own (setAccessLetters()), which its
+/// caption then gets in place of the table's. Use from the user-interface thread.
 class ScreenTranslator {
 public:
     /// Returns the working language as stored in the preferences ("english", "french", ...).
     using LanguageSource = std::function<QString()>;
 
     static constexpr const char *TagProperty = "tag";
+    static constexpr const char *AccessLettersProperty = "accessLetters";
     static constexpr int FrenchOffset = 500;
 
     ScreenTranslator(const StringTable &table, LanguageSource language);
@@ -45,6 +47,16 @@ public:
 
     /// Puts a caption id on a control.
     static void setTag(QObject &control, int englishId);
+
+    /// Gives a tagged control an access letter of its own in each language, for a screen where
+    /// another control's caption has the table's letter: the translated caption gets its '&'
+    /// before its first `english` (English) or `french` (French) letter, in either case. A null
+    /// letter, or one the caption lacks, leaves the table's caption as it is.
+    static void setAccessLetters(QObject &control, QChar english, QChar french);
+
+    /// `caption` with its access letter ('&') moved before its first `letter` (either case);
+    /// "&&", a written ampersand, stays. Unchanged when the caption has no such letter.
+    static QString withAccessLetter(const QString &caption, QChar letter);
 
     /// Installs where the program-wide translation reads the working language. The shell hands in
     /// a source that refreshes the preferences from the settings row first; until then the

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
-// GUI tests run on the offscreen platform with their own empty data folder.
+#include "platform/ui/KeyboardRules.h"
+
+// GUI tests run on the offscreen platform with their own empty data folder, and with the keyboard
+// rules the program sets up in its main(): a key pressed in a test is taken as the program takes it.
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ui::installKeyboardRules();
     QTemporaryDir home;
     qputenv("DORVANTA_HOME", home.path().toLocal8Bit());
     ::testing::InitGoogleTest(&argc, argv);

@@ -220,6 +220,8 @@ void XInput::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
         held.push_back(XKeysymToKeycode(m_display->x, XK_Control_L));
     if (modifiers & Qt::AltModifier)
         held.push_back(XKeysymToKeycode(m_display->x, XK_Alt_L));
+    if (modifiers & Qt::GroupSwitchModifier)
+        held.push_back(XKeysymToKeycode(m_display->x, XK_ISO_Level3_Shift));
     for (KeyCode code : held)
         XTestFakeKeyEvent(m_display->x, code, True, CurrentTime);
     const KeyCode code = XKeysymToKeycode(m_display->x, keySym(key));

@@ -32,9 +32,11 @@ public:
     void wheel(const QWidget &widget, int notches);
     /// `count` left clicks in a row at `at` (in `widget`'s coordinates): two make a double-click.
     void click(const QWidget &widget, QPoint at, int count = 1);
-    /// One key press and release with its modifiers held (Shift, Control, Alt); keys: letters,
-    /// digits, Return, Enter, Tab, Escape, Backspace, Space, period, comma, the four arrows and
-    /// F4 (Alt+F4 goes to the window manager, which closes the active window).
+    /// One key press and release with its modifiers held (Shift, Control, Alt, and AltGr as
+    /// Qt::GroupSwitchModifier: the third-level key, ISO_Level3_Shift); keys: letters, digits,
+    /// Return, Enter, Tab, Escape, Backspace, Space, period, comma, the four arrows and F4 (Alt+F4
+    /// goes to the window manager, which closes the active window). The key is the one of the
+    /// keyboard map that has the key's symbol, on whichever level.
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     /// Types `text` key by key: each character with its key (Shift held for a capital), or, for
     /// a letter the keyboard map has on no key ("é", "Ô"), on a spare key given that letter.

@@ -16,7 +16,6 @@
 #include "platform/ui/LeaveChecks.h"
 #include "platform/ui/QtUiService.h"
 #include "platform/ui/ScreenHost.h"
-#include "platform/ui/ShortcutPresses.h"
 #include "tests/support/SafetyLimit.h"
 #include "tests/support/XInput.h"
 
@@ -266,7 +265,6 @@ protected:
     XInput input;
     ui::QtUiService real;
     basic::ScopedUiService realScope{real};
-    const ui::ShortcutPresses shortcutPresses;  // as the program has them
     std::unique_ptr<QObject> m_steps = std::make_unique<QObject>();
 };
 

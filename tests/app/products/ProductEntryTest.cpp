@@ -129,7 +129,7 @@ TEST_F(ProductEntryTest, cProductFindFillsTheRecordItWasGiven)
         product.Key = QLatin1String(c.key);
         QString presetRows;
         onModal([&](QDialog &search) {
-            EXPECT_EQ(button(search, "cmdSelect").text(), u"Select Product");
+            EXPECT_EQ(button(search, "cmdSelect").text(), u"&Select Product");
             EXPECT_EQ(list(search, "cboCampaign").currentText(), u"2005-07");  // empty campaign: the current one
             presetRows = rowCount(search);
             if (!c.choose)

@@ -257,3 +257,62 @@ TEST(ScreenTranslator, programWideTranslationUsesTheInstalledLanguageSource)
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(test.caption("lblName"), QStringLiteral("Name:"));
 }
+
+TEST(ScreenTranslator, aControlsOwnAccessLettersReplaceTheTablesInEachLanguage)
+{
+    // Help (5) is "&Help" / "Ai&de" in the table; Save and New (156) has no letter there.
+    QWidget screen;
+    new QVBoxLayout(&screen);
+    auto *help = tagged<QPushButton>(screen, "mnuHelp", 5);
+    ScreenTranslator::setAccessLetters(*help, u'p', u'i');
+    auto *englishOnly = tagged<QPushButton>(screen, "cmdEnglishOnly", 5);
+    ScreenTranslator::setAccessLetters(*englishOnly, u'L', QChar());
+    auto *missing = tagged<QPushButton>(screen, "cmdMissingLetter", 5);
+    ScreenTranslator::setAccessLetters(*missing, u'z', u'z');
+    auto *saveAndNew = tagged<QPushButton>(screen, "mnuFileSaveNew", 156);
+    ScreenTranslator::setAccessLetters(*saveAndNew, u's', u'o');
+    struct Expected {
+        const char *language;
+        const char *help;
+        const char *englishOnly;
+        const char *missing;
+        const char *saveAndNew;
+    };
+    // Translated again and again: each time from the table, never from the last caption.
+    const Expected rounds[] = {
+        {"english", "Hel&p", "He&lp", "&Help", "&Save and New"},
+        {"french", "A&ide", "Ai&de", "Ai&de", "Enregistrer et n&ouveau"},
+        {"english", "Hel&p", "He&lp", "&Help", "&Save and New"},
+    };
+    for (const Expected &round : rounds) {
+        SCOPED_TRACE(round.language);
+        ScreenTranslator(table(), [&round] { return QLatin1String(round.language); }).translate(screen);
+        EXPECT_EQ(help->text(), QLatin1String(round.help));
+        EXPECT_EQ(englishOnly->text(), QLatin1String(round.englishOnly));
+        EXPECT_EQ(missing->text(), QLatin1String(round.missing));
+        EXPECT_EQ(saveAndNew->text(), QLatin1String(round.saveAndNew));
+    }
+}
+
+TEST(ScreenTranslator, anAccessLetterMovesBeforeTheFirstSuchLetterOfTheCaption)
+{
+    struct Case {
+        const char *caption;
+        char16_t letter;
+        const char *moved;
+    };
+    const Case cases[] = {
+        {"&Copy data", u'o', "C&opy data"},
+        {"Effa&cer tout", u'o', "Effacer t&out"},
+        {"Effa&cer", u'R', "Efface&r"},        // either case
+        {"Save and New", u'n', "Save a&nd New"},  // the first of either case
+        {"Backup && &Restore", u'b', "&Backup && Restore"},  // a written ampersand stays
+        {"&Close", u'x', "&Close"},            // not in the caption: unchanged
+        {"&Close", u'\0', "&Close"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(ScreenTranslator::withAccessLetter(QLatin1String(c.caption), QChar(c.letter)),
+                  QLatin1String(c.moved));
+    }
+}
