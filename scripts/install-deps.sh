@@ -17,8 +17,9 @@ run_packages=(
 # (clang), Python for the unwind-table check and lld for that check's test (it links with lld the
 # fault the check finds), the PDF checks, the private print server with its PDF printer, locales,
 # and the X session of the screen tests that need a real window system (scripts/x-session.sh: a
-# virtual X server, a window manager, the X test extension for their clicks and key presses; Qt's
-# xcb platform plugin and the libraries it needs come with qt6-base-dev's libqt6gui6).
+# virtual X server, a window manager, the X test extension for their clicks and key presses,
+# setxkbmap for the keyboard layouts they type with; Qt's xcb platform plugin and the libraries it
+# needs come with qt6-base-dev's libqt6gui6).
 test_packages=(
     git sqlcipher python3
     libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -26,7 +27,7 @@ test_packages=(
     clang libclang-rt-14-dev llvm-14 lld
     qpdf poppler-utils
     cups cups-client printer-driver-cups-pdf
-    xvfb openbox libxtst-dev
+    xvfb openbox libxtst-dev x11-xkb-utils
 )
 
 case "${1:-}" in

@@ -69,6 +69,9 @@ printf "$(echo "$cookie" | sed 's/../\\x&/g')" >>"$folder/auth"
 chmod 0600 "$folder/auth"
 
 # -displayfd: the server picks a free display itself and writes its number once it accepts clients.
+# The file is made here, not by the background job's redirection, so the wait below never looks
+# for it before it exists.
+: >"$folder/display"
 Xvfb -displayfd 3 -screen 0 "${DORVANTA_X_SCREEN:-1024x768x24}" -nolisten tcp -auth "$folder/auth" \
     3>"$folder/display" >"$folder/xvfb.log" 2>&1 &
 xvfb_pid=$!
