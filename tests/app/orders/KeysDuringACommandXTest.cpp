@@ -1,8 +1,9 @@
 // Keys in a real X session with a window manager (scripts/x-session.sh), in the order the user
-// typed them: keys the program reads while a command of the item screen runs are gone, and close
-// neither the item screen nor the order screen under it; a button's shortcut runs its command
-// before any key typed after it; once a command has ended, the next key goes to the screen then on
-// top, at once.
+// typed them: keys that act on a screen and that the program reads while a command of the item
+// screen runs are gone, and close neither the item screen nor the order screen under it; keys that
+// type go, once the command has ended, where the user typed them; a button's shortcut runs its
+// command before any key typed after it; once a command has ended, the next key goes to the screen
+// then on top, at once.
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -102,6 +103,19 @@ protected:
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
         }
         return true;
+    }
+
+    /// Types `text` key by key, "\t" as Tab and "\b" as Backspace.
+    void typeKeys(const QString &text)
+    {
+        for (const QChar c : text) {
+            if (c == u'\t')
+                input.key(Qt::Key_Tab);
+            else if (c == u'\b')
+                input.key(Qt::Key_Backspace);
+            else
+                input.type(QString(c));
+        }
     }
 
     XInput input;
@@ -427,6 +441,116 @@ TEST_F(KeysDuringACommandXTest, saveByItsShortcutThenEscTypedTogetherStoresTheOr
         QCoreApplication::processEvents();
         steps.stop();
         EXPECT_EQ(stored("order_invoice_message", 10), QStringLiteral("Thanks"));
+        EXPECT_EQ(asked, QStringList());
+        endRound();
+    }
+}
+
+TEST_F(KeysDuringACommandXTest, keysTypedWhileOkRunsGoToTheBoxItLeftTheFocusInInTheirOrder)
+{
+    // A new line: the product and its quantity typed, then OK by its shortcut (Alt+O), by Enter on
+    // the focused OK or by a click, and the next keys at once. The program reads them while OK's
+    // command stores the line; they go, once it has ended, where the user would have typed them
+    // had the program been instant: the product box OK leaves the focus in, then on along the
+    // screen with Tab.
+    enum class Ok { Shortcut, Enter, Click };
+    struct Case {
+        const char *language;
+        Ok ok;
+        const char *typed;  // right after OK: "\t" is Tab, "\b" Backspace
+        const char *shown;  // then the product number, description and quantity boxes
+    };
+    const Case cases[] = {
+        {"english", Ok::Shortcut, "102", "102||1"},
+        {"french", Ok::Shortcut, "102", "102||1"},
+        {"english", Ok::Shortcut, "1039\b\b2", "102||1"},
+        {"english", Ok::Enter, "102", "102||1"},
+        {"french", Ok::Enter, "102", "102||1"},
+        // Tab leaves the number for the description box, as it does for keys typed later; the
+        // line's steps wait for a product.
+        {"english", Ok::Click, "101\t3", "101|3|1"},
+        {"french", Ok::Click, "101\t3", "101|3|1"},
+    };
+    const char *const okNames[] = {"Alt+O", "Enter", "click"};
+    for (const Case &c : cases) {
+        setLanguage(c.language);
+        SCOPED_TRACE(testing::Message() << c.language << ", " << okNames[int(c.ok)] << ", then " << c.typed);
+        orders::OrderDetail &screen = openActive(11);
+        QPointer<QDialog> item = &orders::orderItemDetail();
+        QStringList asked;  // whatever comes up over the screens: a question, a message
+        const auto stored = [] {
+            return OrderFixture::texts("SELECT product_key || 'x' || item_quantity AS t FROM order_item "
+                                       "WHERE order_no = 11");
+        };
+
+        // Inside OK's command, while it lets the program's other events run: the keys typed with
+        // OK (or, after a click, typed now) have all been read by the program before the command
+        // goes on.
+        bool typed = false;
+        int mark = -1;
+        QTimer midCommand;
+        midCommand.setInterval(0);
+        QObject::connect(&midCommand, &QTimer::timeout, &midCommand, [&] {
+            if (typed || !item || !ui::LeaveChecks::commandRuns(*item))
+                return;
+            typed = true;
+            if (c.ok == Ok::Click)
+                typeKeys(QLatin1String(c.typed));
+            mark = input.mark(*item);
+            EXPECT_TRUE(waitWithoutInput([&] { return input.marked(mark); }));
+        });
+
+        // Then, the line stored, the keys read and OK's command over: what the keys did is done, the
+        // boxes are noted and the item screen is ended.
+        bool okPressed = false;
+        bool finished = false;
+        QString shown;
+        QTimer steps;
+        steps.setInterval(5);
+        QObject::connect(&steps, &QTimer::timeout, &steps, [&] {
+            if (closedAStrayModal(item, asked) || finished || !item)
+                return;
+            if (okPressed) {
+                if (!typed || !input.marked(mark) || stored().isEmpty() || ui::LeaveChecks::commandRuns(*item))
+                    return;
+                QCoreApplication::processEvents();
+                finished = true;
+                shown = box(*item, "txtProductId").text() + u'|' + box(*item, "txtDesc").text() + u'|'
+                        + box(*item, "txtQty").text();
+                item->done(QDialog::Rejected);
+                return;
+            }
+            if (QApplication::activeModalWidget() != item || !item->isActiveWindow()
+                || QApplication::focusWidget() != &box(*item, "txtProductId") || !input.hasKeyboardFocus(*item))
+                return;
+            okPressed = true;
+            box(*item, "txtProductId").setText(QString::number(c.ok == Ok::Click ? 102 : 101));
+            button(*item, "cmdProduct").click();
+            box(*item, "txtQty").setText(QStringLiteral("3"));
+            midCommand.start();
+            switch (c.ok) {
+            case Ok::Shortcut:
+                input.key(Qt::Key_O, Qt::AltModifier);
+                typeKeys(QLatin1String(c.typed));
+                break;
+            case Ok::Enter:
+                button(*item, "cmdOK").setFocus(Qt::OtherFocusReason);
+                input.key(Qt::Key_Return);
+                typeKeys(QLatin1String(c.typed));
+                break;
+            case Ok::Click:
+                input.click(button(*item, "cmdOK"));
+                break;
+            }
+        });
+        steps.start();
+        input.click(button(screen, "cmdAddProduct"));
+
+        EXPECT_TRUE(waitFor([&] { return finished && !QApplication::activeModalWidget(); }));
+        steps.stop();
+        midCommand.stop();
+        EXPECT_EQ(stored(), c.ok == Ok::Click ? u"102x3" : u"101x3");
+        EXPECT_EQ(shown, QLatin1String(c.shown));
         EXPECT_EQ(asked, QStringList());
         endRound();
     }
