@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTextCursor>
 #include <QTimer>
 
 #include "OrderScreenTest.h"
@@ -551,6 +552,59 @@ TEST_F(KeysDuringACommandXTest, keysTypedWhileOkRunsGoToTheBoxItLeftTheFocusInIn
         midCommand.stop();
         EXPECT_EQ(stored(), c.ok == Ok::Click ? u"102x3" : u"101x3");
         EXPECT_EQ(shown, QLatin1String(c.shown));
+        EXPECT_EQ(asked, QStringList());
+        endRound();
+    }
+}
+
+TEST_F(KeysDuringACommandXTest, theInvoiceMessageKeepsItsCaretThroughSave)
+{
+    // Typing in the invoice message, Save by its access key (Alt+V, Alt+E in French) or Ctrl+S,
+    // and typing on: the keys after Save go on where the caret was, not in front of the message.
+    struct Case {
+        const char *language;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int caret;            // in "Thanks" when the user starts typing
+        const char *shown;    // afterwards
+    };
+    const Case cases[] = {{"english", Qt::Key_V, Qt::AltModifier, 6, "ThanksZ23"},
+                          {"french", Qt::Key_E, Qt::AltModifier, 2, "ThZ23anks"},
+                          {"english", Qt::Key_S, Qt::ControlModifier, 6, "ThanksZ23"},
+                          {"french", Qt::Key_S, Qt::ControlModifier, 2, "ThZ23anks"}};
+    for (const Case &c : cases) {
+        setLanguage(c.language);
+        SCOPED_TRACE(testing::Message() << c.language << (c.modifiers == Qt::AltModifier ? ", access key" : ", Ctrl+S")
+                                        << ", caret at " << c.caret);
+        OrderFixture::exec("UPDATE orders SET order_invoice_message = 'Thanks' WHERE order_no = 10");
+        orders::OrderDetail &screen = openActive(10);
+        const QPointer<QWidget> shown(&screen);
+        auto &message = child<QPlainTextEdit>(screen, QStringLiteral("txtInvoiceMessage"));
+        message.setFocus(Qt::OtherFocusReason);
+        QTextCursor cursor = message.textCursor();
+        cursor.setPosition(c.caret);
+        message.setTextCursor(cursor);
+        EXPECT_TRUE(waitFor([&] {
+            return screen.isActiveWindow() && message.hasFocus() && input.hasKeyboardFocus(screen);
+        }));
+        QStringList asked;
+        QTimer steps;  // a question that comes up is noted and ended
+        steps.setInterval(5);
+        QObject::connect(&steps, &QTimer::timeout, &steps, [&] { closedAStrayModal(nullptr, asked); });
+        steps.start();
+        input.type(QStringLiteral("Z"));
+        input.key(c.key, c.modifiers);
+        input.type(QStringLiteral("23"));
+        const int mark = input.mark(screen);
+        const QString saved = QString::fromLatin1(c.shown).remove(QStringLiteral("23"));
+        EXPECT_TRUE(waitFor([&] {
+            return input.marked(mark) && stored("order_invoice_message", 10) == saved
+                   && !(shown && ui::LeaveChecks::commandRuns(*shown)) && !QApplication::activeModalWidget();
+        }));
+        QCoreApplication::processEvents();
+        steps.stop();
+        EXPECT_EQ(message.toPlainText(), QLatin1String(c.shown));
+        EXPECT_EQ(stored("order_invoice_message", 10), saved);
         EXPECT_EQ(asked, QStringList());
         endRound();
     }
