@@ -10,28 +10,15 @@
 #include <QTextCursor>
 #include <QTimer>
 
-#include "OrderScreenTest.h"
+#include "OrderScreenXFixture.h"
 #include "app/orders/OrderItemDetail.h"
 #include "platform/ui/LeaveChecks.h"
-#include "platform/ui/QtUiService.h"
 #include "platform/ui/ScreenHost.h"
-#include "platform/ui/ShortcutPresses.h"
-#include "tests/support/SafetyLimit.h"
-#include "tests/support/XInput.h"
 
 namespace {
 
-class KeysDuringACommandXTest : public OrderScreenTest {
+class KeysDuringACommandXTest : public OrderScreenXFixture {
 protected:
-    static constexpr int WaitMs = testsupport::SafetyLimitMs;  // the most any step waits for the window system
-
-    void SetUp() override
-    {
-        OrderScreenTest::SetUp();
-        ASSERT_EQ(QGuiApplication::platformName(), u"xcb") << "these tests run in an X session";
-        ASSERT_TRUE(input.isOpen()) << "no X display with the test extension";
-    }
-
     /// Order `number` shown as the order search shows it, active under the window manager.
     static orders::OrderDetail &openActive(qint64 number)
     {
@@ -118,11 +105,6 @@ protected:
                 input.type(QString(c));
         }
     }
-
-    XInput input;
-    ui::QtUiService real;
-    basic::ScopedUiService realScope{real};
-    const ui::ShortcutPresses shortcutPresses;  // as the program has them
 };
 
 } // namespace

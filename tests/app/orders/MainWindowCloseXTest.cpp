@@ -8,30 +8,22 @@
 #include <QProcess>
 #include <QTimer>
 
-#include "OrderScreenTest.h"
+#include "OrderScreenXFixture.h"
 #include "WriteLockHolder.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/shell/Dashboard.h"
 #include "app/shell/DashboardFunctions.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/LeaveChecks.h"
-#include "platform/ui/QtUiService.h"
 #include "platform/ui/ScreenHost.h"
-#include "platform/ui/ShortcutPresses.h"
-#include "tests/support/SafetyLimit.h"
-#include "tests/support/XInput.h"
 
 namespace {
 
-class MainWindowCloseXTest : public OrderScreenTest {
+class MainWindowCloseXTest : public OrderScreenXFixture {
 protected:
-    static constexpr int WaitMs = testsupport::SafetyLimitMs;  // the most any step waits for the window system
-
     void SetUp() override
     {
-        OrderScreenTest::SetUp();
-        ASSERT_EQ(QGuiApplication::platformName(), u"xcb") << "these tests run in an X session";
-        ASSERT_TRUE(input.isOpen()) << "no X display with the test extension";
+        OrderScreenXFixture::SetUp();
         orders::registerOrderScreens();
         QGuiApplication::setQuitOnLastWindowClosed(false);  // as the program has it
         // The lock is held until the test lets it go: a short wait is as good as the program's.
@@ -46,7 +38,7 @@ protected:
             lease.connection().setBusyTimeout(int(db::Connection::DefaultBusyTimeout.count()));
         }
         QGuiApplication::setQuitOnLastWindowClosed(true);
-        OrderScreenTest::TearDown();
+        OrderScreenXFixture::TearDown();
     }
 
     /// Runs the program's event loop until the program ends (the loop's code) or, after WaitMs,
@@ -85,11 +77,6 @@ protected:
     {
         return screentest::child<QWidget>(dashboard, QLatin1String(name));
     }
-
-    XInput input;
-    ui::QtUiService real;
-    basic::ScopedUiService realScope{real};
-    const ui::ShortcutPresses shortcutPresses;  // as the program has them
 };
 
 } // namespace
