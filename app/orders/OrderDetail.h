@@ -172,6 +172,9 @@ private:
     QStringList headerAsSaved() const;
     void showTaxControls();
     void showCustomer();
+    /// Shows the order's invoice message. The text the box holds stays as it is, caret and all;
+    /// the text Save stored (the box's, trimmed) keeps the caret where the user left it.
+    void showInvoiceMessage(const QString &message);
     bool refuseField(QWidget &field, const QString &message, bool critical);
     /// A blank box becomes "0"; true, after refusing the box with its message, when the text is
     /// no rate.

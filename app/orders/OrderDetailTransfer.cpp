@@ -5,6 +5,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextCursor>
+
+#include <algorithm>
 
 #include "app/common/StoredCell.h"
 #include "app/data/CustomerObject.h"
@@ -115,7 +118,7 @@ void OrderDetail::Order_ObjectToScreen()
         m_orderDate->setText(order.theDate);
         m_province->setCurrentIndex(order.Location.toShort());
         m_tax1->setText(order.Tax1);
-        m_message->setPlainText(order.InvoiceMessage);
+        showInvoiceMessage(order.InvoiceMessage);
         if (readsYes(order.Tax_Compound)) {
             m_tax2->setText(typedRate(order.Tax1, order.Tax2, language));
             m_compound->setChecked(true);
@@ -161,8 +164,22 @@ void OrderDetail::showCustomer()
             m_customer->setCurrentIndex(0);
     }
     m_customerId->setText(gCustomer().Id);
-    m_message->setPlainText(gOrder().InvoiceMessage);
+    showInvoiceMessage(gOrder().InvoiceMessage);
     markCustomer(true);  // an order just shown has had no save refused yet
+}
+
+void OrderDetail::showInvoiceMessage(const QString &message)
+{
+    const QString shown = m_message->toPlainText();
+    if (shown == message)
+        return;
+    const int caret = m_message->textCursor().position();
+    m_message->setPlainText(message);
+    if (shown.trimmed() != message)
+        return;  // another order's message: the caret starts at its beginning
+    QTextCursor cursor = m_message->textCursor();
+    cursor.setPosition(std::min(caret, int(message.size())));
+    m_message->setTextCursor(cursor);
 }
 
 void OrderDetail::SystemInfo_ToScreen()

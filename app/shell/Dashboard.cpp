@@ -27,6 +27,7 @@
 #include "app/shell/SettingsChange.h"
 #include "platform/basic/Dates.h"
 #include "platform/ui/BusyPointer.h"
+#include "platform/ui/LeaveChecks.h"
 #include "platform/ui/ScreenHost.h"
 
 namespace shell {
@@ -160,6 +161,7 @@ Dashboard::Dashboard(QWidget *parent) : QWidget(parent)
     setMouseTracking(true);
     buildScreen();
     fitOnScreen();
+    m_commands = new ui::LeaveChecks(*this);  // the links that open a screen are its commands
     ui::ScreenHost::instance().setMainWindow(this);  // the modeless screens stay above it
     connect(&SettingsChange::instance(), &SettingsChange::changed, this, [this] {
         if (m_loaded)
@@ -396,15 +398,19 @@ void Dashboard::linkClicked(const QString &name)
     const ScreenOpener opener = screenOpener(name);
     if (!opener)
         return;  // links whose screen is not there
-    ui::setBusyPointer();
-    runService(clickLocation(name), [&](ServiceFrame &) {
-        opener();
-        if (name == u"linkPreferences") {
-            // The preferences screen is modeless: the captions follow the stored language at once.
-            ScreenTranslator::translateScreen(*this);
-            m_system = PreferenceObject();
-            GetSystemInfo(m_system);
-        }
+    // A command of the main window: while it runs (a save waiting for another program, the
+    // modal screen it opens), the window's close box and the keys that act on it do nothing.
+    m_commands->run([&] {
+        ui::setBusyPointer();
+        runService(clickLocation(name), [&](ServiceFrame &) {
+            opener();
+            if (name == u"linkPreferences") {
+                // The preferences screen is modeless: the captions follow the stored language at once.
+                ScreenTranslator::translateScreen(*this);
+                m_system = PreferenceObject();
+                GetSystemInfo(m_system);
+            }
+        });
     });
 }
 

@@ -11,6 +11,10 @@ class QLabel;
 class QMouseEvent;
 class ServiceFrame;
 
+namespace ui {
+class LeaveChecks;
+}
+
 namespace shell {
 
 /// The main menu: the current campaign with today's date and the days left, the campaign's goals
@@ -22,7 +26,8 @@ namespace shell {
 /// dashboard's working language. It is always shown
 /// modelessly; the program ends when it unloads (linkExit or closing the window), which first
 /// closes every other open screen through its own close path; a screen that refuses keeps the
-/// dashboard and the program running. Controls are named as the menu names them (linkAddOrder,
+/// dashboard and the program running. A link that opens a screen is a command (ui::LeaveChecks):
+/// the window's close box pressed while it runs does nothing, as for every screen. Controls are named as the menu names them (linkAddOrder,
 /// lblActualSales, ...). User-interface thread only; run it under ui::ScreenHost.
 class Dashboard : public QWidget, public ui::ScreenEvents {
     Q_OBJECT
@@ -72,6 +77,7 @@ private:
     void linkClicked(const QString &name);
 
     PreferenceObject m_system;
+    ui::LeaveChecks *m_commands = nullptr;
     bool m_loaded = false;
     bool m_actualsCurrent = false;  // computed by the load or a refresh, not yet shown
 };

@@ -195,6 +195,10 @@ void showDashboard()
     Dashboard &screen = dashboardSlot().get();
     if (fresh) {
         QObject::connect(&screen, &Dashboard::unloaded, qApp, [] { QCoreApplication::exit(0); });
+        // Its window destroyed by another program, the last one gone: the program ends all the
+        // same (its database closed on the way out), rather than run on where nobody can reach it.
+        QObject::connect(&ui::ScreenHost::instance(), &ui::ScreenHost::noWindowLeft, &screen,
+                         [] { QCoreApplication::exit(0); });
         if (quitsAtDashboard())
             new QuitAfterFirstPaint(screen);
     }

@@ -3,11 +3,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <deque>
+#include <memory>
 #include <utility>
 
 #include "platform/basic/CommandScope.h"
@@ -69,13 +72,120 @@ const QWidget *ownerWindow(const QObject *object)
     return window;
 }
 
+/// A key that types into a box or moves within it or on to the next box: a character (with Shift,
+/// on the keypad or typed with AltGr), Backspace, Delete, Tab and the arrows. Keys held with
+/// Control, Alt or Meta, Esc, Enter and the function keys act on the screen.
+bool typesInABox(const QKeyEvent &key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    default:
+        break;
+    }
+    const QString text = key.text();
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+}
+
+/// A window that takes all input while it is up: a question, a message, a modal screen.
+bool isModalWindow(const QObject *object)
+{
+    const auto *widget = qobject_cast<const QWidget *>(object);
+    return widget && widget->isWindow() && widget->isModal();
+}
+
+using HeldKeys = std::deque<std::unique_ptr<QKeyEvent>>;
+
+/// The typing keys that commands held, delivered in the order typed once they have ended, each to
+/// the box then focused, before any key the program reads afterwards. When no window of the
+/// program has the focus (the command closed the active window and the window system has not yet
+/// activated the one below), they go once one has it, or into the window the user clicks first,
+/// before the click. A question, message or screen that comes up meanwhile (a delivered Tab left a
+/// box whose check refused it) takes none of them, and the rest go nowhere: they were typed before
+/// it was up.
+class TypedKeys : public QObject {
+public:
+    static TypedKeys &instance()
+    {
+        static QPointer<TypedKeys> keys;
+        if (!keys)
+            keys = new TypedKeys(qApp);
+        return *keys;
+    }
+
+    /// Adds `keys` after those still to go and delivers them, unless a delivery is under way: a
+    /// command that a delivered key ran (Space on a button) held what came while it ran, typed
+    /// after the keys still to go.
+    void deliver(HeldKeys keys)
+    {
+        for (std::unique_ptr<QKeyEvent> &key : keys)
+            m_keys.push_back(std::move(key));
+        if (!m_delivering)
+            deliverTo(QApplication::focusWidget());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_keys.empty())
+            return false;
+        if (event->type() == QEvent::Show && isModalWindow(watched)) {
+            m_keys.clear();
+        } else if (!m_delivering && watched->isWidgetType()
+                   && (event->type() == QEvent::MouseButtonPress
+                       || event->type() == QEvent::NonClientAreaMouseButtonPress)) {
+            deliverTo(static_cast<QWidget *>(watched)->window()->focusWidget());
+        }
+        return false;
+    }
+
+private:
+    explicit TypedKeys(QObject *parent) : QObject(parent)
+    {
+        qApp->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (!m_delivering && !m_keys.empty())
+                deliverTo(now);
+        });
+    }
+
+    /// Sends the keys one by one to `box`, then to wherever the focus has gone.
+    void deliverTo(QWidget *box)
+    {
+        m_delivering = true;
+        while (box && !m_keys.empty()) {
+            const std::unique_ptr<QKeyEvent> key = std::move(m_keys.front());
+            m_keys.pop_front();
+            QCoreApplication::sendEvent(box, key.get());
+            box = QApplication::focusWidget();
+        }
+        m_delivering = false;
+    }
+
+    HeldKeys m_keys;
+    bool m_delivering = false;
+};
+
 } // namespace
 
-/// While a command runs: the user's input to the program's windows goes nowhere, but for the
-/// windows the command opens (its questions, the screens it shows), which were not up when it
-/// began. Input the program has read by the time the command ends (the window system delivers it
-/// late, or the command let only its other events run) is dropped then, not delivered afterwards.
-/// What comes after that goes where the user sends it, to the window then on top.
+/// While a command runs: the user's clicks, the wheel, the close box and the keys that act on a
+/// screen go nowhere in the program's windows, but for the windows the command opens (its
+/// questions, the screens it shows), which were not up when it began. Keys that type in a box are
+/// held and delivered once the command has ended (TypedKeys), where the focus then is; those held
+/// before the command brings up a question, message or modal screen go nowhere (the window system
+/// drops those that come while it is up). Input the program has read by the time the command ends
+/// (the window system delivers it late, or the command let only its other events run) is held or
+/// dropped then, not delivered afterwards. What comes after that goes where the user sends it, to
+/// the window then on top.
 class LeaveChecks::InputHold : public QObject {
 public:
     explicit InputHold(LeaveChecks &checks) : m_checks(&checks)
@@ -89,12 +199,13 @@ public:
     }
     ~InputHold() override
     {
-        // What the window system has handed over by now goes; the program's timers wait, so no
-        // other work starts while the command is still on.
+        // What the window system has handed over by now is held or goes; the program's timers
+        // wait, so no other work starts while the command is still on.
         QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
         qApp->removeEventFilter(this);
         if (m_checks)
             --m_checks->m_running;
+        TypedKeys::instance().deliver(std::move(m_keys));
     }
     InputHold(const InputHold &) = delete;
     InputHold &operator=(const InputHold &) = delete;
@@ -102,11 +213,22 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Show && isModalWindow(watched) && !isHeld(watched)) {
+            m_keys.clear();  // a question of the command: keys typed before it are not for it
+            return false;
+        }
         // The close box (or the window manager's close key) is input too. (The program's own
         // close() reaches the window as a spontaneous close as well, the widget as a plain one.)
         const bool closeBox = event->type() == QEvent::Close && event->spontaneous() && watched->isWidgetType();
         if (!(isUserInput(*event) || closeBox) || !isHeld(watched))
             return false;
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        if (key) {
+            if (typesInABox(static_cast<const QKeyEvent &>(*event)))
+                m_keys.emplace_back(static_cast<QKeyEvent *>(event->clone()));
+            event->accept();  // taken here: not offered to the box's parents again
+            return true;
+        }
         event->ignore();
         return true;
     }
@@ -129,6 +251,7 @@ private:
 
     QPointer<LeaveChecks> m_checks;
     QList<QPointer<QWidget>> m_held;  // the windows that were up when the command began
+    HeldKeys m_keys;                  // typed in them, in order
 };
 
 LeaveChecks::LeaveChecks(QWidget &screen) : QObject(&screen), m_screen(screen)

@@ -28,14 +28,21 @@ namespace ui {
 /// while the question is up. A command pressed but not clicked (the mouse let go elsewhere) keeps
 /// the check for when the focus moves on to anything but a command.
 ///
-/// While a command runs, no user input (keys, clicks, the wheel, the close box) reaches any window
-/// that was open when it began, and the screen host asks no closing question (commandRuns()):
-/// the command ends before the user's next step. Input the program has read by the time the
-/// command ends goes too, not to whichever screen is on top by then. Its own questions and the
-/// screens it opens are other windows and take input as usual. Once the command has ended, the
-/// user's next key or click goes to the window then on top, at once: no timer holds input back
-/// (after OK closed the item screen, Esc is the order screen's, whose closing rule asks before
-/// anything unsaved is dropped).
+/// While a command runs, no click, wheel, close box or key that acts on a screen (Esc, Enter,
+/// Alt+letters, Ctrl+ shortcuts, the function keys) reaches any window that was open when it
+/// began, and the screen host asks no closing question (commandRuns()): what they would act on may
+/// change. The keys that type in a box or move within it (characters, Backspace, Delete, Tab, the
+/// arrows) are kept and go once the command has ended, in the order typed, to the box it left the
+/// focus in, before any key the program reads afterwards (when it closed the active window, to
+/// the box focused in the window the window system activates next). Input the program has read by
+/// the time the command ends is kept or dropped too, not delivered to whichever screen is on top
+/// by then. Its own questions and the screens it opens are other windows and take input as usual;
+/// none of them gets a key typed before it came up: the keys kept until a question, message or
+/// modal screen of the command comes up go nowhere, as do those still to go when one comes up
+/// while they are delivered (a Tab left a box whose check refused it). Once the command has ended,
+/// the user's next key or click goes to the window then on top, at once: no timer holds input
+/// back (after OK closed the item screen, Esc is the order screen's, whose closing rule asks
+/// before anything unsaved is dropped).
 ///
 /// A screen being closed (from its close request until it is hidden), hidden or destroyed runs no
 /// check when the focus leaves one of its boxes: the user left the screen, not the box.

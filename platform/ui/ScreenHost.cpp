@@ -1,10 +1,19 @@
 #include "platform/ui/ScreenHost.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <utility>
 
 #include "platform/basic/CommandScope.h"
 #include "platform/basic/UserAction.h"
@@ -21,10 +30,53 @@ bool isEscape(const QEvent &event)
     return key.key() == Qt::Key_Escape && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
+/// A window that stands for the program on the screen: not a popup list, a tooltip or the desktop.
+bool isProgramWindow(const QWidget &widget)
+{
+    switch (widget.windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::Desktop:
+        return false;
+    default:
+        return true;
+    }
+}
+
 } // namespace
+
+/// The X server's word that a window was destroyed. Qt does not pass it on for its own windows:
+/// one that another program destroyed (as `xdotool windowclose` does) stays "visible" to the
+/// program for ever, though nobody can see or reach it.
+class ScreenHost::DestroyedWindows : public QAbstractNativeEventFilter {
+public:
+    explicit DestroyedWindows(ScreenHost &host) : m_host(host) { qApp->installNativeEventFilter(this); }
+    ~DestroyedWindows() override
+    {
+        if (QCoreApplication *application = QCoreApplication::instance())
+            application->removeNativeEventFilter(this);
+    }
+    DestroyedWindows(const DestroyedWindows &) = delete;
+    DestroyedWindows &operator=(const DestroyedWindows &) = delete;
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY)
+            m_host.windowDestroyed(static_cast<const xcb_destroy_notify_event_t *>(message)->window);
+        return false;
+    }
+
+private:
+    ScreenHost &m_host;
+};
 
 ScreenHost::ScreenHost(QObject *parent) : QObject(parent)
 {
+    if (qApp)
+        m_destroyed = std::make_unique<DestroyedWindows>(*this);
 }
 
 ScreenHost::~ScreenHost() = default;
@@ -303,6 +355,40 @@ void ScreenHost::deliverActivate(QPointer<QWidget> screen)
         const basic::UserAction action;  // the screen's load goes on here, as an action of its own
         entry->events->formActivate();
     }
+}
+
+void ScreenHost::windowDestroyed(quintptr id)
+{
+    // Qt destroys a window of its own only with its widget (or to make it anew), by which time
+    // no widget holds that window any more: a widget that still does lost it to someone else.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->internalWinId() != id || !window->isVisible())
+            continue;
+        m_gone.append(window);
+        if (!m_idleCheck) {
+            m_idleCheck = connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                                  &ScreenHost::checkWindowsLeft);
+        }
+    }
+}
+
+bool ScreenHost::windowsLeft() const
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [this](const QWidget *window) {
+        return window->isVisible() && isProgramWindow(*window)
+               && std::none_of(m_gone.begin(), m_gone.end(),
+                               [window](const QPointer<QWidget> &gone) { return gone == window; });
+    });
+}
+
+void ScreenHost::checkWindowsLeft()
+{
+    // A command or a modal screen is still on (a modal loop waits inside it): it ends first.
+    if (QThread::currentThread()->loopLevel() > 1 || basic::actionRuns() || !m_main || windowsLeft())
+        return;
+    disconnect(std::exchange(m_idleCheck, {}));
+    emit noWindowLeft();
 }
 
 void ScreenHost::forget(QObject *screen)

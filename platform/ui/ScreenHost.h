@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <memory>
 
 class QDialog;
 class QWidget;
@@ -31,8 +32,14 @@ class ScreenEvents;
 /// modal screen's own actions are apart from the command that showed it, and a command whose call
 /// was cancelled shows no screen. An owned screen is then deleted
 /// with deleteLater(), so the next use creates and loads a new instance. A kept one
-/// may be loaded again, which runs its Load again. One host serves the program
-/// (instance()); tests may make their own. User-interface thread only.
+/// may be loaded again, which runs its Load again.
+///
+/// The program ends with its main window (see setMainWindow()). When its windows are gone from
+/// the screen without being closed (another program destroyed them in the window system: no close
+/// box was pressed, so nothing could be asked), the host says so with noWindowLeft() once the
+/// program waits for the user again with no window left and no command running, so that the
+/// program ends rather than run on with no window. One host serves the program (instance());
+/// tests may make their own. User-interface thread only.
 class ScreenHost : public QObject {
     Q_OBJECT
 public:
@@ -73,6 +80,12 @@ public:
     /// The visible hosted screens in the order they were shown, the top one last.
     QList<QWidget *> visibleScreens() const;
 
+signals:
+    /// The main window was set, and the program has no window on the screen any more, though none
+    /// was closed (the window system destroyed them), and waits for the user with no command
+    /// running: the program is to end.
+    void noWindowLeft();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -98,10 +111,21 @@ private:
     void keepAboveMainWindow(QWidget &screen);
     void deliverActivate(QPointer<QWidget> screen);
     void forget(QObject *screen);
+    /// Notes a window of the program that the window system destroyed (X window `id`).
+    void windowDestroyed(quintptr id);
+    /// Once windows were destroyed: when the program waits for the user with no command running
+    /// and none of its windows is on the screen, noWindowLeft().
+    void checkWindowsLeft();
+    bool windowsLeft() const;
+
+    class DestroyedWindows;
 
     QHash<const QObject *, Entry> m_entries;
     QList<QPointer<QWidget>> m_stack;
     QPointer<QWidget> m_main;
+    std::unique_ptr<DestroyedWindows> m_destroyed;
+    QList<QPointer<QWidget>> m_gone;     // the windows the window system destroyed
+    QMetaObject::Connection m_idleCheck;
 };
 
 } // namespace ui

@@ -318,3 +318,27 @@ bool XInput::hasKeyboardFocus(const QWidget &widget) const
     XGetInputFocus(m_display->x, &focus, &revertTo);
     return focus == Window(widget.window()->winId());
 }
+
+void XInput::closeThroughWindowManager(const QWidget &widget)
+{
+    if (!m_display->x)
+        return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = widget.window()->winId();
+    event.xclient.message_type = XInternAtom(m_display->x, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // from a pager or taskbar: the user's own request
+    XSendEvent(m_display->x, DefaultRootWindow(m_display->x), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(m_display->x, False);
+}
+
+void XInput::destroyWindow(const QWidget &widget)
+{
+    if (!m_display->x)
+        return;
+    XDestroyWindow(m_display->x, widget.window()->winId());
+    XSync(m_display->x, False);
+}

@@ -59,6 +59,14 @@ public:
     /// holds.
     bool hasKeyboardFocus(const QWidget &widget) const;
 
+    /// Asks the window manager to close the window of `widget`, as its close box or a taskbar
+    /// does: it sends the window the request to close, which the program answers as it answers
+    /// a click on the close box.
+    void closeThroughWindowManager(const QWidget &widget);
+    /// Destroys the window of `widget` in the X server, as another program can (`xdotool
+    /// windowclose`): it is gone from the screen without the program being asked.
+    void destroyWindow(const QWidget &widget);
+
 private:
     void typeCharacter(char32_t c);
 

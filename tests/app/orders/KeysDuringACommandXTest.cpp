@@ -1,35 +1,24 @@
 // Keys in a real X session with a window manager (scripts/x-session.sh), in the order the user
-// typed them: keys the program reads while a command of the item screen runs are gone, and close
-// neither the item screen nor the order screen under it; a button's shortcut runs its command
-// before any key typed after it; once a command has ended, the next key goes to the screen then on
-// top, at once.
+// typed them: keys that act on a screen and that the program reads while a command of the item
+// screen runs are gone, and close neither the item screen nor the order screen under it; keys that
+// type go, once the command has ended, where the user typed them; a button's shortcut runs its
+// command before any key typed after it; once a command has ended, the next key goes to the screen
+// then on top, at once.
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTextCursor>
 #include <QTimer>
 
-#include "OrderScreenTest.h"
+#include "OrderScreenXFixture.h"
 #include "app/orders/OrderItemDetail.h"
 #include "platform/ui/LeaveChecks.h"
-#include "platform/ui/QtUiService.h"
 #include "platform/ui/ScreenHost.h"
-#include "platform/ui/ShortcutPresses.h"
-#include "tests/support/SafetyLimit.h"
-#include "tests/support/XInput.h"
 
 namespace {
 
-class KeysDuringACommandXTest : public OrderScreenTest {
+class KeysDuringACommandXTest : public OrderScreenXFixture {
 protected:
-    static constexpr int WaitMs = testsupport::SafetyLimitMs;  // the most any step waits for the window system
-
-    void SetUp() override
-    {
-        OrderScreenTest::SetUp();
-        ASSERT_EQ(QGuiApplication::platformName(), u"xcb") << "these tests run in an X session";
-        ASSERT_TRUE(input.isOpen()) << "no X display with the test extension";
-    }
-
     /// Order `number` shown as the order search shows it, active under the window manager.
     static orders::OrderDetail &openActive(qint64 number)
     {
@@ -104,10 +93,18 @@ protected:
         return true;
     }
 
-    XInput input;
-    ui::QtUiService real;
-    basic::ScopedUiService realScope{real};
-    const ui::ShortcutPresses shortcutPresses;  // as the program has them
+    /// Types `text` key by key, "\t" as Tab and "\b" as Backspace.
+    void typeKeys(const QString &text)
+    {
+        for (const QChar c : text) {
+            if (c == u'\t')
+                input.key(Qt::Key_Tab);
+            else if (c == u'\b')
+                input.key(Qt::Key_Backspace);
+            else
+                input.type(QString(c));
+        }
+    }
 };
 
 } // namespace
@@ -427,6 +424,169 @@ TEST_F(KeysDuringACommandXTest, saveByItsShortcutThenEscTypedTogetherStoresTheOr
         QCoreApplication::processEvents();
         steps.stop();
         EXPECT_EQ(stored("order_invoice_message", 10), QStringLiteral("Thanks"));
+        EXPECT_EQ(asked, QStringList());
+        endRound();
+    }
+}
+
+TEST_F(KeysDuringACommandXTest, keysTypedWhileOkRunsGoToTheBoxItLeftTheFocusInInTheirOrder)
+{
+    // A new line: the product and its quantity typed, then OK by its shortcut (Alt+O), by Enter on
+    // the focused OK or by a click, and the next keys at once. The program reads them while OK's
+    // command stores the line; they go, once it has ended, where the user would have typed them
+    // had the program been instant: the product box OK leaves the focus in, then on along the
+    // screen with Tab.
+    enum class Ok { Shortcut, Enter, Click };
+    struct Case {
+        const char *language;
+        Ok ok;
+        const char *typed;  // right after OK: "\t" is Tab, "\b" Backspace
+        const char *shown;  // then the product number, description and quantity boxes
+    };
+    const Case cases[] = {
+        {"english", Ok::Shortcut, "102", "102||1"},
+        {"french", Ok::Shortcut, "102", "102||1"},
+        {"english", Ok::Shortcut, "1039\b\b2", "102||1"},
+        {"english", Ok::Enter, "102", "102||1"},
+        {"french", Ok::Enter, "102", "102||1"},
+        // Tab leaves the number for the description box, as it does for keys typed later; the
+        // line's steps wait for a product.
+        {"english", Ok::Click, "101\t3", "101|3|1"},
+        {"french", Ok::Click, "101\t3", "101|3|1"},
+    };
+    const char *const okNames[] = {"Alt+O", "Enter", "click"};
+    for (const Case &c : cases) {
+        setLanguage(c.language);
+        SCOPED_TRACE(testing::Message() << c.language << ", " << okNames[int(c.ok)] << ", then " << c.typed);
+        orders::OrderDetail &screen = openActive(11);
+        QPointer<QDialog> item = &orders::orderItemDetail();
+        QStringList asked;  // whatever comes up over the screens: a question, a message
+        const auto stored = [] {
+            return OrderFixture::texts("SELECT product_key || 'x' || item_quantity AS t FROM order_item "
+                                       "WHERE order_no = 11");
+        };
+
+        // Inside OK's command, while it lets the program's other events run: the keys typed with
+        // OK (or, after a click, typed now) have all been read by the program before the command
+        // goes on.
+        bool typed = false;
+        int mark = -1;
+        QTimer midCommand;
+        midCommand.setInterval(0);
+        QObject::connect(&midCommand, &QTimer::timeout, &midCommand, [&] {
+            if (typed || !item || !ui::LeaveChecks::commandRuns(*item))
+                return;
+            typed = true;
+            if (c.ok == Ok::Click)
+                typeKeys(QLatin1String(c.typed));
+            mark = input.mark(*item);
+            EXPECT_TRUE(waitWithoutInput([&] { return input.marked(mark); }));
+        });
+
+        // Then, the line stored, the keys read and OK's command over: what the keys did is done, the
+        // boxes are noted and the item screen is ended.
+        bool okPressed = false;
+        bool finished = false;
+        QString shown;
+        QTimer steps;
+        steps.setInterval(5);
+        QObject::connect(&steps, &QTimer::timeout, &steps, [&] {
+            if (closedAStrayModal(item, asked) || finished || !item)
+                return;
+            if (okPressed) {
+                if (!typed || !input.marked(mark) || stored().isEmpty() || ui::LeaveChecks::commandRuns(*item))
+                    return;
+                QCoreApplication::processEvents();
+                finished = true;
+                shown = box(*item, "txtProductId").text() + u'|' + box(*item, "txtDesc").text() + u'|'
+                        + box(*item, "txtQty").text();
+                item->done(QDialog::Rejected);
+                return;
+            }
+            if (QApplication::activeModalWidget() != item || !item->isActiveWindow()
+                || QApplication::focusWidget() != &box(*item, "txtProductId") || !input.hasKeyboardFocus(*item))
+                return;
+            okPressed = true;
+            box(*item, "txtProductId").setText(QString::number(c.ok == Ok::Click ? 102 : 101));
+            button(*item, "cmdProduct").click();
+            box(*item, "txtQty").setText(QStringLiteral("3"));
+            midCommand.start();
+            switch (c.ok) {
+            case Ok::Shortcut:
+                input.key(Qt::Key_O, Qt::AltModifier);
+                typeKeys(QLatin1String(c.typed));
+                break;
+            case Ok::Enter:
+                button(*item, "cmdOK").setFocus(Qt::OtherFocusReason);
+                input.key(Qt::Key_Return);
+                typeKeys(QLatin1String(c.typed));
+                break;
+            case Ok::Click:
+                input.click(button(*item, "cmdOK"));
+                break;
+            }
+        });
+        steps.start();
+        input.click(button(screen, "cmdAddProduct"));
+
+        EXPECT_TRUE(waitFor([&] { return finished && !QApplication::activeModalWidget(); }));
+        steps.stop();
+        midCommand.stop();
+        EXPECT_EQ(stored(), c.ok == Ok::Click ? u"102x3" : u"101x3");
+        EXPECT_EQ(shown, QLatin1String(c.shown));
+        EXPECT_EQ(asked, QStringList());
+        endRound();
+    }
+}
+
+TEST_F(KeysDuringACommandXTest, theInvoiceMessageKeepsItsCaretThroughSave)
+{
+    // Typing in the invoice message, Save by its access key (Alt+V, Alt+E in French) or Ctrl+S,
+    // and typing on: the keys after Save go on where the caret was, not in front of the message.
+    struct Case {
+        const char *language;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int caret;            // in "Thanks" when the user starts typing
+        const char *shown;    // afterwards
+    };
+    const Case cases[] = {{"english", Qt::Key_V, Qt::AltModifier, 6, "ThanksZ23"},
+                          {"french", Qt::Key_E, Qt::AltModifier, 2, "ThZ23anks"},
+                          {"english", Qt::Key_S, Qt::ControlModifier, 6, "ThanksZ23"},
+                          {"french", Qt::Key_S, Qt::ControlModifier, 2, "ThZ23anks"}};
+    for (const Case &c : cases) {
+        setLanguage(c.language);
+        SCOPED_TRACE(testing::Message() << c.language << (c.modifiers == Qt::AltModifier ? ", access key" : ", Ctrl+S")
+                                        << ", caret at " << c.caret);
+        OrderFixture::exec("UPDATE orders SET order_invoice_message = 'Thanks' WHERE order_no = 10");
+        orders::OrderDetail &screen = openActive(10);
+        const QPointer<QWidget> shown(&screen);
+        auto &message = child<QPlainTextEdit>(screen, QStringLiteral("txtInvoiceMessage"));
+        message.setFocus(Qt::OtherFocusReason);
+        QTextCursor cursor = message.textCursor();
+        cursor.setPosition(c.caret);
+        message.setTextCursor(cursor);
+        EXPECT_TRUE(waitFor([&] {
+            return screen.isActiveWindow() && message.hasFocus() && input.hasKeyboardFocus(screen);
+        }));
+        QStringList asked;
+        QTimer steps;  // a question that comes up is noted and ended
+        steps.setInterval(5);
+        QObject::connect(&steps, &QTimer::timeout, &steps, [&] { closedAStrayModal(nullptr, asked); });
+        steps.start();
+        input.type(QStringLiteral("Z"));
+        input.key(c.key, c.modifiers);
+        input.type(QStringLiteral("23"));
+        const int mark = input.mark(screen);
+        const QString saved = QString::fromLatin1(c.shown).remove(QStringLiteral("23"));
+        EXPECT_TRUE(waitFor([&] {
+            return input.marked(mark) && stored("order_invoice_message", 10) == saved
+                   && !(shown && ui::LeaveChecks::commandRuns(*shown)) && !QApplication::activeModalWidget();
+        }));
+        QCoreApplication::processEvents();
+        steps.stop();
+        EXPECT_EQ(message.toPlainText(), QLatin1String(c.shown));
+        EXPECT_EQ(stored("order_invoice_message", 10), saved);
         EXPECT_EQ(asked, QStringList());
         endRound();
     }

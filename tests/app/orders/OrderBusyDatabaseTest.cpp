@@ -5,16 +5,15 @@
 // which a Cancel in that box ends only what the user was doing.
 
 #include "OrderScreenTest.h"
+#include "WriteLockHolder.h"
 
 #include <QProcess>
-#include <QProcessEnvironment>
 
 #include <utility>
 
 #include "app/data/DataLocation.h"
 #include "app/orders/OrderDetailSteps.h"
 #include "platform/db/Connection.h"
-#include "tests/support/SafetyLimit.h"
 
 namespace {
 
@@ -61,26 +60,8 @@ protected:
 
     static constexpr int BusyTimeout = 3000;
 
-    /// Starts the writer holding the write lock until released, and waits until it holds it.
-    static void holdDatabase(QProcess &holder)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DORVANTA_DB_PASSWORD"), QString::fromUtf8(DataLocation::databasePassword()));
-        holder.setProcessEnvironment(environment);
-        holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        holder.start(QStringLiteral(DORVANTA_TEST_WRITER), {QStringLiteral("--hold"), DataLocation::databasePath()});
-        while (!holder.canReadLine())
-            ASSERT_TRUE(holder.waitForReadyRead(testsupport::SafetyLimitMs)) << "the other program took no lock";
-        ASSERT_EQ(holder.readLine().trimmed(), QByteArray("held"));
-    }
-
-    /// Has the writer that holds the lock until released let it go, and waits until it has.
-    static void release(QProcess &holder)
-    {
-        holder.closeWriteChannel();
-        ASSERT_TRUE(holder.waitForFinished(testsupport::SafetyLimitMs));
-        EXPECT_EQ(holder.exitCode(), 0);
-    }
+    static void holdDatabase(QProcess &holder) { writelock::hold(holder); }
+    static void release(QProcess &holder) { writelock::release(holder); }
 
     void onNewLine(qint64 order, const std::function<void(QDialog &)> &steps)
     {

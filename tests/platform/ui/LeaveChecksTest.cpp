@@ -4,13 +4,16 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/ui/ScreenEvents.h"
@@ -123,7 +126,7 @@ TEST(LeaveChecks, theBoxLeftRunsItsCheckButAScreenClosedOrDestroyedRunsNone)
     }
 }
 
-TEST(LeaveChecks, inputThatCameWhileACommandRanGoesEvenWhenItIsDeliveredAfterIt)
+TEST(LeaveChecks, keysTypedWhileACommandRanGoOnceItHasEndedInTheirOrderToTheBoxThenFocused)
 {
     int runs = 0;
     CheckedScreen under(runs);  // a screen open under the one whose command runs
@@ -145,12 +148,136 @@ TEST(LeaveChecks, inputThatCameWhileACommandRanGoesEvenWhenItIsDeliveredAfterIt)
     }));
     QCoreApplication::processEvents();
     EXPECT_EQ(answer->text(), u"y");
+    // No box has the focus yet (the command's window was the active one): the keys wait for one.
     EXPECT_EQ(screen.price->text(), QString());
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen, testsupport::SafetyLimitMs));
+    EXPECT_EQ(screen.price->text(), u"ab");
     EXPECT_EQ(under.price->text(), QString());
 
-    // Once the command has ended, keys reach the screens again.
+    // Once the command has ended, keys reach the screens again, after those it held.
     QTest::keyClicks(screen.price, QStringLiteral("c"));
-    EXPECT_EQ(screen.price->text(), u"c");
+    EXPECT_EQ(screen.price->text(), u"abc");
+}
+
+namespace {
+
+/// Posts a key press and its release to `widget`, as the window system hands them over.
+void postKey(QWidget &widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {})
+{
+    QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+    QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
+}
+
+/// Posts `text` key by key: "\t" is Tab, "\b" Backspace, "<" the left arrow.
+void postTyping(QWidget &widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == u'\t')
+            postKey(widget, Qt::Key_Tab);
+        else if (c == u'\b')
+            postKey(widget, Qt::Key_Backspace);
+        else if (c == u'<')
+            postKey(widget, Qt::Key_Left);
+        else
+            postKey(widget, Qt::Key(QKeySequence(QString(c))[0].key()), Qt::NoModifier, QString(c));
+    }
+}
+
+} // namespace
+
+TEST(LeaveChecks, keysThatTypeWaitForTheCommandAndKeysThatActOnTheScreenGo)
+{
+    // While the command runs the user types a price with a slip, Tab and a quantity; between them
+    // come keys that act on the screen: Esc, Enter, Ctrl+A, Alt+Q and a click.
+    int runs = 0;
+    CheckedScreen screen(runs);
+    showWithFocusInPrice(screen);
+    QTest::keyClicks(screen.price, QStringLiteral("7"));
+    bool commandSawTyping = false;
+    ASSERT_TRUE(screen.checks->run([&] {
+        screen.price->clear();  // the command readies the screen for the next entry
+        postTyping(*screen.price, QStringLiteral("19<2\b"));
+        postKey(*screen.price, Qt::Key_Escape);
+        postKey(*screen.price, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+        postKey(*screen.price, Qt::Key_Q, Qt::AltModifier, QStringLiteral("q"));
+        postKey(*screen.price, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::postEvent(screen.quantity, new QMouseEvent(QEvent::MouseButtonPress, QPointF(2, 2),
+                                                                     screen.quantity->mapToGlobal(QPointF(2, 2)),
+                                                                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        postTyping(*screen.price, QStringLiteral("\t3"));
+        QCoreApplication::processEvents();  // the command lets the program's other work run
+        commandSawTyping = !screen.price->text().isEmpty() || !screen.quantity->text().isEmpty();
+    }));
+    EXPECT_FALSE(commandSawTyping);
+    EXPECT_TRUE(screen.isVisible()) << "Esc closed the screen";
+    EXPECT_EQ(screen.price->text(), u"19") << "1, 9, left, 2 and Backspace";
+    EXPECT_EQ(screen.quantity->text(), u"3");
+    EXPECT_TRUE(screen.quantity->hasFocus());
+    EXPECT_EQ(runs, 2) << "the command settled the price box, then Tab left it";
+}
+
+TEST(LeaveChecks, aQuestionTakesNoneOfTheKeysTypedBeforeItCameUp)
+{
+    struct Case {
+        const char *name;
+        bool commandAsks;  // or the price box's check refuses the price that a held Tab leaves
+    };
+    for (const Case c : {Case{"the command asks", true}, Case{"a held Tab meets a refusal", false}}) {
+        SCOPED_TRACE(c.name);
+        int runs = 0;
+        // The question: a modal dialog whose box notes the keys it gets; the user answers it
+        // (closes it) once it is up.
+        QString answered;
+        const auto ask = [&answered] {
+            QDialog question;
+            question.setModal(true);
+            auto *box = new QLineEdit(&question);
+            QTimer::singleShot(0, &question, [&] {
+                postTyping(*box, QStringLiteral("n"));  // typed once the question is up
+                QTimer::singleShot(0, &question, [&] {
+                    answered = box->text();
+                    question.done(QDialog::Accepted);
+                });
+            });
+            question.exec();
+        };
+        struct RefusingScreen : CheckedScreen {
+            using CheckedScreen::CheckedScreen;
+            bool checkPrice() override
+            {
+                CheckedScreen::checkPrice();
+                if (!refuse)
+                    return true;
+                onRefusal();
+                checks->refocus(*price);
+                return false;
+            }
+            bool refuse = false;
+            std::function<void()> onRefusal;
+        } screen(runs);
+        screen.onRefusal = ask;
+        showWithFocusInPrice(screen);
+        ASSERT_TRUE(screen.checks->run([&] {
+            postTyping(*screen.price, QStringLiteral("12\t3"));
+            QCoreApplication::processEvents();
+            if (c.commandAsks)
+                ask();
+            else
+                screen.refuse = true;
+        }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answered, u"n");
+        EXPECT_EQ(screen.price->text(), c.commandAsks ? QString() : QStringLiteral("12"));
+        EXPECT_EQ(screen.quantity->text(), QString());
+        // The keys typed once the question has gone reach the screen, in the box the refusal put
+        // the focus back into.
+        screen.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen, testsupport::SafetyLimitMs));
+        EXPECT_TRUE(screen.price->hasFocus());
+        QTest::keyClicks(screen.price, QStringLiteral("4"));
+        EXPECT_EQ(screen.price->text() + screen.quantity->text(), c.commandAsks ? u"4" : u"124");
+    }
 }
 
 TEST(LeaveChecks, aCommandThatClosesItsScreenLeavesTheNextKeysToTheScreenUnderItAtOnce)

@@ -17,6 +17,7 @@
 #include "platform/ui/ScreenEvents.h"
 #include "platform/ui/ScreenSlot.h"
 #include "tests/support/ModalAnswer.h"
+#include "tests/support/SafetyLimit.h"
 
 using ui::ScreenHost;
 
@@ -345,10 +346,14 @@ TEST_F(HostFixture, aScreenWhoseCommandRunsTakesNoInputAndIsAskedNothing)
     EXPECT_TRUE(order.isVisible());
     EXPECT_EQ(take(), Log{});  // no QueryUnload: no save question
 
-    // Once the command has ended, input reaches the screen again; a command may close its own
-    // screen, asked as usual.
+    // Once the command has ended and the screen has the focus again, the letter typed meanwhile
+    // goes into its box, and the next keys after it; a command may close its own screen, asked
+    // as usual.
+    order.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&order, testsupport::SafetyLimitMs));
+    EXPECT_EQ(box->text(), u"a");
     QTest::keyClicks(box, QStringLiteral("b"));
-    EXPECT_EQ(box->text(), u"b");
+    EXPECT_EQ(box->text(), u"ab");
     QObject::disconnect(command, &QPushButton::clicked, nullptr, nullptr);
     checks->addCommand(*command, [checks] { EXPECT_TRUE(checks->closeScreen()); });
     command->click();
