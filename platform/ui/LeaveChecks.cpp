@@ -96,6 +96,45 @@ bool typesInABox(const QKeyEvent &key)
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
 }
 
+/// Shift, Control, Alt, AltGr, Meta or a lock key pressed alone: no key of its own.
+bool isModifierKey(const QKeyEvent &key)
+{
+    switch (key.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Mode_switch:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// A press of a mouse button, a tap or a pen: the user points at something.
+bool isPress(const QEvent &event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+        return true;
+    default:
+        return false;
+    }
+}
+
 /// A window that takes all input while it is up: a question, a message, a modal screen.
 bool isModalWindow(const QObject *object)
 {
@@ -182,7 +221,8 @@ private:
 /// questions, the screens it shows), which were not up when it began. Keys that type in a box are
 /// held and delivered once the command has ended (TypedKeys), where the focus then is; those held
 /// before the command brings up a question, message or modal screen go nowhere (the window system
-/// drops those that come while it is up). Input the program has read by the time the command ends
+/// drops those that come while it is up), and so do those typed after a dropped key that acts on
+/// the screen, click or close: they were meant for where that would have led. Input the program has read by the time the command ends
 /// (the window system delivers it late, or the command let only its other events run) is held or
 /// dropped then, not delivered afterwards. What comes after that goes where the user sends it, to
 /// the window then on top.
@@ -224,11 +264,18 @@ protected:
             return false;
         const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
         if (key) {
-            if (typesInABox(static_cast<const QKeyEvent &>(*event)))
-                m_keys.emplace_back(static_cast<QKeyEvent *>(event->clone()));
+            const auto &keyEvent = static_cast<const QKeyEvent &>(*event);
+            if (event->type() == QEvent::KeyPress) {
+                if (!typesInABox(keyEvent))
+                    m_actedOn = m_actedOn || !isModifierKey(keyEvent);
+                else if (!m_actedOn)
+                    m_keys.emplace_back(static_cast<QKeyEvent *>(event->clone()));
+            }
             event->accept();  // taken here: not offered to the box's parents again
             return true;
         }
+        if (isPress(*event) || closeBox)
+            m_actedOn = true;
         event->ignore();
         return true;
     }
@@ -252,6 +299,10 @@ private:
     QPointer<LeaveChecks> m_checks;
     QList<QPointer<QWidget>> m_held;  // the windows that were up when the command began
     HeldKeys m_keys;                  // typed in them, in order
+    // A key that acts on the screen, or a click, was dropped: what the user typed after it was
+    // meant for wherever that would have taken the focus (another box, the screen below, an
+    // answer), so it goes nowhere rather than into the box the command left the focus in.
+    bool m_actedOn = false;
 };
 
 LeaveChecks::LeaveChecks(QWidget &screen) : QObject(&screen), m_screen(screen)

@@ -101,6 +101,8 @@ protected:
                 input.key(Qt::Key_Tab);
             else if (c == u'\b')
                 input.key(Qt::Key_Backspace);
+            else if (c == u'\n')
+                input.key(Qt::Key_Return);
             else
                 input.type(QString(c));
         }
@@ -440,7 +442,7 @@ TEST_F(KeysDuringACommandXTest, keysTypedWhileOkRunsGoToTheBoxItLeftTheFocusInIn
     struct Case {
         const char *language;
         Ok ok;
-        const char *typed;  // right after OK: "\t" is Tab, "\b" Backspace
+        const char *typed;  // right after OK: "\t" is Tab, "\b" Backspace, "\n" Enter
         const char *shown;  // then the product number, description and quantity boxes
     };
     const Case cases[] = {
@@ -449,6 +451,11 @@ TEST_F(KeysDuringACommandXTest, keysTypedWhileOkRunsGoToTheBoxItLeftTheFocusInIn
         {"english", Ok::Shortcut, "1039\b\b2", "102||1"},
         {"english", Ok::Enter, "102", "102||1"},
         {"french", Ok::Enter, "102", "102||1"},
+        // Enter (the product's search) acts on the screen and goes nowhere while OK runs; the "3"
+        // typed after it was meant for the line that search would have begun, not for the product
+        // number ("1013"), and goes nowhere too.
+        {"english", Ok::Shortcut, "101\n3", "101||1"},
+        {"french", Ok::Shortcut, "101\n3", "101||1"},
         // Tab leaves the number for the description box, as it does for keys typed later; the
         // line's steps wait for a product.
         {"english", Ok::Click, "101\t3", "101|3|1"},

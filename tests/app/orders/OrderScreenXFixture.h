@@ -2,13 +2,12 @@
 
 #include "OrderScreenTest.h"
 #include "platform/ui/QtUiService.h"
-#include "platform/ui/ShortcutPresses.h"
 #include "tests/support/SafetyLimit.h"
 #include "tests/support/XInput.h"
 
 /// The order tests that run in a real X session with a window manager (scripts/x-session.sh): the
-/// program's own boxes and questions, a button's shortcut pressing it as in the program, and the
-/// user's clicks and keys through the X server's test extension.
+/// program's own boxes and questions, and the user's clicks and keys through the X server's test
+/// extension (the test main sets the keyboard up as the program does).
 class OrderScreenXFixture : public OrderScreenTest {
 protected:
     static constexpr int WaitMs = testsupport::SafetyLimitMs;  // the most any step waits for the window system
@@ -23,5 +22,4 @@ protected:
     XInput input;
     ui::QtUiService real;
     basic::ScopedUiService realScope{real};
-    const ui::ShortcutPresses shortcutPresses;  // as the program has them
 };

@@ -188,33 +188,60 @@ void postTyping(QWidget &widget, const QString &text)
 
 TEST(LeaveChecks, keysThatTypeWaitForTheCommandAndKeysThatActOnTheScreenGo)
 {
-    // While the command runs the user types a price with a slip, Tab and a quantity; between them
-    // come keys that act on the screen: Esc, Enter, Ctrl+A, Alt+Q and a click.
-    int runs = 0;
-    CheckedScreen screen(runs);
-    showWithFocusInPrice(screen);
-    QTest::keyClicks(screen.price, QStringLiteral("7"));
-    bool commandSawTyping = false;
-    ASSERT_TRUE(screen.checks->run([&] {
-        screen.price->clear();  // the command readies the screen for the next entry
-        postTyping(*screen.price, QStringLiteral("19<2\b"));
-        postKey(*screen.price, Qt::Key_Escape);
-        postKey(*screen.price, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
-        postKey(*screen.price, Qt::Key_Q, Qt::AltModifier, QStringLiteral("q"));
-        postKey(*screen.price, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    // While the command runs the user types a price with a slip, then Tab and a quantity; between
+    // the two may come a key that acts on the screen or a click. Such a key or click goes nowhere,
+    // and so does what was typed after it: it was meant for wherever that would have led (Enter's
+    // search, the screen below Esc, the box clicked), not for the box the command left the focus in.
+    const auto click = [](CheckedScreen &screen) {
         QCoreApplication::postEvent(screen.quantity, new QMouseEvent(QEvent::MouseButtonPress, QPointF(2, 2),
                                                                      screen.quantity->mapToGlobal(QPointF(2, 2)),
                                                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-        postTyping(*screen.price, QStringLiteral("\t3"));
-        QCoreApplication::processEvents();  // the command lets the program's other work run
-        commandSawTyping = !screen.price->text().isEmpty() || !screen.quantity->text().isEmpty();
-    }));
-    EXPECT_FALSE(commandSawTyping);
-    EXPECT_TRUE(screen.isVisible()) << "Esc closed the screen";
-    EXPECT_EQ(screen.price->text(), u"19") << "1, 9, left, 2 and Backspace";
-    EXPECT_EQ(screen.quantity->text(), u"3");
-    EXPECT_TRUE(screen.quantity->hasFocus());
-    EXPECT_EQ(runs, 2) << "the command settled the price box, then Tab left it";
+    };
+    const struct {
+        const char *between;
+        std::function<void(CheckedScreen &)> post;
+        bool typingGoesOn;
+    } cases[] = {
+        {"nothing", [](CheckedScreen &) {}, true},
+        {"Shift and AltGr alone", [](CheckedScreen &screen) {
+             postKey(*screen.price, Qt::Key_Shift, Qt::ShiftModifier);
+             postKey(*screen.price, Qt::Key_AltGr);
+         }, true},
+        {"Esc", [](CheckedScreen &screen) { postKey(*screen.price, Qt::Key_Escape); }, false},
+        {"Enter", [](CheckedScreen &screen) { postKey(*screen.price, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }, false},
+        {"Ctrl+A", [](CheckedScreen &screen) { postKey(*screen.price, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")); }, false},
+        {"Alt+Q", [](CheckedScreen &screen) { postKey(*screen.price, Qt::Key_Q, Qt::AltModifier, QStringLiteral("q")); }, false},
+        {"F1", [](CheckedScreen &screen) { postKey(*screen.price, Qt::Key_F1); }, false},
+        {"a click", click, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.between);
+        int runs = 0;
+        CheckedScreen screen(runs);
+        showWithFocusInPrice(screen);
+        QTest::keyClicks(screen.price, QStringLiteral("7"));
+        bool commandSawTyping = false;
+        ASSERT_TRUE(screen.checks->run([&] {
+            screen.price->clear();  // the command readies the screen for the next entry
+            postTyping(*screen.price, QStringLiteral("19<2\b"));
+            c.post(screen);
+            postTyping(*screen.price, QStringLiteral("\t3"));
+            QCoreApplication::processEvents();  // the command lets the program's other work run
+            commandSawTyping = !screen.price->text().isEmpty() || !screen.quantity->text().isEmpty();
+        }));
+        EXPECT_FALSE(commandSawTyping);
+        EXPECT_TRUE(screen.isVisible()) << "Esc closed the screen";
+        EXPECT_EQ(screen.price->text(), u"19") << "1, 9, left, 2 and Backspace";
+        if (c.typingGoesOn) {
+            EXPECT_EQ(screen.quantity->text(), u"3");
+            EXPECT_TRUE(screen.quantity->hasFocus());
+            EXPECT_EQ(runs, 2) << "the command settled the price box, then Tab left it";
+        } else {
+            EXPECT_EQ(screen.quantity->text(), QString());
+            EXPECT_TRUE(screen.price->hasFocus());
+            EXPECT_EQ(runs, 1) << "the command settled the price box; nothing left it since";
+        }
+    }
 }
 
 TEST(LeaveChecks, aQuestionTakesNoneOfTheKeysTypedBeforeItCameUp)
