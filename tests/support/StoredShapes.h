@@ -44,10 +44,11 @@ inline constexpr StoredShape StoredShapes[] = {
 // holds: every screen and paper bills them alike, to the cent, and none stops on them. An order one
 // of whose amounts money cannot hold reads as no amount everywhere (total nullptr).
 struct NearLimitLine {
-    const char *price;
+    const char *price;  // as stored: positive, a credit line says so by its flag
     const char *quantity;
     int discountKind;  // 0 an amount, 3 none
     const char *discount;
+    bool credit = false;
 };
 
 struct NearLimitOrder {
@@ -59,6 +60,7 @@ struct NearLimitOrder {
     const char *total;      // what the customer pays; nullptr: no amount
     const char *nets;       // the lines' nets as the dashboard counts them (it leaves charges and taxes out)
     const char *units;      // the order's units
+    const char *tax2 = "";  // as tax1
 };
 
 inline constexpr NearLimitOrder NearLimitOrders[] = {
@@ -81,4 +83,20 @@ inline constexpr NearLimitOrder NearLimitOrders[] = {
     {"a price of 17 digits on 2 units", "0", "", {{"922337203685477.58", "2", 3, ""}}, 1, nullptr, nullptr, "2"},
     {"the largest quantity at 1.00", "0", "", {{"1.00", "922337203685477", 3, ""}}, 1, "922337203685477",
      "922337203685477", "922337203685477"},
+    // A line whose amount money holds and whose amount with its own taxes it does not.
+    {"1 x 803 trillion at 5 % and 9.975 %", "0", "5", {{"803000000000000.00", "1", 3, ""}}, 1, nullptr,
+     "803000000000000", "1", "9.975"},
+    {"a credit of 803 trillion at 5 % and 9.975 %", "0", "5", {{"803000000000000.00", "1", 3, "", true}}, 1, nullptr,
+     "-803000000000000", "1", "9.975"},
+    {"9 x 100 trillion and a cent at 5 %", "0", "5", {{"100000000000000.01", "9", 3, ""}}, 1, nullptr,
+     "900000000000000.09", "9"},
+    {"a credit of 922,337,203,685,477.58", "0", "", {{"922337203685477.58", "1", 3, "", true}}, 1,
+     "-922337203685477.58", "-922337203685477.58", "1"},
+    {"a credit of 922,337,203,685,477.58 at 5 %", "0", "5", {{"922337203685477.58", "1", 3, "", true}}, 1, nullptr,
+     "-922337203685477.58", "1"},
+    {"2 x 461,168,601,842,738.79 at 5 %", "0", "5", {{"461168601842738.79", "2", 3, ""}}, 1, nullptr,
+     "922337203685477.58", "2"},
+    {"922,337,203,685,477.58 at 0.01 %", "0", "0.01", {{"922337203685477.58", "1", 3, ""}}, 1, nullptr,
+     "922337203685477.58", "1"},
 };
+

@@ -30,6 +30,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "tests/app/reports/PdfText.h"
 #include "tests/app/services/ServiceFixture.h"
+#include "tests/support/LogNotes.h"
 #include "tests/support/StoredShapes.h"
 
 namespace basic {
@@ -308,25 +309,6 @@ TEST_F(OneAmountPerOrder, aRateOrPriceThatIsNoNumberReadsAsZeroOnEveryPaper)
 } // namespace
 
 namespace {
-
-/// The log's lines while it lives.
-class LogNotes {
-public:
-    LogNotes() : m_previous(qInstallMessageHandler(&LogNotes::keep)) { notes().clear(); }
-    ~LogNotes() { qInstallMessageHandler(m_previous); }
-    LogNotes(const LogNotes &) = delete;
-    LogNotes &operator=(const LogNotes &) = delete;
-
-    static QStringList &notes()
-    {
-        static QStringList kept;
-        return kept;
-    }
-
-private:
-    static void keep(QtMsgType, const QMessageLogContext &, const QString &message) { notes() << message; }
-    QtMessageHandler m_previous;
-};
 
 // A line's quantity, discount kind or discount amount stored as text that is no number (an older
 // database's, a restore's) is read as the order screen reads it, on every paper and on the
@@ -716,22 +698,30 @@ TEST_F(OneAmountPerOrder, anOrderAtTheEdgeOfWhatMoneyHoldsBillsAlikeEverywhereAn
             SCOPED_TRACE(std::string(shape.name) + (french ? " (French)" : ""));
             exec("delete from order_item where order_no = 58");
             const bool taxed = *shape.tax1 != 0;
+            const bool taxed2 = *shape.tax2 != 0;
             exec("update orders set order_processing_charge = ?, order_tax1 = ?, order_tax1_enabled = ?, "
-                 "order_tax2_enabled = 'n' where order_no = 58",
-                 {QLatin1String(shape.charge), QLatin1String(taxed ? shape.tax1 : "0"),
-                  QLatin1String(taxed ? "y" : "n")});
+                 "order_tax2 = ?, order_tax2_enabled = ?, order_tax_compound = 'n' where order_no = 58",
+                 {QLatin1String(shape.charge), QLatin1String(taxed ? shape.tax1 : "0"), QLatin1String(taxed ? "y" : "n"),
+                  QLatin1String(taxed2 ? shape.tax2 : "0"), QLatin1String(taxed2 ? "y" : "n")});
             for (int i = 0; i < shape.lineCount; ++i) {
                 const NearLimitLine &l = shape.lines[i];
                 addLine({.order = 58, .product = 1001 + i, .price = QLatin1String(l.price),
                          .discountType = QString::number(l.discountKind), .discountAmount = QLatin1String(l.discount),
-                         .tax1 = QLatin1String(taxed ? shape.tax1 : "0")});
+                         .tax1 = QLatin1String(taxed ? shape.tax1 : "0"), .tax2 = QLatin1String(taxed2 ? shape.tax2 : "0"),
+                         .credit = QLatin1String(l.credit ? "y" : "n")});
                 exec("update order_item set item_quantity = ? where order_no = 58 and product_key = ?",
                      {QLatin1String(l.quantity), 1001 + i});
             }
             const Money expected = shape.total ? *Money::parse(QString::fromLatin1(shape.total)) : Money();
-            // The order screen.
+            // The order screen; an order that reads as no amount is noted in the log.
+            const LogNotes log;
             EXPECT_EQ(screenTotal(58, "txtGrandAdj", french), expected);
             EXPECT_EQ(shell::gOrder().Qty, QLatin1String(shape.units));
+            EXPECT_EQ(LogNotes::notes()
+                          .filter(QStringLiteral("Order 58: its amounts are beyond what money holds; read as no amount."))
+                          .isEmpty(),
+                      shape.total != nullptr)
+                << LogNotes::notes().join(u'\n').toStdString();
             // The dashboard: the lines' nets, none beyond what money holds.
             const shell::CampaignActuals actuals = shell::CalculateCampaignActuals(campaign, language);
             const std::optional<Money> nets =
@@ -747,9 +737,13 @@ TEST_F(OneAmountPerOrder, anOrderAtTheEdgeOfWhatMoneyHoldsBillsAlikeEverywhereAn
             const QString page = invoice(58);
             const std::vector<std::vector<Money>> footer = invoiceFooters(page, french);
             ASSERT_EQ(footer.size(), 1U) << page.toStdString();
-            ASSERT_EQ(footer[0].size(), taxed ? 4U : 3U) << page.toStdString();  // charge, sub total, tax, total
+            // The charge, the sub total, each tax charged and the total.
+            ASSERT_EQ(footer[0].size(), 3U + (taxed ? 1U : 0U) + (taxed2 ? 1U : 0U)) << page.toStdString();
             EXPECT_EQ(footer[0].back(), expected) << page.toStdString();
-            EXPECT_EQ(footer[0][1] + (taxed ? footer[0][2] : Money()), expected) << page.toStdString();
+            Money added = footer[0][1];
+            for (std::size_t tax = 2; tax + 1 < footer[0].size(); ++tax)
+                added += footer[0][tax];
+            EXPECT_EQ(added, expected) << page.toStdString();
             // What each line prints as its price, times its units, is what it bills; no amount prints
             // as nothing billed. A line's each, total and adjusted amounts, taken together (an amount
             // wider than its column may print before its neighbour).
@@ -761,7 +755,8 @@ TEST_F(OneAmountPerOrder, anOrderAtTheEdgeOfWhatMoneyHoldsBillsAlikeEverywhereAn
             std::vector<Money> billed;
             for (int i = 0; i < shape.lineCount; ++i) {
                 const NearLimitLine &l = shape.lines[i];
-                const Money each = shape.total ? *Money::parse(QString::fromLatin1(l.price)) : Money();
+                const Money price = *Money::parse(QString::fromLatin1(l.price));
+                const Money each = shape.total ? (l.credit ? -price : price) : Money();
                 const Money gross =
                     each.tryCentsOfProduct(*basic::Rate::tryRead(QString::fromLatin1(l.quantity), basic::Language::English),
                                            basic::Rounding::HalfAwayFromZero)
