@@ -100,3 +100,33 @@ inline constexpr NearLimitOrder NearLimitOrders[] = {
      "922337203685477.58", "1"},
 };
 
+// Lines the order screen, every paper and the dashboard bill alike, each amount exact and rounded
+// once: amounts a double's 15 digits rounded twice below 10^12 (a percentage, a four-decimal price,
+// a per-item discount), and credits, which bill the negative of their price's magnitude whatever
+// sign or decimals the stored cell holds, as a sale bills its price as stored.
+struct BilledLine {
+    const char *name;
+    const char *price;  // as stored
+    qint64 quantity;
+    int discountKind;  // 0 an amount, 1 a percentage, 2 an amount per item, 3 none
+    const char *discount;
+    bool credit;
+    const char *gross;
+    const char *net;
+    const char *total;  // with its tax 1 at 5 %
+};
+
+inline constexpr BilledLine BilledLines[] = {
+    {"162 x 30,924,217.98 at 44.71 % off", "30924217.98", 162, 1, "44.71", false, "5009723312.76", "2769876019.63",
+     "3020362185.27"},
+    {"15,771 x 7,306,422.1919", "7306422.1919", 15771, 3, "", false, "115229584388.45", "115229584388.45",
+     "120991063607.87"},
+    {"31,459 x 3,694,768.1772 less 92.9913 each", "3694768.1772", 31459, 2, "92.9913", false, "116233712086.53",
+     "116230786673.22", "122042472277.55"},
+    {"a credit stored with a negative price", "-33.71", 1, 3, "", true, "-33.71", "-33.71", "-35.40"},
+    {"a credit stored with a negative price, 10 % off", "-33.71", 3, 1, "10", true, "-101.13", "-91.02", "-96.08"},
+    {"a sale stored with a negative price", "-33.71", 1, 3, "", false, "-33.71", "-33.71", "-35.40"},
+    {"125 x 1.00004 sold", "1.00004", 125, 3, "", false, "125.01", "125.01", "131.26"},
+    {"125 x 1.00004 credited", "1.00004", 125, 3, "", true, "-125.01", "-125.01", "-131.26"},
+    {"125 x -1.00004 credited", "-1.00004", 125, 3, "", true, "-125.01", "-125.01", "-131.26"},
+};

@@ -819,3 +819,73 @@ TEST_F(OneAmountPerOrder, aProductWithOnlyItsFrenchDescriptionPrintsThatOne)
 }
 
 } // namespace
+
+namespace {
+
+// Each line bills its exact amount, rounded once, and a credit bills the negative of its price's
+// magnitude whatever its stored cell holds: the order screen, the invoice, the delivery report and
+// the dashboard show the same figures to the cent, in English and in French, and the purchase order
+// asks the supplier for no credited unit.
+TEST_F(OneAmountPerOrder, everyLineBillsItsExactAmountRoundedOnceAndACreditIsACredit)
+{
+    const QString campaign = QStringLiteral("2005-01");
+    const QString po = dir.filePath(QStringLiteral("po.pdf"));
+    for (const bool french : {false, true}) {
+        if (orders::isOrderDetailLoaded())
+            orders::orderDetail().unloadAfterDelete();
+        setLanguage(french ? QStringLiteral("french") : QStringLiteral("english"));
+        const basic::Language language = french ? basic::Language::French : basic::Language::English;
+        const auto label = [french](const char *english, const char *frenchLabel) {
+            return QString::fromUtf8(french ? frenchLabel : english);
+        };
+        // Order 58 without its lines and charge, tax 1 at 5 % charged: the others' figures.
+        exec("delete from order_item where order_no = 58");
+        exec("update orders set order_processing_charge = '0', order_tax1 = '5', order_tax1_enabled = 'y', "
+             "order_tax2_enabled = 'n' where order_no = 58");
+        const Money othersNets = shell::CalculateCampaignActuals(campaign, language).total;
+        ASSERT_EQ(reports::PurchaseOrderPrintRun({InvoiceOutput::Pdf, po, {}, {}}).print(campaign),
+                  InvoiceRunResult::Printed);
+        const qint64 othersOrdered = purchaseOrderQuantity().toLongLong();
+        for (const BilledLine &l : BilledLines) {
+            SCOPED_TRACE(std::string(l.name) + (french ? " (French)" : ""));
+            exec("delete from order_item where order_no = 58");
+            addLine({.order = 58, .product = 1001, .quantity = l.quantity, .price = QLatin1String(l.price),
+                     .discountType = QString::number(l.discountKind), .discountAmount = QLatin1String(l.discount),
+                     .tax1 = QStringLiteral("5"), .credit = QLatin1String(l.credit ? "y" : "n")});
+            const Money gross = *Money::parse(QString::fromLatin1(l.gross));
+            const Money net = *Money::parse(QString::fromLatin1(l.net));
+            const Money total = *Money::parse(QString::fromLatin1(l.total));
+            EXPECT_EQ(screenTotal(58, "txtTotalPrice", french), gross);
+            EXPECT_EQ(screenTotal(58, "txtAdjPrice", french), net);
+            EXPECT_EQ(screenTotal(58, "txtGrandAdj", french), total);
+            const QString page = invoice(58);
+            // The invoice, read in the order printed (an amount wider than its field may print beside
+            // its label, or, in French, with the label's colon inside it): the line's each, total
+            // and adjusted amounts, taken together, and the footer's charge, sub total, tax and total.
+            QString printed = page;
+            printed.remove(u':');
+            const Money price = *Money::parse(QString::fromLatin1(l.price));
+            std::vector<Money> body;
+            const qsizetype start = printed.indexOf(label("Adjusted", "Ajusté"));
+            for (const QRegularExpressionMatch &m :
+                 moneyPattern().globalMatch(printed.mid(start, printed.indexOf(u"Notes") - start)))
+                body.push_back(printedAmount(m.captured(0), french).value());
+            std::vector<Money> billed{l.credit && price > Money() ? -price : price, gross, net};
+            std::sort(body.begin(), body.end());
+            std::sort(billed.begin(), billed.end());
+            EXPECT_EQ(body, billed) << page.toStdString();
+            const std::vector<std::vector<Money>> footers = invoiceFooters(printed, french);
+            ASSERT_EQ(footers.size(), 1U) << page.toStdString();
+            EXPECT_EQ(footers[0], std::vector<Money>({Money(), net, total - net, total})) << page.toStdString();
+            const QString report = deliveryReport();
+            EXPECT_EQ(reportAmount(report, QStringLiteral("Shape58, Ann"), french), total) << report.toStdString();
+            EXPECT_EQ(shell::CalculateCampaignActuals(campaign, language).total, othersNets + net);
+            ASSERT_EQ(reports::PurchaseOrderPrintRun({InvoiceOutput::Pdf, po, {}, {}}).print(campaign),
+                      InvoiceRunResult::Printed);
+            EXPECT_EQ(purchaseOrderQuantity(), QString::number(othersOrdered + (l.credit ? 0 : l.quantity)));
+            EXPECT_EQ(errorBoxes(), 0);
+        }
+    }
+}
+
+} // namespace
