@@ -292,6 +292,12 @@ bool sameNumber(const std::optional<T> &a, const std::optional<T> &b)
     return a && b && *a == *b;
 }
 
+/// True when both amount discounts are amounts money holds, and so is their sum: the one line's
+/// discount once they merge.
+bool addUp(const std::optional<Money> &a, const std::optional<Money> &b)
+{
+    return a && b && a->tryPlus(*b);
+}
 
 } // namespace
 
@@ -300,15 +306,15 @@ TermDifferences mergeDifferences(const LineTerms &held, const LineTerms &moved)
     using StoredCell::money;
     using StoredCell::rate;
     TermDifferences differs;
-    differs.price = !sameNumber(money(held.price), money(moved.price));
+    differs.price = !sameNumber(rate(held.price), rate(moved.price));
     differs.taxRate = !sameNumber(rate(held.tax1Rate), rate(moved.tax1Rate)) ||
                       !sameNumber(rate(held.tax2Rate), rate(moved.tax2Rate));
     differs.compoundTax = charges(held.compound) != charges(moved.compound);
     const char16_t kind = discountCode(held.discountType);
     if (kind != discountCode(moved.discountType))
         differs.discount = true;
-    else if (kind == u'0')  // the amounts add: each must be one
-        differs.discount = !money(held.discountAmount) || !money(moved.discountAmount);
+    else if (kind == u'0')  // the amounts add: each must be one, and so must their sum
+        differs.discount = !addUp(money(held.discountAmount), money(moved.discountAmount));
     else if (kind != u' ')
         differs.discount = !sameNumber(rate(held.discountAmount), rate(moved.discountAmount));
     using StoredCell::LineCell;

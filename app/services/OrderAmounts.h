@@ -111,10 +111,11 @@ Amounts computeOrderAmounts(const Header &header, const OrderItemList &stored, b
 
 /// Whether the line `held` can take the line `moved` of the same product and kind so that the one
 /// line bills what the two would, decided by their terms alone, as this calculation reads them
-/// (stored cells, each read by StoredCell, so "1,5" and "1.5" are one amount): the same price, the
-/// same two rates and compound mark, the same discount kind with the same percentage or amount per
-/// item (amount discounts add), and quantities that together fit one line. A price, rate, quantity
-/// or discount that is no number differs from everything. No difference named: it can.
+/// (stored cells, each read by StoredCell, so "1,5" and "1.5" are one amount): the same price to
+/// its last decimal, the same two rates and compound mark, the same discount kind with the same
+/// percentage or amount per item (amount discounts add, to a sum money holds), and quantities that
+/// together fit one line. A price, rate, quantity or discount that is no number (or beyond what
+/// money holds) differs from everything. No difference named: it can.
 TermDifferences mergeDifferences(const LineTerms &held, const LineTerms &moved);
 
 /// The terms named by `differs`, in `language`, for a message: "price, tax rate".
