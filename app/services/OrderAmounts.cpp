@@ -29,9 +29,10 @@ using basic::Rounding;
 /// Every figure shown "#,##0.00" goes to cents with its halves away from zero.
 constexpr Rounding ToCents = Rounding::HalfAwayFromZero;
 
-Money amount(const QString &text, Language language)
+/// An amount the order load wrote into a line's cell (empty: 0); nothing for a text that is none.
+std::optional<Money> amount(const QString &text, Language language)
 {
-    return text.trimmed().isEmpty() ? Money() : basic::CCur(text, language);
+    return text.trimmed().isEmpty() ? Money() : basic::tryCCur(text, language);
 }
 
 /// A price, rate or discount cell as every reader reads it (StoredCell), with every decimal it
@@ -224,12 +225,20 @@ LineAmounts pricedLineAmounts(const OrderItemRow &priced, Language language)
         line.held = false;
         return line;
     }
-    line.gross = amount(priced.grossAmount, language);
-    line.net = amount(priced.netAmount, language);
-    line.discount = line.gross - line.net;
-    line.tax1 = amount(priced.tax1Amount, language);
-    line.tax2 = amount(priced.tax2Amount, language);
-    line.total = line.net + line.tax1 + line.tax2;
+    const std::optional<Money> gross = amount(priced.grossAmount, language);
+    const std::optional<Money> net = amount(priced.netAmount, language);
+    const std::optional<Money> tax1 = amount(priced.tax1Amount, language);
+    const std::optional<Money> tax2 = amount(priced.tax2Amount, language);
+    const std::optional<Money> discount = gross && net ? gross->tryMinus(*net) : std::nullopt;
+    const std::optional<Money> total = net && tax1 && tax2 ? sum({*net, *tax1, *tax2}) : std::nullopt;
+    if (!discount || !total)
+        return noAmountLine(line.quantity);
+    line.gross = *gross;
+    line.net = *net;
+    line.discount = *discount;
+    line.tax1 = *tax1;
+    line.tax2 = *tax2;
+    line.total = *total;
     return line;
 }
 

@@ -96,7 +96,8 @@ LineAmounts lineAmounts(const OrderItemRow &stored, basic::Language language);
 std::optional<basic::Money> lineNet(const OrderItemRow &stored, basic::Language language);
 
 /// The amounts of a line that the order load has priced already (its gross, net and tax cells
-/// filled by OrderLineAmounts; one whose order reads as no amount is marked so).
+/// filled by OrderLineAmounts; one whose order reads as no amount is marked so). A cell that holds
+/// no amount makes the line no amount.
 LineAmounts pricedLineAmounts(const OrderItemRow &priced, basic::Language language);
 
 /// The totals of an order from the amounts of its lines; no amount (held false, noted in the log
