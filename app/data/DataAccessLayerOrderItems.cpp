@@ -7,6 +7,7 @@
 #include "app/common/StoredCell.h"
 #include "app/common/TextFunctions.h"
 #include "app/data/DatabaseFunctions.h"
+#include "app/data/InvoiceWorkTable.h"
 #include "app/data/OrderItemObject.h"
 #include "app/data/OrderObject.h"
 #include "app/data/OrderWrites.h"
@@ -14,7 +15,6 @@
 #include "app/data/RecordColumns.h"
 #include "app/data/StoredAmount.h"
 #include "platform/basic/Format.h"
-#include "platform/basic/Numbers.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -47,15 +47,6 @@ QString text(const db::ResultSet &rs, const char *column)
 QString localized(const db::ResultSet &rs, const char *column)
 {
     return StoredCell::numberText(text(rs, column), basic::languageFromText(gLanguage()));
-}
-
-/// A credit line is stored with a positive price and shown with a negative one. A price that is
-/// no number stays as it is: every paper reads it as 0.
-QString negatedPrice(const QString &price)
-{
-    const basic::Language language = basic::languageFromText(gLanguage());
-    const std::optional<basic::Money> amount = basic::tryCCur(price, language);
-    return amount ? (-*amount).toText(language) : price;
 }
 
 OrderItemRow readLine(const db::ResultSet &rs, int lineNumber)
@@ -91,8 +82,9 @@ OrderItemRow readLine(const db::ResultSet &rs, int lineNumber)
     r.taxCompound = text(rs, "item_tax_compound");
     r.units = text(rs, "product_qty");
     r.enteredDiscount = r.discountAmount;
+    // A credit line bills the negative of its price, whatever sign its cell holds, as every paper.
     if (r.creditFlag.trimmed() == u"y")
-        r.price = negatedPrice(r.price);
+        r.price = InvoiceWorkTable::creditPrice(text(rs, "item_price"), gLanguage());
     return r;
 }
 

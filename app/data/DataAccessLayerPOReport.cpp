@@ -78,15 +78,16 @@ QString discountAmount(const QVariant &value)
     }
 }
 
-/// True for a credit line whose price is above zero: the supplier is not asked for it. The price
-/// is read as every reader reads it ("0,50" is half a dollar); one that is no number is none.
+/// True for a credit line whose price is not zero, whatever its sign: the supplier is not asked for
+/// it. The price is read as every reader reads it ("0,50" is half a dollar); one that is no number
+/// is none.
 bool isCredited(const QVariant &price, const QVariant &creditFlag)
 {
     using InvoiceWorkTable::asStored;
     if (!price.isValid() || asStored(creditFlag).trimmed() != u"y")
         return false;
     const std::optional<basic::Rate> amount = StoredCell::number(asStored(price));
-    return amount && amount->units() > 0;
+    return amount && amount->units() != 0;
 }
 
 /// True for an ASCII blank, as trimming takes it.
@@ -120,7 +121,7 @@ void discountCell(FunctionCall &call)
 }
 
 /// purchase_order_lists(price, creditFlag): 1 for a line the purchase order lists, 0 for a credit
-/// line whose price is above zero.
+/// line whose price is not zero.
 void listedCell(FunctionCall &call)
 {
     const bool plainLine = call.cellType(0) == CellType::Null

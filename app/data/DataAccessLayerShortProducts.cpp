@@ -114,13 +114,15 @@ void appendNotice(AccessFrame &f, const ShortOrderRow &row, const ShortProduct &
     OrderWrites::setMessage(f, order, (row.message + backOrderNotice(p, isEnglish(row.language))).trimmed());
 }
 
-/// The stored line's values in OrderWrites::lineValues's order.
+/// The stored line's values in OrderWrites::lineValues's order; its quantity in the whole units it
+/// is read as, which a back order writes ("2.7" moves as 2 units).
 db::Params lineValues(const db::ResultSet &line)
 {
     db::Params values;
     for (const char *column : {"discount_type_id", "item_discount_amt", "tax1_rate", "tax2_rate", "item_quantity",
                                "item_price", "item_credit_flag", "item_inventory_flag", "item_page", "item_tax_compound"})
         values.append(line.value(QString::fromLatin1(column)));
+    values[OrderWrites::LineQuantity] = StoredCell::quantity(line.text(QStringLiteral("item_quantity")));
     return values;
 }
 
@@ -231,10 +233,12 @@ LineMove moveLine(AccessFrame &f, ShortOrderRow row, const ShortProduct &p, cons
         return result;
     const auto &[oldOrder, old, line, oldCampaign, campaign] = *source;
     if (const ShortLineKeptReason units = unitsRefusal(line); units != ShortLineKeptReason::None) {
+        const QString why = units == ShortLineKeptReason::NoUnits
+                                ? QStringLiteral("is no unit a back order moves")
+                                : QStringLiteral("is beyond the largest quantity a line holds (%1)").arg(LargestLineQuantity);
         qCWarning(lcShortProducts).noquote()
-            << QStringLiteral("Order %1, line of product %2: its quantity \"%3\" is no unit a back order moves; "
-                              "the line stays in its order.")
-                   .arg(row.orderNo.trimmed(), p.number, line.text(QStringLiteral("item_quantity")));
+            << QStringLiteral("Order %1, line of product %2: its quantity \"%3\" %4; the line stays in its order.")
+                   .arg(row.orderNo.trimmed(), p.number, line.text(QStringLiteral("item_quantity")), why);
         result.done = LineMove::Done::Kept;
         result.kept.orderNo = row.orderNo.trimmed();
         result.kept.reason = units;

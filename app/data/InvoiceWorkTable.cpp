@@ -11,8 +11,8 @@
 #include "app/common/TextFunctions.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Language.h"
-#include "platform/basic/Money.h"
 #include "platform/basic/Numbers.h"
+#include "platform/basic/Rate.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Function.h"
@@ -110,11 +110,18 @@ QString linePrice(const QVariant &price, const QVariant &creditFlag, const QStri
     // A line without a credit flag is a regular line; it used to lose its price here.
     if (asStored(creditFlag).trimmed() != u"y")
         return localized(price, language);
-    // A price that is no number stays as stored: every paper reads it as 0.
-    const std::optional<basic::Money> amount = StoredCell::numberAsMoney(asStored(price));
-    if (!amount)
+    return creditPrice(asStored(price), language);
+}
+
+QString creditPrice(const QString &price, const QString &language)
+{
+    const std::optional<basic::Rate> number = StoredCell::isBlank(price) ? std::nullopt : StoredCell::number(price);
+    if (!number)
         return localized(price, language);
-    return LocalizeDecimalSeparator((-*amount).toString(), language);
+    if (number->units() == 0)
+        return QStringLiteral("0");
+    const QString digits = number->toText(basic::languageFromText(language));
+    return digits.startsWith(u'-') ? digits : u'-' + digits;
 }
 
 namespace {

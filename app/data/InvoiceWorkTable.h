@@ -53,9 +53,15 @@ QString storedRate(const QVariant &value);
 /// The value unchanged as text; Null gives the empty text.
 QString asStored(const QVariant &value);
 
-/// The line's price cell: a Null price gives "0"; a credit line (flag "y" once trimmed) the
-/// negated price; every other line the price as stored; both localised with `language`.
+/// The line's price cell: a Null price gives "0"; a credit line (flag "y" once trimmed) its
+/// creditPrice; every other line the price as stored, localised with `language`.
 QString linePrice(const QVariant &price, const QVariant &creditFlag, const QString &language);
+
+/// The price a credit line bills, from its stored price: the negative of the price's magnitude,
+/// whatever sign the cell holds, with every decimal it has (as a sale line bills it), in the
+/// decimal symbol of `language` ("12.50" and "-12.5" give "-12.5"). A price that is no number stays
+/// as stored, localised: every reader reads it as 0.
+QString creditPrice(const QString &price, const QString &language);
 
 /// Defines these forms on `connection` as SQL functions, for builders that fill the table with
 /// one INSERT ... SELECT; each gives exactly what the function above gives for the same cell:

@@ -24,6 +24,7 @@
 #include "platform/basic/Dates.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Money.h"
+#include "platform/basic/MoneySum.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/db/Connection.h"
@@ -385,12 +386,12 @@ std::optional<Money> DeliveryDocument::printOrders(bool byFileAs)
     std::vector<std::size_t> sequence = db::nameOrder(keys, numbers);
     std::stable_partition(sequence.begin(), sequence.end(), [&](std::size_t i) { return withoutKey[i]; });
     const DetailLine detail(m_report);
-    std::optional<Money> campaignTotal = Money();
+    basic::MoneySum total;  // whatever the order the orders print in
     for (const std::size_t i : sequence) {
-        if (campaignTotal)
-            campaignTotal = campaignTotal->tryPlus(orders[i].amount);
+        total += orders[i].amount;
         printOrder(detail, orders[i]);
     }
+    const std::optional<Money> campaignTotal = total.value();
     if (!campaignTotal)
         qCWarning(lcDeliveryReport).noquote() << QStringLiteral("The campaign's total is beyond what money holds; printed as none.");
     return campaignTotal;

@@ -2,15 +2,14 @@
 
 #include "app/common/StoredCell.h"
 #include "app/data/OrderObject.h"
-#include "platform/basic/Format.h"
+#include "platform/basic/MoneySum.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/Rate.h"
-#include "platform/basic/RuntimeError.h"
 
 #include <QLoggingCategory>
 #include <QStringList>
 
-#include <cmath>
+#include <initializer_list>
 #include <optional>
 
 using basic::Language;
@@ -24,89 +23,34 @@ namespace OrderAmounts {
 
 namespace {
 
-Money amount(const QString &text, Language language)
+using basic::Rate;
+using basic::Rounding;
+
+/// Every figure shown "#,##0.00" goes to cents with its halves away from zero.
+constexpr Rounding ToCents = Rounding::HalfAwayFromZero;
+
+/// An amount the order load wrote into a line's cell (empty: 0); nothing for a text that is none.
+std::optional<Money> amount(const QString &text, Language language)
 {
-    return text.trimmed().isEmpty() ? Money() : basic::CCur(text, language);
+    return text.trimmed().isEmpty() ? Money() : basic::tryCCur(text, language);
 }
 
-/// A price or rate cell as a number, as every reader reads it (StoredCell); a cell that is no
-/// number (blank included, or beyond what money holds) counts as 0, on every paper.
-double numberOrZero(QStringView cell)
+/// A price, rate or discount cell as every reader reads it (StoredCell), with every decimal it
+/// has; a cell that is no number (blank included, or beyond what money holds) counts as 0, on
+/// every paper.
+Rate numberOrZero(QStringView cell)
 {
-    return StoredCell::numberAsDouble(cell).value_or(0.0);
+    return StoredCell::number(cell).value_or(Rate());
 }
 
-/// The charge's rate as a fraction of 1; 0 for a tax the order does not charge or a blank rate.
-double chargeRate(const QString &rate, const QString &flag)
+/// The sum of amounts, whatever their order; nothing beyond what money holds.
+std::optional<Money> sum(std::initializer_list<Money> amounts)
 {
-    return charges(flag) ? numberOrZero(rate) / 100 : 0.0;
+    basic::MoneySum total;
+    for (const Money &amount : amounts)
+        total += amount;
+    return total.value();
 }
-
-/// The charge's tax 2 rate as a fraction of 1. The order stores it compounded on tax 1 when it
-/// compounds; a tax 1 the order does not charge compounds nothing, so the rate is taken back to
-/// the one typed.
-double chargeRate2(const Header &header)
-{
-    const double rate = chargeRate(header.tax2Rate, header.tax2Enabled);
-    if (rate == 0.0 || charges(header.tax1Enabled) || !charges(header.taxCompound))
-        return rate;
-    return rate / (1 + numberOrZero(header.tax1Rate) / 100);
-}
-
-/// Raised inside this calculation for an amount money cannot hold; the line or order it belongs
-/// to then reads as no amount. It never leaves this file.
-struct BeyondMoney {};
-
-Money held(const std::optional<Money> &amount)
-{
-    if (!amount)
-        throw BeyondMoney{};
-    return *amount;
-}
-
-/// Below this magnitude a double's 15 significant digits reach past the cents, so taking the
-/// double to cents as the "#,##0.00" display does gives the exact amount; above it the amount is
-/// worked out from the digits.
-constexpr double DoubleReachesCents = 1e12;
-
-/// A value to cents as the "#,##0.00" display rounds it.
-Money cents(double value)
-{
-    return held(basic::tryCentsAsFormatted(value));
-}
-
-/// A tax total: the charge's tax in double (the rate may have more decimals than money keeps)
-/// plus the lines' four-decimal amounts, then to cents once as the "#,##0.00" display rounds.
-Money taxTotal(double rate, const Money &charge, const Money &lineTaxes)
-{
-    const double tax = rate * charge.toDouble();
-    if (std::fabs(tax) < DoubleReachesCents && std::fabs(lineTaxes.toDouble()) < DoubleReachesCents)
-        return cents(tax + lineTaxes.toDouble());
-    // Near the limit the charge's tax alone goes through its digits, to four places.
-    return held(held(basic::Money::tryFromDouble(tax)).tryPlus(lineTaxes)).roundedToCents(basic::Rounding::HalfAwayFromZero);
-}
-
-/// A rate cell as every reader reads it; a rate that is no number (blank included) counts as 0.
-basic::Rate rateOrZero(QStringView cell)
-{
-    return StoredCell::number(cell).value_or(basic::Rate());
-}
-
-/// The gross's tax at `rate` with four decimals.
-Money taxOf(const Money &gross, QStringView rate)
-{
-    try {
-        return gross.percent(rateOrZero(rate));
-    } catch (const basic::RuntimeError &) {  // Overflow
-        throw BeyondMoney{};
-    }
-}
-
-struct GrossAndNet {
-    Money gross;
-    Money net;
-    qint64 quantity = 0;  // whole units
-};
 
 /// The discount kind as the line amounts read it (StoredCell): '0', '1', '2', or ' ' for none.
 char16_t discountCode(const QString &type)
@@ -121,65 +65,62 @@ Money unitsAsMoney(qint64 count)
     return Money::fromRaw(count * Money::Scale);
 }
 
-/// A number times a whole count to cents: as displayed where the double reaches the cents, from
-/// the digits beyond.
-Money centsOfProduct(double number, QStringView cell, qint64 count)
-{
-    const double product = number * double(count);
-    if (std::fabs(product) < DoubleReachesCents)
-        return cents(product);
-    return held(unitsAsMoney(count).tryCentsOfProduct(StoredCell::number(cell).value_or(basic::Rate()),
-                                               basic::Rounding::HalfAwayFromZero));
-}
+struct GrossAndNet {
+    Money gross;
+    Money discount;
+    Money net;
+    qint64 quantity = 0;  // whole units
+};
 
-/// The gross and the net of a stored line: the gross (price x quantity) to cents; the discount by
-/// its kind ('0' an amount, '1' a percentage of the gross, '2' an amount per item, anything else
-/// none) to cents; the net the gross less it. The quantity, the kind and the discount amount are
-/// read as every reader reads them (StoredCell): the quantity in whole units, a cell that is no
-/// number by its rule; the discount goes on from its digits, never through a text. "To cents" is
-/// what the "#,##0.00" display shows: the double taken to 15 significant digits, then halves away
-/// from zero; where 15 digits do not reach the cents, the exact amount so rounded. Throws
-/// BeyondMoney for an amount money cannot hold.
-GrossAndNet grossAndNet(const OrderItemRow &stored)
+/// The gross and the net of a stored line, each worked out exactly from the digits and rounded
+/// once to cents as the "#,##0.00" display rounds (halves away from zero): the gross, price x
+/// quantity; the discount by its kind ('0' an amount, '1' a percentage of the gross, '2' an amount
+/// per item, anything else none); the net, the gross less it. The quantity, the kind and the
+/// discount amount are read as every reader reads them (StoredCell): the quantity in whole units,
+/// a cell that is no number by its rule. Nothing where an amount is beyond what money holds.
+std::optional<GrossAndNet> grossAndNet(const OrderItemRow &stored)
 {
     const qint64 units = StoredCell::quantity(stored.quantity);
-    const Money gross = centsOfProduct(numberOrZero(stored.price), stored.price, units);
+    const Money count = unitsAsMoney(units);
+    const std::optional<Money> gross = count.tryCentsOfProduct(numberOrZero(stored.price), ToCents);
+    if (!gross)
+        return std::nullopt;
     const char16_t code = discountCode(stored.discountType);
     if (code == u' ')
-        return {gross, gross, units};
-    const basic::Rate input = StoredCell::discountAmount(stored.discountAmount);
-    Money discount;
-    if (code == u'0') {
-        discount = held(StoredCell::cents(input));
-    } else if (code == u'1') {
-        const double value = StoredCell::toDouble(input) / 100 * gross.toDouble();
-        discount = std::fabs(value) < DoubleReachesCents
-                       ? cents(value)
-                       : held(gross.tryCentsOfPercent(input, basic::Rounding::HalfAwayFromZero));
-    } else {
-        const double value = StoredCell::toDouble(input) * double(units);
-        discount = std::fabs(value) < DoubleReachesCents
-                       ? cents(value)
-                       : held(unitsAsMoney(units).tryCentsOfProduct(input, basic::Rounding::HalfAwayFromZero));
-    }
-    return {gross, held(gross.tryMinus(discount)), units};
+        return GrossAndNet{*gross, Money(), *gross, units};
+    const Rate input = StoredCell::discountAmount(stored.discountAmount);
+    const std::optional<Money> discount = code == u'0'   ? StoredCell::cents(input)
+                                          : code == u'1' ? gross->tryCentsOfPercent(input, ToCents)
+                                                         : count.tryCentsOfProduct(input, ToCents);
+    const std::optional<Money> net = discount ? gross->tryMinus(*discount) : std::nullopt;
+    if (!net)
+        return std::nullopt;
+    return GrossAndNet{*gross, *discount, *net, units};
 }
 
-/// Writes the log's note for an order whose amounts money cannot hold.
-void noteBeyondMoney(const QString &order)
+/// The amounts of a stored line, its taxes at its own two rates (each of the gross, exact, to four
+/// places, ties to even); nothing where an amount is beyond what money holds.
+std::optional<LineAmounts> pricedLine(const OrderItemRow &stored)
 {
-    qCWarning(lcOrderAmounts).noquote()
-        << QStringLiteral("Order %1: its amounts are beyond what money holds; read as no amount.")
-               .arg(order.trimmed().isEmpty() ? QStringLiteral("(new)") : order.trimmed());
-}
-
-/// An order's totals when its amounts cannot be held: no amount, its units still counted.
-Totals noAmount(qint64 quantity)
-{
-    Totals totals;
-    totals.held = false;
-    totals.quantity = quantity;
-    return totals;
+    const std::optional<GrossAndNet> priced = grossAndNet(stored);
+    if (!priced)
+        return std::nullopt;
+    const std::optional<Money> tax1 = priced->gross.tryPercent(numberOrZero(stored.tax1Rate));
+    const std::optional<Money> tax2 = priced->gross.tryPercent(numberOrZero(stored.tax2Rate));
+    if (!tax1 || !tax2)
+        return std::nullopt;
+    const std::optional<Money> total = sum({priced->net, *tax1, *tax2});
+    if (!total)
+        return std::nullopt;
+    LineAmounts line;
+    line.gross = priced->gross;
+    line.net = priced->net;
+    line.discount = priced->discount;
+    line.tax1 = *tax1;
+    line.tax2 = *tax2;
+    line.total = *total;
+    line.quantity = priced->quantity;
+    return line;
 }
 
 /// A line of an order whose amounts cannot be held: no amount, its units still counted.
@@ -189,6 +130,79 @@ LineAmounts noAmountLine(qint64 quantity)
     line.held = false;
     line.quantity = quantity;
     return line;
+}
+
+/// The one rule for an order one of whose amounts money cannot hold: it reads as no amount (every
+/// amount 0, its units still counted), and the log notes it with the order's number.
+Totals noAmount(qint64 quantity, const QString &order)
+{
+    qCWarning(lcOrderAmounts).noquote()
+        << QStringLiteral("Order %1: its amounts are beyond what money holds; read as no amount.")
+               .arg(order.trimmed().isEmpty() ? QStringLiteral("(new)") : order.trimmed());
+    Totals totals;
+    totals.held = false;
+    totals.quantity = quantity;
+    return totals;
+}
+
+/// A tax total: the charge's tax at `rate` (taken back from its compounding on `compoundedOn`,
+/// 0 for none) plus the lines' four-place amounts, worked out exactly and rounded once to cents.
+std::optional<Money> taxTotal(const Money &charge, const Rate &rate, const Rate &compoundedOn, const Money &lineTaxes)
+{
+    return charge.tryCentsOfPercentPlus(rate, compoundedOn, lineTaxes, ToCents);
+}
+
+/// The totals of an order from its held lines; nothing where a total is beyond what money holds.
+std::optional<Totals> heldTotals(const Header &header, const std::vector<LineAmounts> &lines, qint64 quantity)
+{
+    const bool tax1 = charges(header.tax1Enabled);
+    const bool tax2 = charges(header.tax2Enabled);
+    Totals totals;
+    totals.quantity = quantity;
+    // The charge is read as every cell: one that is no amount money holds counts as 0.
+    totals.charge = StoredCell::money(header.processingCharge).value_or(Money());
+    basic::MoneySum grossSum;
+    basic::MoneySum netSum;
+    basic::MoneySum tax1Sum;
+    basic::MoneySum tax2Sum;
+    grossSum += totals.charge;
+    netSum += totals.charge;
+    for (const LineAmounts &line : lines) {
+        grossSum += line.gross;
+        netSum += line.net;
+        if (tax1)
+            tax1Sum += line.tax1;
+        if (tax2)
+            tax2Sum += line.tax2;
+    }
+    const std::optional<Money> gross = grossSum.value();
+    const std::optional<Money> net = netSum.value();
+    const std::optional<Money> lineTax1 = tax1Sum.value();
+    const std::optional<Money> lineTax2 = tax2Sum.value();
+    if (!gross || !net || !lineTax1 || !lineTax2)
+        return std::nullopt;
+    // A charge stored finer than cents is billed so; the totals are shown to cents, so each is
+    // rounded once, as shown, and the taxes add up to the total on every screen and paper. A tax the
+    // order does not charge counts nowhere, and compounds nothing: the charge's tax 2 is then at
+    // the rate as typed, not compounded on tax 1.
+    totals.totalPrice = gross->roundedToCents(ToCents);
+    totals.adjPrice = net->roundedToCents(ToCents);
+    const Rate rate1 = tax1 ? numberOrZero(header.tax1Rate) : Rate();
+    const Rate rate2 = tax2 ? numberOrZero(header.tax2Rate) : Rate();
+    const Rate compoundedOn = tax2 && !tax1 && charges(header.taxCompound) ? numberOrZero(header.tax1Rate) : Rate();
+    const std::optional<Money> tax1Total = taxTotal(totals.charge, rate1, Rate(), *lineTax1);
+    const std::optional<Money> tax2Total = taxTotal(totals.charge, rate2, compoundedOn, *lineTax2);
+    if (!tax1Total || !tax2Total)
+        return std::nullopt;
+    totals.tax1Total = *tax1Total;
+    totals.tax2Total = *tax2Total;
+    const std::optional<Money> grandTotal = sum({totals.totalPrice, *tax1Total, *tax2Total});
+    const std::optional<Money> grandAdj = sum({totals.adjPrice, *tax1Total, *tax2Total});
+    if (!grandTotal || !grandAdj)
+        return std::nullopt;
+    totals.grandTotal = *grandTotal;
+    totals.grandAdj = *grandAdj;
+    return totals;
 }
 
 } // namespace
@@ -211,89 +225,46 @@ LineAmounts pricedLineAmounts(const OrderItemRow &priced, Language language)
         line.held = false;
         return line;
     }
-    line.gross = amount(priced.grossAmount, language);
-    line.net = amount(priced.netAmount, language);
-    line.discount = line.gross - line.net;
-    line.tax1 = amount(priced.tax1Amount, language);
-    line.tax2 = amount(priced.tax2Amount, language);
-    line.total = line.net + line.tax1 + line.tax2;
+    const std::optional<Money> gross = amount(priced.grossAmount, language);
+    const std::optional<Money> net = amount(priced.netAmount, language);
+    const std::optional<Money> tax1 = amount(priced.tax1Amount, language);
+    const std::optional<Money> tax2 = amount(priced.tax2Amount, language);
+    const std::optional<Money> discount = gross && net ? gross->tryMinus(*net) : std::nullopt;
+    const std::optional<Money> total = net && tax1 && tax2 ? sum({*net, *tax1, *tax2}) : std::nullopt;
+    if (!discount || !total)
+        return noAmountLine(line.quantity);
+    line.gross = *gross;
+    line.net = *net;
+    line.discount = *discount;
+    line.tax1 = *tax1;
+    line.tax2 = *tax2;
+    line.total = *total;
     return line;
 }
 
 LineAmounts lineAmounts(const OrderItemRow &stored, Language)
 {
-    LineAmounts line;
-    try {
-        const GrossAndNet priced = grossAndNet(stored);
-        line.gross = priced.gross;
-        line.net = priced.net;
-        line.discount = line.gross - line.net;
-        line.tax1 = taxOf(line.gross, stored.tax1Rate);
-        line.tax2 = taxOf(line.gross, stored.tax2Rate);
-        line.total = held(held(line.net.tryPlus(line.tax1)).tryPlus(line.tax2));
-        line.quantity = priced.quantity;
-    } catch (const BeyondMoney &) {
-        line = noAmountLine(StoredCell::quantity(stored.quantity));
-    }
-    return line;
+    if (const std::optional<LineAmounts> line = pricedLine(stored))
+        return *line;
+    return noAmountLine(StoredCell::quantity(stored.quantity));
 }
 
 std::optional<Money> lineNet(const OrderItemRow &stored, Language)
 {
-    try {
-        return grossAndNet(stored).net;
-    } catch (const BeyondMoney &) {
-        return std::nullopt;
-    }
+    const std::optional<GrossAndNet> priced = grossAndNet(stored);
+    return priced ? std::optional<Money>(priced->net) : std::nullopt;
 }
 
 Totals orderTotals(const Header &header, const std::vector<LineAmounts> &lines, Language, const QString &order)
 {
-    const bool tax1 = charges(header.tax1Enabled);
-    const bool tax2 = charges(header.tax2Enabled);
     qint64 quantity = 0;
     bool linesHeld = true;
     for (const LineAmounts &line : lines) {
         quantity += line.quantity;
         linesHeld = linesHeld && line.held;
     }
-    // The charge is read as every cell: one that is no amount money holds counts as 0.
-    const Money charge = StoredCell::money(header.processingCharge).value_or(Money());
-    if (!linesHeld) {
-        noteBeyondMoney(order);
-        return noAmount(quantity);
-    }
-    try {
-        Totals totals;
-        totals.charge = charge;
-        totals.totalPrice = totals.charge;
-        totals.adjPrice = totals.charge;
-        Money lineTax1;
-        Money lineTax2;
-        for (const LineAmounts &line : lines) {
-            totals.totalPrice += line.gross;
-            totals.adjPrice += line.net;
-            if (tax1)
-                lineTax1 += line.tax1;
-            if (tax2)
-                lineTax2 += line.tax2;
-        }
-        totals.quantity = quantity;
-        // A charge stored finer than cents is billed so; the totals are shown to cents, so each is
-        // rounded once, as shown, and the taxes add up to the total on every screen and paper.
-        totals.totalPrice = totals.totalPrice.roundedToCents(basic::Rounding::HalfAwayFromZero);
-        totals.adjPrice = totals.adjPrice.roundedToCents(basic::Rounding::HalfAwayFromZero);
-        totals.tax1Total = taxTotal(chargeRate(header.tax1Rate, header.tax1Enabled), totals.charge, lineTax1);
-        totals.tax2Total = taxTotal(chargeRate2(header), totals.charge, lineTax2);
-        const Money taxes = totals.tax1Total + totals.tax2Total;
-        totals.grandTotal = totals.totalPrice + taxes;
-        totals.grandAdj = totals.adjPrice + taxes;
-        return totals;
-    } catch (const BeyondMoney &) {
-    } catch (const basic::RuntimeError &) {  // Overflow
-    }
-    noteBeyondMoney(order);
-    return noAmount(quantity);
+    const std::optional<Totals> totals = linesHeld ? heldTotals(header, lines, quantity) : std::nullopt;
+    return totals ? *totals : noAmount(quantity, order);
 }
 
 Amounts computeOrderAmounts(const Header &header, const OrderItemList &stored, Language language, const QString &order)
@@ -308,8 +279,7 @@ Amounts computeOrderAmounts(const Header &header, const OrderItemList &stored, L
             line.tax1 = Money();
         if (!tax2)
             line.tax2 = Money();
-        const std::optional<Money> withTax1 = line.net.tryPlus(line.tax1);
-        const std::optional<Money> total = withTax1 ? withTax1->tryPlus(line.tax2) : std::nullopt;
+        const std::optional<Money> total = sum({line.net, line.tax1, line.tax2});
         line.total = total.value_or(Money());
         line.held = line.held && total;
         amounts.lines.push_back(line);
@@ -331,6 +301,12 @@ bool sameNumber(const std::optional<T> &a, const std::optional<T> &b)
     return a && b && *a == *b;
 }
 
+/// True when both amount discounts are amounts money holds, and so is their sum: the one line's
+/// discount once they merge.
+bool addUp(const std::optional<Money> &a, const std::optional<Money> &b)
+{
+    return a && b && a->tryPlus(*b);
+}
 
 } // namespace
 
@@ -339,15 +315,15 @@ TermDifferences mergeDifferences(const LineTerms &held, const LineTerms &moved)
     using StoredCell::money;
     using StoredCell::rate;
     TermDifferences differs;
-    differs.price = !sameNumber(money(held.price), money(moved.price));
+    differs.price = !sameNumber(rate(held.price), rate(moved.price));
     differs.taxRate = !sameNumber(rate(held.tax1Rate), rate(moved.tax1Rate)) ||
                       !sameNumber(rate(held.tax2Rate), rate(moved.tax2Rate));
     differs.compoundTax = charges(held.compound) != charges(moved.compound);
     const char16_t kind = discountCode(held.discountType);
     if (kind != discountCode(moved.discountType))
         differs.discount = true;
-    else if (kind == u'0')  // the amounts add: each must be one
-        differs.discount = !money(held.discountAmount) || !money(moved.discountAmount);
+    else if (kind == u'0')  // the amounts add: each must be one, and so must their sum
+        differs.discount = !addUp(money(held.discountAmount), money(moved.discountAmount));
     else if (kind != u' ')
         differs.discount = !sameNumber(rate(held.discountAmount), rate(moved.discountAmount));
     using StoredCell::LineCell;

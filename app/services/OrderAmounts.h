@@ -18,22 +18,22 @@ class OrderObject;
 /// screen's figures to the cent. Plain functions over plain rows, without widgets or database.
 ///
 /// The arithmetic: each line at its own stored rates, as OrderLineAmounts prices it (gross to
-/// cents, discount and net to cents, each tax on the gross kept with four decimals, ties to
-/// even); the processing charge, with every decimal it is stored with, taxed at the order's rates;
-/// each tax total and each sub total rounded to cents once, after summing (halves away from zero,
-/// as the "#,##0.00" display rounds), so that the totals add up to the cent wherever they are
-/// shown. A tax the order does not charge (its flag does not read "y") counts nowhere: neither the
+/// cents, discount and net to cents, halves away from zero as the "#,##0.00" display rounds; each
+/// tax on the gross kept with four decimals, ties to even); the processing charge, with every
+/// decimal money keeps of it, taxed at the order's rates; each tax total and each sub total
+/// rounded to cents once, after summing (halves away from zero), so that the totals add up to the
+/// cent wherever they are shown. Every amount is worked out exactly from the digits of its cells,
+/// at every magnitude, and rounded once: no double takes part. A tax the order does not charge (its flag does not read "y") counts nowhere: neither the
 /// charge's nor the lines' amounts of it enter a total, and it compounds nothing: the charge's tax
 /// 2 is then at the rate as typed, not compounded on tax 1.
 /// A line's quantity, price, discount kind and amount and rates and the order's charge and rates
 /// are read as every reader of a stored cell reads them (StoredCell: either decimal symbol, a
 /// quantity in whole units); the amounts the order load has priced already in the regional
 /// conventions of the language given. A cell that is no number (a blank, text an older version or
-/// an import left, a number beyond what money holds) counts as 0. Amounts are exact at every
-/// magnitude a cell may hold: where a double's 15 digits no longer reach the cents, they are worked
-/// out from the digits. An order one of whose amounts money cannot hold (a line's gross, discount,
-/// net or tax, a sub total, a tax total, the grand total) reads as no amount: every line and total
-/// 0, the same on every screen and paper, and the log notes it; nothing here throws.
+/// an import left, a number beyond what money holds) counts as 0. An order one of whose amounts
+/// money cannot hold (a line's gross, discount, net, tax or total, a sub total, a tax total, the
+/// grand total) reads as no amount: every line and total 0, the same on every screen and paper,
+/// and the log notes it. Nothing here throws: an amount money cannot hold is an empty result.
 namespace OrderAmounts {
 
 /// The most units one order line counts (a 16-bit count).
@@ -86,7 +86,7 @@ struct Amounts {
     Totals totals;
 };
 
-/// The amounts of a line as stored: the cells dbLoadOrderItems delivers (price negated on a
+/// The amounts of a line as stored: the cells dbLoadOrderItems delivers (the price, negative on a
 /// credit line, quantity, discount type and amount, the two rates). Taxes as the line holds them.
 LineAmounts lineAmounts(const OrderItemRow &stored, basic::Language language);
 
@@ -96,7 +96,8 @@ LineAmounts lineAmounts(const OrderItemRow &stored, basic::Language language);
 std::optional<basic::Money> lineNet(const OrderItemRow &stored, basic::Language language);
 
 /// The amounts of a line that the order load has priced already (its gross, net and tax cells
-/// filled by OrderLineAmounts; one whose order reads as no amount is marked so).
+/// filled by OrderLineAmounts; one whose order reads as no amount is marked so). A cell that holds
+/// no amount makes the line no amount.
 LineAmounts pricedLineAmounts(const OrderItemRow &priced, basic::Language language);
 
 /// The totals of an order from the amounts of its lines; no amount (held false, noted in the log
@@ -111,10 +112,11 @@ Amounts computeOrderAmounts(const Header &header, const OrderItemList &stored, b
 
 /// Whether the line `held` can take the line `moved` of the same product and kind so that the one
 /// line bills what the two would, decided by their terms alone, as this calculation reads them
-/// (stored cells, each read by StoredCell, so "1,5" and "1.5" are one amount): the same price, the
-/// same two rates and compound mark, the same discount kind with the same percentage or amount per
-/// item (amount discounts add), and quantities that together fit one line. A price, rate, quantity
-/// or discount that is no number differs from everything. No difference named: it can.
+/// (stored cells, each read by StoredCell, so "1,5" and "1.5" are one amount): the same price to
+/// its last decimal, the same two rates and compound mark, the same discount kind with the same
+/// percentage or amount per item (amount discounts add, to a sum money holds), and quantities that
+/// together fit one line. A price, rate, quantity or discount that is no number (or beyond what
+/// money holds) differs from everything. No difference named: it can.
 TermDifferences mergeDifferences(const LineTerms &held, const LineTerms &moved);
 
 /// The terms named by `differs`, in `language`, for a message: "price, tax rate".

@@ -15,6 +15,7 @@
 #include "app/data/InvoiceWorkTable.h"
 #include "app/services/OrderAmounts.h"
 #include "platform/basic/Format.h"
+#include "platform/basic/MoneySum.h"
 #include "platform/basic/Numbers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
@@ -102,9 +103,9 @@ private:
 /// to the next campaign at 0 is served there, by the order that took them; its processing charge
 /// does not enter the figures, so counting it here would only lower the average.
 struct OrderSum {
-    Money net;
+    basic::MoneySum net;  // whatever the order of its lines: only the sum must be one money holds
     bool served = false;
-    bool held = true;  // false once a line's amount or the sum is beyond what money holds
+    bool held = true;  // false once a line's amount is beyond what money holds
 
     /// Adds a line (nothing: its amount is beyond what money holds); `isMoved` tells whether it was
     /// moved, asked only while the order is not yet known to be served and the line carries no
@@ -112,10 +113,9 @@ struct OrderSum {
     template <class IsMoved>
     void add(const std::optional<Money> &lineNet, const IsMoved &isMoved)
     {
-        const std::optional<Money> sum = lineNet ? net.tryPlus(*lineNet) : std::nullopt;
-        held = held && sum;
-        if (held)
-            net = *sum;
+        held = held && lineNet;
+        if (lineNet)
+            net += *lineNet;
         if (!served)
             served = !lineNet || !lineNet->isZero() || !isMoved();
     }
@@ -155,20 +155,21 @@ template <class Sums>
 CampaignActuals actualsFromSums(const Sums &orderSums, basic::Language language)
 {
     CampaignActuals actuals;
-    std::optional<Money> total = Money();
+    basic::MoneySum orders;  // whatever the order the orders come in
     for (const auto &[order, sum] : orderSums) {
         if (!sum.served)
             continue;
         ++actuals.orders;
-        if (!sum.held) {
+        const std::optional<Money> net = sum.held ? sum.net.value() : std::nullopt;
+        if (!net) {
             // As on every paper, the order reads as no amount.
             qCWarning(lcActuals).noquote()
                 << QStringLiteral("Order %1: its amounts are beyond what money holds; read as no amount.").arg(order);
             continue;
         }
-        if (total)
-            total = total->tryPlus(cents(sum.net));
+        orders += cents(*net);
     }
+    const std::optional<Money> total = orders.value();
     actuals.held = total.has_value();
     actuals.total = total.value_or(Money());
     if (!actuals.held)

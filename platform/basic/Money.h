@@ -22,7 +22,7 @@ enum class Rounding : std::uint8_t {
 
 /// An amount of money as VB's Currency: a signed 64-bit count of ten-thousandths, so sums and
 /// products by whole numbers never drift as doubles do. Range about +-922'337'203'685'477.5807.
-/// Arithmetic that leaves the range throws RuntimeError 6 (Overflow); the try* factories
+/// Arithmetic that leaves the range throws RuntimeError 6 (Overflow); the try* functions
 /// return nothing instead. A value type, cheap to copy, thread-safe.
 class Money {
 public:
@@ -62,12 +62,20 @@ public:
     Money percent(const Money &percent, Rounding rounding = Rounding::HalfEven) const;
     /// The same with a rate kept to all its decimals: exact, rounded once to four places.
     Money percent(const Rate &percent, Rounding rounding = Rounding::HalfEven) const;
+    /// As percent; nothing beyond what money holds.
+    std::optional<Money> tryPercent(const Rate &percent, Rounding rounding = Rounding::HalfEven) const noexcept;
 
     /// This amount times `factor` (a count of units, a price), exact, rounded once to cents;
     /// nothing beyond what money holds.
     std::optional<Money> tryCentsOfProduct(const Rate &factor, Rounding rounding) const noexcept;
     /// This amount times `percent` / 100, exact, rounded once to cents; nothing beyond what money holds.
     std::optional<Money> tryCentsOfPercent(const Rate &percent, Rounding rounding) const noexcept;
+    /// This amount times `percent` / (100 + `compoundedOn`), plus `plus`, exact and rounded once to
+    /// cents: a tax at a rate stored compounded on another one (`compoundedOn`, 0 for none) and
+    /// taken back to the rate as typed, added to amounts that hold their four places. Nothing
+    /// beyond what money holds, nor where 100 + `compoundedOn` is 0 (and `percent` is not).
+    std::optional<Money> tryCentsOfPercentPlus(const Rate &percent, const Rate &compoundedOn, const Money &plus,
+                                               Rounding rounding) const noexcept;
     /// The sum or the difference; nothing beyond what money holds.
     std::optional<Money> tryPlus(const Money &other) const noexcept;
     std::optional<Money> tryMinus(const Money &other) const noexcept;

@@ -44,10 +44,11 @@ inline constexpr StoredShape StoredShapes[] = {
 // holds: every screen and paper bills them alike, to the cent, and none stops on them. An order one
 // of whose amounts money cannot hold reads as no amount everywhere (total nullptr).
 struct NearLimitLine {
-    const char *price;
+    const char *price;  // as stored: positive, a credit line says so by its flag
     const char *quantity;
     int discountKind;  // 0 an amount, 3 none
     const char *discount;
+    bool credit = false;
 };
 
 struct NearLimitOrder {
@@ -59,6 +60,7 @@ struct NearLimitOrder {
     const char *total;      // what the customer pays; nullptr: no amount
     const char *nets;       // the lines' nets as the dashboard counts them (it leaves charges and taxes out)
     const char *units;      // the order's units
+    const char *tax2 = "";  // as tax1
 };
 
 inline constexpr NearLimitOrder NearLimitOrders[] = {
@@ -81,4 +83,50 @@ inline constexpr NearLimitOrder NearLimitOrders[] = {
     {"a price of 17 digits on 2 units", "0", "", {{"922337203685477.58", "2", 3, ""}}, 1, nullptr, nullptr, "2"},
     {"the largest quantity at 1.00", "0", "", {{"1.00", "922337203685477", 3, ""}}, 1, "922337203685477",
      "922337203685477", "922337203685477"},
+    // A line whose amount money holds and whose amount with its own taxes it does not.
+    {"1 x 803 trillion at 5 % and 9.975 %", "0", "5", {{"803000000000000.00", "1", 3, ""}}, 1, nullptr,
+     "803000000000000", "1", "9.975"},
+    {"a credit of 803 trillion at 5 % and 9.975 %", "0", "5", {{"803000000000000.00", "1", 3, "", true}}, 1, nullptr,
+     "-803000000000000", "1", "9.975"},
+    {"9 x 100 trillion and a cent at 5 %", "0", "5", {{"100000000000000.01", "9", 3, ""}}, 1, nullptr,
+     "900000000000000.09", "9"},
+    {"a credit of 922,337,203,685,477.58", "0", "", {{"922337203685477.58", "1", 3, "", true}}, 1,
+     "-922337203685477.58", "-922337203685477.58", "1"},
+    {"a credit of 922,337,203,685,477.58 at 5 %", "0", "5", {{"922337203685477.58", "1", 3, "", true}}, 1, nullptr,
+     "-922337203685477.58", "1"},
+    {"2 x 461,168,601,842,738.79 at 5 %", "0", "5", {{"461168601842738.79", "2", 3, ""}}, 1, nullptr,
+     "922337203685477.58", "2"},
+    {"922,337,203,685,477.58 at 0.01 %", "0", "0.01", {{"922337203685477.58", "1", 3, ""}}, 1, nullptr,
+     "922337203685477.58", "1"},
+};
+
+// Lines the order screen, every paper and the dashboard bill alike, each amount exact and rounded
+// once: amounts a double's 15 digits rounded twice below 10^12 (a percentage, a four-decimal price,
+// a per-item discount), and credits, which bill the negative of their price's magnitude whatever
+// sign or decimals the stored cell holds, as a sale bills its price as stored.
+struct BilledLine {
+    const char *name;
+    const char *price;  // as stored
+    qint64 quantity;
+    int discountKind;  // 0 an amount, 1 a percentage, 2 an amount per item, 3 none
+    const char *discount;
+    bool credit;
+    const char *gross;
+    const char *net;
+    const char *total;  // with its tax 1 at 5 %
+};
+
+inline constexpr BilledLine BilledLines[] = {
+    {"162 x 30,924,217.98 at 44.71 % off", "30924217.98", 162, 1, "44.71", false, "5009723312.76", "2769876019.63",
+     "3020362185.27"},
+    {"15,771 x 7,306,422.1919", "7306422.1919", 15771, 3, "", false, "115229584388.45", "115229584388.45",
+     "120991063607.87"},
+    {"31,459 x 3,694,768.1772 less 92.9913 each", "3694768.1772", 31459, 2, "92.9913", false, "116233712086.53",
+     "116230786673.22", "122042472277.55"},
+    {"a credit stored with a negative price", "-33.71", 1, 3, "", true, "-33.71", "-33.71", "-35.40"},
+    {"a credit stored with a negative price, 10 % off", "-33.71", 3, 1, "10", true, "-101.13", "-91.02", "-96.08"},
+    {"a sale stored with a negative price", "-33.71", 1, 3, "", false, "-33.71", "-33.71", "-35.40"},
+    {"125 x 1.00004 sold", "1.00004", 125, 3, "", false, "125.01", "125.01", "131.26"},
+    {"125 x 1.00004 credited", "1.00004", 125, 3, "", true, "-125.01", "-125.01", "-131.26"},
+    {"125 x -1.00004 credited", "-1.00004", 125, 3, "", true, "-125.01", "-125.01", "-131.26"},
 };

@@ -427,6 +427,12 @@ TEST_F(BackOrder, aLineOfTheSameProductMergesOnlyAtTheSameTermsAndARefusalNamesW
         {"another percentage", "20|1|10|5|7.5|2|n", "20|1|15|5|7.5|3|n", {.discount = true}, "2x20/1/10/5/7.5"},
         {"more than a line can hold", "20|3||5|7.5|32000|n", "20|3||5|7.5|3000|n", {.quantity = true},
          "32000x20/3//5/7.5"},
+        // A damaged amount at the limit of money: with the moved line's it would be beyond.
+        {"amount discounts whose sum money cannot hold", "20|0|922337203685477.5807|5|7.5|2|n", "20|0|1.5|5|7.5|3|n",
+         {.discount = true}, "2x20/0/922337203685477.5807/5/7.5"},
+        // A price billed with its fifth decimal is another price.
+        {"prices apart at their fifth decimal", "1.00004|3||5|7.5|2|n", "1.00001|3||5|7.5|3|n", {.price = true},
+         "2x1.00004/3//5/7.5"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

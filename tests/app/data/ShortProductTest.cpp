@@ -7,6 +7,7 @@
 #include "app/services/OrderAmounts.h"
 #include "platform/basic/Dates.h"
 #include "platform/basic/RuntimeError.h"
+#include "tests/support/LogNotes.h"
 
 using namespace OrderFixture;
 
@@ -342,27 +343,31 @@ TEST_F(ShortProduct, aNextOrdersLineStoredInAnotherShapeJoinsAsItIsBilled)
     }
 }
 
-// The run moves only what the item screen's back order would move: a line of no unit or fewer
-// (a stored quantity that is no number reads as none) or of more units than a line may hold stays
-// in its order, untouched and without a back-order notice, and the run names it and why; the log
-// notes it. The lines beside it still move.
+// The run moves only what the item screen's back order would move, as it would write it: a line
+// of no unit or fewer (a stored quantity that is no number reads as none) or of more units than a
+// line may hold stays in its order, untouched and without a back-order notice, and the run names it
+// and why; the log notes it with the reason. A quantity stored with a fraction moves as the whole
+// units it is read as. The lines beside it still move.
 TEST_F(ShortProduct, aLineOfNoUnitOrBeyondTheLargestQuantityStaysWhereItIs)
 {
     struct Case {
         const char *quantity;
         bool moves;
         ShortLineKeptReason reason;
+        const char *moved;  // what the receiving order holds of it
     };
     const Case cases[] = {
-        {"0", false, ShortLineKeptReason::NoUnits},
-        {"-3", false, ShortLineKeptReason::NoUnits},
-        {"abc", false, ShortLineKeptReason::NoUnits},
-        {"32767", true, ShortLineKeptReason::None},
-        {"32768", false, ShortLineKeptReason::BeyondLargestQuantity},
-        {"40000", false, ShortLineKeptReason::BeyondLargestQuantity},
+        {"0", false, ShortLineKeptReason::NoUnits, nullptr},
+        {"-3", false, ShortLineKeptReason::NoUnits, nullptr},
+        {"abc", false, ShortLineKeptReason::NoUnits, nullptr},
+        {"32767", true, ShortLineKeptReason::None, "50x32767"},
+        {"2.7", true, ShortLineKeptReason::None, "50x2"},
+        {"32768", false, ShortLineKeptReason::BeyondLargestQuantity, nullptr},
+        {"40000", false, ShortLineKeptReason::BeyondLargestQuantity, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.quantity);
+        const LogNotes log;
         exec("DELETE FROM order_item WHERE order_no >= 200 OR product_key = 50");
         exec("DELETE FROM orders WHERE order_no >= 103");
         exec("UPDATE orders SET order_invoice_message = '' WHERE order_no IN (100, 101)");
@@ -377,6 +382,12 @@ TEST_F(ShortProduct, aLineOfNoUnitOrBeyondTheLargestQuantityStaysWhereItIs)
         if (c.moves) {
             EXPECT_TRUE(run.value.kept.empty());
             EXPECT_EQ(linesOf(100), QStringLiteral("60x1"));
+            EXPECT_EQ(text("SELECT typeof(item_quantity) || ' ' || item_quantity AS t FROM order_item "
+                           "JOIN orders ON orders.order_no = order_item.order_no "
+                           "WHERE customer_id = 2 AND campaign_id = '2005-08'"),
+                      QStringLiteral("integer ") + QString::fromLatin1(c.moved).mid(3));
+            EXPECT_TRUE(LogNotes::notes().filter(QStringLiteral("Order 100")).isEmpty())
+                << LogNotes::notes().join(u'\n').toStdString();
             continue;
         }
         ASSERT_EQ(run.value.kept.size(), 1u);
@@ -385,6 +396,13 @@ TEST_F(ShortProduct, aLineOfNoUnitOrBeyondTheLargestQuantityStaysWhereItIs)
         EXPECT_EQ(linesOf(100), QStringLiteral("60x1 50x") + QLatin1String(c.quantity));  // as it was
         EXPECT_EQ(message(100), QString());  // no back-order notice
         EXPECT_EQ(ordersOf(2, "2005-08"), QString());  // no order made for it
+        const QString why = c.reason == ShortLineKeptReason::NoUnits
+                                ? QStringLiteral("is no unit a back order moves")
+                                : QStringLiteral("is beyond the largest quantity a line holds (32767)");
+        EXPECT_EQ(LogNotes::notes().filter(QStringLiteral("Order 100, line of product 001234")),
+                  QStringList{QStringLiteral("Order 100, line of product 001234: its quantity \"%1\" %2; the line "
+                                             "stays in its order.")
+                                  .arg(QLatin1String(c.quantity), why)});
     }
     EXPECT_EQ(errorBoxes(), 0);
 }

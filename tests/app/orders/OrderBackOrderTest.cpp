@@ -606,3 +606,48 @@ TEST_F(OrderBackOrderTest, aMergeBeyondOneLineAndACancelKeepTheItemScreenOpen)
         flush();
     }
 }
+
+namespace {
+
+// The customer's order of the next campaign holds the product with an amount discount money can
+// hold only alone (a damaged cell at the limit): with the moved line's it would be beyond, so the
+// two lines are on other terms. The back order says so in its own message, shows no error box and
+// writes nothing.
+TEST_F(OrderBackOrderTest, aMergeIntoALineWhoseAmountDiscountMoneyCannotAddToIsRefusedOnItsTerms)
+{
+    struct Case {
+        const char *language;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"english",
+         "The customer's order 20 of campaign 2005-02 already holds this product on other terms (discount), so the "
+         "product was not moved: one line cannot bill both. Nothing was changed."},
+        {"french",
+         "La commande 20 du client dans la campagne 2005-02 contient déjà ce produit à d'autres conditions "
+         "(escompte) ; le produit n'a pas été déplacé, car une seule ligne ne peut pas facturer les deux. Rien n'a "
+         "été modifié."},
+    };
+    OrderFixture::addOrder({.number = 20, .customer = 2, .campaign = QStringLiteral("2005-02")});
+    OrderFixture::addLine({.order = 20, .product = 101, .quantity = 1, .price = QStringLiteral("10")});
+    OrderFixture::exec("UPDATE order_item SET tax1_rate = '5', tax2_rate = '7.5', discount_type_id = 0, "
+                       "item_discount_amt = '922337203685477.5807' WHERE order_no = 20");
+    OrderFixture::exec("UPDATE order_item SET discount_type_id = 0, item_discount_amt = '1' "
+                       "WHERE order_no = 10 AND product_key = 101");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(c.language);
+        ui.clear();
+        QString before;
+        moveThroughItemScreen("000101", before);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(OrderFixture::text("SELECT item_discount_amt AS t FROM order_item WHERE order_no = 20"),
+                  QStringLiteral("922337203685477.5807"));
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(ui.count(Kind::ErrorBox), 0);
+        showOrder(10).unloadAfterDelete();
+        flush();
+    }
+}
+
+} // namespace

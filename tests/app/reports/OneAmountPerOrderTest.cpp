@@ -30,6 +30,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "tests/app/reports/PdfText.h"
 #include "tests/app/services/ServiceFixture.h"
+#include "tests/support/LogNotes.h"
 #include "tests/support/StoredShapes.h"
 
 namespace basic {
@@ -308,25 +309,6 @@ TEST_F(OneAmountPerOrder, aRateOrPriceThatIsNoNumberReadsAsZeroOnEveryPaper)
 } // namespace
 
 namespace {
-
-/// The log's lines while it lives.
-class LogNotes {
-public:
-    LogNotes() : m_previous(qInstallMessageHandler(&LogNotes::keep)) { notes().clear(); }
-    ~LogNotes() { qInstallMessageHandler(m_previous); }
-    LogNotes(const LogNotes &) = delete;
-    LogNotes &operator=(const LogNotes &) = delete;
-
-    static QStringList &notes()
-    {
-        static QStringList kept;
-        return kept;
-    }
-
-private:
-    static void keep(QtMsgType, const QMessageLogContext &, const QString &message) { notes() << message; }
-    QtMessageHandler m_previous;
-};
 
 // A line's quantity, discount kind or discount amount stored as text that is no number (an older
 // database's, a restore's) is read as the order screen reads it, on every paper and on the
@@ -716,22 +698,30 @@ TEST_F(OneAmountPerOrder, anOrderAtTheEdgeOfWhatMoneyHoldsBillsAlikeEverywhereAn
             SCOPED_TRACE(std::string(shape.name) + (french ? " (French)" : ""));
             exec("delete from order_item where order_no = 58");
             const bool taxed = *shape.tax1 != 0;
+            const bool taxed2 = *shape.tax2 != 0;
             exec("update orders set order_processing_charge = ?, order_tax1 = ?, order_tax1_enabled = ?, "
-                 "order_tax2_enabled = 'n' where order_no = 58",
-                 {QLatin1String(shape.charge), QLatin1String(taxed ? shape.tax1 : "0"),
-                  QLatin1String(taxed ? "y" : "n")});
+                 "order_tax2 = ?, order_tax2_enabled = ?, order_tax_compound = 'n' where order_no = 58",
+                 {QLatin1String(shape.charge), QLatin1String(taxed ? shape.tax1 : "0"), QLatin1String(taxed ? "y" : "n"),
+                  QLatin1String(taxed2 ? shape.tax2 : "0"), QLatin1String(taxed2 ? "y" : "n")});
             for (int i = 0; i < shape.lineCount; ++i) {
                 const NearLimitLine &l = shape.lines[i];
                 addLine({.order = 58, .product = 1001 + i, .price = QLatin1String(l.price),
                          .discountType = QString::number(l.discountKind), .discountAmount = QLatin1String(l.discount),
-                         .tax1 = QLatin1String(taxed ? shape.tax1 : "0")});
+                         .tax1 = QLatin1String(taxed ? shape.tax1 : "0"), .tax2 = QLatin1String(taxed2 ? shape.tax2 : "0"),
+                         .credit = QLatin1String(l.credit ? "y" : "n")});
                 exec("update order_item set item_quantity = ? where order_no = 58 and product_key = ?",
                      {QLatin1String(l.quantity), 1001 + i});
             }
             const Money expected = shape.total ? *Money::parse(QString::fromLatin1(shape.total)) : Money();
-            // The order screen.
+            // The order screen; an order that reads as no amount is noted in the log.
+            const LogNotes log;
             EXPECT_EQ(screenTotal(58, "txtGrandAdj", french), expected);
             EXPECT_EQ(shell::gOrder().Qty, QLatin1String(shape.units));
+            EXPECT_EQ(LogNotes::notes()
+                          .filter(QStringLiteral("Order 58: its amounts are beyond what money holds; read as no amount."))
+                          .isEmpty(),
+                      shape.total != nullptr)
+                << LogNotes::notes().join(u'\n').toStdString();
             // The dashboard: the lines' nets, none beyond what money holds.
             const shell::CampaignActuals actuals = shell::CalculateCampaignActuals(campaign, language);
             const std::optional<Money> nets =
@@ -747,9 +737,13 @@ TEST_F(OneAmountPerOrder, anOrderAtTheEdgeOfWhatMoneyHoldsBillsAlikeEverywhereAn
             const QString page = invoice(58);
             const std::vector<std::vector<Money>> footer = invoiceFooters(page, french);
             ASSERT_EQ(footer.size(), 1U) << page.toStdString();
-            ASSERT_EQ(footer[0].size(), taxed ? 4U : 3U) << page.toStdString();  // charge, sub total, tax, total
+            // The charge, the sub total, each tax charged and the total.
+            ASSERT_EQ(footer[0].size(), 3U + (taxed ? 1U : 0U) + (taxed2 ? 1U : 0U)) << page.toStdString();
             EXPECT_EQ(footer[0].back(), expected) << page.toStdString();
-            EXPECT_EQ(footer[0][1] + (taxed ? footer[0][2] : Money()), expected) << page.toStdString();
+            Money added = footer[0][1];
+            for (std::size_t tax = 2; tax + 1 < footer[0].size(); ++tax)
+                added += footer[0][tax];
+            EXPECT_EQ(added, expected) << page.toStdString();
             // What each line prints as its price, times its units, is what it bills; no amount prints
             // as nothing billed. A line's each, total and adjusted amounts, taken together (an amount
             // wider than its column may print before its neighbour).
@@ -761,7 +755,8 @@ TEST_F(OneAmountPerOrder, anOrderAtTheEdgeOfWhatMoneyHoldsBillsAlikeEverywhereAn
             std::vector<Money> billed;
             for (int i = 0; i < shape.lineCount; ++i) {
                 const NearLimitLine &l = shape.lines[i];
-                const Money each = shape.total ? *Money::parse(QString::fromLatin1(l.price)) : Money();
+                const Money price = *Money::parse(QString::fromLatin1(l.price));
+                const Money each = shape.total ? (l.credit ? -price : price) : Money();
                 const Money gross =
                     each.tryCentsOfProduct(*basic::Rate::tryRead(QString::fromLatin1(l.quantity), basic::Language::English),
                                            basic::Rounding::HalfAwayFromZero)
@@ -820,6 +815,76 @@ TEST_F(OneAmountPerOrder, aProductWithOnlyItsFrenchDescriptionPrintsThatOne)
         descriptions.sort();
         EXPECT_EQ(descriptions, QStringList({QString::fromUtf8("Crème"), QString::fromUtf8("Rouge à lèvres")}));
         EXPECT_EQ(errorBoxes(), 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Each line bills its exact amount, rounded once, and a credit bills the negative of its price's
+// magnitude whatever its stored cell holds: the order screen, the invoice, the delivery report and
+// the dashboard show the same figures to the cent, in English and in French, and the purchase order
+// asks the supplier for no credited unit.
+TEST_F(OneAmountPerOrder, everyLineBillsItsExactAmountRoundedOnceAndACreditIsACredit)
+{
+    const QString campaign = QStringLiteral("2005-01");
+    const QString po = dir.filePath(QStringLiteral("po.pdf"));
+    for (const bool french : {false, true}) {
+        if (orders::isOrderDetailLoaded())
+            orders::orderDetail().unloadAfterDelete();
+        setLanguage(french ? QStringLiteral("french") : QStringLiteral("english"));
+        const basic::Language language = french ? basic::Language::French : basic::Language::English;
+        const auto label = [french](const char *english, const char *frenchLabel) {
+            return QString::fromUtf8(french ? frenchLabel : english);
+        };
+        // Order 58 without its lines and charge, tax 1 at 5 % charged: the others' figures.
+        exec("delete from order_item where order_no = 58");
+        exec("update orders set order_processing_charge = '0', order_tax1 = '5', order_tax1_enabled = 'y', "
+             "order_tax2_enabled = 'n' where order_no = 58");
+        const Money othersNets = shell::CalculateCampaignActuals(campaign, language).total;
+        ASSERT_EQ(reports::PurchaseOrderPrintRun({InvoiceOutput::Pdf, po, {}, {}}).print(campaign),
+                  InvoiceRunResult::Printed);
+        const qint64 othersOrdered = purchaseOrderQuantity().toLongLong();
+        for (const BilledLine &l : BilledLines) {
+            SCOPED_TRACE(std::string(l.name) + (french ? " (French)" : ""));
+            exec("delete from order_item where order_no = 58");
+            addLine({.order = 58, .product = 1001, .quantity = l.quantity, .price = QLatin1String(l.price),
+                     .discountType = QString::number(l.discountKind), .discountAmount = QLatin1String(l.discount),
+                     .tax1 = QStringLiteral("5"), .credit = QLatin1String(l.credit ? "y" : "n")});
+            const Money gross = *Money::parse(QString::fromLatin1(l.gross));
+            const Money net = *Money::parse(QString::fromLatin1(l.net));
+            const Money total = *Money::parse(QString::fromLatin1(l.total));
+            EXPECT_EQ(screenTotal(58, "txtTotalPrice", french), gross);
+            EXPECT_EQ(screenTotal(58, "txtAdjPrice", french), net);
+            EXPECT_EQ(screenTotal(58, "txtGrandAdj", french), total);
+            const QString page = invoice(58);
+            // The invoice, read in the order printed (an amount wider than its field may print beside
+            // its label, or, in French, with the label's colon inside it): the line's each, total
+            // and adjusted amounts, taken together, and the footer's charge, sub total, tax and total.
+            QString printed = page;
+            printed.remove(u':');
+            const Money price = *Money::parse(QString::fromLatin1(l.price));
+            std::vector<Money> body;
+            const qsizetype start = printed.indexOf(label("Adjusted", "Ajusté"));
+            for (const QRegularExpressionMatch &m :
+                 moneyPattern().globalMatch(printed.mid(start, printed.indexOf(u"Notes") - start)))
+                body.push_back(printedAmount(m.captured(0), french).value());
+            std::vector<Money> billed{l.credit && price > Money() ? -price : price, gross, net};
+            std::sort(body.begin(), body.end());
+            std::sort(billed.begin(), billed.end());
+            EXPECT_EQ(body, billed) << page.toStdString();
+            const std::vector<std::vector<Money>> footers = invoiceFooters(printed, french);
+            ASSERT_EQ(footers.size(), 1U) << page.toStdString();
+            EXPECT_EQ(footers[0], std::vector<Money>({Money(), net, total - net, total})) << page.toStdString();
+            const QString report = deliveryReport();
+            EXPECT_EQ(reportAmount(report, QStringLiteral("Shape58, Ann"), french), total) << report.toStdString();
+            EXPECT_EQ(shell::CalculateCampaignActuals(campaign, language).total, othersNets + net);
+            ASSERT_EQ(reports::PurchaseOrderPrintRun({InvoiceOutput::Pdf, po, {}, {}}).print(campaign),
+                      InvoiceRunResult::Printed);
+            EXPECT_EQ(purchaseOrderQuantity(), QString::number(othersOrdered + (l.credit ? 0 : l.quantity)));
+            EXPECT_EQ(errorBoxes(), 0);
+        }
     }
 }
 

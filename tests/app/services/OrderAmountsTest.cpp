@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/basic/MoneySum.h"
 #include "platform/basic/Numbers.h"
 #include "platform/basic/Rate.h"
 #include "platform/basic/Format.h"
@@ -67,6 +68,20 @@ TEST(OrderAmounts, ordersOfEveryShape)
          {"12.50", "12.50", "0.00", "0.94", "13.44", "13.44"}},
         {"the same in French, the charge alone", Language::French, header("2,50", "5", "7,875", "n", "y", "y"), {},
          {"2.50", "2.50", "0.00", "0.19", "2.69", "2.69"}},
+        // The charge's tax and the lines' taxes together, exact, rounded once: 0.000485 on
+        // 13,127,031,471.8245 is .824985, where a double's 15 digits made .8250 of it (.83).
+        {"a charge finer than cents taxed with lines of eleven digits", Language::English,
+         header("0.0097", "5", "0", "y", "n"), {{"262540629436.49", "1", "3", "", "5", "0"}},
+         {"262540629436.50", "262540629436.50", "13127031471.82", "0.00", "275667660908.32", "275667660908.32"}},
+        // 9.9013 x 7.875 / 105 = 0.7425975 on 15,016,922,790.1324: .874998, not .88.
+        {"the charge's tax taken back from its compounding, exact", Language::English,
+         header("9.9013", "5", "7.875", "n", "y", "y"), {{"190691083049.30", "1", "3", "", "5", "7.875"}},
+         {"190691083059.20", "190691083059.20", "0.00", "15016922790.87", "205708005850.07", "205708005850.07"}},
+        {"sales beyond money that a credit brings back: only the sums count", Language::English,
+         header("0", "0", "0"),
+         {{"900000000000000.00", "1", "3", "", "0", "0"}, {"900000000000000.00", "1", "3", "", "0", "0"},
+          {"-900000000000000.00", "1", "3", "", "0", "0"}},
+         {"900000000000000.00", "900000000000000.00", "0.00", "0.00", "900000000000000.00", "900000000000000.00"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,12 +97,13 @@ TEST(OrderAmounts, ordersOfEveryShape)
         EXPECT_EQ(money(t.grandTotal), QString::fromUtf8(c.expected[4]));
         EXPECT_EQ(money(t.grandAdj), QString::fromUtf8(c.expected[5]));
         ASSERT_EQ(a.lines.size(), lines.size());
-        basic::Money nets;
+        basic::MoneySum nets;
+        nets += t.charge;
         for (const OrderAmounts::LineAmounts &line : a.lines) {
             EXPECT_EQ(line.total, line.net + line.tax1 + line.tax2);
             nets += line.net;
         }
-        EXPECT_EQ(t.adjPrice, t.charge + nets);
+        EXPECT_EQ(t.adjPrice, nets.value().value().roundedToCents(basic::Rounding::HalfAwayFromZero));
     }
 }
 
@@ -235,4 +251,106 @@ TEST(OrderAmounts, numericLinePricingGivesThePassesFiguresToTheCent)
         }
     }
     EXPECT_GT(compared, 300);
+}
+
+// Every amount of a line worked out exactly from the digits and rounded once, by the rule of its
+// figure (the gross, the discount and the net to cents with halves away from zero, each tax to four
+// places with halves to even), at every magnitude from a cent to the limit of money; the figures by
+// an independent decimal calculation. A line one of whose amounts money cannot hold is no amount.
+TEST(OrderAmounts, everyLineAmountIsExactAndRoundedOnceAtEveryMagnitude)
+{
+    struct Figures {
+        const char *gross = nullptr;  // nullptr: no amount
+        const char *discount;
+        const char *net;
+        const char *tax1;
+        const char *tax2;
+        const char *total;
+    };
+    struct Case {
+        const char *name;
+        const char *price;
+        const char *quantity;
+        int discountKind;
+        const char *discount;
+        const char *rate1;
+        const char *rate2;
+        Figures expected;
+    };
+    const Case cases[] = {
+        {"a cent", "0.01", "1", 3, "", "5", "0", {"0.01", "0", "0.01", "0.0005", "0", "0.0105"}},
+        {"half a cent up, away from zero", "0.005", "1", 3, "", "0", "0", {"0.01", "0", "0.01", "0", "0", "0.01"}},
+        {"a credit's half cent, away from zero", "-0.005", "1", 3, "", "0", "0", {"-0.01", "0", "-0.01", "0", "0", "-0.01"}},
+        {"0.125 x 3: 0.375 to 0.38", "0.125", "3", 3, "", "7", "0", {"0.38", "0", "0.38", "0.0266", "0", "0.4066"}},
+        {"10 % of 0.25: 0.025 to 0.03", "0.25", "1", 1, "10", "0", "0", {"0.25", "0.03", "0.22", "0", "0", "0.22"}},
+        {"0.005 per item on 3: 0.015 to 0.02", "10.00", "3", 2, "0.005", "0", "0", {"30", "0.02", "29.98", "0", "0", "29.98"}},
+        {"an amount of 1.005 to 1.01", "10.00", "1", 0, "1.005", "0", "0", {"10", "1.01", "8.99", "0", "0", "8.99"}},
+        {"5.01 at 7.5 %: tax 0.37575 to even 0.3758", "5.01", "1", 3, "", "7.5", "8.025",
+         {"5.01", "0", "5.01", "0.3758", "0.4021", "5.7879"}},
+        {"9.80 at 8.025 %: tax 0.78645 to even 0.7864", "9.80", "1", 3, "", "8.025", "9.975",
+         {"9.8", "0", "9.8", "0.7864", "0.9776", "11.564"}},
+        {"3 x 19.99 at 10 %", "19.99", "3", 1, "10", "7", "0", {"59.97", "6", "53.97", "4.1979", "0", "58.1679"}},
+        {"1,049.00 at 10.47375 %", "1049.00", "1", 3, "", "5", "10.47375",
+         {"1049", "0", "1049", "52.45", "109.8696", "1211.3196"}},
+        // Below 10^12 a double's 15 digits round these a first time (.274999... to .275) and the cents a second.
+        {"2,850,027,666.54 at 72.37 % off", "89801.42", "31737", 1, "72.37", "5", "9.975",
+         {"2850027666.54", "2062565022.27", "787462644.27", "142501383.327", "284290259.7374", "1214254287.3344"}},
+        {"162 x 30,924,217.98 at 44.71 % off", "30924217.98", "162", 1, "44.71", "5", "9.975",
+         {"5009723312.76", "2239847293.13", "2769876019.63", "250486165.638", "499719900.4478", "3520082085.7158"}},
+        {"15,771 x 7,306,422.1919", "7306422.1919", "15771", 3, "", "5", "0",
+         {"115229584388.45", "0", "115229584388.45", "5761479219.4225", "0", "120991063607.8725"}},
+        {"31,459 x 3,694,768.1772 less 92.9913 each", "3694768.1772", "31459", 2, "92.9913", "5", "0",
+         {"116233712086.53", "2925413.31", "116230786673.22", "5811685604.3265", "0", "122042472277.5465"}},
+        {"1,205,268,039,240.34 at 70.24 % off", "81037318.58", "14873", 1, "70.24", "5", "0",
+         {"1205268039240.34", "846580270762.41", "358687768477.93", "60263401962.017", "0", "418951170439.947"}},
+        {"17,249,764,797,625.35 at 5.58 % off", "731046143.3135", "23596", 1, "5.58", "5", "9.975",
+         {"17249764797625.35", "962536875707.49", "16287227921917.86", "862488239881.2675", "1720664038563.1287",
+          "18870380200362.2562"}},
+        {"520,706,673,937,274.81 at 0.1 % off", "15918883336.511", "32710", 1, "0.1", "5", "0",
+         {"520706673937274.81", "520706673937.27", "520185967263337.54", "26035333696863.7405", "0",
+          "546221300960201.2805"}},
+        {"the largest price", "922337203685477.58", "1", 3, "", "0", "0",
+         {"922337203685477.58", "0", "922337203685477.58", "0", "0", "922337203685477.58"}},
+        {"the largest credit", "-922337203685477.58", "1", 3, "", "0", "0",
+         {"-922337203685477.58", "0", "-922337203685477.58", "0", "0", "-922337203685477.58"}},
+        {"the largest price at 100 % off", "922337203685477.58", "1", 1, "100", "0", "0",
+         {"922337203685477.58", "922337203685477.58", "0", "0", "0", "0"}},
+        {"the largest quantity at a cent", "0.01", "922337203685477", 3, "", "5", "0",
+         {"9223372036854.77", "0", "9223372036854.77", "461168601842.7385", "0", "9684540638697.5085"}},
+        {"a price of 18 digits", "1.23456789012345678", "7", 1, "33.333333", "14.975", "0",
+         {"8.64", "2.88", "5.76", "1.2938", "0", "7.0538"}},
+        {"the largest price at 0.000001 %: with its tax beyond money", "922337203685477.58", "1", 3, "", "0.000001", "0", {}},
+        {"the largest price twice", "922337203685477.58", "2", 3, "", "0", "0", {}},
+        {"the largest price at 0.01 %", "922337203685477.58", "1", 3, "", "0.01", "0", {}},
+        {"a per-item discount beyond money", "1.00", "10", 2, "922337203685477", "0", "0", {}},
+    };
+    for (const Language language : {Language::English, Language::French}) {
+        const auto local = [language](const char *text) {
+            QString cell = QString::fromUtf8(text);
+            return language == Language::French ? cell.replace(u'.', u',') : cell;
+        };
+        const auto amount = [](const char *text) { return basic::Money::parse(QString::fromLatin1(text)).value(); };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (language == Language::French ? " (French)" : ""));
+            const OrderItemRow row = storedLine({c.price, c.quantity, "", c.discount, c.rate1, c.rate2});
+            OrderItemRow cells = row;
+            for (QString *cell : {&cells.price, &cells.discountAmount, &cells.tax1Rate, &cells.tax2Rate})
+                *cell = local(cell->toUtf8().constData());
+            cells.discountType = QString::number(c.discountKind);
+            const OrderAmounts::LineAmounts line = OrderAmounts::lineAmounts(cells, language);
+            const Figures &e = c.expected;
+            EXPECT_EQ(line.held, e.gross != nullptr);
+            if (!e.gross) {
+                EXPECT_EQ(line.total, basic::Money());
+                continue;
+            }
+            EXPECT_EQ(line.gross, amount(e.gross));
+            EXPECT_EQ(line.discount, amount(e.discount));
+            EXPECT_EQ(line.net, amount(e.net));
+            EXPECT_EQ(line.tax1, amount(e.tax1));
+            EXPECT_EQ(line.tax2, amount(e.tax2));
+            EXPECT_EQ(line.total, amount(e.total));
+            EXPECT_EQ(OrderAmounts::lineNet(cells, language), amount(e.net));
+        }
+    }
 }

@@ -1,4 +1,5 @@
 #include "platform/basic/Money.h"
+#include "platform/basic/MoneySum.h"
 #include "platform/basic/Rate.h"
 #include "platform/basic/RuntimeError.h"
 
@@ -174,4 +175,71 @@ TEST(Rate, keepsEveryDecimalAndTaxesExactly)
     EXPECT_THROW(basic::Rate::read(u"abc", basic::Language::English), basic::RuntimeError);
     EXPECT_THROW(basic::Rate::read(u"1e999", basic::Language::English), basic::RuntimeError);
     EXPECT_FALSE(basic::Rate::tryRead(u"1e999", basic::Language::English).has_value());
+}
+
+// A tax of an amount at a rate, taken back from a rate it was compounded on, plus amounts of four
+// places: worked out exactly and rounded once to cents by the rule asked for, whatever the digits
+// (a product of up to 192 bits included); nothing beyond what money holds.
+TEST(Money, centsOfAPercentPlusAmountsAreExactAndRoundedOnce)
+{
+    using basic::Rate;
+    const auto rate = [](const char *text) { return Rate::read(QString::fromLatin1(text), basic::Language::English); };
+    struct Case {
+        const char *name;
+        const char *amount;
+        const char *percent;
+        const char *compoundedOn;
+        const char *plus;
+        const char *awayFromZero;  // nullptr: nothing
+        const char *halfEven;
+    };
+    const Case cases[] = {
+        {"a tie", "0.10", "5", "0", "0", "0.01", "0"},
+        {"a negative tie", "-0.10", "5", "0", "0", "-0.01", "0"},
+        {"a tie with the amounts added", "0.10", "5", "0", "0.0150", "0.02", "0.02"},
+        {"just above a tie", "0.10", "5.0000001", "0", "0", "0.01", "0.01"},
+        {"taken back from 5 %: 7.875 % is 7.5 %", "1000", "7.875", "5", "0.0049", "75", "75"},
+        {"a third of a cent", "0.10", "10", "200", "0", "0", "0"},
+        {"no percent: the amounts alone", "5", "0", "-100", "2.675", "2.68", "2.68"},
+        {"a product beyond 128 bits", "922337203685477.5807", "99.999999999999999", "0.000000000000000001", "0",
+         "922337203685477.57", "922337203685477.57"},
+        {"the same negative", "-922337203685477.5807", "99.999999999999999", "0.000000000000000001", "-0.0042",
+         "-922337203685477.58", "-922337203685477.58"},
+        {"a sum beyond money", "922337203685477.58", "1", "0", "922337203685477", nullptr, nullptr},
+        {"a rate taken back from -100 %", "10", "5", "-100", "0", nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Money amount = m(c.amount);
+        for (const Rounding rounding : {Rounding::HalfAwayFromZero, Rounding::HalfEven}) {
+            const char *expected = rounding == Rounding::HalfEven ? c.halfEven : c.awayFromZero;
+            const std::optional<Money> cents =
+                amount.tryCentsOfPercentPlus(rate(c.percent), rate(c.compoundedOn), m(c.plus), rounding);
+            EXPECT_EQ(cents, expected ? std::optional<Money>(m(expected)) : std::nullopt);
+        }
+    }
+    EXPECT_EQ(m("5.01").tryPercent(rate("7.5")), m("0.3758"));
+    EXPECT_EQ(m("922337203685477.58").tryPercent(rate("100")), m("922337203685477.58"));
+    EXPECT_EQ(m("922337203685477.58").tryPercent(rate("100.01")), std::nullopt);
+}
+
+// A sum of amounts is the sum whatever their order: a sale near the limit and a credit that brings
+// it back hold, whichever comes first; only a sum beyond what money holds is none.
+TEST(Money, aSumHoldsWheneverItsTotalDoes)
+{
+    const Money near = m("900000000000000");
+    for (const bool creditFirst : {false, true}) {
+        basic::MoneySum sum;
+        if (creditFirst)
+            sum += -near;
+        sum += near;
+        sum += near;
+        if (!creditFirst)
+            sum += -near;
+        EXPECT_EQ(sum.value(), near);
+    }
+    basic::MoneySum beyond;
+    beyond += near;
+    beyond += near;
+    EXPECT_EQ(beyond.value(), std::nullopt);
 }
