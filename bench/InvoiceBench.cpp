@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "bench/OffscreenApplication.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/PreferenceObject.h"
 #include "app/reports/InvoicePrintRun.h"
@@ -23,16 +22,10 @@ constexpr qint64 FirstSmallOrder = 1000;
 constexpr int SmallOrders = 50;
 constexpr qint64 FirstOtherFormOrder = 2000;
 
-QApplication &application()
-{
-    return offscreenApplication("bench_invoice");
-}
-
 class BenchDatabase {
 public:
     BenchDatabase()
     {
-        application();
         prepareDatabase();
         OrderFixture::addManyOrders(QStringLiteral("2005-01"), FirstSmallOrder, SmallOrders, 20, 100);
         // One order holding each of the 100 products once (the fixture's keys start at 1000).

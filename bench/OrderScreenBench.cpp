@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "bench/OffscreenApplication.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/OrderObject.h"
 #include "app/data/PreferenceObject.h"
@@ -35,16 +34,10 @@ const QString SearchCampaign = QStringLiteral("2005-02");
 constexpr qint64 BigOrder = 10;
 constexpr int SearchedOrders = 50000;
 
-QApplication &application()
-{
-    return offscreenApplication("bench_order_screens");
-}
-
 class BenchDatabase {
 public:
     BenchDatabase()
     {
-        application();
         prepareDatabase();
         OrderFixture::addManyOrders(LinesCampaign, BigOrder, 1, 100, 100);
         OrderFixture::addManyOrders(SearchCampaign, 1000, SearchedOrders, 0, 0);

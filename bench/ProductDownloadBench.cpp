@@ -18,18 +18,8 @@ namespace {
 
 constexpr qint64 Limit = qint64{50} * 1024 * 1024;
 
-QCoreApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "bench_product_download";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 void BM_DownloadRefusedAtTheLimit(benchmark::State &state)
 {
-    application();
     double peak = 0;
     double after = 0;
     for (auto _ : state) {

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QLabel>
 
-#include "bench/OffscreenApplication.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/PreferenceObject.h"
 #include "app/products/ProductScreenInstances.h"
@@ -23,11 +22,6 @@ namespace {
 
 const QString Campaign = QStringLiteral("2005-03");
 constexpr int Products = 40000;
-
-QApplication &application()
-{
-    return offscreenApplication("bench_product_search");
-}
 
 // 40,000 products of one campaign, with English and French descriptions, colours and sizes, and
 // a few hundred of another campaign that the search leaves out.
@@ -52,7 +46,6 @@ class BenchDatabase {
 public:
     BenchDatabase()
     {
-        application();
         prepareDatabase();
         DatabaseLease lease;
         db::Transaction tx(lease.connection());

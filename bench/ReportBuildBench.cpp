@@ -20,7 +20,6 @@
 #include <utility>
 #include <memory>
 
-#include "bench/OffscreenApplication.h"
 #include "bench/PeakMemory.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/PreferenceObject.h"
@@ -36,11 +35,6 @@ namespace {
 
 const QString Campaign = QStringLiteral("2005-01");
 
-QApplication &application()
-{
-    return offscreenApplication("bench_report_builders");
-}
-
 constexpr int LinesPerOrder = 10;
 
 /// How the decimal cells of the lines are stored.
@@ -54,7 +48,6 @@ class BenchDatabase {
 public:
     explicit BenchDatabase(int lines, DecimalForm form)
     {
-        application();
         prepareDatabase();
         OrderFixture::addManyOrders(Campaign, 1, lines / LinesPerOrder, LinesPerOrder, 200);
         OrderFixture::exec("UPDATE system_information SET campaign_id = ?", {Campaign});
@@ -82,9 +75,15 @@ private:
 const BenchDatabase &database(int lines = 50000, DecimalForm form = DecimalForm::Own)
 {
     // The program's database slot is made before the map, so that it is still there when the
-    // databases go at the end (each closes the program's database as its folder goes).
+    // databases go at the end (each closes the program's database as its folder goes). They go
+    // with the application, before the exit handlers: the engine's encryption library cleans up in
+    // one of those, and a connection closed after it broke the heap.
     [[maybe_unused]] static const bool slotFirst = !hasDatabase();
     static std::map<std::pair<int, DecimalForm>, std::unique_ptr<BenchDatabase>> databases;
+    [[maybe_unused]] static const bool goWithTheApplication = [] {
+        qAddPostRoutine([] { databases.clear(); });
+        return true;
+    }();
     std::unique_ptr<BenchDatabase> &db = databases[{lines, form}];
     if (!db)
         db = std::make_unique<BenchDatabase>(lines, form);

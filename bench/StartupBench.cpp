@@ -236,15 +236,3 @@ void BM_DashboardFirstFigures(benchmark::State &state)
 BENCHMARK(BM_DashboardFirstFigures)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9);
 
 } // namespace
-
-// The screens need a QApplication that outlives every benchmark and ends before static teardown.
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -52,11 +52,16 @@ function(add_unit_tests name)
     add_dependencies(dorvanta_tests ${name})
 endfunction()
 
-# add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
+# add_benchmark(<name> [QT] SOURCES <files...> LIBS <targets...>): QT for a benchmark that needs a
+# Qt application, which its main (bench/QtBenchMain.cpp) makes and ends before static teardown.
 function(add_benchmark name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    if(ARG_QT)
+        target_link_libraries(${name} PRIVATE ${ARG_LIBS} dorvanta_qt_bench_main benchmark::benchmark)
+    else()
+        target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    endif()
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 
