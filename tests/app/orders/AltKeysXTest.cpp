@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "ModalWaits.h"
 #include "OrderScreenTest.h"
 #include "app/orders/OrderItemDetail.h"
 #include "platform/ui/ScreenHost.h"
@@ -20,6 +21,9 @@
 #include "tests/support/XInput.h"
 
 namespace {
+
+using xtest::endModals;
+using xtest::waitFor;
 
 /// Why DISPLAY is not the private X server that scripts/x-session.sh started for this program, or
 /// nothing when it is: the session keeps its cookie (XAUTHORITY) in its own folder, beside the
@@ -132,32 +136,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&screen, testsupport::SafetyLimitMs));
         EXPECT_TRUE(waitFor([&] { return input.hasKeyboardFocus(screen); }));
         return screen;
-    }
-
-    /// Ends every modal dialog, so that a test that waits in vain gets back to its own loop.
-    static void endModals()
-    {
-        for (int i = 0; i < 10; ++i) {
-            auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!modal)
-                return;
-            modal->done(QDialog::Rejected);
-        }
-    }
-
-    /// Waits until `done` holds; false after testsupport::SafetyLimitMs, every modal dialog then ended.
-    static bool waitFor(const std::function<bool()> &done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        QTimer watchdog;  // a modal loop inside the wait keeps it from returning
-        watchdog.setInterval(100);
-        QObject::connect(&watchdog, &QTimer::timeout, &watchdog, [&clock] {
-            if (clock.elapsed() > testsupport::SafetyLimitMs)
-                endModals();
-        });
-        watchdog.start();
-        return QTest::qWaitFor(done, testsupport::SafetyLimitMs) && !clock.hasExpired(testsupport::SafetyLimitMs);
     }
 
     /// Runs `act` once `ready` holds, from whichever event loop runs then (a modal screen's too).

@@ -10,12 +10,16 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "ModalWaits.h"
 #include "OrderScreenXFixture.h"
 #include "app/orders/OrderItemDetail.h"
 #include "platform/ui/LeaveChecks.h"
 #include "platform/ui/ScreenHost.h"
 
 namespace {
+
+using xtest::endModals;
+using xtest::waitFor;
 
 class KeysDuringACommandXTest : public OrderScreenXFixture {
 protected:
@@ -27,17 +31,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&screen, WaitMs));
         activate();
         return screen;
-    }
-
-    /// Ends every modal dialog, so that a test that waits in vain gets back to its own loop.
-    static void endModals()
-    {
-        for (int i = 0; i < 10; ++i) {
-            auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!modal)
-                return;
-            modal->done(QDialog::Rejected);
-        }
     }
 
     /// Ends whatever a round left open and puts the orders back as the fixture has them: order
@@ -62,21 +55,6 @@ protected:
         asked << modal->objectName();
         static_cast<QDialog *>(modal)->done(QDialog::Rejected);
         return true;
-    }
-
-    /// Waits until `done` holds; false after WaitMs, every modal dialog then ended.
-    static bool waitFor(const std::function<bool()> &done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        QTimer watchdog;  // a modal loop inside the wait keeps it from returning
-        watchdog.setInterval(100);
-        QObject::connect(&watchdog, &QTimer::timeout, &watchdog, [&clock] {
-            if (clock.elapsed() > WaitMs)
-                endModals();
-        });
-        watchdog.start();
-        return QTest::qWaitFor(done, WaitMs) && !clock.hasExpired(WaitMs);
     }
 
     /// Lets the program run only its events other than user input until `done` holds, as a

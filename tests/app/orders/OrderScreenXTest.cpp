@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "ModalWaits.h"
 #include "OrderScreenTest.h"
 #include "app/orders/OrderItemDetail.h"
 #include "platform/ui/LeaveChecks.h"
@@ -20,6 +21,9 @@
 #include "tests/support/XInput.h"
 
 namespace {
+
+using xtest::endModals;
+using xtest::waitFor;
 
 constexpr int WaitMs = testsupport::SafetyLimitMs;  // the most any step waits for the window system
 
@@ -67,7 +71,7 @@ protected:
     /// Ends the order screen without a question, whatever the test left open.
     static void leave()
     {
-        giveUp();
+        endModals();
         if (orders::isOrderDetailLoaded() && orders::orderDetail().isVisible())
             orders::orderDetail().unloadAfterDelete();
         flush();
@@ -81,17 +85,6 @@ protected:
             || !modal->focusWidget())
             return nullptr;
         return modal;
-    }
-
-    /// Ends every modal dialog, so that a test that waits in vain gets back to its own loop.
-    static void giveUp()
-    {
-        for (int i = 0; i < 10; ++i) {
-            auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!modal)
-                return;
-            modal->done(QDialog::Rejected);
-        }
     }
 
     /// Runs `act` once `ready` holds, looked at from whichever event loop runs (a modal dialog's
@@ -111,26 +104,10 @@ protected:
                 timer->stop();
                 timer->deleteLater();
                 ADD_FAILURE() << "never came: " << what;
-                giveUp();
+                endModals();
             }
         });
         timer->start();
-    }
-
-    /// Waits in the test's own loop until `done` holds; false after WaitMs. A modal dialog still up
-    /// then is ended, so the wait can return to the test.
-    static bool waitFor(const std::function<bool()> &done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        QTimer watchdog;
-        watchdog.setInterval(100);
-        QObject::connect(&watchdog, &QTimer::timeout, &watchdog, [&clock] {
-            if (clock.elapsed() > WaitMs)
-                giveUp();
-        });
-        watchdog.start();
-        return QTest::qWaitFor(done, WaitMs) && !clock.hasExpired(WaitMs);
     }
 
     /// Types `text` into `box` as the user would, over what it holds.
@@ -187,7 +164,7 @@ protected:
                  QWidget *modal = QApplication::activeModalWidget();
                  const QList<QLabel *> texts = modal->findChildren<QLabel *>(QStringLiteral("lblMessage"));
                  asked << (texts.isEmpty() ? modal->objectName() : texts.front()->text());
-                 giveUp();
+                 endModals();
                  watchQuestions(asked);
              });
     }
@@ -298,7 +275,7 @@ TEST_F(OrderScreenXTest, aRateTypedThenSaveClickedIsStoredWhateverTheAnswer)
         when("the screen closing", [closed] { return QApplication::activeModalWidget() || closed(); },
              [&closingAsked] {
                  closingAsked = QApplication::activeModalWidget() != nullptr;
-                 giveUp();
+                 endModals();
              });
         input.click(button(screen, "cmdClose"));
         EXPECT_TRUE(waitFor([&] { return closingAsked || closed(); }));
@@ -344,7 +321,7 @@ TEST_F(OrderScreenXTest, aNamesakesOrderClickedThroughKeepsItsCustomer)
              [] { return activeModal("AdminStandardConfirmDialog") || activeModal("messageBox"); },
              [&asked] {
                  asked << QApplication::activeModalWidget()->objectName();
-                 giveUp();
+                 endModals();
              });
     };
     askedAnything();
@@ -385,7 +362,7 @@ TEST_F(OrderScreenXTest, enterOnTheFocusedOkAddsTheLine)
             return;
         }
         if (left == 0) {
-            giveUp();
+            endModals();
             return;
         }
         input.key(Qt::Key_Tab);
@@ -945,7 +922,7 @@ TEST_F(OrderScreenXTest, theOrderSearchsAccessKeySearchesAndItsMenuHasALetterOfI
         EXPECT_EQ(found, u"10");
         EXPECT_EQ(menuOpened, u"mnuFind");
         m_steps = std::make_unique<QObject>();
-        giveUp();
+        endModals();
     }
     setLanguage("english");
 }
