@@ -122,15 +122,16 @@ QString locationProblemText(BackupProblem problem, bool restoring, bool english)
                                         "aucune sauvegarde n'a été faite. Veuillez fermer l'autre programme ou attendre "
                                         "un moment, puis réessayer.")
                              .arg(busySeconds());
-    case BackupProblem::UnfinishedWrite:
+    case BackupProblem::ForeignJournal:
         return text(english,
-                    "Another program is writing to the Dorvanta database, or stopped before it finished writing, so "
-                    "the backup was not restored. Please close the other programs that use the Dorvanta database, "
-                    "start Dorvanta again, then try again. The Dorvanta database was not changed.",
-                    "Un autre programme est en train d'écrire dans la base de données Dorvanta, ou s'est arrêté avant "
-                    "d'avoir fini d'écrire : la sauvegarde n'a pas été restaurée. Veuillez fermer les autres "
-                    "programmes qui utilisent la base de données Dorvanta, redémarrer Dorvanta, puis réessayer. La "
-                    "base de données Dorvanta n'a pas été modifiée.");
+                    "A journal of another database lies beside the Dorvanta database (a database was copied over it "
+                    "by hand after a crash), so the backup was not restored. Please close Dorvanta and start it "
+                    "again: it keeps the database and that journal aside and tells you where. The Dorvanta database "
+                    "was not changed.",
+                    "Un journal d'une autre base de données se trouve à côté de la base de données Dorvanta (une base "
+                    "de données a été copiée par-dessus à la main après un arrêt brutal) : la sauvegarde n'a pas été "
+                    "restaurée. Veuillez fermer Dorvanta et le redémarrer : il met cette base de données et ce "
+                    "journal de côté et vous indique où. La base de données Dorvanta n'a pas été modifiée.");
     case BackupProblem::Busy:
         return text(english,
                     "Another copy of Dorvanta is writing a backup into this folder right now. Please wait until it is "

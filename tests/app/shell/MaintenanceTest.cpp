@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QtEndian>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
@@ -243,9 +244,13 @@ TEST_F(Maintenance, restoreBringsBackTheCopyKeepsTheReplacedDatabaseAndEndsThePr
         EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::None);
         EXPECT_EQ(QFile::permissions(keptPath) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
                   QFile::ReadOwner | QFile::WriteOwner);
-        QFile keptFile(keptPath);
-        ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QCryptographicHash::hash(keptFile.readAll(), QCryptographicHash::Sha256), replaced);
+        EXPECT_NE(liveHash(), replaced);
+        {
+            db::Connection keptDatabase(keptPath, DataLocation::databasePassword());
+            EXPECT_EQ(keptDatabase.integrityProblems(), QStringList());
+            EXPECT_EQ(keptDatabase.query("SELECT rep_name FROM system_information").text(QStringLiteral("rep_name")),
+                      QStringLiteral("After"));
+        }
 
         reloadDatabaseSettings();  // the next start
         EXPECT_EQ(fx::text("SELECT rep_name AS t FROM system_information"), QStringLiteral("Before"));
@@ -559,9 +564,32 @@ TEST_F(Maintenance, restoreRefusesAFolderAndAFileTheDiskHasNoRoomFor)
     EXPECT_EQ(programEnds, 0);
 }
 
-// Another program holds the database's write lock for the whole wait, or a journal beside the
-// database tells of another program's unfinished write: the restore says so in the working
-// language and leaves the database as it was.
+// Another program holds the database's write lock for the whole wait, or a journal of another
+// database lies beside the database: the restore says so in the working language and leaves the
+// database as it was.
+namespace {
+
+/// Writes at `path` the synced journal of a transaction on another database of 100,000 pages,
+/// holding that database's first page: its salt is not the live file's.
+bool writeForeignJournal(const QString &path)
+{
+    constexpr int SectorSize = 512;
+    constexpr int PageSize = 4096;
+    const auto bigEndian = [](quint32 value) {
+        QByteArray bytes(4, '\0');
+        qToBigEndian(value, bytes.data());
+        return bytes;
+    };
+    QByteArray bytes = QByteArray::fromHex("d9d505f920a163d7") + bigEndian(1) + bigEndian(0x1234) +
+                       bigEndian(100000) + bigEndian(SectorSize) + bigEndian(PageSize);
+    bytes.append(SectorSize - bytes.size(), '\0');
+    bytes += bigEndian(1) + QByteArray(PageSize, 'x') + bigEndian(0);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
 TEST_F(Maintenance, aRestoreBesideAnotherProgramsWriteSaysSoAndLeavesTheDatabase)
 {
     ASSERT_TRUE(shell::DatabaseBackup::forProgram().backupTo(target.path()).ok());
@@ -577,14 +605,14 @@ TEST_F(Maintenance, aRestoreBesideAnotherProgramsWriteSaysSoAndLeavesTheDatabase
          "restaurée. Veuillez fermer l'autre programme ou attendre un moment, puis réessayer. La base de données "
          "Dorvanta n'a pas été modifiée."},
         {false, true,
-         "Another program is writing to the Dorvanta database, or stopped before it finished writing, so the backup "
-         "was not restored. Please close the other programs that use the Dorvanta database, start Dorvanta again, "
-         "then try again. The Dorvanta database was not changed."},
+         "A journal of another database lies beside the Dorvanta database (a database was copied over it by hand "
+         "after a crash), so the backup was not restored. Please close Dorvanta and start it again: it keeps the "
+         "database and that journal aside and tells you where. The Dorvanta database was not changed."},
         {true, true,
-         "Un autre programme est en train d'écrire dans la base de données Dorvanta, ou s'est arrêté avant d'avoir "
-         "fini d'écrire : la sauvegarde n'a pas été restaurée. Veuillez fermer les autres programmes qui utilisent la "
-         "base de données Dorvanta, redémarrer Dorvanta, puis réessayer. La base de données Dorvanta n'a pas été "
-         "modifiée."},
+         "Un journal d'une autre base de données se trouve à côté de la base de données Dorvanta (une base de données "
+         "a été copiée par-dessus à la main après un arrêt brutal) : la sauvegarde n'a pas été restaurée. Veuillez "
+         "fermer Dorvanta et le redémarrer : il met cette base de données et ce journal de côté et vous indique où. "
+         "La base de données Dorvanta n'a pas été modifiée."},
     };
     const BusyLimit twoSeconds{std::chrono::seconds(2)};
     for (const Case &c : cases) {
@@ -594,7 +622,7 @@ TEST_F(Maintenance, aRestoreBesideAnotherProgramsWriteSaysSoAndLeavesTheDatabase
         const QByteArray before = liveHash();
         std::optional<db::Connection> locker;
         if (c.journal) {
-            ASSERT_TRUE(QFile(journal).open(QIODevice::WriteOnly));
+            ASSERT_TRUE(writeForeignJournal(journal));
         } else {
             locker.emplace(DataLocation::databasePath(), DataLocation::databasePassword());
             locker->executeScript("BEGIN EXCLUSIVE");
