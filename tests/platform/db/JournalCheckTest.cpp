@@ -22,10 +22,12 @@
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SafetyLimit.h"
 
-using db::Connection;
 using db::JournalCheck;
 
-namespace {
+// A namespace of its own: in one unit with the other lock tests, their helpers keep their names.
+namespace journal_check_test {
+
+using db::Connection;
 
 const QByteArray TestKey = "journal-check-test-key";
 constexpr int TableRows = 400;
@@ -81,7 +83,10 @@ protected:
     int m_databases = 0;
 };
 
-} // namespace
+} // namespace journal_check_test
+
+using journal_check_test::Connection;
+using journal_check_test::JournalCheckTest;
 
 // A writer killed at each point leaves a hot journal. Beside the database it wrote it is the
 // database's own, and the engine's rollback gives back the committed rows; beside another
@@ -103,28 +108,29 @@ TEST_F(JournalCheckTest, aKilledWritersJournalBelongsOnlyToTheDatabaseItWrote)
             const QString file = newDatabase();
             const QString journal = JournalCheck::journalOf(file);
             QProcess writer;
-            ASSERT_EQ(start(writer, c.mode, file), QByteArray(c.said));
+            ASSERT_EQ(journal_check_test::start(writer, c.mode, file), QByteArray(c.said));
             ASSERT_TRUE(QFile::exists(journal));
             EXPECT_EQ(JournalCheck::inspect(file).finding, JournalCheck::Finding::Ignored) << "its writer holds the lock";
-            kill(writer);
+            journal_check_test::kill(writer);
             if (replaced) {
-                const QString other = newDatabase(TableRows / 4);
+                const QString other = newDatabase(journal_check_test::TableRows / 4);
                 ASSERT_TRUE(QFile::remove(file));
                 ASSERT_TRUE(QFile::rename(other, file));
             }
-            const QByteArray before = fileHash(file);
+            const QByteArray before = journal_check_test::fileHash(file);
             const JournalCheck::Result result = JournalCheck::inspect(file);
             if (!replaced) {
                 EXPECT_EQ(result.finding, JournalCheck::Finding::Own) << result.reason.toStdString();
-                Connection rolledBack(file, TestKey);
+                Connection rolledBack(file, journal_check_test::TestKey);
                 EXPECT_EQ(rolledBack.integrityProblems(), QStringList());
-                EXPECT_EQ(rolledBack.query("SELECT sum(seq) AS s FROM t").text(QStringLiteral("s")), CommittedSum);
+                EXPECT_EQ(rolledBack.query("SELECT sum(seq) AS s FROM t").text(QStringLiteral("s")),
+                          journal_check_test::CommittedSum);
                 EXPECT_FALSE(QFile::exists(journal));
                 continue;
             }
             EXPECT_EQ(result.finding, JournalCheck::Finding::Foreign);
             EXPECT_TRUE(result.reason.contains(QLatin1String(c.tells))) << result.reason.toStdString();
-            EXPECT_EQ(fileHash(file), before) << "looking changed the database";
+            EXPECT_EQ(journal_check_test::fileHash(file), before) << "looking changed the database";
             EXPECT_TRUE(QFile::exists(journal));
         }
     }
@@ -137,8 +143,8 @@ TEST_F(JournalCheckTest, aJournalWhoseHeaderWasNeverWrittenIsIgnoredAndNoJournal
     const QString file = newDatabase();
     EXPECT_EQ(JournalCheck::inspect(file).finding, JournalCheck::Finding::None);
     QProcess writer;
-    ASSERT_EQ(start(writer, "touch", file), QByteArray("touched"));
-    kill(writer);
+    ASSERT_EQ(journal_check_test::start(writer, "touch", file), QByteArray("touched"));
+    journal_check_test::kill(writer);
     QFile journal(JournalCheck::journalOf(file));
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
     const QByteArray bytes = journal.readAll();
