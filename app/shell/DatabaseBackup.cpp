@@ -36,7 +36,7 @@ using std::chrono::milliseconds;
 
 milliseconds &busyLimitSetting()
 {
-    static milliseconds limit{30000};
+    static milliseconds limit{db::Connection::DefaultBusyTimeout};
     return limit;
 }
 
@@ -283,7 +283,9 @@ BackupOutcome DatabaseBackup::completeRestore(PreparedRestore &prepared) const
     BackupOutcome outcome = closeLiveDatabase();
     if (outcome.ok())
         outcome = replaceLiveDatabase(*prepared.m_staged);
-    prepared.m_staged->discard();  // gone already when it took the database's place
+    // Kept for another try when another program held the lock; the copy is no longer needed else.
+    if (outcome.problem != BackupProblem::DatabaseBusy)
+        prepared.m_staged->discard();
     return outcome;
 }
 

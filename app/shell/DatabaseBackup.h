@@ -151,8 +151,9 @@ public:
     BackupOutcome prepareRestore(const QString &file, PreparedRestore &prepared, BackupProgress *progress) const;
     /// The second half: closes the kept connection, takes the live database's write lock, keeps
     /// the live database and puts the prepared copy in its place. DatabaseBusy when another program
-    /// kept its lock for busyLimit(), ForeignJournal when another database's journal lies beside it; the live
-    /// database is then left as it was and the prepared copy removed.
+    /// kept its lock for busyLimit() (the prepared copy is kept for another try), ForeignJournal
+    /// when another database's journal lies beside it (the prepared copy is removed); the live
+    /// database is then left as it was.
     BackupOutcome completeRestore(PreparedRestore &prepared) const;
 
     /// Free bytes on the disk of a folder, -1 when unknown. Tests put in their own; an empty
@@ -160,8 +161,9 @@ public:
     using FreeSpace = std::function<qint64(const QString &folder)>;
     static void setFreeSpace(FreeSpace freeSpace);
 
-    /// The longest a backup or restore waits for another program's lock on the database: 30 s,
-    /// shorter only in tests.
+    /// The longest a backup or restore waits for another program's lock on the database before
+    /// it says so: the data calls' own wait (db::Connection::DefaultBusyTimeout), shorter only in
+    /// tests.
     static std::chrono::milliseconds busyLimit();
     static void setBusyLimit(std::chrono::milliseconds limit);
 
