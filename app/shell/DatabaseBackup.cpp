@@ -318,15 +318,21 @@ BackupOutcome DatabaseBackup::replaceLiveDatabase(files::StagedFile &staged) con
         QString keptAs;
         if (BackupOutcome kept = keepLiveDatabase(holder, keptAs); !kept.ok())
             return kept;
-        {
+        // A copy that fails is rolled back by the engine: the live database stays as it was, and
+        // so the copy of it made just now goes again.
+        BackupOutcome restored;
+        try {
             db::Connection checked(staged.name(), m_key);
             db::OnlineBackup restore(checked, holder);
-            if (restore.run(leftSince(start)) == db::OnlineBackup::Result::Busy) {
-                ::unlink(QFile::encodeName(keptAs).constData());  // the live database stays as it was
-                return databaseBusy();
-            }
+            if (restore.run(leftSince(start)) == db::OnlineBackup::Result::Busy)
+                restored = databaseBusy();
+        } catch (const db::DbError &error) {
+            restored = engineFailure(error);
         }
-        BackupOutcome restored;
+        if (!restored.ok()) {
+            ::unlink(QFile::encodeName(keptAs).constData());
+            return restored;
+        }
         restored.keptAs = keptAs;
         return restored;
     } catch (const db::DbError &error) {
