@@ -87,9 +87,25 @@ const Converter &converter()
     throw ReportError(ErrorNumber::PdfExportFailed, QStringLiteral("%1 (converter result %2).").arg(what).arg(code));
 }
 
-/// `sentence` names the PDF file as %1; the system's words for `error` follow it.
-[[noreturn]] void fileRefused(const QString &sentence, const QString &path, int error)
+/// The error of an export that found the disk full, in the engine's language.
+[[noreturn]] void diskFull(const QString &path, std::int32_t language)
 {
+    throw ReportError(ErrorNumber::PdfExportFailed,
+                      language == cLanguageFrench
+                          ? QStringLiteral("Le disque est plein : le fichier PDF « %1 » n'a pas pu être écrit. Libérez "
+                                           "de l'espace sur le disque, puis réessayez.")
+                                .arg(path)
+                          : QStringLiteral("The disk is full: the PDF file \"%1\" could not be written. Free some "
+                                           "space on the disk, then try again.")
+                                .arg(path));
+}
+
+/// `sentence` names the PDF file as %1; the system's words for `error` follow it. A full disk is
+/// named as such.
+[[noreturn]] void fileRefused(const QString &sentence, const QString &path, int error, std::int32_t language)
+{
+    if (files::isDiskFull(error))
+        diskFull(path, language);
     throw ReportError(ErrorNumber::PdfExportFailed,
                       sentence.arg(path) + QStringLiteral(" (%1).").arg(qt_error_string(error)));
 }
@@ -185,21 +201,30 @@ void PdfExport::exportPages(Report &report, const QString &path, int first, int 
     const Converter &c = converter();
     c.setFaultCallback(&faultCallback);
     files::sweepStagedFiles(path);
+    const std::int32_t language = report.PreviewerLanguage();
     // Declared before the converter's handle, so the handle closes its file before this removes it.
     files::StagedFile staged;
     if (const int error = staged.create(path))
         fileRefused(QStringLiteral("The PDF file \"%1\" cannot be written. Check that the folder exists and that "
                                    "you may write there"),
-                    path, error);
-    ConverterHandle handle(c);
-    handle.open(staged.name(), path);
-    for (int page = first; page <= last; ++page)
-        convertPage(report, handle, page);
-    handle.closeFile(path);
+                    path, error, language);
+    try {
+        ConverterHandle handle(c);
+        handle.open(staged.name(), path);
+        for (int page = first; page <= last; ++page)
+            convertPage(report, handle, page);
+        handle.closeFile(path);
+    } catch (const ReportError &) {
+        // The converter writes through its own stream and tells only that it failed: a disk with
+        // no room left where its file lies is why.
+        if (files::noRoomLeftAt(staged.name()))
+            diskFull(path, language);
+        throw;
+    }
     if (const int error = staged.flush())
-        fileRefused(QStringLiteral("The PDF file \"%1\" could not be completed"), path, error);
+        fileRefused(QStringLiteral("The PDF file \"%1\" could not be completed"), path, error, language);
     if (const int error = staged.moveTo(path))
-        fileRefused(QStringLiteral("The PDF file \"%1\" could not be saved under its name"), path, error);
+        fileRefused(QStringLiteral("The PDF file \"%1\" could not be saved under its name"), path, error, language);
 }
 
 } // namespace pelrep

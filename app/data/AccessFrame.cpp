@@ -57,18 +57,6 @@ QString diskCause(int code)
     return {};
 }
 
-/// Another program holds the database's write lock (the whole busy wait long): what it means and
-/// what to do, in the working language.
-QString lockedText(const QString &path)
-{
-    return french() ? QStringLiteral("La base de données « %1 » est verrouillée : un autre programme y écrit. "
-                                     "Réessayez quand il aura fini.")
-                          .arg(path)
-                    : QStringLiteral("The database \"%1\" is locked: another program is writing to it. Try again "
-                                     "when it has finished.")
-                          .arg(path);
-}
-
 /// After an I/O or disk-full error the engine may roll the whole transaction back by itself;
 /// the earlier statements of the method are gone, so only running the whole method again helps.
 /// Keeps the failing statement's own error, which the box shows.
@@ -131,7 +119,7 @@ ErrorText describe(const std::exception &error, const QString &path)
     }
     if (const auto *e = dynamic_cast<const db::DbError *>(&error)) {
         if (e->kind() == db::ErrorKind::Busy)
-            return {e->code(), lockedText(path)};
+            return {e->code(), databaseLockedText(path)};
         return {e->code(), withCause(e->code(), e->description())};
     }
     return rawText(error);
@@ -144,6 +132,16 @@ QString modulePrefix(ErrorModule module)
 }
 
 } // namespace
+
+QString databaseLockedText(const QString &path)
+{
+    return french() ? QStringLiteral("La base de données « %1 » est verrouillée : un autre programme y écrit. "
+                                     "Réessayez quand il aura fini.")
+                          .arg(path)
+                    : QStringLiteral("The database \"%1\" is locked: another program is writing to it. Try again "
+                                     "when it has finished.")
+                          .arg(path);
+}
 
 AccessFrame::AccessFrame(QString location) : m_location(std::move(location)) {}
 

@@ -46,6 +46,11 @@ enum class KeyText : std::uint8_t {
     SignPadded,  // " 12", as Str$ prints it
 };
 
+/// The busy box's text: another program holds the database `path`'s write lock (the whole busy
+/// wait long), what it means and what to do, in the working language. The box asks Retry or
+/// Cancel.
+QString databaseLockedText(const QString &path);
+
 /// The frame one data-access method runs in (see runDataAccess and README.md). Each
 /// statement is a step: when it fails, the data-access error box asks Retry or Cancel; Retry
 /// runs the step again, Cancel abandons the method (its transaction is rolled back) and the

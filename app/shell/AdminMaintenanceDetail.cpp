@@ -8,9 +8,11 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/data/AccessFrame.h"
 #include "app/data/DataAccessLayer.h"
 #include "app/data/DataLocation.h"
 #include "app/data/PreferenceObject.h"
@@ -66,14 +68,9 @@ QGridLayout *gridOf(QGroupBox *box)
     return static_cast<QGridLayout *>(box->layout());
 }
 
-/// How long a backup waits for another program's lock, in whole seconds.
-int busySeconds()
-{
-    return int(std::chrono::ceil<std::chrono::seconds>(DatabaseBackup::busyLimit()).count());
-}
-
-/// The message of a problem with the place a backup or restore reads or writes, the disk or the
-/// database's lock or another program's unfinished write; empty for the other problems.
+/// The message of a problem with the place a backup or restore reads or writes, the disk or a
+/// journal of another database; empty for the other problems (a lock held too long gets the busy
+/// box).
 QString locationProblemText(BackupProblem problem, bool restoring, bool english)
 {
     switch (problem) {
@@ -104,33 +101,16 @@ QString locationProblemText(BackupProblem problem, bool restoring, bool english)
                                 "location.",
                                 "L'emplacement choisi pour sauvegarder Dorvanta n'est plus valide. Veuillez "
                                 "sélectionner un emplacement valide.");
-    case BackupProblem::DatabaseBusy:
-        if (restoring)
-            return english ? QStringLiteral("Another program kept the Dorvanta database busy for %1 seconds, so the "
-                                            "backup was not restored. Please close the other program or wait a moment, "
-                                            "then try again. The Dorvanta database was not changed.")
-                                 .arg(busySeconds())
-                           : QStringLiteral("Un autre programme a occupé la base de données Dorvanta pendant %1 "
-                                            "secondes : la sauvegarde n'a pas été restaurée. Veuillez fermer l'autre "
-                                            "programme ou attendre un moment, puis réessayer. La base de données "
-                                            "Dorvanta n'a pas été modifiée.")
-                                 .arg(busySeconds());
-        return english ? QStringLiteral("Another program kept the Dorvanta database busy for %1 seconds, so no backup "
-                                        "was made. Please close the other program or wait a moment, then try again.")
-                             .arg(busySeconds())
-                       : QStringLiteral("Un autre programme a occupé la base de données Dorvanta pendant %1 secondes : "
-                                        "aucune sauvegarde n'a été faite. Veuillez fermer l'autre programme ou attendre "
-                                        "un moment, puis réessayer.")
-                             .arg(busySeconds());
-    case BackupProblem::UnfinishedWrite:
+    case BackupProblem::ForeignJournal:
         return text(english,
-                    "Another program is writing to the Dorvanta database, or stopped before it finished writing, so "
-                    "the backup was not restored. Please close the other programs that use the Dorvanta database, "
-                    "start Dorvanta again, then try again. The Dorvanta database was not changed.",
-                    "Un autre programme est en train d'écrire dans la base de données Dorvanta, ou s'est arrêté avant "
-                    "d'avoir fini d'écrire : la sauvegarde n'a pas été restaurée. Veuillez fermer les autres "
-                    "programmes qui utilisent la base de données Dorvanta, redémarrer Dorvanta, puis réessayer. La "
-                    "base de données Dorvanta n'a pas été modifiée.");
+                    "A journal of another database lies beside the Dorvanta database (a database was copied over it "
+                    "by hand after a crash), so the backup was not restored. Please close Dorvanta and start it "
+                    "again: it keeps the database and that journal aside and tells you where. The Dorvanta database "
+                    "was not changed.",
+                    "Un journal d'une autre base de données se trouve à côté de la base de données Dorvanta (une base "
+                    "de données a été copiée par-dessus à la main après un arrêt brutal) : la sauvegarde n'a pas été "
+                    "restaurée. Veuillez fermer Dorvanta et le redémarrer : il met cette base de données et ce "
+                    "journal de côté et vous indique où. La base de données Dorvanta n'a pas été modifiée.");
     case BackupProblem::Busy:
         return text(english,
                     "Another copy of Dorvanta is writing a backup into this folder right now. Please wait until it is "
@@ -385,9 +365,13 @@ bool AdminMaintenanceDetail::cmdBackup_Click()
         const BackupOutcome outcome = files.backupTo(folder);
         if (outcome.ok())
             break;
-        const bool worded = reportFileProblem(outcome, false);
-        if (worded || basic::uiService().errorBox(QStringLiteral("CLVMenu.frmDBCleanup.cmdBackup_Click"), outcome.code,
-                                                  outcome.detail) != basic::ErrorBoxAnswer::Retry) {
+        const QString location = QStringLiteral("CLVMenu.frmDBCleanup.cmdBackup_Click");
+        bool retry = false;
+        if (outcome.problem == BackupProblem::DatabaseBusy)
+            retry = askWhileLocked(location, outcome);
+        else if (!reportFileProblem(outcome, false))
+            retry = basic::uiService().errorBox(location, outcome.code, outcome.detail) == basic::ErrorBoxAnswer::Retry;
+        if (!retry) {
             if (knowsPrevious)
                 BusinessServicesLayer().busBackupDate(before.BackupDate);
             ui::setDefaultPointer();
@@ -481,7 +465,24 @@ BackupOutcome AdminMaintenanceDetail::restore(const DatabaseBackup &files)
     const BackupOutcome checked =
         prepareRestoreShowingProgress(files, m_restoreFile, prepared, restoreProgressTexts(isEnglish()));
     ui::setBusyPointer();
-    return checked.ok() ? files.completeRestore(prepared) : checked;
+    if (!checked.ok())
+        return checked;
+    for (;;) {
+        BackupOutcome outcome = files.completeRestore(prepared);
+        if (outcome.problem != BackupProblem::DatabaseBusy)
+            return outcome;
+        if (!askWhileLocked(QStringLiteral("CLVMenu.frmDBCleanup.cmdRestore_Click"), outcome))
+            return {BackupProblem::Cancelled, ECANCELED, outcome.detail, {}};
+        ui::setBusyPointer();
+    }
+}
+
+bool AdminMaintenanceDetail::askWhileLocked(const QString &location, const BackupOutcome &outcome)
+{
+    ui::setDefaultPointer();
+    return basic::uiService().errorBox(location, outcome.code,
+                                       databaseLockedText(QDir::toNativeSeparators(DataLocation::databasePath()))) ==
+           basic::ErrorBoxAnswer::Retry;
 }
 
 bool AdminMaintenanceDetail::cdmDelete_Click()

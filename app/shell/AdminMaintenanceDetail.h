@@ -77,6 +77,9 @@ private:
     /// Restores the chosen file: what it shows at once is refused at once, its copy and check run
     /// under a progress dialog.
     BackupOutcome restore(const DatabaseBackup &files);
+    /// Another program kept the database locked for the whole wait: the busy box, as every screen
+    /// shows it (Retry or Cancel, in the working language). True for Retry.
+    bool askWhileLocked(const QString &location, const BackupOutcome &outcome);
     bool isEnglish() const;
     /// The window title of the working language.
     void showTitle();

@@ -1,6 +1,7 @@
 #include "app/shell/DashboardFunctions.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -20,6 +21,7 @@
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/ScreenTranslator.h"
 #include "app/shell/StandardDialogLanguage.h"
+#include "platform/basic/Language.h"
 #include "platform/basic/UiService.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/ScreenHost.h"
@@ -80,7 +82,27 @@ void endWithTheData()
 // open with the password and accept changes. Checked here once, so that a second copy of the
 // program, a missing, foreign or read-only file each give one clear message (and the program
 // ends) instead of an error box for every screen that reads or saves.
-StartResult checkDatabase()
+/// What the start set aside before it opened the database: a journal of another database and a
+/// copy of the database as it lay (empty names when nothing was).
+struct SetAside {
+    QString database;
+    QString journal;
+};
+
+// Before the first open: a hot journal beside the database that cannot be the database's own
+// would be played into it by the engine's first read. It is set aside with a copy of the database,
+// or, when that fails, the start ends before anything opens the file.
+void keepForeignJournalAside(SetAside &setAside)
+{
+    const BackupOutcome kept = DatabaseBackup::forProgram().keepForeignJournalAside(setAside.journal);
+    if (!kept.ok())
+        throw db::DbError(db::DbError::codeOf(db::ErrorKind::CannotOpen),
+                          QStringLiteral("a journal of another database lies beside it and could not be set aside: %1")
+                              .arg(kept.detail));
+    setAside.database = kept.keptAs;
+}
+
+StartResult checkDatabase(SetAside &setAside)
 {
     try {
         DataLocation::makeDataFolder();
@@ -97,6 +119,7 @@ StartResult checkDatabase()
         }
         // No other copy uses the folder now: what a killed restore left there is abandoned.
         DatabaseBackup::forProgram().sweepPartialCopies(DataLocation::dataFolder());
+        keepForeignJournalAside(setAside);
         prepareDatabase();
         { const DatabaseLease opened; }  // the file opens and its password is proved now
         if (databaseIsReadOnly()) {
@@ -142,6 +165,29 @@ QString databaseUnavailableText(const QString &path, const QString &reason)
     return QStringLiteral("The database \"%1\" could not be opened: %2\nDorvanta will now close.\n\n"
                           "La base de données « %1 » n'a pas pu être ouverte : %2\nDorvanta va se fermer.")
         .arg(path, reason);
+}
+
+QString foreignJournalSetAsideText(const QString &database, const QString &keptDatabase, const QString &keptJournal,
+                                   const QString &language)
+{
+    if (basic::languageFromText(language) == basic::Language::French)
+        return QStringLiteral("Un journal d'une autre base de données se trouvait à côté de la base de données « %1 ». "
+                              "Dorvanta ne l'a pas appliqué, car il aurait endommagé la base de données : elle "
+                              "s'ouvre telle qu'elle était. Les deux fichiers ont été mis de côté : une copie de la "
+                              "base de données sous « %2 » et le journal sous « %3 ».\n\nSi la base de données "
+                              "n'est pas celle que vous attendiez (une base de données copiée par-dessus à la main "
+                              "après un arrêt brutal), restaurez la bonne sauvegarde dans l'écran de maintenance. "
+                              "Gardez les deux fichiers mis de côté jusqu'à ce que vous soyez sûr de vos données.")
+            .arg(QDir::toNativeSeparators(database), QDir::toNativeSeparators(keptDatabase),
+                 QDir::toNativeSeparators(keptJournal));
+    return QStringLiteral("A journal of another database lay beside the database \"%1\". Dorvanta did not apply it, "
+                          "since it would have damaged the database: the database opens as it was. Both files were "
+                          "kept aside: a copy of the database as \"%2\" and the journal as \"%3\".\n\nIf the "
+                          "database is not the one you expected (a database copied over it by hand after a crash), "
+                          "restore the right backup from the maintenance screen. Keep both files until you are sure "
+                          "of your data.")
+        .arg(QDir::toNativeSeparators(database), QDir::toNativeSeparators(keptDatabase),
+             QDir::toNativeSeparators(keptJournal));
 }
 
 QString alreadyRunningText(const QString &folder)
@@ -211,7 +257,8 @@ StartResult Main()
     // The program ends with the dashboard, not with its last window: the splash screen closes
     // before the dashboard opens.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    if (const StartResult checked = checkDatabase(); checked != StartResult::Started)
+    SetAside setAside;
+    if (const StartResult checked = checkDatabase(setAside); checked != StartResult::Started)
         return checked;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, endWithTheData);
     registerAdminScreens();
@@ -219,10 +266,17 @@ StartResult Main()
         GetSystemInfo(gPreference());
         return gPreference().Language;
     });
-    runService(QStringLiteral("CLVMenu.modMenu.Main"), [](ServiceFrame &) {
+    runService(QStringLiteral("CLVMenu.modMenu.Main"), [setAside](ServiceFrame &) {
         gPreference() = PreferenceObject();
         GetSystemInfo(gPreference());
         useStandardDialogLanguage(gPreference().Language);
+        if (!setAside.journal.isEmpty()) {
+            basic::MessageRequest message;
+            message.text = foreignJournalSetAsideText(DataLocation::databasePath(), setAside.database,
+                                                      setAside.journal, gPreference().Language);
+            message.icon = basic::MessageIcon::Warning;
+            basic::uiService().message(message);
+        }
         auto *splash = new AdminSplashScreenDetail(showDashboard);
         splashSlot() = splash;
         ui::ScreenHost::instance().attach(*splash, *splash);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -19,6 +20,7 @@
 #include "app/shell/StagedCopy.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/JournalCheck.h"
 #include "platform/db/OnlineBackup.h"
 #include "platform/files/FileHandle.h"
 #include "platform/files/StagedFile.h"
@@ -34,7 +36,7 @@ using std::chrono::milliseconds;
 
 milliseconds &busyLimitSetting()
 {
-    static milliseconds limit{30000};
+    static milliseconds limit{db::Connection::DefaultBusyTimeout};
     return limit;
 }
 
@@ -43,19 +45,6 @@ milliseconds leftSince(Clock::time_point start)
 {
     const auto spent = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
     return std::max(busyLimitSetting() - spent, milliseconds{0});
-}
-
-bool &secondNamesRefusedSetting()
-{
-    static bool refused = false;
-    return refused;
-}
-
-/// The journal the engine keeps beside a database while a transaction writes it
-/// (journal_mode=DELETE), and which it plays back into the database when its writer died.
-QString journalOf(const QString &databasePath)
-{
-    return databasePath + QStringLiteral("-journal");
 }
 
 /// True when anything lies under `path`, a link to nothing included; true as well when the folder
@@ -94,37 +83,32 @@ QString keptName(const QString &databasePath, int attempt)
     return live.absoluteDir().filePath(name + u'.' + live.suffix());
 }
 
-/// True for the errors of a file system that keeps no second name of a file (a hard link).
-bool linksRefused(int error)
-{
-    return error == EPERM || error == EXDEV || error == EMLINK || error == ENOTSUP || error == ENOSYS;
-}
-
-/// Puts a whole copy of the live database under the new name `kept`, never over an existing file:
-/// 0, or errno (EEXIST when that name is taken). `live` is a descriptor of the live file, read
-/// while the restore holds the database's write lock.
-int copyUnderNewName(int live, const QString &kept)
+/// Renames the staged file `staged` to the new name `kept`, never over an existing file: 0, or
+/// errno (EEXIST when that name is taken). The name is claimed first by a new empty file, which the
+/// whole file then takes the place of.
+int claimAndMove(files::StagedFile &staged, const QString &kept)
 {
     const QByteArray name = QFile::encodeName(kept);
-    // The name is claimed first by a new empty file; the whole copy then takes its place.
     files::FileHandle claim(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                    S_IRUSR | S_IWUSR));
     if (!claim.isOpen())
         return errno;
     int error = claim.close();
-    struct stat info {};
-    if (error == 0 && (::fstat(live, &info) != 0 || ::lseek(live, 0, SEEK_SET) != 0))
-        error = errno;
-    files::StagedFile staged;
-    if (error == 0) {
-        const BackupOutcome copied = stageCopyOf(live, info.st_size, kept, staged);
-        error = copied.ok() ? 0 : copied.code != 0 ? copied.code : EIO;
-    }
     if (error == 0)
         error = staged.moveTo(kept);
     if (error != 0)
         ::unlink(name.constData());
     return error;
+}
+
+/// Renames `from` to `to` unless something bears that name: 0, or errno.
+int renameUnderNewName(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    return errno;
 }
 
 } // namespace
@@ -150,11 +134,6 @@ milliseconds DatabaseBackup::busyLimit()
 void DatabaseBackup::setBusyLimit(milliseconds limit)
 {
     busyLimitSetting() = limit;
-}
-
-void DatabaseBackup::setSecondNamesRefused(bool refused)
-{
-    secondNamesRefusedSetting() = refused;
 }
 
 void DatabaseBackup::setFreeSpace(FreeSpace freeSpace)
@@ -265,8 +244,8 @@ BackupOutcome DatabaseBackup::checkRestoreSource(const QString &file) const
 {
     if (BackupOutcome refused = checkSourceAtOnce(file, m_key); !refused.ok())
         return refused;
-    // The kept database stays as a second name of the live file: the disk needs room for the copy.
-    return roomFor(QFileInfo(file).size());
+    // The disk needs room for the checked copy and for the copy of the database it replaces.
+    return roomFor(QFileInfo(file).size() + QFileInfo(m_databasePath).size());
 }
 
 BackupOutcome DatabaseBackup::roomFor(qint64 needed) const
@@ -304,105 +283,142 @@ BackupOutcome DatabaseBackup::completeRestore(PreparedRestore &prepared) const
     BackupOutcome outcome = closeLiveDatabase();
     if (outcome.ok())
         outcome = replaceLiveDatabase(*prepared.m_staged);
-    prepared.m_staged->discard();  // gone already when it took the database's place
+    // Kept for another try when another program held the lock; the copy is no longer needed else.
+    if (outcome.problem != BackupProblem::DatabaseBusy)
+        prepared.m_staged->discard();
     return outcome;
 }
 
-// The engine tells the journal of a database by the database's path ("<path>-journal"), and a
-// journal that nobody's lock on the file at that path explains is, to the engine, the journal of
-// a writer that died: the next program to read the file plays it back into the file. Replacing
-// the file under a program that is writing it would give that program's journal to the restored
-// file, and the program would go on writing its pages into the file it has open, which becomes
-// the kept copy. So the swap happens only while this restore holds the live file's write lock
-// (BEGIN EXCLUSIVE, which no other program's transaction can share) and while no journal lies
-// beside it; a program that keeps the file open without a transaction is then left with the kept
-// copy, and the engine refuses it a journal for a file renamed since it was opened
-// (SQLITE_READONLY_DBMOVED), so it writes into neither file.
+// The engine tells the journal of a database by the database's path ("<path>-journal") and plays
+// a hot journal back into whatever file bears that name. So the restore never puts another file
+// under the live name: it writes the checked copy into the live database through the engine
+// itself, as one write transaction of a connection of its own, under the database's exclusive
+// lock. Every program with the file open, writing or idle, then sees one file whose journal is
+// its own: a program writing it is waited for (within busyLimit()), a program that reads later
+// reads the restored pages, and a restore that dies halfway leaves a journal of this very file,
+// which the engine rolls back at the next read. The database it replaces is copied first, the
+// same way and under the same lock, to a dated file beside it.
 BackupOutcome DatabaseBackup::replaceLiveDatabase(files::StagedFile &staged) const
 {
-    // Looked for before the engine opens the file: its first read would play a journal it found
-    // back into the file, whichever file its writer wrote (one put in this one's place since).
-    // A journal made after this look is one of a program writing this very file, which the lock
-    // below waits for and the engine rolls back correctly if that program died.
-    if (somethingAt(journalOf(m_databasePath)))
-        return refuseUnfinishedWrite();
+    // Looked at before the engine opens the file: its first read would play a hot journal back
+    // into it. One of another database is not this restore's to play, nor to remove. A journal
+    // the engine ignores (never synced) or rolls back (this file's) is the engine's to settle.
+    if (const db::JournalCheck::Result journal = db::JournalCheck::inspect(m_databasePath);
+        journal.finding == db::JournalCheck::Finding::Foreign)
+        return refuseForeignJournal(journal.reason);
     if (!somethingAt(m_databasePath))
         return moveStaged(staged, m_databasePath);  // no database to keep, nor to lock
     const Clock::time_point start = Clock::now();
     try {
-        // Declared before the holder, so closed after it: closing a descriptor of a file lets go of
-        // every lock a program holds on that file, the engine's included.
-        std::unique_ptr<files::FileHandle> liveFile;
         db::Connection holder(m_databasePath, m_key, db::Connection::OpenMode::ExistingOnly, busyLimit());
         holder.setBusyTimeout(int(leftSince(start).count()));
-        holder.executeScript("BEGIN EXCLUSIVE");
-        // The lock leaves no program a transaction on the file; a journal still there is nobody's
-        // that the engine can tell.
-        if (somethingAt(journalOf(m_databasePath)))
-            return refuseUnfinishedWrite();
+        // The exclusive lock, kept by the connection until it closes (locking_mode=EXCLUSIVE): no
+        // other program reads or writes the file while it is copied and rewritten.
+        holder.executeScript("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;");
         QString keptAs;
-        if (BackupOutcome kept = keepLiveDatabase(liveFile, keptAs); !kept.ok())
+        if (BackupOutcome kept = keepLiveDatabase(holder, keptAs); !kept.ok())
             return kept;
-        BackupOutcome moved = moveStaged(staged, m_databasePath);
-        if (!moved.ok()) {
-            ::unlink(QFile::encodeName(keptAs).constData());  // the live database stays under its name
-            return moved;
+        // A copy that fails is rolled back by the engine: the live database stays as it was, and
+        // so the copy of it made just now goes again.
+        BackupOutcome restored;
+        try {
+            db::Connection checked(staged.name(), m_key);
+            db::OnlineBackup restore(checked, holder);
+            if (restore.run(leftSince(start)) == db::OnlineBackup::Result::Busy)
+                restored = databaseBusy();
+        } catch (const db::DbError &error) {
+            restored = engineFailure(error);
         }
-        moved.keptAs = keptAs;
-        // The holder is closed here, after the rename. Its descriptor now refers to the kept copy,
-        // while the engine derives the journal's name from its path, the restored file's. It wrote
-        // nothing, so the engine opened no journal for it: closing it ends its transaction without
-        // looking for, playing back or deleting a journal of that name, and only lets go of its
-        // lock on the kept copy. It runs no statement after the rename: a new one would begin a
-        // read, in which the engine would take the journal of a program writing the restored file
-        // for a journal of the kept copy and play the restored file's pages into the kept copy.
-        return moved;
+        if (!restored.ok()) {
+            ::unlink(QFile::encodeName(keptAs).constData());
+            return restored;
+        }
+        restored.keptAs = keptAs;
+        return restored;
     } catch (const db::DbError &error) {
         return engineFailure(error);
     }
 }
 
-BackupOutcome DatabaseBackup::refuseUnfinishedWrite() const
+BackupOutcome DatabaseBackup::refuseForeignJournal(const QString &reason) const
 {
-    return {BackupProblem::UnfinishedWrite, EBUSY,
-            QStringLiteral("A journal lies beside the database \"%1\": another program is writing it, or stopped "
-                           "while writing it")
-                .arg(QDir::toNativeSeparators(m_databasePath)),
+    return {BackupProblem::ForeignJournal, EBUSY,
+            QStringLiteral("A journal of another database lies beside the database \"%1\" (%2)")
+                .arg(QDir::toNativeSeparators(m_databasePath), reason),
             {}};
 }
 
-BackupOutcome DatabaseBackup::keepLiveDatabase(std::unique_ptr<files::FileHandle> &liveFile, QString &keptAs) const
+BackupOutcome DatabaseBackup::keepLiveDatabase(db::Connection &holder, QString &keptAs) const
 {
-    const QByteArray live = QFile::encodeName(m_databasePath);
+    if (BackupOutcome room = roomFor(QFileInfo(m_databasePath).size()); !room.ok())
+        return room;
+    const QString firstName = keptName(m_databasePath, 0);
+    files::StagedFile staged;
+    if (BackupOutcome made = stageEmpty(firstName, staged); !made.ok())
+        return made;
+    try {
+        db::Connection copy(staged.name(), m_key);
+        copy.executeScript("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
+        db::OnlineBackup backup(holder, copy);
+        if (backup.run(busyLimit()) == db::OnlineBackup::Result::Busy)
+            return databaseBusy();
+    } catch (const db::DbError &error) {
+        return engineFailure(error);
+    }
+    if (BackupOutcome checked = checkFile(staged.name(), m_key, Check::IntegrityOnly, firstName); !checked.ok())
+        return {BackupProblem::Failed, checked.code,
+                QStringLiteral("The copy of the database did not pass its check: %1").arg(checked.detail), {}};
+    if (const int error = staged.flush())
+        return fileFailure(error, QStringLiteral("Cannot write"), firstName);
+    return moveUnderNewName(staged, keptAs);
+}
+
+BackupOutcome DatabaseBackup::moveUnderNewName(files::StagedFile &staged, QString &keptAs) const
+{
     for (int attempt = 0; attempt < KeptNameAttempts; ++attempt) {
         const QString kept = keptName(m_databasePath, attempt);
-        const QByteArray name = QFile::encodeName(kept);
-        // A second name of the same file: the rename that follows gives the database's name to
-        // the restored copy, and the replaced database stays whole under this one.
-        int error = EPERM;
-        if (!secondNamesRefusedSetting())
-            error = ::link(live.constData(), name.constData()) == 0 ? 0 : errno;
-        if (error != 0 && linksRefused(error)) {
-            // A file system without second names: the kept database is a copy, which needs room.
-            if (BackupOutcome room = roomFor(QFileInfo(m_databasePath).size()); !room.ok())
-                return room;
-            if (!liveFile)
-                liveFile = std::make_unique<files::FileHandle>(::open(live.constData(), O_RDONLY | O_CLOEXEC));
-            error = liveFile->isOpen() ? copyUnderNewName(liveFile->fd(), kept) : errno;
-        }
+        const int error = claimAndMove(staged, kept);
         if (error == EEXIST)
             continue;
         if (error != 0)
             return fileFailure(error, QStringLiteral("Cannot keep the database as"), kept);
-        if (::chmod(name.constData(), S_IRUSR | S_IWUSR) != 0) {
-            error = errno;
-            ::unlink(name.constData());
-            return fileFailure(error, QStringLiteral("Cannot keep the database as"), kept);
-        }
         keptAs = kept;
         return {};
     }
     return fileFailure(EEXIST, QStringLiteral("Cannot keep the database as"), keptName(m_databasePath, 0));
+}
+
+BackupOutcome DatabaseBackup::keepForeignJournalAside(QString &journalKeptAs) const
+{
+    const db::JournalCheck::Result journal = db::JournalCheck::inspect(m_databasePath);
+    if (journal.finding != db::JournalCheck::Finding::Foreign)
+        return {};
+    // First a whole copy of the database as it lies (the engine never opened it), then the journal
+    // under a name the engine gives no database: were it renamed to the copy's journal name, the
+    // engine would play it into the copy.
+    QString databaseKeptAs;
+    BackupOutcome kept;
+    {
+        files::StagedFile staged;
+        kept = stageCopy(m_databasePath, keptName(m_databasePath, 0), staged);
+        if (kept.ok())
+            kept = moveUnderNewName(staged, databaseKeptAs);
+    }
+    if (!kept.ok())
+        return kept;
+    kept.keptAs = databaseKeptAs;
+    const QString from = db::JournalCheck::journalOf(m_databasePath);
+    const QFileInfo copy(kept.keptAs);
+    const QString to = copy.absoluteDir().filePath(copy.completeBaseName() + QStringLiteral(".foreign-journal"));
+    if (const int error = renameUnderNewName(from, to)) {
+        ::unlink(QFile::encodeName(kept.keptAs).constData());
+        return fileFailure(error, QStringLiteral("Cannot keep the journal as"), to);
+    }
+    ::chmod(QFile::encodeName(to).constData(), S_IRUSR | S_IWUSR);
+    journalKeptAs = to;
+    kept.detail = journal.reason;
+    qCWarning(lcBackup) << "A journal of another database was set aside:" << journal.reason << "->" << to;
+    return kept;
 }
 
 BackupOutcome DatabaseBackup::checkDatabase(const QString &path, const QByteArray &key)

@@ -33,7 +33,7 @@ enum class BackupProblem : std::uint8_t {
     WrongPassword,     // a file our password does not open: another password, or no database
     ForeignDatabase,   // a database, but not this program's (another program's, other tables)
     DatabaseBusy,      // another program kept the database locked for the whole time allowed
-    UnfinishedWrite,   // a journal lies beside the database: another program is writing it, or stopped halfway
+    ForeignJournal,    // a journal of another database lies beside the database, which the engine would play into it
     Cancelled,         // the user stopped a restore before it replaced anything
     Failed,            // anything else; `detail` says what
 };
@@ -94,13 +94,16 @@ private:
 /// and checked completely (it must open with the password, pass the integrity check and hold the
 /// program's tables and columns); the live file is untouched until the check passed. The copy and
 /// the check may run on a thread of their own (prepareRestore), telling their progress. Then the
-/// restore takes the live database's write lock through a connection of its own (waiting at most
-/// busyLimit() for another program's transaction to end) and, holding it, keeps the live database
-/// beside itself under a dated name ("dorvanta-2024-05-31-142500.mdb", the owner's only) and puts
-/// the copy in its place. A journal beside the live file (another program writing it, or stopped
-/// halfway) refuses the restore, and so does a lock held for the whole wait: the live file is then
-/// left as it was. Both directions close the kept connection (`closeLive`) before they read or
-/// replace the file.
+/// restore takes the live database's exclusive lock through a connection of its own (waiting at
+/// most busyLimit() for another program's transaction to end) and, holding it, copies the live
+/// database through the engine into a checked file under a dated name beside it
+/// ("dorvanta-2024-05-31-142500.mdb", the owner's only), then copies the checked copy into the
+/// live database through the engine, as one transaction of that connection. No file is renamed
+/// under the live name, so no program with the file open is left on another file, and a restore
+/// that dies halfway leaves the live file's own journal, which the engine rolls back. A journal
+/// of another database beside the live file refuses the restore, and so does a lock held for the
+/// whole wait: the live file is then left as it was. Both directions close the kept connection
+/// (`closeLive`) before they read or replace the file.
 ///
 /// Never throws; every failure comes back as an outcome. User-interface thread only, but for
 /// prepareRestore.
@@ -148,8 +151,9 @@ public:
     BackupOutcome prepareRestore(const QString &file, PreparedRestore &prepared, BackupProgress *progress) const;
     /// The second half: closes the kept connection, takes the live database's write lock, keeps
     /// the live database and puts the prepared copy in its place. DatabaseBusy when another program
-    /// kept its lock for busyLimit(), UnfinishedWrite when a journal lies beside it; the live
-    /// database is then left as it was and the prepared copy removed.
+    /// kept its lock for busyLimit() (the prepared copy is kept for another try), ForeignJournal
+    /// when another database's journal lies beside it (the prepared copy is removed); the live
+    /// database is then left as it was.
     BackupOutcome completeRestore(PreparedRestore &prepared) const;
 
     /// Free bytes on the disk of a folder, -1 when unknown. Tests put in their own; an empty
@@ -157,8 +161,9 @@ public:
     using FreeSpace = std::function<qint64(const QString &folder)>;
     static void setFreeSpace(FreeSpace freeSpace);
 
-    /// The longest a backup or restore waits for another program's lock on the database: 30 s,
-    /// shorter only in tests.
+    /// The longest a backup or restore waits for another program's lock on the database before
+    /// it says so: the data calls' own wait (db::Connection::DefaultBusyTimeout), shorter only in
+    /// tests.
     static std::chrono::milliseconds busyLimit();
     static void setBusyLimit(std::chrono::milliseconds limit);
 
@@ -170,25 +175,32 @@ public:
     /// The problem an errno value stands for.
     static BackupProblem problemOf(int errorNumber);
 
-    /// Whether the file system of the data folder gives a file a second name (a hard link), as
-    /// the kept database of a restore is made where it can. Tests stand in one that does not.
-    static void setSecondNamesRefused(bool refused);
+    /// Before the program first opens the database: a hot journal beside it that cannot have been
+    /// made for it (db::JournalCheck), which the engine would play into it, is set aside with a
+    /// copy of the database as it lies: the copy under a dated name (`keptAs` of the outcome, as a
+    /// restore keeps one), the journal under the same stem with ".foreign-journal"
+    /// (`journalKeptAs`), both the owner's only; nothing is removed. A journal of this database,
+    /// or one the engine ignores, is left to the engine. `detail` of a success says what told the
+    /// journal apart; a failure leaves the journal where it was (the caller must not open the
+    /// database then).
+    BackupOutcome keepForeignJournalAside(QString &journalKeptAs) const;
 
 private:
     BackupOutcome closeLiveDatabase() const;
     BackupOutcome copyInto(const QString &staged) const;
-    /// The restore's swap, under the live database's write lock.
+    /// The restore's copy into the live database, under its exclusive lock.
     BackupOutcome replaceLiveDatabase(files::StagedFile &staged) const;
-    /// A refusal when a journal lies beside the live database.
-    BackupOutcome refuseUnfinishedWrite() const;
+    /// The refusal when a journal of another database lies beside the live database.
+    BackupOutcome refuseForeignJournal(const QString &reason) const;
     /// The refusal when another program kept the database locked for busyLimit().
     BackupOutcome databaseBusy() const;
     /// What an engine error of a copy or of the restore's lock comes to.
     BackupOutcome engineFailure(const db::DbError &error) const;
-    /// Keeps the live database under a dated name beside it, while the restore holds its lock. A
-    /// copy reads it through `liveFile`, opened here when still null, which the caller closes
-    /// only once it let go of the lock.
-    BackupOutcome keepLiveDatabase(std::unique_ptr<files::FileHandle> &liveFile, QString &keptAs) const;
+    /// Copies the live database through `holder`, which holds its exclusive lock, into a checked
+    /// file under a dated name beside it (`keptAs`).
+    BackupOutcome keepLiveDatabase(db::Connection &holder, QString &keptAs) const;
+    /// Renames `staged` to the first free dated name beside the database (`keptAs`).
+    BackupOutcome moveUnderNewName(files::StagedFile &staged, QString &keptAs) const;
     /// A refusal when the disk of the data folder has less than `needed` bytes free.
     BackupOutcome roomFor(qint64 needed) const;
 

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace files {
@@ -172,6 +173,19 @@ int flushToDisk(const QByteArray &path)
     if (::fsync(file.fd()) != 0)
         return errno;
     return file.close();
+}
+
+bool isDiskFull(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
+bool noRoomLeftAt(const QString &path)
+{
+    struct statvfs info {};
+    if (::statvfs(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return info.f_bavail == 0;
 }
 
 } // namespace files

@@ -63,4 +63,12 @@ Sweep sweepStagedFiles(const QString &target);
 /// 0, or errno of making the contents of the file `path` durable.
 int flushToDisk(const QByteArray &path);
 
+/// True for the errors of a write that found no room: a full disk (ENOSPC) or a quota reached
+/// (EDQUOT).
+bool isDiskFull(int error);
+/// True when the file system that holds `path` (a file or a folder) has no block left that this
+/// user may write: what a writer that reports no errno of its own (a library writing through its
+/// own stream) met when it failed.
+bool noRoomLeftAt(const QString &path);
+
 } // namespace files

@@ -4,9 +4,13 @@
 // past it makes the system end the program (SIGXFSZ), halfway through the file. Without a
 // QApplication its pages stay in the engine's page store, and it exports them itself.
 //
-// usage: report_engine_pdf_export_child PDF LIMIT
+// With a LIMIT of 0 the file may grow as the disk lets it; an export that fails prints the engine's
+// error on a line and ends with 4. With "french" after LIMIT the engine speaks French.
+//
+// usage: report_engine_pdf_export_child PDF LIMIT [french]
 
 #include "OutputTestSupport.h"
+#include "report_engine/ReportError.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -14,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <sys/resource.h>
 
 namespace {
@@ -35,8 +40,8 @@ void printLongReport(pelrep::Report &report)
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s PDF LIMIT\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s PDF LIMIT [french]\n", argv[0]);
         return 2;
     }
     QCoreApplication application(argc, argv);
@@ -46,9 +51,16 @@ int main(int argc, char **argv)
     ::setrlimit(RLIMIT_CORE, &noCore);  // a crash, but no core file left in the test's folder
     const auto limit = static_cast<rlim_t>(std::strtoull(argv[2], nullptr, 10));
     const rlimit fileSize{limit, limit};
-    if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+    if (limit > 0 && ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
         return 3;
+    if (argc == 4 && std::string_view(argv[3]) == "french")
+        report.setPreviewerLanguage(pelrep::cLanguageFrench);
     report.setOutputFilename(QString::fromLocal8Bit(argv[1]));
-    report.ExportPagesToPdf(1, report.storedPageCount());
+    try {
+        report.ExportPagesToPdf(1, report.storedPageCount());
+    } catch (const pelrep::ReportError &error) {
+        std::printf("%s\n", error.description().toUtf8().constData());
+        return 4;
+    }
     return 0;  // the whole file fitted under the limit
 }

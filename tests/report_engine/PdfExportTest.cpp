@@ -248,6 +248,43 @@ TEST(PdfExport, anExportKilledHalfwayLeavesTheEarlierFileWholeAndTheNextExportRe
     EXPECT_EQ(contents(notes), QByteArray("not a report"));
 }
 
+// A real program exports a long report onto a small file system that fills up halfway (a tmpfs of
+// 48 kB, mounted in a mount namespace of the program's own, so it goes with it): the error says
+// the disk is full, in the engine's language.
+TEST(PdfExport, anExportOnAFullDiskSaysTheDiskIsFullInItsLanguage)
+{
+    REQUIRE_CONVERTER_AND_TOOLS();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    struct Case { const char *language; const char *said; };
+    const Case cases[] = {
+        {"english", "The disk is full: the PDF file \"%1\" could not be written. Free some space on the disk, then "
+                    "try again."},
+        {"french", "Le disque est plein : le fichier PDF « %1 » n'a pas pu être écrit. Libérez de l'espace sur le "
+                   "disque, puis réessayez."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        RunFolder folder;
+        const QString mountPoint = folder.file(QStringLiteral("small"));
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("small")));
+        const QString pdf = mountPoint + QStringLiteral("/report.pdf");
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral("unshare"),
+                    {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                     QStringLiteral("sh"), QStringLiteral("-c"),
+                     QStringLiteral("mount -t tmpfs -o size=48k,mode=0700 tmpfs \"$1\" || exit 5; exec \"$2\" \"$3\" 0 \"$4\""),
+                     QStringLiteral("sh"), mountPoint, QStringLiteral(DORVANTA_PDF_EXPORT_CHILD), pdf,
+                     QLatin1String(c.language)});
+        ASSERT_TRUE(child.waitForFinished(testsupport::SafetyLimitMs));
+        if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 5)
+            GTEST_SKIP() << "no small file system could be mounted here";
+        EXPECT_EQ(child.exitCode(), 4) << "the export did not fail";
+        EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), QString::fromUtf8(c.said).arg(pdf));
+    }
+}
+
 TEST(PdfExport, thePreviewsPdfButtonWritesTheChosenFileByItsFullPathAndSaysWhereInItsLanguage)
 {
     REQUIRE_CONVERTER_AND_TOOLS();

@@ -6,6 +6,9 @@
 #include <QDialog>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QDir>
 #include <QSysInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +23,8 @@
 #include "app/shell/AdminSplashScreenDetail.h"
 #include "app/shell/DashboardFunctions.h"
 #include "app/shell/DashboardLinks.h"
+#include "app/shell/DatabaseBackup.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/BusyPointer.h"
 #include "platform/ui/ScreenHost.h"
 #include "tests/app/data/OrderFixture.h"
@@ -45,6 +50,12 @@ void click(QWidget &target)
 {
     send(target, QEvent::MouseButtonPress);
     send(target, QEvent::MouseButtonRelease);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void pressKey(QWidget &target)
@@ -216,6 +227,95 @@ TEST_F(Startup, theTimedStartEndsTheSplashByItselfAndEndsTheProgramOnceTheDashbo
     EXPECT_TRUE(screen->isVisible());
     EXPECT_EQ(text(*screen, "lblActualSales"), QStringLiteral("$100.00"));
     EXPECT_EQ(count(Kind::ErrorBox), 0);
+}
+
+// After a crash, the user copied a backup over the database by hand; the journal of the program
+// that died writing the database it replaced still lies beside it. The start plays it into nothing:
+// the database opens as it was, a copy of it and the journal are kept aside under dated names
+// (private, nothing removed), and the user is told in the working language.
+TEST_F(Startup, aJournalOfAnotherDatabaseIsSetAsideWithACopyAndTheDatabaseOpensAsItWas)
+{
+    struct Case { const char *language; const char *told; };
+    const Case cases[] = {
+        {"english", "A journal of another database lay beside the database"},
+        {"french", "Un journal d'une autre base de données se trouvait à côté de la base de données"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        const DataFolder data;
+        prepareDatabase();
+        const auto write = [](const char *sql, const QString &value) {
+            const DatabaseLease lease;
+            lease.connection().execute(sql, {value});
+        };
+        write("UPDATE system_information SET language = ?", QLatin1String(c.language));
+        write("UPDATE system_information SET rep_name = ?", QStringLiteral("In the backup"));
+        QTemporaryDir backups;
+        ASSERT_TRUE(shell::DatabaseBackup::forProgram().backupTo(backups.path()).ok());
+        write("UPDATE system_information SET rep_name = ?", QStringLiteral("Typed later"));
+        closeDatabase();
+
+        // A program dies in the middle of its transaction, its journal left behind.
+        const QString live = DataLocation::databasePath();
+        const QString journal = live + QStringLiteral("-journal");
+        QProcess writer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DORVANTA_DB_PASSWORD"), QString::fromUtf8(DataLocation::databasePassword()));
+        writer.setProcessEnvironment(environment);
+        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        writer.start(QStringLiteral(DORVANTA_TEST_WRITER), {QStringLiteral("--transaction"), live});
+        const auto answer = [&writer](const char *command) {
+            if (command)
+                writer.write(QByteArray(command) + '\n');
+            while (!writer.canReadLine())
+                if (!writer.waitForReadyRead(testsupport::SafetyLimitMs))
+                    return QByteArray();
+            return writer.readLine().trimmed();
+        };
+        ASSERT_EQ(answer(nullptr), QByteArray("ready"));
+        ASSERT_EQ(answer("begin"), QByteArray("begun"));
+        ASSERT_EQ(answer("write"), QByteArray("wrote"));
+        writer.write("abort\n");
+        ASSERT_TRUE(writer.waitForFinished(testsupport::SafetyLimitMs));
+        ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit);
+        ASSERT_TRUE(QFile::exists(journal));
+        const QByteArray journalBytes = fileBytes(journal);
+
+        // The backup copied over the database by hand.
+        const QString byHand = data.path() + QStringLiteral("/copied by hand");
+        ASSERT_TRUE(QFile::copy(shell::DatabaseBackup::forProgram().copyPathIn(backups.path()), byHand));
+        ASSERT_EQ(::rename(QFile::encodeName(byHand).constData(), QFile::encodeName(live).constData()), 0);
+        const QByteArray databaseBytes = fileBytes(live);
+
+        ui.clear();
+        ASSERT_EQ(shell::Main(), shell::StartResult::Started);
+        EXPECT_EQ(fileBytes(live), databaseBytes) << "the journal was played into the database";
+        EXPECT_FALSE(QFile::exists(journal));
+        const QStringList keptDatabases = QDir(data.path()).entryList({QStringLiteral("dorvanta-*.mdb")}, QDir::Files);
+        const QStringList keptJournals =
+            QDir(data.path()).entryList({QStringLiteral("dorvanta-*.foreign-journal")}, QDir::Files);
+        ASSERT_EQ(keptDatabases.size(), 1);
+        ASSERT_EQ(keptJournals.size(), 1);
+        const QString keptDatabase = QDir(data.path()).filePath(keptDatabases.front());
+        const QString keptJournal = QDir(data.path()).filePath(keptJournals.front());
+        EXPECT_EQ(fileBytes(keptDatabase), databaseBytes);
+        EXPECT_EQ(fileBytes(keptJournal), journalBytes);
+        for (const QString &kept : {keptDatabase, keptJournal})
+            EXPECT_EQ(QFile::permissions(kept) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                      QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(gPreference().SalesDealerName, QStringLiteral("In the backup"));
+        ASSERT_EQ(count(Kind::Message), 1);
+        const basic::ScriptedUiService::Call &told = ui.calls().front();
+        EXPECT_TRUE(told.text.startsWith(QString::fromUtf8(c.told))) << told.text.toStdString();
+        EXPECT_TRUE(told.text.contains(keptDatabase) && told.text.contains(keptJournal)) << told.text.toStdString();
+        EXPECT_EQ(told.message.icon, basic::MessageIcon::Warning);
+        EXPECT_EQ(count(Kind::ErrorBox), 0);
+
+        ui::ScreenHost::instance().unload(*shell::splashScreen());
+        flushDeletes();
+        DataFolderLock::release();
+        closeDatabase();
+    }
 }
 
 TEST_F(Startup, aDatabaseThatCannotBeOpenedIsReportedOnceInBothLanguages)

@@ -211,15 +211,6 @@ protected:
     DatabaseBackup backup = DatabaseBackup::forProgram();
 };
 
-/// A file system without second names of a file (hard links), for the scope.
-class WithoutSecondNames {
-public:
-    WithoutSecondNames() { DatabaseBackup::setSecondNamesRefused(true); }
-    ~WithoutSecondNames() { DatabaseBackup::setSecondNamesRefused(false); }
-    WithoutSecondNames(const WithoutSecondNames &) = delete;
-    WithoutSecondNames &operator=(const WithoutSecondNames &) = delete;
-};
-
 } // namespace
 
 TEST_F(DatabaseBackupTest, backupWritesACopyThatOpensAndReplacesAnEarlierOne)
@@ -512,7 +503,8 @@ TEST_F(DatabaseBackupTest, restoreKeepsTheDatabaseItReplacesBesideItPrivately)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^dorvanta-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.mdb$")).match(kept.front()).hasMatch())
         << kept.front().toStdString();
     EXPECT_EQ(restored.keptAs, QDir(folder.path()).filePath(kept.front()));
-    EXPECT_EQ(fileHash(restored.keptAs), replaced);
+    EXPECT_NE(fileHash(DataLocation::databasePath()), replaced);
+    EXPECT_EQ(damageIn(restored.keptAs), QString());
     EXPECT_EQ(QFile::permissions(restored.keptAs) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
               QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(repName(DataLocation::databasePath()), QStringLiteral("Zoé L'Heureux"));
@@ -615,14 +607,14 @@ TEST_F(DatabaseBackupTest, restoreRefusesADamagedOrForeignFileAndLeavesTheLiveFi
 
 // A second program has a write transaction open on the database when the user restores a backup:
 // its lock taken, or pages of its transaction already written into the file (and their earlier
-// contents into its journal). The restore is refused and changes nothing. The program then writes
+// contents into its journal). The restore waits for it, is refused as busy and changes nothing. The program then writes
 // more and dies in the middle of its transaction: the database opens whole, as it was before it.
 TEST_F(DatabaseBackupTest, aRestoreBesideAnotherProgramsWriteTransactionIsRefusedAndTheDatabaseStaysWhole)
 {
     struct Case { const char *name; bool writtenFirst; BackupProblem problem; };
     const Case cases[] = {
         {"its lock taken, nothing written yet", false, BackupProblem::DatabaseBusy},
-        {"pages of its transaction written into the file", true, BackupProblem::UnfinishedWrite},
+        {"pages of its transaction written into the file", true, BackupProblem::DatabaseBusy},
     };
     ASSERT_TRUE(backup.backupTo(target.path()).ok());
     setRepName(QStringLiteral("typed after the backup"));
@@ -664,8 +656,9 @@ TEST_F(DatabaseBackupTest, aRestoreBesideAnotherProgramsWriteTransactionIsRefuse
 }
 
 // The restore waits for a second program's transaction (its lock, then pages written into the
-// file) to commit, then takes the database's place. The database it replaced stays whole with the
-// program's commit, and the program, which still has that file open, can write into neither file.
+// file) to commit, then writes the backup into the database. The database it replaced is kept
+// whole with the program's commit, and the program, which still has the database open, works on
+// the restored one: it finds no table of its own there, and its crash leaves the database whole.
 TEST_F(DatabaseBackupTest, aRestoreWaitsForAnotherProgramsCommitAndThatProgramWritesIntoNeitherFileAfterwards)
 {
     ASSERT_TRUE(backup.backupTo(target.path()).ok());
@@ -692,9 +685,9 @@ TEST_F(DatabaseBackupTest, aRestoreWaitsForAnotherProgramsCommitAndThatProgramWr
     running.join();
     ASSERT_TRUE(restored.ok()) << restored.detail.toStdString();
 
-    // The program's connection now reads the kept database; the engine gives it no journal there.
+    // The program's connection reads the restored database, which has no table of the program's.
     EXPECT_EQ(ask(writer, "begin"), QByteArray("begun"));
-    EXPECT_TRUE(ask(writer, "write").startsWith("refused: ")) << "the program wrote into a renamed database";
+    EXPECT_TRUE(ask(writer, "write").startsWith("refused: ")) << "the program wrote into a database it kept";
     ASSERT_TRUE(crash(writer));
     EXPECT_FALSE(QFile::exists(journalOf(live)));
     EXPECT_EQ(damageIn(live), QString());
@@ -705,10 +698,12 @@ TEST_F(DatabaseBackupTest, aRestoreWaitsForAnotherProgramsCommitAndThatProgramWr
     EXPECT_EQ(writerRows(restored.keptAs), 40);
 }
 
-// A journal beside the live file: a program died halfway through a transaction, or a program is
-// writing a file that was put in the live file's place while it wrote. The restore is refused
-// before the engine opens the live file, which would play the journal back into it.
-TEST_F(DatabaseBackupTest, aJournalBesideTheLiveFileRefusesTheRestoreAndIsNotPlayedIntoIt)
+// A journal beside the live file left by a program that died halfway through a transaction: the
+// engine rolls it back when the restore opens the file, and the restore goes through. A journal of
+// another file (a program writing a file that another took the place of, then dying) refuses the
+// restore, is not played into the live file and stays; the next start sets it aside with a copy
+// of the database, and the restore then goes through.
+TEST_F(DatabaseBackupTest, aJournalOfTheDatabaseIsRolledBackAndOneOfAnotherFileRefusesTheRestoreUntilSetAside)
 {
     struct Case { const char *name; bool replacedUnderIt; };
     const Case cases[] = {
@@ -733,50 +728,121 @@ TEST_F(DatabaseBackupTest, aJournalBesideTheLiveFileRefusesTheRestoreAndIsNotPla
             ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(live).constData()),
                       0);
             expectedRep = QStringLiteral("Zoé L'Heureux");
-        } else {
-            ASSERT_TRUE(crash(writer));
         }
+        ASSERT_TRUE(crash(writer));
         ASSERT_TRUE(QFile::exists(journalOf(live)));
         const QByteArray before = fileHash(live);
 
-        const shell::BackupOutcome refused = backup.restoreFrom(copy);
-        EXPECT_EQ(refused.problem, BackupProblem::UnfinishedWrite) << refused.detail.toStdString();
-        EXPECT_TRUE(refused.detail.contains(QDir::toNativeSeparators(live))) << refused.detail.toStdString();
-        EXPECT_EQ(fileHash(live), before) << "the journal was played into the live file";
-        EXPECT_EQ(besideTheDatabase(folder.path()), QStringList{QStringLiteral("dorvanta.mdb-journal")});
-
+        shell::BackupOutcome restored = backup.restoreFrom(copy);
         if (c.replacedUnderIt) {
-            ASSERT_TRUE(crash(writer));
-            // The journal of a file that is gone: only a person can tell, and removes it.
-            ASSERT_TRUE(QFile::remove(journalOf(live)));
+            EXPECT_EQ(restored.problem, BackupProblem::ForeignJournal) << restored.detail.toStdString();
+            EXPECT_TRUE(restored.detail.contains(QDir::toNativeSeparators(live))) << restored.detail.toStdString();
+            EXPECT_EQ(fileHash(live), before) << "the journal was played into the live file";
+            EXPECT_EQ(besideTheDatabase(folder.path()), QStringList{QStringLiteral("dorvanta.mdb-journal")});
+            // The next start sets it aside, the database untouched.
+            QString journalKeptAs;
+            const shell::BackupOutcome setAside = backup.keepForeignJournalAside(journalKeptAs);
+            ASSERT_TRUE(setAside.ok()) << setAside.detail.toStdString();
+            EXPECT_EQ(fileHash(live), before);
+            EXPECT_EQ(fileHash(setAside.keptAs), before);
+            EXPECT_FALSE(QFile::exists(journalOf(live)));
+            ASSERT_TRUE(QFile::remove(setAside.keptAs));
+            ASSERT_TRUE(QFile::remove(journalKeptAs));
+            restored = backup.restoreFrom(copy);
         }
-        // The next start of the program opens the database, and the engine rolls a dead
-        // program's transaction back; then the restore goes through.
-        EXPECT_EQ(damageIn(live), QString());
-        EXPECT_EQ(repName(live), expectedRep);
-        EXPECT_FALSE(QFile::exists(journalOf(live)));
-        const shell::BackupOutcome restored = backup.restoreFrom(copy);
         ASSERT_TRUE(restored.ok()) << restored.detail.toStdString();
+        EXPECT_FALSE(QFile::exists(journalOf(live)));
+        EXPECT_EQ(damageIn(live), QString());
         EXPECT_EQ(repName(live), QStringLiteral("Zoé L'Heureux"));
         EXPECT_EQ(damageIn(restored.keptAs), QString());
         EXPECT_EQ(repName(restored.keptAs), expectedRep);
+        EXPECT_EQ(writerRows(restored.keptAs), c.replacedUnderIt ? -1 : 0) << "the dead program's rows were kept";
         ASSERT_TRUE(QFile::remove(restored.keptAs));
     }
 }
 
-// Where the file system gives a file no second name, the kept database is a copy, read through
-// the restore's own hold on the live database.
-TEST_F(DatabaseBackupTest, withoutSecondNamesOfAFileTheKeptDatabaseIsAWholePrivateCopy)
+// A program killed before its journal's header was written (its changes still in its cache)
+// leaves a journal that the engine ignores. It never blocks a restore: the restore's own write
+// settles it, as the engine's next write would.
+TEST_F(DatabaseBackupTest, aJournalTheEngineIgnoresNeverBlocksARestore)
 {
     ASSERT_TRUE(backup.backupTo(target.path()).ok());
     setRepName(QStringLiteral("typed after the backup"));
     closeDatabase();
-    const WithoutSecondNames fileSystem;
+    const QString live = DataLocation::databasePath();
+    QProcess writer;
+    ASSERT_TRUE(startTransactionWriter(writer));
+    ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
+    ASSERT_EQ(ask(writer, "touch"), QByteArray("touched"));
+    ASSERT_TRUE(crash(writer));
+    const QByteArray journal = contents(journalOf(live));
+    ASSERT_FALSE(journal.isEmpty()) << "the killed program left no journal";
+    ASSERT_EQ(journal.front(), '\0') << "the journal's header was written";
+
+    const shell::BackupOutcome restored = backup.restoreFrom(backup.copyPathIn(target.path()));
+    ASSERT_TRUE(restored.ok()) << restored.detail.toStdString();
+    EXPECT_FALSE(QFile::exists(journalOf(live)));
+    EXPECT_EQ(damageIn(live), QString());
+    EXPECT_EQ(repName(live), QStringLiteral("Zoé L'Heureux"));
+    EXPECT_EQ(damageIn(restored.keptAs), QString());
+    EXPECT_EQ(repName(restored.keptAs), QStringLiteral("typed after the backup"));
+}
+
+// Another program keeps the database open without a transaction across a restore. It then reads
+// while a third program is writing the restored database, and that writer is killed halfway: the
+// engine rolls its transaction back, and both the restored database and the kept one are whole.
+TEST_F(DatabaseBackupTest, anIdleReaderAcrossARestoreReadsTheRestoredDatabaseAndAWriterKilledLaterLeavesBothWhole)
+{
+    const QString live = DataLocation::databasePath();
+    closeDatabase();
+    QProcess reader;
+    ASSERT_TRUE(startTransactionWriter(reader));  // it makes its table, which the backup then holds
+    ASSERT_TRUE(backup.backupTo(target.path()).ok());
+    setRepName(QStringLiteral("typed after the backup"));
+    closeDatabase();
+    ASSERT_EQ(ask(reader, "read"), QByteArray("read 0"));
+
+    const shell::BackupOutcome restored = backup.restoreFrom(backup.copyPathIn(target.path()));
+    ASSERT_TRUE(restored.ok()) << restored.detail.toStdString();
+
+    QProcess writer;
+    ASSERT_TRUE(startTransactionWriter(writer));
+    ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
+    ASSERT_EQ(ask(writer, "write"), QByteArray("wrote"));
+    ASSERT_TRUE(QFile::exists(journalOf(live)));
+    reader.write("read\n");  // waits for the writer's lock, or reads at once what it must not
+    ASSERT_TRUE(crash(writer));
+    EXPECT_EQ(answer(reader), QByteArray("read 0"));
+    reader.closeWriteChannel();
+    EXPECT_TRUE(reader.waitForFinished(testsupport::SafetyLimitMs));
+
+    EXPECT_FALSE(QFile::exists(journalOf(live)));
+    EXPECT_EQ(damageIn(live), QString());
+    EXPECT_EQ(repName(live), QStringLiteral("Zoé L'Heureux"));
+    EXPECT_EQ(writerRows(live), 0);
+    EXPECT_EQ(damageIn(restored.keptAs), QString()) << "the kept database";
+    EXPECT_EQ(repName(restored.keptAs), QStringLiteral("typed after the backup"));
+}
+
+// The kept database is a copy of its own, private, never a second name of the live file: a
+// change of either leaves the other as it was.
+TEST_F(DatabaseBackupTest, theKeptDatabaseIsAWholePrivateCopyAndNoSecondNameOfTheLiveFile)
+{
+    ASSERT_TRUE(backup.backupTo(target.path()).ok());
+    setRepName(QStringLiteral("typed after the backup"));
+    closeDatabase();
     const shell::BackupOutcome restored = backup.restoreFrom(backup.copyPathIn(target.path()));
     ASSERT_TRUE(restored.ok()) << restored.detail.toStdString();
     EXPECT_EQ(besideTheDatabase(folder.path()), QStringList{QFileInfo(restored.keptAs).fileName()});
     EXPECT_EQ(QFile::permissions(restored.keptAs) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
               QFile::ReadOwner | QFile::WriteOwner);
+    struct stat live {};
+    struct stat kept {};
+    ASSERT_EQ(::stat(QFile::encodeName(DataLocation::databasePath()).constData(), &live), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(restored.keptAs).constData(), &kept), 0);
+    EXPECT_NE(live.st_ino, kept.st_ino);
+    EXPECT_EQ(live.st_nlink, 1U);
+    EXPECT_EQ(kept.st_nlink, 1U);
     EXPECT_EQ(damageIn(restored.keptAs), QString());
     EXPECT_EQ(repName(restored.keptAs), QStringLiteral("typed after the backup"));
     EXPECT_EQ(repName(DataLocation::databasePath()), QStringLiteral("Zoé L'Heureux"));

@@ -14,6 +14,10 @@
 //   begin   takes the write lock (a transaction begun IMMEDIATE): "begun"
 //   write   adds rows to its table, far more than its small page cache holds, so that changed pages
 //           go into the database file before any commit, as a long transaction's do: "wrote"
+//   touch   adds one short row, which the engine keeps in its cache: the journal is made, but its
+//           header is not written yet (it is only once pages go into the database file): "touched"
+//   read    counts the rows of its table, outside any transaction, waiting for another program's
+//           lock as long as it must: "read " and the count
 //   commit  "committed"
 //   abort   ends the program at once (abort()), its transaction open and its journal left behind,
 //           as a program that crashes or is killed
@@ -101,6 +105,12 @@ void runCommand(db::Connection &connection, const std::string &command, std::opt
             connection.execute("INSERT INTO writer_rows (n, filler) VALUES (?, ?)",
                                {qlonglong(rows), QString(2000, QChar(char16_t(u'a' + rows % 26)))});
         say("wrote");
+    } else if (command == "touch") {
+        connection.execute("INSERT INTO writer_rows (n, filler) VALUES (?, ?)", {qlonglong(rows++), QStringLiteral("t")});
+        say("touched");
+    } else if (command == "read") {
+        const QString count = connection.query("SELECT count(*) AS n FROM writer_rows").text(QStringLiteral("n"));
+        say(("read " + count.toStdString()).c_str());
     } else if (command == "commit" && tx) {
         tx->commit();
         tx.reset();

@@ -9,13 +9,17 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtEndian>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -28,6 +32,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/ConfirmAnswer.h"
 #include "platform/ui/ScreenHost.h"
+#include "tests/app/orders/WriteLockHolder.h"
 #include "tests/app/shell/BusyLimit.h"
 #include "tests/app/shell/ReportedFreeSpace.h"
 #include "tests/platform/db/PlainDatabase.h"
@@ -243,9 +248,13 @@ TEST_F(Maintenance, restoreBringsBackTheCopyKeepsTheReplacedDatabaseAndEndsThePr
         EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::None);
         EXPECT_EQ(QFile::permissions(keptPath) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
                   QFile::ReadOwner | QFile::WriteOwner);
-        QFile keptFile(keptPath);
-        ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QCryptographicHash::hash(keptFile.readAll(), QCryptographicHash::Sha256), replaced);
+        EXPECT_NE(liveHash(), replaced);
+        {
+            db::Connection keptDatabase(keptPath, DataLocation::databasePassword());
+            EXPECT_EQ(keptDatabase.integrityProblems(), QStringList());
+            EXPECT_EQ(keptDatabase.query("SELECT rep_name FROM system_information").text(QStringLiteral("rep_name")),
+                      QStringLiteral("After"));
+        }
 
         reloadDatabaseSettings();  // the next start
         EXPECT_EQ(fx::text("SELECT rep_name AS t FROM system_information"), QStringLiteral("Before"));
@@ -559,58 +568,124 @@ TEST_F(Maintenance, restoreRefusesAFolderAndAFileTheDiskHasNoRoomFor)
     EXPECT_EQ(programEnds, 0);
 }
 
-// Another program holds the database's write lock for the whole wait, or a journal beside the
-// database tells of another program's unfinished write: the restore says so in the working
-// language and leaves the database as it was.
+namespace {
+
+/// A UI service that runs `onErrorBox` once, when an error box comes up, before its answer.
+class LettingGoUiService : public ScriptedUiService {
+public:
+    std::function<void()> onErrorBox;
+
+protected:
+    basic::ErrorBoxAnswer showErrorBox(const basic::ErrorBoxRequest &request) override
+    {
+        if (onErrorBox)
+            std::exchange(onErrorBox, {})();
+        return ScriptedUiService::showErrorBox(request);
+    }
+};
+
+/// Writes at `path` the synced journal of a transaction on another database of 100,000 pages,
+/// holding that database's first page: its salt is not the live file's.
+bool writeForeignJournal(const QString &path)
+{
+    constexpr int SectorSize = 512;
+    constexpr int PageSize = 4096;
+    const auto bigEndian = [](quint32 value) {
+        QByteArray bytes(4, '\0');
+        qToBigEndian(value, bytes.data());
+        return bytes;
+    };
+    QByteArray bytes = QByteArray::fromHex("d9d505f920a163d7") + bigEndian(1) + bigEndian(0x1234) +
+                       bigEndian(100000) + bigEndian(SectorSize) + bigEndian(PageSize);
+    bytes.append(SectorSize - bytes.size(), '\0');
+    bytes += bigEndian(1) + QByteArray(PageSize, 'x') + bigEndian(0);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+// Another program (a real second program) holds the database's write lock for the whole wait, or a
+// journal of another database lies beside the database. The lock gets the busy box, as on every
+// screen (its Cancel stops the restore); the journal, its message. Both in the working language,
+// and the database stays as it was.
 TEST_F(Maintenance, aRestoreBesideAnotherProgramsWriteSaysSoAndLeavesTheDatabase)
 {
     ASSERT_TRUE(shell::DatabaseBackup::forProgram().backupTo(target.path()).ok());
     chooseFile(target.path() + QStringLiteral("/dorvanta.mdb"));
     const QString journal = DataLocation::databasePath() + QStringLiteral("-journal");
-    struct Case { bool french; bool journal; const char *message; };
+    const QString live = QDir::toNativeSeparators(DataLocation::databasePath());
+    struct Case { bool french; bool journal; QString busyBox; const char *message; };
     const Case cases[] = {
         {false, false,
-         "Another program kept the Dorvanta database busy for 2 seconds, so the backup was not restored. Please close "
-         "the other program or wait a moment, then try again. The Dorvanta database was not changed."},
+         QStringLiteral("The database \"%1\" is locked: another program is writing to it. Try again when it has "
+                        "finished.").arg(live),
+         "The restore was cancelled. The Dorvanta database was not changed."},
         {true, false,
-         "Un autre programme a occupé la base de données Dorvanta pendant 2 secondes : la sauvegarde n'a pas été "
-         "restaurée. Veuillez fermer l'autre programme ou attendre un moment, puis réessayer. La base de données "
-         "Dorvanta n'a pas été modifiée."},
-        {false, true,
-         "Another program is writing to the Dorvanta database, or stopped before it finished writing, so the backup "
-         "was not restored. Please close the other programs that use the Dorvanta database, start Dorvanta again, "
-         "then try again. The Dorvanta database was not changed."},
-        {true, true,
-         "Un autre programme est en train d'écrire dans la base de données Dorvanta, ou s'est arrêté avant d'avoir "
-         "fini d'écrire : la sauvegarde n'a pas été restaurée. Veuillez fermer les autres programmes qui utilisent la "
-         "base de données Dorvanta, redémarrer Dorvanta, puis réessayer. La base de données Dorvanta n'a pas été "
-         "modifiée."},
+         QStringLiteral("La base de données « %1 » est verrouillée : un autre programme y écrit. Réessayez quand il "
+                        "aura fini.").arg(live),
+         "La restauration a été annulée. La base de données Dorvanta n'a pas été modifiée."},
+        {false, true, {},
+         "A journal of another database lies beside the Dorvanta database (a database was copied over it by hand "
+         "after a crash), so the backup was not restored. Please close Dorvanta and start it again: it keeps the "
+         "database and that journal aside and tells you where. The Dorvanta database was not changed."},
+        {true, true, {},
+         "Un journal d'une autre base de données se trouve à côté de la base de données Dorvanta (une base de données "
+         "a été copiée par-dessus à la main après un arrêt brutal) : la sauvegarde n'a pas été restaurée. Veuillez "
+         "fermer Dorvanta et le redémarrer : il met cette base de données et ce journal de côté et vous indique où. "
+         "La base de données Dorvanta n'a pas été modifiée."},
     };
-    const BusyLimit twoSeconds{std::chrono::seconds(2)};
+    const BusyLimit briefly{std::chrono::milliseconds(300)};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.journal ? "journal" : "lock") + (c.french ? " french" : " english"));
         setLanguage(QLatin1String(c.french ? "french" : "english"));
         closeDatabase();
         const QByteArray before = liveHash();
-        std::optional<db::Connection> locker;
+        QProcess holder;
         if (c.journal) {
-            ASSERT_TRUE(QFile(journal).open(QIODevice::WriteOnly));
+            ASSERT_TRUE(writeForeignJournal(journal));
         } else {
-            locker.emplace(DataLocation::databasePath(), DataLocation::databasePassword());
-            locker->executeScript("BEGIN EXCLUSIVE");
+            writelock::hold(holder);
         }
         ui.clear();
         ui.queueConfirmAnswer(true);
         EXPECT_FALSE(screen.cmdRestore_Click());
-        locker.reset();
+        if (!c.journal)
+            writelock::release(holder);
         QFile::remove(journal);
+        EXPECT_EQ(screentest::callTexts(ui, ScriptedUiService::Kind::ErrorBox).size(), c.journal ? 0 : 1);
+        for (const ScriptedUiService::Call &call : ui.calls()) {
+            if (call.kind == ScriptedUiService::Kind::ErrorBox) {
+                EXPECT_EQ(call.errorBox.description, c.busyBox);
+            }
+        }
         EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
-        EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);
-        EXPECT_EQ(count(ScriptedUiService::Kind::ErrorBox), 0);
         EXPECT_EQ(liveHash(), before);
         EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("dorvanta*")}, QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("dorvanta.mdb")});
     }
     EXPECT_EQ(programEnds, 0);
+    EXPECT_EQ(fx::text("SELECT rep_name AS t FROM system_information"), QStringLiteral("Before"));
+}
+
+// The busy box's Retry, once the other program let go of its lock, restores the backup.
+TEST_F(Maintenance, theBusyBoxsRetryRestoresOnceTheOtherProgramLetGo)
+{
+    ASSERT_TRUE(shell::DatabaseBackup::forProgram().backupTo(target.path()).ok());
+    fx::exec("UPDATE system_information SET rep_name = 'After'");
+    chooseFile(target.path() + QStringLiteral("/dorvanta.mdb"));
+    closeDatabase();
+    QProcess holder;
+    writelock::hold(holder);
+    LettingGoUiService acting;
+    acting.onErrorBox = [&holder] { writelock::release(holder); };
+    const basic::ScopedUiService scope(acting);
+    acting.queueConfirmAnswer(true);
+    acting.queueErrorBoxAnswer(basic::ErrorBoxAnswer::Retry);
+    const BusyLimit briefly{std::chrono::milliseconds(300)};
+    EXPECT_TRUE(screen.cmdRestore_Click());
+    EXPECT_EQ(acting.count(ScriptedUiService::Kind::ErrorBox), 1);
+    EXPECT_EQ(programEnds, 1);
+    reloadDatabaseSettings();
     EXPECT_EQ(fx::text("SELECT rep_name AS t FROM system_information"), QStringLiteral("Before"));
 }

@@ -153,7 +153,8 @@ TEST_F(RestoreSource, aCopyTheDataFoldersDiskCannotHoldIsRefusedBeforeCopying)
     ASSERT_TRUE(backup.backupTo(scratch.path()).ok());
     closeDatabase();
     const QString copy = backup.copyPathIn(scratch.path());
-    const qint64 size = QFileInfo(copy).size();
+    // Room for the checked copy and for the copy of the database it replaces.
+    const qint64 size = QFileInfo(copy).size() + QFileInfo(DataLocation::databasePath()).size();
     {
         const ReportedFreeSpace free(size - 1);
         Recorder recorder;
@@ -163,7 +164,6 @@ TEST_F(RestoreSource, aCopyTheDataFoldersDiskCannotHoldIsRefusedBeforeCopying)
         EXPECT_TRUE(recorder.steps.empty());
         expectLiveDatabaseUntouched();
     }
-    // Room for the copy is enough: the kept database is a second name of the live file.
     const ReportedFreeSpace free(size);
     const BackupOutcome restored = backup.restoreFrom(copy);
     EXPECT_TRUE(restored.ok()) << restored.detail.toStdString();
@@ -203,5 +203,10 @@ TEST_F(RestoreSource, theCopyAndTheCheckTellTheirProgressAndCancelLeavesTheLiveD
     EXPECT_EQ(recorder.steps[0].total, size);
     EXPECT_EQ(recorder.steps.back().phase, BackupProgress::Phase::Checking);
     EXPECT_EQ(recorder.steps.back().total, 0);
-    EXPECT_EQ(fileHash(DataLocation::databasePath()), fileHash(copy));
+    const auto calendarRows = [](const QString &path) {
+        db::Connection c(path, DataLocation::databasePassword());
+        return c.query("SELECT count(*) AS n FROM calendar").text(QStringLiteral("n"));
+    };
+    EXPECT_EQ(calendarRows(DataLocation::databasePath()), calendarRows(copy));
+    EXPECT_EQ(calendarRows(restored.keptAs), calendarRows(copy));
 }

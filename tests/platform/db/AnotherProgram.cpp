@@ -12,6 +12,11 @@
 //                    page (its size and change counter) and before any other; prints "page one
 //                    written" and waits. On "finish" it completes the commit, prints "finished"
 //                    and ends.
+//   update DATABASE  as spill, but only rewrites the rows of table t in place (the database's first
+//                    page stays as it was, so the journal holds no image of it); prints "spilled"
+//   touch DATABASE   begins a transaction that adds one row and keeps it in its cache: the journal
+//                    is made but its header not yet written; prints "touched" and waits, rolling
+//                    back on "finish"
 //   write DATABASE   reads the database once (the key is derived then), prints "ready" and waits
 //                    for "go" on its input; then a deferred transaction that reads before it
 //                    writes (BEGIN; SELECT; INSERT), prints "inserted", commits and prints
@@ -121,6 +126,20 @@ int spill(sqlite3 *db)
     return 0;
 }
 
+/// Runs `sql` in a transaction, says `said` and waits; rolls back on "finish".
+int holdOpen(sqlite3 *db, const char *sql, const char *said)
+{
+    if (!run(db, sql))
+        return fail(db, said);
+    say(said);
+    if (told("finish")) {
+        if (!run(db, "ROLLBACK;"))
+            return fail(db, "rollback");
+        say("finished");
+    }
+    return 0;
+}
+
 int commit(sqlite3 *db)
 {
     if (!run(db, "BEGIN; UPDATE t SET seq = seq + 100000000;"
@@ -155,8 +174,8 @@ int write(sqlite3 *db)
 int main(int argc, char **argv)
 {
     const std::string_view mode = argc == 3 ? argv[1] : "";
-    if (mode != "spill" && mode != "commit" && mode != "write") {
-        std::fprintf(stderr, "usage: %s spill|commit|write DATABASE\n", argv[0]);
+    if (mode != "spill" && mode != "commit" && mode != "write" && mode != "update" && mode != "touch") {
+        std::fprintf(stderr, "usage: %s spill|commit|update|touch|write DATABASE\n", argv[0]);
         return 2;
     }
     installShim();
@@ -166,7 +185,17 @@ int main(int argc, char **argv)
     const QByteArray key = qgetenv("DORVANTA_DB_PASSWORD");
     if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK)
         return fail(db, "key");
-    const int status = mode == "spill" ? spill(db) : mode == "commit" ? commit(db) : write(db);
+    int status = 0;
+    if (mode == "spill")
+        status = spill(db);
+    else if (mode == "commit")
+        status = commit(db);
+    else if (mode == "update")
+        status = holdOpen(db, "PRAGMA cache_size=4; BEGIN; UPDATE t SET filler = upper(filler);", "spilled");
+    else if (mode == "touch")
+        status = holdOpen(db, "BEGIN; INSERT INTO t (seq, filler) VALUES (0, 'x');", "touched");
+    else
+        status = write(db);
     sqlite3_close_v2(db);
     return status;
 }
