@@ -175,9 +175,7 @@ CampaignActuals actualsFromSums(const Sums &orderSums, basic::Language language)
     if (!actuals.held)
         qCWarning(lcActuals).noquote() << QStringLiteral("The campaign's total is beyond what money holds; shown as none.");
     actuals.record.CampaignCustomersServed = QString::number(actuals.orders);
-    actuals.record.CampaignAvgOrder =
-        actuals.orders == 0 ? QStringLiteral("0")
-                            : basic::generalNumber(actuals.total.toDouble() / actuals.orders, language);
+    actuals.record.CampaignAvgOrder = averageOrder(actuals).toText(language);
     return actuals;
 }
 
@@ -282,6 +280,11 @@ void numberCell(QString &into, const LineCell &c, InvoiceWorkTable::LineNumber c
 }
 
 } // namespace
+
+Money averageOrder(const CampaignActuals &actuals)
+{
+    return actuals.total.tryCentsOfQuotient(actuals.orders, Rounding::HalfAwayFromZero).value_or(Money());
+}
 
 Money lineGrossAmount(const ActualsLine &line, basic::Language language)
 {
