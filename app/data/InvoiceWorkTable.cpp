@@ -113,11 +113,6 @@ bool isCreditFlag(const QVariant &flag)
     return flag.isValid() && isCreditFlag(flag.toString());
 }
 
-bool isCreditFlag(QByteArrayView asciiFlag)
-{
-    return asciiFlag.trimmed() == "y";
-}
-
 namespace {
 
 /// The magnitude of `number`, negative when `negative`, with every decimal it has, in the decimal

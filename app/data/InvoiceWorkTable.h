@@ -60,8 +60,11 @@ QString asStored(const QVariant &value);
 bool isCreditFlag(const QString &flag);
 bool isCreditFlag(const QVariant &flag);
 /// The same for a flag's stored bytes that are plain ASCII (the short ways of the papers and the
-/// dashboard).
-bool isCreditFlag(QByteArrayView asciiFlag);
+/// dashboard, which ask it of every line).
+inline bool isCreditFlag(QByteArrayView asciiFlag)
+{
+    return asciiFlag.trimmed() == "y";
+}
 
 /// A credit line bills every cell by its magnitude, signed as the credit: its price and an amount
 /// or per-item discount negative, a percentage positive, whatever sign each cell holds, so that a

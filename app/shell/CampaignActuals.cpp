@@ -254,14 +254,14 @@ bool creditCell(const LineCell &flag)
     }
 }
 
-/// The line's price as linePrice gives it: negative on a credit line.
-void priceCell(QString &into, const LineCell &price, const LineCell &credit, const QString &languageText,
+/// The line's price as linePrice gives it: negative on a credit line (`credit`, creditCell).
+void priceCell(QString &into, const LineCell &price, bool credit, const QString &languageText,
                basic::Language language)
 {
     if (price.type == CellType::Null)
         into = QStringLiteral("0");
-    else if (creditCell(credit))
-        into = InvoiceWorkTable::linePrice(price.value(), credit.value(), languageText);
+    else if (credit)
+        into = InvoiceWorkTable::creditPrice(storedText(price), languageText);
     else
         localizedCell(into, price, languageText, language);
 }
@@ -352,7 +352,7 @@ CampaignActuals CalculateCampaignActuals(const QString &campaign, basic::Languag
         const LineCell orderNo(q, OrderNo);
         const qint64 order =
             orderNo.type == CellType::Integer ? orderNo.cell.integer() : orderNo.value().toLongLong();
-        const LineCell credit(q, ItemCreditFlag);
+        const bool credit = creditCell(LineCell(q, ItemCreditFlag));
         priceCell(row.price, LineCell(q, ItemPrice), credit, text, language);
         numberCell(row.quantity, LineCell(q, ItemQuantity), InvoiceWorkTable::LineNumber::Quantity, q, language);
         if (const LineCell type(q, DiscountTypeId); type.type == CellType::Null)
@@ -360,7 +360,7 @@ CampaignActuals CalculateCampaignActuals(const QString &campaign, basic::Languag
         else
             numberCell(row.discountType, type, InvoiceWorkTable::LineNumber::DiscountType, q, language);
         localizedCell(row.discountAmount, LineCell(q, ItemDiscountAmt), text, language);
-        if (creditCell(credit))
+        if (credit)
             row.discountAmount = InvoiceWorkTable::creditDiscount(row.discountAmount, row.discountType);
         const std::optional<Money> net = OrderAmounts::lineNet(row, language);
         if (order == 0)
