@@ -6,6 +6,7 @@
 #include "app/common/StoredCell.h"
 #include "app/data/BackOrder.h"
 #include "app/data/CampaignId.h"
+#include "app/data/InvoiceWorkTable.h"
 #include "app/data/OrderWrites.h"
 #include "app/data/ReceivingOrder.h"
 #include "app/data/RecordColumns.h"
@@ -43,14 +44,14 @@ BackOrderOutcome unitsRefusal(qint64 units)
 BackOrderOutcome refusal(AccessFrame &f, const BackOrderRequest &request, qint64 openOrder, qint64 product,
                          qint64 &lineQuantity)
 {
-    if (ReceivingOrder::isCreditLine(request.line.strCredit_flag))
+    if (InvoiceWorkTable::isCreditFlag(request.line.strCredit_flag))
         return BackOrderOutcome::CreditLine;
     const db::ResultSet stored = f.query(SelectOpenLine, {openOrder, product});
     if (stored.eof()) {
         lineQuantity = request.line.Qty;
         return unitsRefusal(lineQuantity);
     }
-    if (ReceivingOrder::isCreditLine(stored.text(QStringLiteral("item_credit_flag"))))
+    if (InvoiceWorkTable::isCreditFlag(stored.text(QStringLiteral("item_credit_flag"))))
         return BackOrderOutcome::CreditLine;
     if (isMovedLineFlag(stored.text(QStringLiteral("item_inventory_flag"))))
         return BackOrderOutcome::AlreadyMoved;
@@ -120,7 +121,7 @@ AccessResult<BackOrderResult> DataAccessLayer::dbBackOrderLine(const BackOrderRe
         const std::optional<ReceivingOrder::Found> found = ReceivingOrder::find(f, customer, campaign);
         result.value.campaign = campaign;
         if (found && ReceivingOrder::holdsOtherKind(f, found->number, product,
-                                                    ReceivingOrder::isCreditLine(request.line.strCredit_flag))) {
+                                                    InvoiceWorkTable::isCreditFlag(request.line.strCredit_flag))) {
             result.value.outcome = ReceivingOrder::holdsMovedLine(f, found->number, product)
                                        ? BackOrderOutcome::MovedOnHeld
                                        : BackOrderOutcome::OtherKindHeld;

@@ -86,11 +86,6 @@ QString amountAsRead(const QVariant &value)
     return InvoiceWorkTable::localized(value, QStringLiteral("english"));
 }
 
-bool isCredit(const QVariant &flag)
-{
-    return asStored(flag).trimmed() == u"y";
-}
-
 /// The line's quantity as every paper reads it (InvoiceWorkTable::lineNumber: whole units, one
 /// that is no number 0 and noted), negated on a credit line.
 QVariant signedQuantity(const QVariant &quantity, const QVariant &creditFlag, const QVariant &order,
@@ -98,7 +93,7 @@ QVariant signedQuantity(const QVariant &quantity, const QVariant &creditFlag, co
 {
     using InvoiceWorkTable::LineNumber;
     const qint64 units = InvoiceWorkTable::lineNumber(quantity, LineNumber::Quantity, order, product).toLongLong();
-    return isCredit(creditFlag) ? -units : units;
+    return InvoiceWorkTable::isCreditFlag(creditFlag) ? -units : units;
 }
 
 db::Params historyLine(const db::Statement &q)

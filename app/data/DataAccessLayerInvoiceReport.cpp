@@ -156,10 +156,11 @@ db::Params invoiceLine(const db::Statement &q, const QString &language)
     const auto number = [&](Line column, LineNumber cell) {
         return lineNumber(v(column), cell, v(OrderNo), v(ProductId));
     };
+    const QVariant kind = number(DiscountTypeId, LineNumber::DiscountType);
     return {
         number(ItemQuantity, LineNumber::Quantity),
-        discountText(number(ItemDiscountAmt, LineNumber::DiscountAmount)),
-        number(DiscountTypeId, LineNumber::DiscountType),
+        discountText(lineDiscount(number(ItemDiscountAmt, LineNumber::DiscountAmount), kind, v(ItemCreditFlag))),
+        kind,
         rate(v(Tax1Rate)),
         rate(v(Tax2Rate)),
         bareNumber(v(OrderNo)),

@@ -62,8 +62,13 @@ OrderItemRow readLine(const db::ResultSet &rs, int lineNumber)
     const StoredCell::LinePlace place{QString::number(rs.value(QStringLiteral("order_no")).toLongLong()),
                                       text(rs, "product_id")};
     r.discountType = StoredCell::lineCellText(text(rs, "discount_type_id"), LineCell::DiscountKind, place);
-    r.discountAmount = LocalizeDecimalSeparator(
-        StoredCell::lineCellText(text(rs, "item_discount_amt"), LineCell::DiscountAmount, place), gLanguage());
+    r.creditFlag = text(rs, "item_credit_flag");
+    // A credit line bills every cell by its magnitude, signed as the credit, as every paper.
+    const bool credit = InvoiceWorkTable::isCreditFlag(r.creditFlag);
+    QString discount = StoredCell::lineCellText(text(rs, "item_discount_amt"), LineCell::DiscountAmount, place);
+    if (credit)
+        discount = InvoiceWorkTable::creditDiscount(discount, r.discountType);
+    r.discountAmount = LocalizeDecimalSeparator(discount, gLanguage());
     r.size = text(rs, "product_size");
     r.colour = text(rs, "product_colour");
     r.price = localized(rs, "item_price");
@@ -77,13 +82,11 @@ OrderItemRow readLine(const db::ResultSet &rs, int lineNumber)
     r.descriptionFrench = text(rs, "product_desc_french");
     r.productKey = text(rs, "product_key");
     r.pageFrench = text(rs, "product_page_french");
-    r.creditFlag = text(rs, "item_credit_flag");
     r.inventoryFlag = text(rs, "item_inventory_flag");
     r.taxCompound = text(rs, "item_tax_compound");
     r.units = text(rs, "product_qty");
     r.enteredDiscount = r.discountAmount;
-    // A credit line bills the negative of its price, whatever sign its cell holds, as every paper.
-    if (r.creditFlag.trimmed() == u"y")
+    if (credit)
         r.price = InvoiceWorkTable::creditPrice(text(rs, "item_price"), gLanguage());
     return r;
 }

@@ -39,7 +39,8 @@ constexpr char InsertPurchaseOrderLines[] =
     "product_size_french, product_colour, product_colour_french, product_price, order_processing_charge, "
     "order_tax1, order_tax2, product_catalog_source, product_source_french, product_page_french) "
     "select invoice_line_number(order_item.item_quantity, 0, o.number, product.product_id), "
-    "purchase_order_discount(invoice_line_number(order_item.item_discount_amt, 2, o.number, product.product_id)), "
+    "purchase_order_discount(invoice_discount(invoice_line_number(order_item.item_discount_amt, 2, o.number, "
+    "product.product_id), order_item.discount_type_id, order_item.item_credit_flag)), "
     "invoice_line_number(order_item.discount_type_id, 1, o.number, product.product_id), "
     "invoice_rate(order_item.tax1_rate, ?2), "
     "invoice_rate(order_item.tax2_rate, ?2), o.order_no, invoice_product_number(product.product_id), "
@@ -83,10 +84,9 @@ QString discountAmount(const QVariant &value)
 /// is none.
 bool isCredited(const QVariant &price, const QVariant &creditFlag)
 {
-    using InvoiceWorkTable::asStored;
-    if (!price.isValid() || asStored(creditFlag).trimmed() != u"y")
+    if (!price.isValid() || !InvoiceWorkTable::isCreditFlag(creditFlag))
         return false;
-    const std::optional<basic::Rate> amount = StoredCell::number(asStored(price));
+    const std::optional<basic::Rate> amount = StoredCell::number(InvoiceWorkTable::asStored(price));
     return amount && amount->units() != 0;
 }
 
@@ -126,7 +126,7 @@ void listedCell(FunctionCall &call)
 {
     const bool plainLine = call.cellType(0) == CellType::Null
                            || (call.cellType(1) == CellType::Text && isPlainAscii(call.textBytes(1))
-                               && call.textBytes(1).trimmed() != "y");
+                               && !InvoiceWorkTable::isCreditFlag(call.textBytes(1)));
     call.result(QVariant(qint64(plainLine || !isCredited(call.value(0), call.value(1)))));
 }
 

@@ -56,7 +56,8 @@ const std::string OrderCustomerJoins =
 const std::string InsertOrderLines =
     InsertIntoWorkTable +
     "select invoice_line_number(order_item.item_quantity, 0, o.order_no, product.product_id), "
-    "invoice_amount(invoice_line_number(order_item.item_discount_amt, 2, o.order_no, product.product_id), ?2), "
+    "invoice_amount(invoice_discount(invoice_line_number(order_item.item_discount_amt, 2, o.order_no, "
+    "product.product_id), order_item.discount_type_id, order_item.item_credit_flag), ?2), "
     "invoice_line_number(order_item.discount_type_id, 1, o.order_no, product.product_id), "
     "invoice_rate(order_item.tax1_rate), "
     "invoice_rate(order_item.tax2_rate), o.order_no, invoice_product_number(product.product_id), o.campaign_id, "

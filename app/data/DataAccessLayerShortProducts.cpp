@@ -7,6 +7,7 @@
 
 #include "app/data/BackOrder.h"
 #include "app/data/CampaignId.h"
+#include "app/data/InvoiceWorkTable.h"
 #include "app/data/OrderWrites.h"
 #include "app/data/ProductObject.h"
 #include "app/data/ReceivingOrder.h"
@@ -137,7 +138,7 @@ ShortLineKept refusal(AccessFrame &f, const db::ResultSet &old, const QString &c
     if (!next)
         return kept;
     kept.receivingOrder = QString::number(next->number);
-    const bool movedIsCredit = ReceivingOrder::isCreditLine(line.text(QStringLiteral("item_credit_flag")));
+    const bool movedIsCredit = InvoiceWorkTable::isCreditFlag(line.text(QStringLiteral("item_credit_flag")));
     if (ReceivingOrder::holdsOtherKind(f, next->number, product, movedIsCredit)) {
         kept.reason = ReceivingOrder::holdsMovedLine(f, next->number, product) ? ShortLineKeptReason::MovedOnHeld
                                                                                 : ShortLineKeptReason::CreditHeld;

@@ -103,25 +103,72 @@ QString asStored(const QVariant &value)
     return value.isValid() ? value.toString() : QString();
 }
 
+bool isCreditFlag(const QString &flag)
+{
+    return QStringView(flag).trimmed() == u"y";
+}
+
+bool isCreditFlag(const QVariant &flag)
+{
+    return flag.isValid() && isCreditFlag(flag.toString());
+}
+
+namespace {
+
+/// The magnitude of `number`, negative when `negative`, with every decimal it has, in the decimal
+/// symbol of `language`; 0 is "0" either way.
+QString signedMagnitude(const basic::Rate &number, bool negative, basic::Language language)
+{
+    if (number.units() == 0)
+        return QStringLiteral("0");
+    QString digits = number.toText(language);
+    if (digits.startsWith(u'-'))
+        digits.remove(0, 1);
+    return negative ? u'-' + digits : digits;
+}
+
+/// The cell's number, nothing for a blank cell and for one that is no number.
+std::optional<basic::Rate> cellNumber(const QString &cell)
+{
+    return StoredCell::isBlank(cell) ? std::nullopt : StoredCell::number(cell);
+}
+
+} // namespace
+
 QString linePrice(const QVariant &price, const QVariant &creditFlag, const QString &language)
 {
     if (!price.isValid())
         return QStringLiteral("0");
     // A line without a credit flag is a regular line; it used to lose its price here.
-    if (asStored(creditFlag).trimmed() != u"y")
+    if (!isCreditFlag(creditFlag))
         return localized(price, language);
     return creditPrice(asStored(price), language);
 }
 
 QString creditPrice(const QString &price, const QString &language)
 {
-    const std::optional<basic::Rate> number = StoredCell::isBlank(price) ? std::nullopt : StoredCell::number(price);
+    const std::optional<basic::Rate> number = cellNumber(price);
     if (!number)
         return localized(price, language);
-    if (number->units() == 0)
-        return QStringLiteral("0");
-    const QString digits = number->toText(basic::languageFromText(language));
-    return digits.startsWith(u'-') ? digits : u'-' + digits;
+    return signedMagnitude(*number, true, basic::languageFromText(language));
+}
+
+QVariant lineDiscount(const QVariant &amount, const QVariant &kind, const QVariant &creditFlag)
+{
+    if (!amount.isValid() || !isCreditFlag(creditFlag))
+        return amount;
+    return creditDiscount(asStored(amount), asStored(kind));
+}
+
+QString creditDiscount(const QString &amount, const QString &kind)
+{
+    const std::optional<qint64> discountKind = StoredCell::discountKind(kind);
+    if (!discountKind || *discountKind < 0 || *discountKind > 2)
+        return amount;
+    const std::optional<basic::Rate> number = cellNumber(amount);
+    if (!number)
+        return amount;
+    return signedMagnitude(*number, *discountKind != 1, basic::Language::English);
 }
 
 namespace {
@@ -248,7 +295,7 @@ void productNumberCell(FunctionCall &call)
 void priceCell(FunctionCall &call, WorkingLanguage &language)
 {
     const WorkingLanguage &working = language.read(call, 2);
-    if (call.cellType(0) == CellType::Text && unchangedText(call, 1, '\0') && call.textBytes(1).trimmed() != "y") {
+    if (call.cellType(0) == CellType::Text && unchangedText(call, 1, '\0') && !isCreditFlag(call.textBytes(1))) {
         // Not a credit line: the price as stored, localized.
         if (unchangedNumber(call, 0, working.otherDecimal))
             call.resultArgument(0);
@@ -257,6 +304,17 @@ void priceCell(FunctionCall &call, WorkingLanguage &language)
     } else {
         call.result(linePrice(call.value(0), call.value(1), working.text));
     }
+}
+
+void discountCell(FunctionCall &call)
+{
+    // A sale line's amount as it is: no credit flag, or a plain one that is not "y".
+    const CellType flag = call.cellType(2);
+    if (flag == CellType::Null
+        || (unchangedText(call, 2, '\0') && !isCreditFlag(call.textBytes(2))))
+        call.resultArgument(0);
+    else
+        call.result(lineDiscount(call.value(0), call.value(1), call.value(2)));
 }
 
 void textCell(FunctionCall &call)
@@ -294,6 +352,7 @@ void defineFunctions(db::Connection &connection)
     connection.defineFunction("invoice_stored_rate", 1, storedRateCell);
     connection.defineFunction("invoice_product_number", 1, productNumberCell);
     connection.defineFunction("invoice_price", 3, [language](FunctionCall &call) { priceCell(call, *language); });
+    connection.defineFunction("invoice_discount", 3, discountCell);
     connection.defineFunction("invoice_text", 1, textCell);
     connection.defineFunction("invoice_phone", 3, phoneCell);
 }

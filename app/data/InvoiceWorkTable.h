@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -53,8 +54,24 @@ QString storedRate(const QVariant &value);
 /// The value unchanged as text; Null gives the empty text.
 QString asStored(const QVariant &value);
 
-/// The line's price cell: a Null price gives "0"; a credit line (flag "y" once trimmed) its
-/// creditPrice; every other line the price as stored, localised with `language`.
+/// True when a line's credit flag marks it a credit: "y" once blanks around it are trimmed (Null
+/// and any other text: a sale). Every reader of a line tells a credit so: the order load, the item
+/// screen, every paper, the dashboard, the back order and the short-product run.
+bool isCreditFlag(const QString &flag);
+bool isCreditFlag(const QVariant &flag);
+/// The same for a flag's stored bytes that are plain ASCII (the short ways of the papers and the
+/// dashboard, which ask it of every line).
+inline bool isCreditFlag(QByteArrayView asciiFlag)
+{
+    return asciiFlag.trimmed() == "y";
+}
+
+/// A credit line bills every cell by its magnitude, signed as the credit: its price and an amount
+/// or per-item discount negative, a percentage positive, whatever sign each cell holds, so that a
+/// credit bills exactly minus the sale of the same cells. A sale line bills its cells as stored.
+
+/// The line's price cell: a Null price gives "0"; a credit line (isCreditFlag) its creditPrice;
+/// every other line the price as stored, localised with `language`.
 QString linePrice(const QVariant &price, const QVariant &creditFlag, const QString &language);
 
 /// The price a credit line bills, from its stored price: the negative of the price's magnitude,
@@ -62,6 +79,19 @@ QString linePrice(const QVariant &price, const QVariant &creditFlag, const QStri
 /// decimal symbol of `language` ("12.50" and "-12.5" give "-12.5"). A price that is no number stays
 /// as stored, localised: every reader reads it as 0.
 QString creditPrice(const QString &price, const QString &language);
+
+/// The line's discount amount cell, as stored or as lineNumber reads it, with its discount kind
+/// (as stored or as lineNumber reads it): on a credit line (isCreditFlag) its creditDiscount; on
+/// every other line `amount` unchanged (a Null stays Null).
+QVariant lineDiscount(const QVariant &amount, const QVariant &kind, const QVariant &creditFlag);
+
+/// The discount amount a credit line bills, from its cell (in either decimal form) and its
+/// discount kind read as every reader reads it (StoredCell::discountKind): for an amount (0) or an
+/// amount per item (2) the negative of the cell's magnitude, for a percentage (1) its magnitude,
+/// with every decimal, in the program's own form ("0,005" and "-0.005" give "-0.005" as an amount,
+/// "-10" gives "10" as a percentage). Without a discount kind, and for a cell that is no number
+/// (blank included), `amount` unchanged: every reader reads it so.
+QString creditDiscount(const QString &amount, const QString &kind);
 
 /// Defines these forms on `connection` as SQL functions, for builders that fill the table with
 /// one INSERT ... SELECT; each gives exactly what the function above gives for the same cell:
@@ -73,6 +103,8 @@ QString creditPrice(const QString &price, const QString &language);
 /// - invoice_stored_rate(value): storedRate;
 /// - invoice_product_number(value): sixDigitNumber;
 /// - invoice_price(price, creditFlag, language): linePrice;
+/// - invoice_discount(amount, kind, creditFlag): lineDiscount, `amount` as invoice_line_number
+///   gives it, `kind` as stored;
 /// - invoice_text(value): asStored;
 /// - invoice_line_number(value, cell, order, product): lineNumber, `cell` a LineNumber as an integer;
 /// - invoice_phone(customer, areaCode, number): "(area) number", both parts trimmed, or the

@@ -76,7 +76,7 @@ db::Params lineValues(AccessFrame &f, const OrderItemObject &item)
     const QString discount = f.step([&] { return storedAmount(item.Discount_Amt); });
     const QString tax1 = f.step([&] { return storedRate(item.Unit_Tax1); });
     const QString tax2 = f.step([&] { return storedRate(item.Unit_Tax2); });
-    const QString price = f.step([&] { return storedAmount(item.Price); });
+    const QString price = f.step([&] { return storedPrice(item.Price); });
     return {discountType, discount, tax1, tax2, qint64(item.Qty), price, item.strCredit_flag.trimmed(),
             item.strInventory_flag.trimmed(), item.Page.trimmed(), compoundMark(item.Unit_Tax_compound)};
 }

@@ -55,16 +55,11 @@ std::optional<Found> find(AccessFrame &f, const QVariant &customer, const QStrin
                  next.text(QStringLiteral("order_invoice_message"))};
 }
 
-bool isCreditLine(const QString &flag)
-{
-    return flag.trimmed() == u"y";
-}
-
 bool holdsOtherKind(AccessFrame &f, qint64 order, qint64 product, bool movedIsCredit)
 {
     db::ResultSet held = f.query(SelectHeldLine, {order, product});
     for (; !held.eof(); held.moveNext()) {
-        if (isCreditLine(held.text(QStringLiteral("item_credit_flag"))) != movedIsCredit ||
+        if (InvoiceWorkTable::isCreditFlag(held.text(QStringLiteral("item_credit_flag"))) != movedIsCredit ||
             isMovedLineFlag(held.text(QStringLiteral("item_inventory_flag"))))
             return true;
     }

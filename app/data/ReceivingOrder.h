@@ -20,9 +20,6 @@ struct Found {
 /// The customer's first order (by number) of `campaign`; never the reserved order 0.
 std::optional<Found> find(AccessFrame &f, const QVariant &customer, const QString &campaign);
 
-/// A credit line, as the order load reads the flag: "y" with blanks around it.
-bool isCreditLine(const QString &flag);
-
 /// True when `order` holds `product` on a line of the other kind than the moved one (a credit
 /// where the moved line is billed, or the reverse), or on a line it moved on to a later campaign
 /// itself. Neither takes the moved quantity: added to a credit line it would turn a sale into a

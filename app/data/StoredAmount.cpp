@@ -51,6 +51,19 @@ QString storedAmount(const QString &text)
     return storedAmount(text, workingLanguage());
 }
 
+QString storedPrice(const QString &text, basic::Language shownIn)
+{
+    return canonical<basic::Rate>(text, shownIn, [](QStringView number, basic::Language language) {
+        // Every decimal, within what money holds.
+        return basic::tryCCur(number, language) ? basic::Rate::tryRead(number, language) : std::nullopt;
+    });
+}
+
+QString storedPrice(const QString &text)
+{
+    return storedPrice(text, workingLanguage());
+}
+
 QString storedRate(const QString &text, basic::Language shownIn)
 {
     // No tax rate reaches 1,000 %: a comma without a point is the French decimal comma, also

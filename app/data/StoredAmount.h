@@ -15,6 +15,13 @@ QString storedAmount(const QString &text, basic::Language shownIn);
 /// The same in the working language gLanguage, the language every loaded record is shown in.
 QString storedAmount(const QString &text);
 
+/// A line's price in the same canonical form with every decimal it has (basic::Rate::toString), as
+/// every reader bills it: "1,00004" under French gives "1.00004", where storedAmount would keep
+/// four decimals ("1"). Read as storedAmount reads an amount, in `shownIn` first; a price beyond
+/// what money holds throws basic::RuntimeError 6 (Overflow), any other text that is no number 13.
+QString storedPrice(const QString &text, basic::Language shownIn);
+QString storedPrice(const QString &text);
+
 /// A tax rate in the same canonical form with every decimal it has (basic::Rate::toString):
 /// "10,47375" under French gives "10.47375", where a money text keeps four decimals. A rate
 /// holding a comma and no point is read with a decimal comma in either language: no rate is a

@@ -5,9 +5,9 @@
 #include <QHeaderView>
 
 #include "app/common/StoredCell.h"
+#include "app/data/InvoiceWorkTable.h"
 #include "app/data/OrderItemObject.h"
 #include "app/data/OrderObject.h"
-#include "app/data/ReceivingOrder.h"
 #include "app/orders/OrderDetailSteps.h"
 #include "app/orders/OrderFunctions.h"
 #include "app/orders/WorkingLanguage.h"
@@ -160,7 +160,7 @@ void OrderDetail::GridToItem(int row)
             }
             // The line's kind is what it is stored as, never the sign of the price shown: a price
             // that is no number shows none.
-            if (ReceivingOrder::isCreditLine(line.creditFlag))
+            if (InvoiceWorkTable::isCreditFlag(line.creditFlag))
                 item.strCredit_flag = QStringLiteral("y");
         }
         item.GST = item.GST != 0 ? 1 : 0;

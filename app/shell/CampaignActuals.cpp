@@ -175,9 +175,7 @@ CampaignActuals actualsFromSums(const Sums &orderSums, basic::Language language)
     if (!actuals.held)
         qCWarning(lcActuals).noquote() << QStringLiteral("The campaign's total is beyond what money holds; shown as none.");
     actuals.record.CampaignCustomersServed = QString::number(actuals.orders);
-    actuals.record.CampaignAvgOrder =
-        actuals.orders == 0 ? QStringLiteral("0")
-                            : basic::generalNumber(actuals.total.toDouble() / actuals.orders, language);
+    actuals.record.CampaignAvgOrder = averageOrder(actuals).toText(language);
     return actuals;
 }
 
@@ -239,8 +237,8 @@ bool movedCell(const LineCell &flag)
     return flag.cell.textBytes().trimmed().compare(moved, Qt::CaseInsensitive) == 0;
 }
 
-/// True when the line's credit flag reads "y" as linePrice reads it (blanks around it ignored),
-/// from the stored bytes when they are plain ASCII.
+/// True when the line's credit flag marks a credit (InvoiceWorkTable::isCreditFlag), from the
+/// stored bytes when they are plain ASCII.
 bool creditCell(const LineCell &flag)
 {
     switch (flag.type) {
@@ -249,21 +247,21 @@ bool creditCell(const LineCell &flag)
         return false;
     case CellType::Text:
         if (const QByteArrayView bytes = flag.cell.textBytes(); isPlainAscii(bytes))
-            return bytes.trimmed() == "y";
+            return InvoiceWorkTable::isCreditFlag(bytes);
         [[fallthrough]];
     default:
-        return storedText(flag).trimmed() == u"y";
+        return InvoiceWorkTable::isCreditFlag(storedText(flag));
     }
 }
 
-/// The line's price as linePrice gives it: negative on a credit line.
-void priceCell(QString &into, const LineCell &price, const LineCell &credit, const QString &languageText,
+/// The line's price as linePrice gives it: negative on a credit line (`credit`, creditCell).
+void priceCell(QString &into, const LineCell &price, bool credit, const QString &languageText,
                basic::Language language)
 {
     if (price.type == CellType::Null)
         into = QStringLiteral("0");
-    else if (creditCell(credit))
-        into = InvoiceWorkTable::linePrice(price.value(), credit.value(), languageText);
+    else if (credit)
+        into = InvoiceWorkTable::creditPrice(storedText(price), languageText);
     else
         localizedCell(into, price, languageText, language);
 }
@@ -282,6 +280,11 @@ void numberCell(QString &into, const LineCell &c, InvoiceWorkTable::LineNumber c
 }
 
 } // namespace
+
+Money averageOrder(const CampaignActuals &actuals)
+{
+    return actuals.total.tryCentsOfQuotient(actuals.orders, Rounding::HalfAwayFromZero).value_or(Money());
+}
 
 Money lineGrossAmount(const ActualsLine &line, basic::Language language)
 {
@@ -317,10 +320,12 @@ std::vector<ActualsLine> readActualsLines(const QString &campaign, basic::Langua
         if (!products.exists(LineCell(q, ProductKey)))
             continue;
         // Each cell in the form the delivery build gives it in the work table.
-        lines.push_back({q.value(OrderNo).toLongLong(), linePrice(q.value(ItemPrice), q.value(ItemCreditFlag), text),
-                         lineNumber(q.value(ItemQuantity), LineNumber::Quantity, q.value(OrderNo), QVariant()),
-                         lineNumber(q.value(DiscountTypeId), LineNumber::DiscountType, q.value(OrderNo), QVariant()),
-                         localized(q.value(ItemDiscountAmt), text), movedCell(LineCell(q, InventoryFlag))});
+        const QVariant kind = lineNumber(q.value(DiscountTypeId), LineNumber::DiscountType, q.value(OrderNo), QVariant());
+        const QVariant credit = q.value(ItemCreditFlag);
+        lines.push_back({q.value(OrderNo).toLongLong(), linePrice(q.value(ItemPrice), credit, text),
+                         lineNumber(q.value(ItemQuantity), LineNumber::Quantity, q.value(OrderNo), QVariant()), kind,
+                         localized(lineDiscount(q.value(ItemDiscountAmt), kind, credit), text),
+                         movedCell(LineCell(q, InventoryFlag))});
     }
     return lines;
 }
@@ -347,13 +352,16 @@ CampaignActuals CalculateCampaignActuals(const QString &campaign, basic::Languag
         const LineCell orderNo(q, OrderNo);
         const qint64 order =
             orderNo.type == CellType::Integer ? orderNo.cell.integer() : orderNo.value().toLongLong();
-        priceCell(row.price, LineCell(q, ItemPrice), LineCell(q, ItemCreditFlag), text, language);
+        const bool credit = creditCell(LineCell(q, ItemCreditFlag));
+        priceCell(row.price, LineCell(q, ItemPrice), credit, text, language);
         numberCell(row.quantity, LineCell(q, ItemQuantity), InvoiceWorkTable::LineNumber::Quantity, q, language);
         if (const LineCell type(q, DiscountTypeId); type.type == CellType::Null)
             row.discountType.clear();
         else
             numberCell(row.discountType, type, InvoiceWorkTable::LineNumber::DiscountType, q, language);
         localizedCell(row.discountAmount, LineCell(q, ItemDiscountAmt), text, language);
+        if (credit)
+            row.discountAmount = InvoiceWorkTable::creditDiscount(row.discountAmount, row.discountType);
         const std::optional<Money> net = OrderAmounts::lineNet(row, language);
         if (order == 0)
             continue;

@@ -35,13 +35,17 @@ struct ActualsLine {
 struct CampaignActuals {
     /// CampaignCustomersServed: the number of orders that hold a line not moved to the next
     /// campaign, or a moved line that still carries an amount ("0" when none); CampaignAvgOrder:
-    /// their total divided by that number, unrounded, in the general number form of the working
-    /// language ("0" when none). The other two fields stay empty.
+    /// averageOrder in the working language's decimal symbol ("33.33"; "0" when none). The other
+    /// two fields stay empty.
     CampaignObjectives record;
     int orders = 0;
     basic::Money total;  // the sum of the orders' amounts, each rounded to cents
     bool held = true;    // false: that sum is beyond what money holds (total 0), shown as none
 };
+
+/// The average order: the total divided by the number of orders, worked out exactly from the
+/// digits and rounded once to cents, halves away from zero, as every amount shown; 0 without orders.
+basic::Money averageOrder(const CampaignActuals &actuals);
 
 /// A line's gross amount as the order screen computes it: price x quantity rounded to cents
 /// (negative on a credit line). Throws basic::RuntimeError 13 when the price or the quantity is

@@ -48,10 +48,8 @@ void setGoalFigures(DashboardFigures &figures, const CampaignObjectives &goals, 
 void setActualFigures(DashboardFigures &figures, const CampaignActuals &actuals, basic::Language language)
 {
     figures.actualCustomers = actuals.record.CampaignCustomersServed;
-    const std::optional<Money> average =
-        actuals.orders == 0 ? Money() : Money::tryFromDouble(actuals.total.toDouble() / actuals.orders);
     // A total beyond what money holds is none, and so is its average.
-    figures.actualAvgOrder = average && actuals.held ? dashboardAmount(*average, language) : QString();
+    figures.actualAvgOrder = actuals.held ? dashboardAmount(averageOrder(actuals), language) : QString();
     // The sum of the orders themselves: the rounded average times the count lost cents.
     figures.actualSales = actuals.held ? dashboardAmount(actuals.total, language) : QString();
 }

@@ -292,6 +292,14 @@ std::optional<Money> Money::tryCentsOfPercentPlus(const Rate &percent, const Rat
     return centsOf(*share, plus.m_raw, rounding);
 }
 
+std::optional<Money> Money::tryCentsOfQuotient(qint64 divisor, Rounding rounding) const noexcept
+{
+    if (divisor <= 0)
+        return std::nullopt;
+    // raw ten-thousandths / divisor / 100 to cents: never larger than the amount, rounded.
+    return held(divideRounded(m_raw, Wide(divisor) * 100, rounding) * 100);
+}
+
 std::optional<Money> Money::tryPlus(const Money &other) const noexcept
 {
     return held(Wide(m_raw) + other.m_raw);

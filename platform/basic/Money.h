@@ -76,6 +76,9 @@ public:
     /// beyond what money holds, nor where 100 + `compoundedOn` is 0 (and `percent` is not).
     std::optional<Money> tryCentsOfPercentPlus(const Rate &percent, const Rate &compoundedOn, const Money &plus,
                                                Rounding rounding) const noexcept;
+    /// This amount divided by `divisor` (a count, an average's), exact, rounded once to cents;
+    /// nothing for a divisor of 0 or below.
+    std::optional<Money> tryCentsOfQuotient(qint64 divisor, Rounding rounding) const noexcept;
     /// The sum or the difference; nothing beyond what money holds.
     std::optional<Money> tryPlus(const Money &other) const noexcept;
     std::optional<Money> tryMinus(const Money &other) const noexcept;

@@ -102,8 +102,9 @@ inline constexpr NearLimitOrder NearLimitOrders[] = {
 
 // Lines the order screen, every paper and the dashboard bill alike, each amount exact and rounded
 // once: amounts a double's 15 digits rounded twice below 10^12 (a percentage, a four-decimal price,
-// a per-item discount), and credits, which bill the negative of their price's magnitude whatever
-// sign or decimals the stored cell holds, as a sale bills its price as stored.
+// a per-item discount), and credits, which bill the negative of their price's magnitude and every
+// discount by its magnitude, whatever sign or decimals the stored cells hold, as a sale bills its
+// cells as stored.
 struct BilledLine {
     const char *name;
     const char *price;  // as stored
@@ -129,4 +130,23 @@ inline constexpr BilledLine BilledLines[] = {
     {"125 x 1.00004 sold", "1.00004", 125, 3, "", false, "125.01", "125.01", "131.26"},
     {"125 x 1.00004 credited", "1.00004", 125, 3, "", true, "-125.01", "-125.01", "-131.26"},
     {"125 x -1.00004 credited", "-1.00004", 125, 3, "", true, "-125.01", "-125.01", "-131.26"},
+    // Each discount kind stored with either sign: a sale bills its cells as stored; a credit bills
+    // every cell by its magnitude, signed as the credit (price and amounts negative, a percentage
+    // positive), so that it bills exactly minus the sale of the positive cells.
+    {"125 x 1.00004 sold, 0.005 off", "1.00004", 125, 0, "0.005", false, "125.01", "125", "131.25"},
+    {"125 x 1.00004 sold, -0.005 off", "1.00004", 125, 0, "-0.005", false, "125.01", "125.02", "131.27"},
+    {"125 x 1.00004 credited, 0.005 off", "1.00004", 125, 0, "0.005", true, "-125.01", "-125", "-131.25"},
+    {"125 x 1.00004 credited, -0.005 off", "1.00004", 125, 0, "-0.005", true, "-125.01", "-125", "-131.25"},
+    {"125 x -1.00004 credited, 0.005 off", "-1.00004", 125, 0, "0.005", true, "-125.01", "-125", "-131.25"},
+    {"125 x 1.00004 sold, 10 % off", "1.00004", 125, 1, "10", false, "125.01", "112.51", "118.76"},
+    {"125 x 1.00004 sold, -10 % off", "1.00004", 125, 1, "-10", false, "125.01", "137.51", "143.76"},
+    {"125 x 1.00004 credited, 10 % off", "1.00004", 125, 1, "10", true, "-125.01", "-112.51", "-118.76"},
+    {"125 x 1.00004 credited, -10 % off", "1.00004", 125, 1, "-10", true, "-125.01", "-112.51", "-118.76"},
+    {"125 x -1.00004 credited, -10 % off", "-1.00004", 125, 1, "-10", true, "-125.01", "-112.51", "-118.76"},
+    {"125 x 1.00004 sold, 0.005 off each", "1.00004", 125, 2, "0.005", false, "125.01", "124.38", "130.63"},
+    {"125 x 1.00004 sold, -0.005 off each", "1.00004", 125, 2, "-0.005", false, "125.01", "125.64", "131.89"},
+    {"125 x 1.00004 credited, 0.005 off each", "1.00004", 125, 2, "0.005", true, "-125.01", "-124.38", "-130.63"},
+    {"125 x 1.00004 credited, -0.005 off each", "1.00004", 125, 2, "-0.005", true, "-125.01", "-124.38",
+     "-130.63"},
+    {"125 x -1.00004 credited, 0.005 off each", "-1.00004", 125, 2, "0.005", true, "-125.01", "-124.38", "-130.63"},
 };

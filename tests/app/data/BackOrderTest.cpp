@@ -433,6 +433,12 @@ TEST_F(BackOrder, aLineOfTheSameProductMergesOnlyAtTheSameTermsAndARefusalNamesW
         // A price billed with its fifth decimal is another price.
         {"prices apart at their fifth decimal", "1.00004|3||5|7.5|2|n", "1.00001|3||5|7.5|3|n", {.price = true},
          "2x1.00004/3//5/7.5"},
+        // The moved price keeps every decimal it has: the same price to its fifth decimal merges,
+        // a price a hundred-thousandth below another is another price.
+        {"the same price to its fifth decimal", "1.00004|3||5|7.5|2|n", "1.00004|3||5|7.5|3|n", {},
+         "5x1.00004/3//5/7.5"},
+        {"19.99999 against 20.00", "20.00|3||5|7.5|2|n", "19.99999|3||5|7.5|3|n", {.price = true},
+         "2x20.00/3//5/7.5"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

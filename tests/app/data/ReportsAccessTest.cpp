@@ -200,7 +200,7 @@ TEST_F(TrackReport, writesCellsStoredOtherwiseInTheirForms)
         {"item_quantity", "0012.5", "integer 2"},
         {"discount_type_id", "000000", "integer 1"},
         {"item_discount_amt", "000000", "text 1.5"},
-        {"item_discount_amt", "00AB12", "text 2000.5"},  // the program's own form
+        {"item_discount_amt", "00AB12", "text -2000.5"},  // the program's own form, a credit's per item
         {"item_discount_amt", "0012.5", "text 2.5"},
         {"tax1_rate", "000000", "text 0"},
         {"tax2_rate", "000000", "text 0"},

@@ -211,6 +211,35 @@ TEST_F(OrderBackOrderTest, aMovedLineChangedOnTheItemScreenStaysMarkedAsMoved)
               QStringLiteral("9/m"));
 }
 
+// A price finer than cents moves with every decimal it has, in either language's form: the new
+// order of the next campaign bills 125 x 1.00004 as 125.01, as the open order billed it.
+TEST_F(OrderBackOrderTest, aPriceFinerThanCentsMovesWithEveryDecimalAndIsBilledSo)
+{
+    for (const char *language : {"english", "french"}) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        const bool french = *language == 'f';
+        OrderFixture::exec("DELETE FROM order_item WHERE order_no IN (SELECT order_no FROM orders "
+                           "WHERE campaign_id = '2005-02')");
+        OrderFixture::exec("DELETE FROM orders WHERE campaign_id = '2005-02'");
+        OrderFixture::exec("UPDATE order_item SET item_quantity = 125, item_price = '1.00004', "
+                           "item_inventory_flag = 'n' WHERE order_no = 10 AND product_key = 101");
+        showOrder(10);
+        ASSERT_EQ(orders::gOrderItems().at(0).grossAmount, QLatin1String(french ? "125,01" : "125.01"));
+        OrderItemObject line = soapLine(125);
+        line.Price = QLatin1String(french ? "1,00004" : "1.00004");
+
+        EXPECT_EQ(orders::mShortProduct(line).outcome, BackOrderOutcome::Created);
+
+        const qint64 next = orders::gNextCampaignOrder().Id.trimmed().toLongLong();
+        EXPECT_EQ(lineOf(next), QStringLiteral("125x1.00004y"));
+        EXPECT_EQ(lineOf(10), QStringLiteral("125x0m"));
+        showOrder(next);
+        ASSERT_EQ(orders::gOrderItems().size(), 1U);
+        EXPECT_EQ(orders::gOrderItems().at(0).grossAmount, QLatin1String(french ? "125,01" : "125.01"));
+    }
+}
+
 TEST_F(OrderBackOrderTest, aMovedLineIsGivenNoPriceWhileTheNextCampaignBillsIt)
 {
     QString before;

@@ -113,10 +113,20 @@ TEST(CampaignActuals, countsOrdersAndTotalsTheirRoundedAmounts)
     EXPECT_EQ(actuals.orders, 3);
     EXPECT_EQ(actuals.total, amount("100"));
     EXPECT_EQ(actuals.record.CampaignCustomersServed, QStringLiteral("3"));
-    EXPECT_EQ(actuals.record.CampaignAvgOrder, QStringLiteral("33.3333333333333"));  // unrounded
+    EXPECT_EQ(actuals.record.CampaignAvgOrder, QStringLiteral("33.33"));  // exact, rounded once to cents
     EXPECT_TRUE(actuals.record.Campaign_ID.isEmpty());
-    EXPECT_EQ(shell::actualsFromLines(lines, Language::French).record.CampaignAvgOrder,
-              QStringLiteral("33,3333333333333"));
+    EXPECT_EQ(shell::actualsFromLines(lines, Language::French).record.CampaignAvgOrder, QStringLiteral("33,33"));
+}
+
+TEST(CampaignActuals, theAverageOfOneOrderIsItsAmountToTheCent)
+{
+    const shell::CampaignActuals actuals =
+        shell::actualsFromLines({line(4, "6553399999344.66", 2), line(0, "5")}, Language::English);
+    EXPECT_EQ(actuals.record.CampaignAvgOrder, QStringLiteral("13106799998689.32"));
+    shell::DashboardFigures figures;
+    shell::setActualFigures(figures, actuals, Language::English);
+    EXPECT_EQ(figures.actualSales, QStringLiteral("$13,106,799,998,689.32"));
+    EXPECT_EQ(figures.actualAvgOrder, QStringLiteral("$13,106,799,998,689.32"));
 }
 
 TEST(CampaignActuals, aCampaignWithoutOrdersGivesZeros)
@@ -139,7 +149,9 @@ TEST(CampaignActuals, anOrderOfCreditLinesOnlyCountsNegative)
     EXPECT_EQ(actuals.total, amount("15"));
 }
 
-TEST(DashboardFigures, showsTheRealTotalAndTheAverageRoundedHalfToEven)
+// The average is worked out from the digits and rounded once to cents, halves away from zero, as
+// every amount: at every magnitude money holds, where a double's 15 digits lost cents.
+TEST(DashboardFigures, showsTheRealTotalAndTheAverageExactRoundedOnce)
 {
     struct Case {
         const char *name;
@@ -153,9 +165,18 @@ TEST(DashboardFigures, showsTheRealTotalAndTheAverageRoundedHalfToEven)
         // The count times the rounded average would show $99.99 here.
         {"100.00 over three orders", 3, "100", Language::English, "$33.33", "$100.00"},
         {"orders of 10.00, 10.00 and 13.33", 3, "33.33", Language::English, "$11.11", "$33.33"},
-        {"average 20.125", 3, "60.375", Language::English, "$20.12", "$60.38"},
+        {"average 20.125", 3, "60.375", Language::English, "$20.13", "$60.38"},
         {"French symbols", 3, "100", Language::French, "$33,33", "$100,00"},
         {"grouping", 2, "2469", Language::English, "$1,234.50", "$2,469.00"},
+        {"a half cent", 2, "0.05", Language::English, "$0.03", "$0.05"},
+        {"one order of 13,106,799,998,689.32", 1, "13106799998689.32", Language::English, "$13,106,799,998,689.32",
+         "$13,106,799,998,689.32"},
+        {"a half cent beyond 15 digits", 2, "18000000000000.01", Language::English, "$9,000,000,000,000.01",
+         "$18,000,000,000,000.01"},
+        {"one order at the limit", 1, "922337203685477.58", Language::English, "$922,337,203,685,477.58",
+         "$922,337,203,685,477.58"},
+        {"three orders at the limit, French", 3, "922337203685477.58", Language::French, "$307 445 734 561 825,86",
+         "$922 337 203 685 477,58"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,7 +187,7 @@ TEST(DashboardFigures, showsTheRealTotalAndTheAverageRoundedHalfToEven)
         shell::DashboardFigures figures;
         shell::setActualFigures(figures, actuals, c.language);
         EXPECT_EQ(figures.actualCustomers, QString::number(c.orders));
-        EXPECT_EQ(figures.actualAvgOrder, QLatin1String(c.average));
+        EXPECT_EQ(figures.actualAvgOrder, QString::fromUtf8(c.average));
         EXPECT_EQ(figures.actualSales, QLatin1String(c.sales));
     }
 }

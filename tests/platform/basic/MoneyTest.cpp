@@ -112,6 +112,27 @@ TEST(Money, roundsToCentsByTheChosenTieRule)
     }
 }
 
+// An average: the amount over a count, exact at every magnitude money holds, rounded once to cents.
+TEST(Money, aQuotientIsExactAndRoundedOnceToCents)
+{
+    struct Case { const char *name; const char *amount; qint64 divisor; const char *cents; };
+    const Case cases[] = {
+        {"a third", "100", 3, "33.33"},
+        {"half a cent", "0.05", 2, "0.03"},
+        {"a credit's half cent", "-0.05", 2, "-0.03"},
+        {"beyond a double's 15 digits", "13106799998689.32", 1, "13106799998689.32"},
+        {"the largest amount", "922337203685477.5807", 1, "922337203685477.58"},
+        {"the largest credit", "-922337203685477.5807", 1, "-922337203685477.58"},
+        {"the largest amount over three", "922337203685477.58", 3, "307445734561825.86"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m(c.amount).tryCentsOfQuotient(c.divisor, Rounding::HalfAwayFromZero), m(c.cents));
+    }
+    EXPECT_EQ(m("12").tryCentsOfQuotient(0, Rounding::HalfAwayFromZero), std::nullopt);
+    EXPECT_EQ(m("12").tryCentsOfQuotient(-2, Rounding::HalfAwayFromZero), std::nullopt);
+}
+
 TEST(Money, arithmeticIsExactWhereDoublesDrift)
 {
     Money sum;
