@@ -11,13 +11,16 @@
 #include <QWidget>
 
 #include "app/data/PreferenceObject.h"
+#include "platform/basic/CommandScope.h"
 #include "platform/basic/Language.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/ConfirmAnswer.h"
+#include "platform/ui/LeaveChecks.h"
 
 namespace shell {
 
-CloseRule::CloseRule(QWidget &screen, std::function<bool()> save) : QObject(&screen), m_save(std::move(save))
+CloseRule::CloseRule(QWidget &screen, std::function<bool()> save)
+    : QObject(&screen), m_screen(screen), m_save(std::move(save))
 {
     watch(screen);
 }
@@ -121,7 +124,7 @@ CloseRule::Decision CloseRule::decide()
         return Decision::Go;
     switch (ui::askConfirmationOrCancel(m_question ? m_question() : saveChangesQuestion())) {
     case basic::QuestionAnswer::Yes:
-        if (!m_save())
+        if (!settleAndSave())
             return Decision::Refused;
         clear();
         return Decision::Go;
@@ -132,6 +135,18 @@ CloseRule::Decision CloseRule::decide()
         break;
     }
     return Decision::Cancelled;
+}
+
+bool CloseRule::settleAndSave()
+{
+    // Save's own road: the box the user was in is settled first (a typed customer looked up and
+    // chosen, an amount checked), exactly as Tab or the Save command would, so Yes stores what the
+    // screen shows. A command that asks (Find, New) settled it when it began.
+    for (ui::LeaveChecks *checks : m_screen.findChildren<ui::LeaveChecks *>(Qt::FindDirectChildrenOnly)) {
+        if (!checks->running() && (!checks->settle() || basic::CommandScope::cancelled()))
+            return false;
+    }
+    return m_save();
 }
 
 basic::ConfirmRequest CloseRule::saveChangesQuestion()

@@ -18,8 +18,10 @@ namespace shell {
 /// The one way a record screen closes: Close (or Cancel), Esc, the close box, the dashboard's Exit
 /// and the program's end all ask "save changes?" (Yes / No / Cancel, in the working language)
 /// when something was typed since the screen was last loaded or saved, and only then. Yes runs
-/// the screen's Save and closes only when it stored (a refused Save shows its own message and
-/// keeps the screen open); No closes and drops the typing; Cancel keeps the screen and the typing.
+/// the screen's Save by Save's own road and closes only when it stored: the box the user was in
+/// is settled first (its ui::LeaveChecks check, as Tab or the Save command runs it), then
+/// everything shown is stored; a refusal (the box's or Save's own message) keeps the screen open
+/// and stores nothing. No closes and drops the typing; Cancel keeps the screen and the typing.
 ///
 /// The screen makes one with its Save, calls allowsClose() first in its formQueryUnload, and
 /// clear() after each load and each save. What counts as typed: text typed or pasted into a box
@@ -84,7 +86,10 @@ public:
 
 private:
     void watchBox(QWidget &box);
+    /// Yes: the box the user was in settled, then the screen's Save. True once stored.
+    bool settleAndSave();
 
+    QWidget &m_screen;
     std::function<bool()> m_save;
     std::function<bool()> m_differs;
     std::function<basic::ConfirmRequest()> m_question;

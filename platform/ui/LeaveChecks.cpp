@@ -386,9 +386,13 @@ bool LeaveChecks::settle()
     m_pending.clear();
     if (!box) {
         // A menu item or shortcut runs the command while the focus is still in the box.
-        // (The typing part of a list box stands for the box.)
-        for (QWidget *focused = QApplication::focusWidget(); focused && !box;
-             focused = focused->parentWidget()) {
+        // (The typing part of a list box stands for the box.) While another window has the focus
+        // (a question just answered, whose window the window system has not yet taken away), the
+        // box is the one the screen will give the focus back to.
+        QWidget *start = QApplication::focusWidget();
+        if (!start || start->window() != m_screen.window())
+            start = m_screen.window()->focusWidget();
+        for (QWidget *focused = start; focused && !box; focused = focused->parentWidget()) {
             if (m_checks.contains(focused))
                 box = focused;
             if (focused->isWindow())

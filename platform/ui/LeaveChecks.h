@@ -80,6 +80,11 @@ public:
     bool run(const std::function<void()> &command);
     /// True while a command of this screen runs.
     bool running() const { return m_running > 0; }
+    /// What a command runs first: the check of the box the user was in on this screen (the one
+    /// just left for the command, or the one that has the focus, or had it last while another
+    /// window, a question say, was on top), if it has not run since the user left it. False when
+    /// the box refused. Yes to the save question settles this way before the screen's Save.
+    bool settle();
     /// True while a command of `screen` runs (its LeaveChecks, if any, says so).
     static bool commandRuns(const QWidget &screen);
     /// Closes the screen from its own running command (a deleted record): the close goes through
@@ -114,9 +119,6 @@ private:
 
     void markCommand(QWidget &control);
     bool isCommand(const QWidget *widget) const;
-    /// The settling a command runs first: the check of the box the user was in, if it has not
-    /// run since the user left it. False when the box refused.
-    bool settle();
     bool runCheck(QWidget *box);
     /// True while the screen is closed, hidden or destroyed.
     bool screenLeft() const;

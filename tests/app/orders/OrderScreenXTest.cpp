@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
@@ -928,3 +929,68 @@ TEST_F(OrderScreenXTest, theOrderSearchsAccessKeySearchesAndItsMenuHasALetterOfI
 }
 
 } // namespace
+
+TEST_F(OrderScreenXTest, aCustomerTypedThenYesToTheSaveQuestionStoresHerByEveryRoad)
+{
+    // "Bro" typed into the customer box of Adams's order, completed to "Brown, Bea" and never left,
+    // then the screen left by the Close button, Esc, Alt+F4 or the close box: Yes (Alt+Y, Alt+O in
+    // French) stores Brown, as Ctrl+S would, and the screen closes; any later question takes No.
+    enum class Road : std::uint8_t { CloseButton, Escape, AltF4, CloseBox };
+    constexpr const char *Names[] = {"Close button", "Esc", "Alt+F4", "close box"};
+    for (const char *language : {"english", "french"}) {
+        for (const Road road : {Road::CloseButton, Road::Escape, Road::AltF4, Road::CloseBox}) {
+            const bool french = QLatin1String(language) == u"french";
+            SCOPED_TRACE(testing::Message() << language << ", " << Names[static_cast<int>(road)]);
+            setLanguage(language);
+            OrderFixture::exec("UPDATE orders SET customer_id = 2 WHERE order_no = 10");
+            orders::OrderDetail &screen = open(10);
+            const QPointer<QWidget> shown(&screen);
+            QComboBox &customer = list(screen, "cboCustomer");
+            EXPECT_TRUE(waitFor([&] { return inCustomerBox(screen) && input.hasKeyboardFocus(screen); }));
+            customer.lineEdit()->selectAll();
+            input.type(QStringLiteral("Bro"));
+            EXPECT_TRUE(waitFor([&] { return customer.currentText() == u"Brown, Bea"; }))
+                << customer.currentText().toStdString();
+
+            QStringList asked;
+            std::function<void()> answer;
+            answer = [&] {
+                when("a question",
+                     [] { return activeModal("questionBox") || activeModal("AdminStandardConfirmDialog"); }, [&] {
+                         QWidget *modal = QApplication::activeModalWidget();
+                         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                             asked << box->text();
+                             input.key(french ? Qt::Key_O : Qt::Key_Y, Qt::AltModifier);
+                         } else {
+                             asked << label(*modal, "lblMessage").text();
+                             input.key(Qt::Key_Return);
+                         }
+                         answer();
+                     });
+            };
+            answer();
+            switch (road) {
+            case Road::CloseButton:
+                input.click(button(screen, "cmdClose"));
+                break;
+            case Road::Escape:
+                input.key(Qt::Key_Escape);
+                break;
+            case Road::AltF4:
+                input.key(Qt::Key_F4, Qt::AltModifier);
+                break;
+            case Road::CloseBox:
+                input.closeThroughWindowManager(screen);
+                break;
+            }
+            EXPECT_TRUE(waitFor([&] { return (!shown || !shown->isVisible()) && !QApplication::activeModalWidget(); }));
+            EXPECT_EQ(stored("customer_id", 10), u"4");
+            ASSERT_FALSE(asked.isEmpty());
+            EXPECT_EQ(asked.front(), french ? u"Voulez-vous enregistrer vos modifications?"
+                                            : u"Do you want to save your changes?");
+            m_steps = std::make_unique<QObject>();  // the watch for questions ends here
+            leave();
+        }
+    }
+    setLanguage("english");
+}
