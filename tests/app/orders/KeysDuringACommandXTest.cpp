@@ -104,8 +104,12 @@ protected:
 
 } // namespace
 
-TEST_F(KeysDuringACommandXTest, escOrAltF4PressedWhileOkRunsClosesNoScreenAfterwards)
+TEST_F(KeysDuringACommandXTest, escPressedWhileOkRunsActsOnceOkHasEndedAndAltF4ClosesNothing)
 {
+    // Esc pressed while OK runs waits for it, then acts on the screen then in front: the item
+    // screen left open for the next line closes; after OK closed the item screen, the order
+    // screen, once the window system has made it the active one, closes too (nothing to ask),
+    // else Esc goes nowhere. Alt+F4 is the window manager's close box: it closes nothing.
     struct Case {
         const char *name;
         Qt::KeyboardModifiers modifiers;  // with Esc, or Alt with F4
@@ -138,7 +142,9 @@ TEST_F(KeysDuringACommandXTest, escOrAltF4PressedWhileOkRunsClosesNoScreenAfterw
             LateSpy(QStringList &l, QPointer<QDialog> &i) : late(l), item(i) {}
             bool eventFilter(QObject *watched, QEvent *event) override
             {
-                const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+                // (The Alt of Alt+F4 alone reaches the program and does nothing.)
+                const bool key = (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+                                 && static_cast<QKeyEvent *>(event)->key() != Qt::Key_Alt;
                 const bool closeBox = event->type() == QEvent::Close && event->spontaneous();
                 if ((key || closeBox) && watched->isWidgetType() && !(item && ui::LeaveChecks::commandRuns(*item)))
                     late << watched->objectName();
@@ -177,7 +183,8 @@ TEST_F(KeysDuringACommandXTest, escOrAltF4PressedWhileOkRunsClosesNoScreenAfterw
                 return;
             const QWidget *modal = QApplication::activeModalWidget();
             if (okClicked) {
-                if (finished || !pressed || !stored() || (c.modify && modal))
+                if (finished || !pressed || !stored() || (c.modify && modal)
+                    || (item && ui::LeaveChecks::commandRuns(*item)))
                     return;
                 finished = true;
                 midCommand.stop();
@@ -215,9 +222,17 @@ TEST_F(KeysDuringACommandXTest, escOrAltF4PressedWhileOkRunsClosesNoScreenAfterw
         EXPECT_TRUE(waitFor([&] { return finished && !QApplication::activeModalWidget(); }));
         steps.stop();
         EXPECT_TRUE(pressed);
-        EXPECT_EQ(late, QStringList()) << "reached after the command";
-        EXPECT_TRUE(orderOpen) << "the order screen closed";
-        EXPECT_EQ(itemOpen, !c.modify) << "the item screen after OK";
+        const bool esc = c.modifiers == Qt::NoModifier;
+        if (!esc) {
+            EXPECT_EQ(late, QStringList()) << "reached after the command";
+            EXPECT_TRUE(orderOpen) << "the order screen closed";
+            EXPECT_EQ(itemOpen, !c.modify) << "the item screen after OK";
+        } else if (c.modify) {
+            EXPECT_EQ(orderOpen, late.isEmpty()) << "Esc reached the order screen, or nothing";
+        } else {
+            EXPECT_TRUE(orderOpen) << "the order screen closed";
+            EXPECT_FALSE(itemOpen) << "Esc left the item screen open";
+        }
         EXPECT_EQ(asked, QStringList());
         endRound();
     }
