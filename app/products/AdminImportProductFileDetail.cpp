@@ -124,6 +124,7 @@ void AdminImportProductFileDetail::buildLayout()
     box = internet->parentWidget();
     m_web = admin::named(new QComboBox(box), "cboWeb");
     m_webImport = admin::button(box, "cmdWebImport", QStringLiteral("Web Import"), 267);
+    shell::ScreenTranslator::setAccessLetters(*m_webImport, u'w', u'm');  // "I&mporter"
     internet->addWidget(admin::label(box, "Label5", QStringLiteral("For campaign:"), 254), 2, 0);
     internet->addWidget(m_web, 2, 1);
     internet->addWidget(m_webImport, 2, 2);

@@ -14,6 +14,7 @@
 #include "app/shell/AdminWidgets.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/OnLineHelpFunctions.h"
+#include "app/shell/ScreenTranslator.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/BusyPointer.h"
 #include "platform/ui/FlexGrid.h"
@@ -79,6 +80,9 @@ void CustomerInvoiceDetail::buildLayout()
     m_findOrder = admin::button(orderBox, "cmdFindOrder", QStringLiteral("Add An Order"), 196);
     m_removeOrder = admin::button(orderBox, "cmdRemoveOrder", QStringLiteral("Remove An Order"), 197);
     m_removeAll = admin::button(orderBox, "cmdRemoveAllOrders", QStringLiteral("Remove all orders"), 201);
+    shell::ScreenTranslator::setAccessLetters(*m_findOrder, u'a', u'a');
+    shell::ScreenTranslator::setAccessLetters(*m_removeOrder, u'r', u'n');    // "E&nlever une commande"
+    shell::ScreenTranslator::setAccessLetters(*m_removeAll, u'l', u't');      // "Remove a&ll", "Enlever &toutes"
     auto *orderButtons = new QVBoxLayout;
     orderButtons->addWidget(m_findOrder);
     orderButtons->addWidget(m_removeOrder);
@@ -97,7 +101,7 @@ void CustomerInvoiceDetail::buildLayout()
     m_destination->setReadOnly(true);
     m_destination->setEnabled(false);
     m_destination->setMinimumWidth(260);
-    m_find = admin::button(outputBox, "cmdFind", QStringLiteral("Set Destination"));
+    m_find = admin::button(outputBox, "cmdFind", QStringLiteral("&Set Destination"));
     m_find->setEnabled(false);
     auto *fileName = admin::label(outputBox, "lblDestination", QStringLiteral("Filename:"));
     fileName->setEnabled(false);

@@ -344,8 +344,8 @@ bool AdminMaintenanceDetail::cmdBackup_Click()
     }
     basic::ConfirmRequest question;
     question.title = confirmTitle(true);
-    question.yesCaption = text(isEnglish(), "Yes", "Oui");
-    question.noCaption = text(isEnglish(), "No", "Non");
+    question.yesCaption = text(isEnglish(), "&Yes", "&Oui");
+    question.noCaption = text(isEnglish(), "&No", "&Non");
     question.question = text(isEnglish(),
                              "Are you sure you want to make a backup copy of the Dorvanta database file in the "
                              "following location: ",
@@ -409,8 +409,8 @@ bool AdminMaintenanceDetail::cmdRestore_Click()
     basic::ConfirmRequest question;
     question.noByDefault = true;
     question.title = confirmTitle(true);
-    question.yesCaption = text(isEnglish(), "Yes", "Oui");
-    question.noCaption = text(isEnglish(), "No", "Non");
+    question.yesCaption = text(isEnglish(), "&Yes", "&Oui");
+    question.noCaption = text(isEnglish(), "&No", "&Non");
     question.question = text(isEnglish(),
                              "Are you sure you want to revert to a backed-up copy of the Dorvanta database?  You will "
                              "lose any information that you may have added to the program since this backup was "

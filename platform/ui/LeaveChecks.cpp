@@ -1,6 +1,7 @@
 #include "platform/ui/LeaveChecks.h"
 
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -12,6 +13,8 @@
 #include <deque>
 #include <memory>
 #include <utility>
+
+#include <xcb/xcb.h>
 
 #include "platform/basic/CommandScope.h"
 #include "platform/basic/UserAction.h"
@@ -72,53 +75,6 @@ const QWidget *ownerWindow(const QObject *object)
     return window;
 }
 
-/// A key that types into a box or moves within it or on to the next box: a character (with Shift,
-/// on the keypad or typed with AltGr), Backspace, Delete, Tab and the arrows. Keys held with
-/// Control, Alt or Meta, Esc, Enter and the function keys act on the screen.
-bool typesInABox(const QKeyEvent &key)
-{
-    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    switch (key.key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        return true;
-    default:
-        break;
-    }
-    const QString text = key.text();
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
-}
-
-/// Shift, Control, Alt, AltGr, Meta or a lock key pressed alone: no key of its own.
-bool isModifierKey(const QKeyEvent &key)
-{
-    switch (key.key()) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_ScrollLock:
-    case Qt::Key_Mode_switch:
-        return true;
-    default:
-        return false;
-    }
-}
-
 /// A press of a mouse button, a tap or a pen: the user points at something.
 bool isPress(const QEvent &event)
 {
@@ -142,15 +98,36 @@ bool isModalWindow(const QObject *object)
     return widget && widget->isWindow() && widget->isModal();
 }
 
-using HeldKeys = std::deque<std::unique_ptr<QKeyEvent>>;
+/// What the keyboard sends a window: a key pressed or let go, or the text an input method made of
+/// several keys (a dead key and its letter).
+bool isKeyboardInput(const QEvent &event)
+{
+    return event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease
+           || event.type() == QEvent::InputMethod;
+}
 
-/// The typing keys that commands held, delivered in the order typed once they have ended, each to
-/// the box then focused, before any key the program reads afterwards. When no window of the
-/// program has the focus (the command closed the active window and the window system has not yet
-/// activated the one below), they go once one has it, or into the window the user clicks first,
-/// before the click. A question, message or screen that comes up meanwhile (a delivered Tab left a
-/// box whose check refused it) takes none of them, and the rest go nowhere: they were typed before
-/// it was up.
+/// The key as the program would send it: not spontaneous, so that Qt offers a key press to the
+/// shortcuts (access letters, Ctrl+ keys) before the focused control, as for a key of the window
+/// system.
+std::unique_ptr<QEvent> keptCopy(const QEvent &event)
+{
+    if (event.type() == QEvent::InputMethod)
+        return std::unique_ptr<QEvent>(event.clone());
+    const auto &key = static_cast<const QKeyEvent &>(event);
+    return std::make_unique<QKeyEvent>(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
+                                       key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
+                                       key.isAutoRepeat(), key.count());
+}
+
+using HeldKeys = std::deque<std::unique_ptr<QEvent>>;
+
+/// The keys that commands held, delivered once they have ended in the order typed, each as a key
+/// typed at that moment would go: to the focused control of the program's active window, through
+/// the shortcuts, default buttons and access letters. A key that runs a command (Alt+O) makes the
+/// rest wait behind that command and the keys typed while it runs. When none of the program's
+/// windows is active (the user went to another program), or a modal window is up that is not the
+/// active one, the keys go nowhere. A question, message or modal screen that a delivered key brings
+/// up takes none of the rest: they were typed before it was up.
 class TypedKeys : public QObject {
 public:
     static TypedKeys &instance()
@@ -161,53 +138,53 @@ public:
         return *keys;
     }
 
-    /// Adds `keys` after those still to go and delivers them, unless a delivery is under way: a
-    /// command that a delivered key ran (Space on a button) held what came while it ran, typed
-    /// after the keys still to go.
+    /// Adds `keys` after those still to go and delivers them, unless a delivery is under way (a
+    /// delivered key ran a command, which held what came while it ran): that one goes on with them.
     void deliver(HeldKeys keys)
     {
-        for (std::unique_ptr<QKeyEvent> &key : keys)
+        for (std::unique_ptr<QEvent> &key : keys)
             m_keys.push_back(std::move(key));
-        if (!m_delivering)
-            deliverTo(QApplication::focusWidget());
+        if (m_delivering)
+            return;
+        m_delivering = true;
+        while (!m_keys.empty()) {
+            QWidget *target = receiver();
+            if (!target) {
+                m_keys.clear();
+                break;
+            }
+            const std::unique_ptr<QEvent> key = std::move(m_keys.front());
+            m_keys.pop_front();
+            QCoreApplication::sendEvent(target, key.get());
+        }
+        m_delivering = false;
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (m_keys.empty())
-            return false;
-        if (event->type() == QEvent::Show && isModalWindow(watched)) {
+        if (event->type() == QEvent::Show && isModalWindow(watched))
             m_keys.clear();
-        } else if (!m_delivering && watched->isWidgetType()
-                   && (event->type() == QEvent::MouseButtonPress
-                       || event->type() == QEvent::NonClientAreaMouseButtonPress)) {
-            deliverTo(static_cast<QWidget *>(watched)->window()->focusWidget());
-        }
         return false;
     }
 
 private:
-    explicit TypedKeys(QObject *parent) : QObject(parent)
-    {
-        qApp->installEventFilter(this);
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-            if (!m_delivering && !m_keys.empty())
-                deliverTo(now);
-        });
-    }
+    explicit TypedKeys(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }
 
-    /// Sends the keys one by one to `box`, then to wherever the focus has gone.
-    void deliverTo(QWidget *box)
+    /// Where a key typed now goes: the focused control of the program's active window (its open
+    /// popup list, if any); none when no window of the program is active or the active one is
+    /// behind a modal window.
+    static QWidget *receiver()
     {
-        m_delivering = true;
-        while (box && !m_keys.empty()) {
-            const std::unique_ptr<QKeyEvent> key = std::move(m_keys.front());
-            m_keys.pop_front();
-            QCoreApplication::sendEvent(box, key.get());
-            box = QApplication::focusWidget();
+        QWidget *window = QApplication::activePopupWidget();
+        if (!window) {
+            window = QApplication::activeWindow();
+            const QWidget *modal = QApplication::activeModalWidget();
+            if (!window || !window->isVisible() || (modal && modal != window))
+                return nullptr;
         }
-        m_delivering = false;
+        QWidget *focused = window->focusWidget();
+        return focused ? focused : window;
     }
 
     HeldKeys m_keys;
@@ -216,17 +193,17 @@ private:
 
 } // namespace
 
-/// While a command runs: the user's clicks, the wheel, the close box and the keys that act on a
-/// screen go nowhere in the program's windows, but for the windows the command opens (its
-/// questions, the screens it shows), which were not up when it began. Keys that type in a box are
-/// held and delivered once the command has ended (TypedKeys), where the focus then is; those held
-/// before the command brings up a question, message or modal screen go nowhere (the window system
-/// drops those that come while it is up), and so do those typed after a dropped key that acts on
-/// the screen, click or close: they were meant for where that would have led. Input the program has read by the time the command ends
-/// (the window system delivers it late, or the command let only its other events run) is held or
-/// dropped then, not delivered afterwards. What comes after that goes where the user sends it, to
-/// the window then on top.
-class LeaveChecks::InputHold : public QObject {
+/// While a command runs, the user's input to the windows that were up when it began waits or
+/// goes: what a key would act on may change, so every key (and the text an input method makes of
+/// a dead key and its letter) waits and goes once the command has ended, as if typed then
+/// (TypedKeys); no shortcut takes it meanwhile. A click, the wheel or the close box goes nowhere,
+/// and neither do the keys typed after it: what the pointer aimed at may have moved, and those
+/// keys were meant for where it would have led. The keys held before the command brings up a
+/// question, message or modal screen go nowhere either. Its own questions and the screens it opens
+/// were not up when it began and take input as usual. Input the program has read by the time the
+/// command ends (the window system delivers it late, or the command let only its other events
+/// run) is held or dropped then, not delivered afterwards.
+class LeaveChecks::InputHold : public QObject, public QAbstractNativeEventFilter {
 public:
     explicit InputHold(LeaveChecks &checks) : m_checks(&checks)
     {
@@ -236,46 +213,77 @@ public:
                 m_held.append(window);
         }
         qApp->installEventFilter(this);
+        qApp->installNativeEventFilter(this);
     }
     ~InputHold() override
     {
         // What the window system has handed over by now is held or goes; the program's timers
         // wait, so no other work starts while the command is still on.
         QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+        qApp->removeNativeEventFilter(this);
         qApp->removeEventFilter(this);
         if (m_checks)
             --m_checks->m_running;
-        TypedKeys::instance().deliver(std::move(m_keys));
+        HeldKeys keys;
+        for (Place &place : m_places) {
+            if (place.event)
+                keys.push_back(std::move(place.event));
+        }
+        TypedKeys::instance().deliver(std::move(keys));
     }
     InputHold(const InputHold &) = delete;
     InputHold &operator=(const InputHold &) = delete;
+
+    /// Each key the X server sends a held window takes its place in the order typed when the
+    /// program reads it. The input method turns a dead key and its letter into the letter at
+    /// once, while Qt's own key events for the keys read before wait in its queue: the letter
+    /// takes the place of the key that completed it, the key event the place of its key.
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t" || m_pointed)
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        const int type = event->response_type & 0x7f;
+        if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
+            return false;
+        const auto *key = static_cast<const xcb_key_press_event_t *>(message);
+        const bool held = std::any_of(m_held.begin(), m_held.end(), [key](const QPointer<QWidget> &window) {
+            return window && window->internalWinId() == WId(key->event);
+        });
+        if (held)
+            m_places.push_back({type == XCB_KEY_PRESS ? QEvent::KeyPress : QEvent::KeyRelease, key->detail, nullptr});
+        return false;
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show && isModalWindow(watched) && !isHeld(watched)) {
-            m_keys.clear();  // a question of the command: keys typed before it are not for it
+            m_places.clear();  // a question of the command: keys typed before it are not for it
+            m_early = 0;
             return false;
         }
         // The close box (or the window manager's close key) is input too. (The program's own
         // close() reaches the window as a spontaneous close as well, the widget as a plain one.)
         const bool closeBox = event->type() == QEvent::Close && event->spontaneous() && watched->isWidgetType();
-        if (!(isUserInput(*event) || closeBox) || !isHeld(watched))
+        const bool shortcutOverride = event->type() == QEvent::ShortcutOverride;
+        if (!(isUserInput(*event) || isKeyboardInput(*event) || shortcutOverride || closeBox) || !isHeld(watched))
             return false;
-        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
-        if (key) {
-            const auto &keyEvent = static_cast<const QKeyEvent &>(*event);
-            if (event->type() == QEvent::KeyPress) {
-                if (!typesInABox(keyEvent))
-                    m_actedOn = m_actedOn || !isModifierKey(keyEvent);
-                else if (!m_actedOn)
-                    m_keys.emplace_back(static_cast<QKeyEvent *>(event->clone()));
-            }
-            event->accept();  // taken here: not offered to the box's parents again
+        if (shortcutOverride || isKeyboardInput(*event)) {
+            // Taken here: no shortcut runs on it and the key comes as a key, held until the end.
+            if (!shortcutOverride && !m_pointed)
+                keep(*event);
+            event->accept();
             return true;
         }
-        if (isPress(*event) || closeBox)
-            m_actedOn = true;
+        if (isPress(*event) || event->type() == QEvent::Wheel || closeBox) {
+            // Keys read before the click have come by now; the places still empty were taken by
+            // the input method or typed after it.
+            m_places.erase(std::remove_if(m_places.begin(), m_places.end(),
+                                          [](const Place &place) { return !place.event; }),
+                           m_places.end());
+            m_pointed = true;
+        }
         event->ignore();
         return true;
     }
@@ -296,13 +304,46 @@ private:
                                      [window](const QPointer<QWidget> &held) { return held == window; });
     }
 
+    /// Puts a key or an input method's letter in its place.
+    void keep(const QEvent &event)
+    {
+        if (event.type() == QEvent::InputMethod) {
+            // Sent while the key that completed it is read: that key's place.
+            if (m_places.size() > m_early && !m_places.back().event && m_places.back().type == QEvent::KeyPress)
+                m_places.back().event = keptCopy(event);
+            else
+                m_places.push_back({QEvent::None, 0, keptCopy(event)});
+            return;
+        }
+        const auto &key = static_cast<const QKeyEvent &>(event);
+        const auto place = std::find_if(m_places.begin() + qsizetype(m_early), m_places.end(), [&key](const Place &p) {
+            return !p.event && p.type == key.type() && p.code == key.nativeScanCode();
+        });
+        if (place == m_places.end()) {
+            // Read before the command began (or sent by the program): ahead of every key read since.
+            m_places.insert(m_places.begin() + qsizetype(m_early), {key.type(), key.nativeScanCode(), keptCopy(key)});
+            ++m_early;
+            return;
+        }
+        place->event = keptCopy(key);
+        // The keys before it that became no key event were the input method's (a dead key).
+        m_places.erase(std::remove_if(m_places.begin() + qsizetype(m_early), place,
+                                      [](const Place &p) { return !p.event; }),
+                       place);
+    }
+
+    /// A key as the X server sent it, and what it became in the program (none yet, or none).
+    struct Place {
+        QEvent::Type type;
+        quint32 code;
+        std::unique_ptr<QEvent> event;
+    };
+
     QPointer<LeaveChecks> m_checks;
     QList<QPointer<QWidget>> m_held;  // the windows that were up when the command began
-    HeldKeys m_keys;                  // typed in them, in order
-    // A key that acts on the screen, or a click, was dropped: what the user typed after it was
-    // meant for wherever that would have taken the focus (another box, the screen below, an
-    // answer), so it goes nowhere rather than into the box the command left the focus in.
-    bool m_actedOn = false;
+    std::deque<Place> m_places;       // the keys typed in them, in order
+    std::size_t m_early = 0;          // at the front, those read before the command began
+    bool m_pointed = false;           // a click, the wheel or the close box went nowhere
 };
 
 LeaveChecks::LeaveChecks(QWidget &screen) : QObject(&screen), m_screen(screen)

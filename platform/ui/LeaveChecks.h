@@ -28,21 +28,19 @@ namespace ui {
 /// while the question is up. A command pressed but not clicked (the mouse let go elsewhere) keeps
 /// the check for when the focus moves on to anything but a command.
 ///
-/// While a command runs, no click, wheel, close box or key that acts on a screen (Esc, Enter,
-/// Alt+letters, Ctrl+ shortcuts, the function keys) reaches any window that was open when it
-/// began, and the screen host asks no closing question (commandRuns()): what they would act on may
-/// change. The keys that type in a box or move within it (characters, Backspace, Delete, Tab, the
-/// arrows) are kept and go once the command has ended, in the order typed, to the box it left the
-/// focus in, before any key the program reads afterwards (when it closed the active window, to
-/// the box focused in the window the window system activates next). Input the program has read by
-/// the time the command ends is kept or dropped too, not delivered to whichever screen is on top
-/// by then. Its own questions and the screens it opens are other windows and take input as usual;
-/// none of them gets a key typed before it came up: the keys kept until a question, message or
-/// modal screen of the command comes up go nowhere, as do those still to go when one comes up
-/// while they are delivered (a Tab left a box whose check refused it). Once the command has ended,
-/// the user's next key or click goes to the window then on top, at once: no timer holds input
-/// back (after OK closed the item screen, Esc is the order screen's, whose closing rule asks
-/// before anything unsaved is dropped).
+/// While a command runs, no input reaches a window that was open when it began, and the screen
+/// host asks no closing question (commandRuns()): what the input would act on may change. Every
+/// key typed meanwhile (Enter, Esc, Alt+letters and Ctrl+ shortcuts as much as characters, and the
+/// letter an input method makes of a dead key) waits, and once the command has ended does what it
+/// would have done had the program been instant: in the order typed, through the road of a key
+/// typed then (shortcuts, default buttons, access letters), in the focused control of the
+/// program's active window. A key that runs another command makes the rest wait behind that one.
+/// A click, the wheel or the close box goes nowhere, nor do the keys typed after it (what the
+/// pointer aimed at may have moved). A question, message or modal screen that comes up, from the
+/// command or from a key delivered after it, takes no key typed before it: those still to go go
+/// nowhere. When none of the program's windows is active once the command has ended (the user went
+/// to another program), the keys go nowhere either, and never into a window behind a modal one.
+/// No timer decides any of it.
 ///
 /// A screen being closed (from its close request until it is hidden), hidden or destroyed runs no
 /// check when the focus leaves one of its boxes: the user left the screen, not the box.

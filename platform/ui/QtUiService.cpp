@@ -64,6 +64,11 @@ std::unique_ptr<QMessageBox> QtUiService::createErrorBox(const basic::ErrorBoxRe
     box->setTextFormat(Qt::PlainText);      // descriptions come from outside and are never markup
     box->setDefaultButton(QMessageBox::Retry);
     box->setEscapeButton(QMessageBox::Cancel);
+    // Qt's captions (in the working language) with their first letter as access letter.
+    for (QAbstractButton *button : box->buttons()) {
+        if (!button->text().contains(u'&'))
+            button->setText(u'&' + button->text());
+    }
     widenForTitle(*box);
     return box;
 }

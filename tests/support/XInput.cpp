@@ -26,6 +26,7 @@ struct XInput::Display {
     // it reads the map after the change.
     std::vector<KeyCode> spare;
     std::vector<std::pair<KeySym, KeyCode>> given;
+    Window other = None;  // the window of "another program" (focusAnotherProgram)
 };
 
 namespace {
@@ -63,6 +64,12 @@ KeySym keySym(Qt::Key key)
         return XK_Down;
     case Qt::Key_F4:
         return XK_F4;
+    case Qt::Key_Home:
+        return XK_Home;
+    case Qt::Key_End:
+        return XK_End;
+    case Qt::Key_Dead_Circumflex:
+        return XK_dead_circumflex;
     default:
         throw std::invalid_argument("XInput: no key sym for this key");
     }
@@ -163,13 +170,32 @@ XInput::XInput() : m_display(std::make_unique<Display>())
 
 XInput::~XInput()
 {
+    close();
+}
+
+void XInput::close()
+{
     if (!m_display->x)
         return;
     for (const auto &[symbol, code] : m_display->given) {  // the spare keys go back to no symbol
         KeySym none = NoSymbol;
         XChangeKeyboardMapping(m_display->x, code, 1, &none, 1);
     }
+    m_display->given.clear();
+    if (m_display->other != None)
+        XDestroyWindow(m_display->x, m_display->other);
+    m_display->other = None;
     XCloseDisplay(m_display->x);
+    m_display->x = nullptr;
+}
+
+void XInput::readKeyboardMap()
+{
+    // Xlib reads the map once for a connection: a new one reads the map as it now is.
+    if (!m_display->x)
+        return;
+    close();
+    m_display->x = XOpenDisplay(nullptr);
 }
 
 bool XInput::isOpen() const
@@ -225,6 +251,8 @@ void XInput::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
     for (KeyCode code : held)
         XTestFakeKeyEvent(m_display->x, code, True, CurrentTime);
     const KeyCode code = XKeysymToKeycode(m_display->x, keySym(key));
+    if (code == 0)
+        throw std::invalid_argument("XInput: the keyboard map has no key for this key");
     XTestFakeKeyEvent(m_display->x, code, True, CurrentTime);
     XTestFakeKeyEvent(m_display->x, code, False, CurrentTime);
     for (auto it = held.rbegin(); it != held.rend(); ++it)
@@ -307,6 +335,27 @@ bool XInput::marked(int number) const
     if (number < 0)
         return m_marks->states() >= m_wmMarks.at(std::size_t(-number - 1));
     return m_marks->seen() >= number;
+}
+
+void XInput::focusAnotherProgram()
+{
+    ::Display *x = m_display->x;
+    if (!x)
+        return;
+    if (m_display->other == None) {
+        m_display->other = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 200, 100, 0, 0, 0);
+        XStoreName(x, m_display->other, "another program");
+    }
+    XMapRaised(x, m_display->other);
+    XSync(x, False);
+    // Focus goes only to a window on screen: the test's own event loop waits for the map.
+    XWindowAttributes attributes{};
+    for (int tries = 0; tries < 100000 && XGetWindowAttributes(x, m_display->other, &attributes)
+                        && attributes.map_state != IsViewable;
+         ++tries)
+        XSync(x, False);
+    XSetInputFocus(x, m_display->other, RevertToPointerRoot, CurrentTime);
+    XSync(x, False);
 }
 
 bool XInput::hasKeyboardFocus(const QWidget &widget) const

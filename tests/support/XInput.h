@@ -24,6 +24,8 @@ public:
 
     /// False when the display of DISPLAY could not be opened or has no test extension.
     bool isOpen() const;
+    /// Reads the keyboard map again, once another layout was set (setxkbmap).
+    void readKeyboardMap();
 
     /// A left click in the middle of `widget`.
     void click(const QWidget &widget);
@@ -34,9 +36,10 @@ public:
     void click(const QWidget &widget, QPoint at, int count = 1);
     /// One key press and release with its modifiers held (Shift, Control, Alt, and AltGr as
     /// Qt::GroupSwitchModifier: the third-level key, ISO_Level3_Shift); keys: letters, digits,
-    /// Return, Enter, Tab, Escape, Backspace, Space, period, comma, the four arrows and F4 (Alt+F4
-    /// goes to the window manager, which closes the active window). The key is the one of the
-    /// keyboard map that has the key's symbol, on whichever level.
+    /// Return, Enter, Tab, Escape, Backspace, Space, period, comma, the four arrows, Home, End, F4
+    /// (Alt+F4 goes to the window manager, which closes the active window) and the dead
+    /// circumflex of the French layouts. The key is the one of the keyboard map that has the key's
+    /// symbol, on whichever level.
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     /// Types `text` key by key: each character with its key (Shift held for a capital), or, for
     /// a letter the keyboard map has on no key ("é", "Ô"), on a spare key given that letter.
@@ -59,6 +62,11 @@ public:
     /// holds.
     bool hasKeyboardFocus(const QWidget &widget) const;
 
+    /// A window of another program takes the keyboard, as when the user goes to another program
+    /// with Alt+Tab: this connection's own window, mapped and given the input focus. It stays until
+    /// the XInput goes.
+    void focusAnotherProgram();
+
     /// Asks the window manager to close the window of `widget`, as its close box or a taskbar
     /// does: it sends the window the request to close, which the program answers as it answers
     /// a click on the close box.
@@ -69,6 +77,7 @@ public:
 
 private:
     void typeCharacter(char32_t c);
+    void close();
 
     struct Display;
     std::unique_ptr<Display> m_display;

@@ -1,15 +1,20 @@
 // Keys in a real X session with a window manager (scripts/x-session.sh), in the order the user
-// typed them: keys that act on a screen and that the program reads while a command of the item
-// screen runs are gone, and close neither the item screen nor the order screen under it; keys that
-// type go, once the command has ended, where the user typed them; a button's shortcut runs its
-// command before any key typed after it; once a command has ended, the next key goes to the screen
-// then on top, at once.
+// typed them: every key the program reads while a command runs waits and, once the command has
+// ended, does what it would have done had the program been instant (typing, Home, Enter, Esc,
+// access keys, the dead keys of the French layouts); the window manager's close key (Alt+F4)
+// during a command closes nothing; keys held while the user went to another program go nowhere;
+// once a command has ended, the next key goes to the screen then on top, at once.
 
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextCursor>
 #include <QTimer>
 
+#include <optional>
+
+#include "KeyboardLayout.h"
 #include "ModalWaits.h"
 #include "OrderScreenXFixture.h"
 #include "app/orders/OrderItemDetail.h"
@@ -19,6 +24,7 @@
 namespace {
 
 using xtest::endModals;
+using xtest::KeyboardLayout;
 using xtest::waitFor;
 
 class KeysDuringACommandXTest : public OrderScreenXFixture {
@@ -71,7 +77,8 @@ protected:
         return true;
     }
 
-    /// Types `text` key by key, "\t" as Tab and "\b" as Backspace.
+    /// Types `text` key by key: "\t" is Tab, "\b" Backspace, "\n" Enter, "{" Home, "}" End and "^"
+    /// the dead circumflex (French layouts), "@" Alt+O (the item screen's OK).
     void typeKeys(const QString &text)
     {
         for (const QChar c : text) {
@@ -81,6 +88,14 @@ protected:
                 input.key(Qt::Key_Backspace);
             else if (c == u'\n')
                 input.key(Qt::Key_Return);
+            else if (c == u'{')
+                input.key(Qt::Key_Home);
+            else if (c == u'}')
+                input.key(Qt::Key_End);
+            else if (c == u'^')
+                input.key(Qt::Key_Dead_Circumflex);
+            else if (c == u'@')
+                input.key(Qt::Key_O, Qt::AltModifier);
             else
                 input.type(QString(c));
         }
@@ -89,8 +104,12 @@ protected:
 
 } // namespace
 
-TEST_F(KeysDuringACommandXTest, escOrAltF4PressedWhileOkRunsClosesNoScreenAfterwards)
+TEST_F(KeysDuringACommandXTest, escPressedWhileOkRunsActsOnceOkHasEndedAndAltF4ClosesNothing)
 {
+    // Esc pressed while OK runs waits for it, then acts on the screen then in front: the item
+    // screen left open for the next line closes; after OK closed the item screen, the order
+    // screen, once the window system has made it the active one, closes too (nothing to ask),
+    // else Esc goes nowhere. Alt+F4 is the window manager's close box: it closes nothing.
     struct Case {
         const char *name;
         Qt::KeyboardModifiers modifiers;  // with Esc, or Alt with F4
@@ -123,7 +142,9 @@ TEST_F(KeysDuringACommandXTest, escOrAltF4PressedWhileOkRunsClosesNoScreenAfterw
             LateSpy(QStringList &l, QPointer<QDialog> &i) : late(l), item(i) {}
             bool eventFilter(QObject *watched, QEvent *event) override
             {
-                const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+                // (The Alt of Alt+F4 alone reaches the program and does nothing.)
+                const bool key = (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+                                 && static_cast<QKeyEvent *>(event)->key() != Qt::Key_Alt;
                 const bool closeBox = event->type() == QEvent::Close && event->spontaneous();
                 if ((key || closeBox) && watched->isWidgetType() && !(item && ui::LeaveChecks::commandRuns(*item)))
                     late << watched->objectName();
@@ -162,7 +183,8 @@ TEST_F(KeysDuringACommandXTest, escOrAltF4PressedWhileOkRunsClosesNoScreenAfterw
                 return;
             const QWidget *modal = QApplication::activeModalWidget();
             if (okClicked) {
-                if (finished || !pressed || !stored() || (c.modify && modal))
+                if (finished || !pressed || !stored() || (c.modify && modal)
+                    || (item && ui::LeaveChecks::commandRuns(*item)))
                     return;
                 finished = true;
                 midCommand.stop();
@@ -200,9 +222,17 @@ TEST_F(KeysDuringACommandXTest, escOrAltF4PressedWhileOkRunsClosesNoScreenAfterw
         EXPECT_TRUE(waitFor([&] { return finished && !QApplication::activeModalWidget(); }));
         steps.stop();
         EXPECT_TRUE(pressed);
-        EXPECT_EQ(late, QStringList()) << "reached after the command";
-        EXPECT_TRUE(orderOpen) << "the order screen closed";
-        EXPECT_EQ(itemOpen, !c.modify) << "the item screen after OK";
+        const bool esc = c.modifiers == Qt::NoModifier;
+        if (!esc) {
+            EXPECT_EQ(late, QStringList()) << "reached after the command";
+            EXPECT_TRUE(orderOpen) << "the order screen closed";
+            EXPECT_EQ(itemOpen, !c.modify) << "the item screen after OK";
+        } else if (c.modify) {
+            EXPECT_EQ(orderOpen, late.isEmpty()) << "Esc reached the order screen, or nothing";
+        } else {
+            EXPECT_TRUE(orderOpen) << "the order screen closed";
+            EXPECT_FALSE(itemOpen) << "Esc left the item screen open";
+        }
         EXPECT_EQ(asked, QStringList());
         endRound();
     }
@@ -278,7 +308,7 @@ TEST_F(KeysDuringACommandXTest, okByItsShortcutThenEscTypedTogetherStoresTheLine
 {
     // The keyboard way to take the last line and leave: Alt+O (OK) and Esc at once. OK's command
     // runs when its key comes, before Esc: the line is stored and nothing is asked. Esc then goes
-    // to the screen on top as it does after a click on OK, or is gone when it came while OK ran.
+    // to the screen on top as it does after a click on OK, whether it came while OK ran or after.
     enum class Mode { Add, Credit, Update };
     struct Case {
         const char *language;
@@ -365,8 +395,8 @@ TEST_F(KeysDuringACommandXTest, okByItsShortcutThenEscTypedTogetherStoresTheLine
 TEST_F(KeysDuringACommandXTest, saveByItsShortcutThenEscTypedTogetherStoresTheOrderAndAsksNothing)
 {
     // A message typed on the order, then Save by its access key (Alt+V, Alt+E in French) or by the
-    // menu's Ctrl+S, and Esc at once: Save stores the order before Esc comes, so Esc has nothing
-    // to ask about.
+    // menu's Ctrl+S, and Esc at once: Save stores the order before Esc comes (and closes the
+    // screen), so Esc has nothing to ask about.
     struct Case {
         const char *language;
         Qt::Key key;
@@ -409,19 +439,21 @@ TEST_F(KeysDuringACommandXTest, saveByItsShortcutThenEscTypedTogetherStoresTheOr
     }
 }
 
-TEST_F(KeysDuringACommandXTest, keysTypedWhileOkRunsGoToTheBoxItLeftTheFocusInInTheirOrder)
+TEST_F(KeysDuringACommandXTest, keysTypedWhileOkRunsDoWhatTheyWouldHaveDoneHadOkBeenInstant)
 {
     // A new line: the product and its quantity typed, then OK by its shortcut (Alt+O), by Enter on
     // the focused OK or by a click, and the next keys at once. The program reads them while OK's
-    // command stores the line; they go, once it has ended, where the user would have typed them
-    // had the program been instant: the product box OK leaves the focus in, then on along the
-    // screen with Tab.
+    // command stores the line; once it has ended they do what they would have done had OK been
+    // instant, in their order: typing in the product box OK leaves the focus in, Home and the
+    // dead circumflex of the French layouts included, Enter retrieving the product typed, Tab
+    // moving on along the screen.
     enum class Ok { Shortcut, Enter, Click };
     struct Case {
         const char *language;
         Ok ok;
-        const char *typed;  // right after OK: "\t" is Tab, "\b" Backspace, "\n" Enter
+        const char *typed;  // right after OK, as typeKeys() reads it
         const char *shown;  // then the product number, description and quantity boxes
+        const char *layout = nullptr;  // the keyboard layout, when not the session's
     };
     const Case cases[] = {
         {"english", Ok::Shortcut, "102", "102||1"},
@@ -429,11 +461,18 @@ TEST_F(KeysDuringACommandXTest, keysTypedWhileOkRunsGoToTheBoxItLeftTheFocusInIn
         {"english", Ok::Shortcut, "1039\b\b2", "102||1"},
         {"english", Ok::Enter, "102", "102||1"},
         {"french", Ok::Enter, "102", "102||1"},
-        // Enter (the product's search) acts on the screen and goes nowhere while OK runs; the "3"
-        // typed after it was meant for the line that search would have begun, not for the product
-        // number ("1013"), and goes nowhere too.
-        {"english", Ok::Shortcut, "101\n3", "101||1"},
-        {"french", Ok::Shortcut, "101\n3", "101||1"},
+        // Home, then the digit the number lacked at its start.
+        {"english", Ok::Shortcut, "02{1", "102||1"},
+        {"french", Ok::Click, "02{1}5", "1025||1"},
+        // Enter retrieves the product typed (its number shown in full), whose quantity the "3"
+        // then replaces.
+        {"english", Ok::Shortcut, "102\n3", "000102|Lotion|3"},
+        {"french", Ok::Shortcut, "102\n3", "000102|Lotion douce|3"},
+        // A dead key and its letter, typed while OK runs, come as one accented letter in its
+        // place among the others.
+        {"french", Ok::Click, "a^eb", "a\u00eab||1", "fr"},
+        {"french", Ok::Click, "a^eb", "a\u00eab||1", "ca"},
+        {"english", Ok::Click, "^ob", "\u00f4b||1", "fr"},
         // Tab leaves the number for the description box, as it does for keys typed later; the
         // line's steps wait for a product.
         {"english", Ok::Click, "101\t3", "101|3|1"},
@@ -442,7 +481,14 @@ TEST_F(KeysDuringACommandXTest, keysTypedWhileOkRunsGoToTheBoxItLeftTheFocusInIn
     const char *const okNames[] = {"Alt+O", "Enter", "click"};
     for (const Case &c : cases) {
         setLanguage(c.language);
-        SCOPED_TRACE(testing::Message() << c.language << ", " << okNames[int(c.ok)] << ", then " << c.typed);
+        SCOPED_TRACE(testing::Message() << c.language << ", " << okNames[int(c.ok)] << ", then " << c.typed << ", "
+                                        << (c.layout ? c.layout : "session") << " layout");
+        std::optional<KeyboardLayout> layout;
+        if (c.layout) {
+            layout.emplace(c.layout);
+            ASSERT_TRUE(layout->isSet());
+        }
+        input.readKeyboardMap();  // the layout of this case, or the session's again
         orders::OrderDetail &screen = openActive(11);
         QPointer<QDialog> item = &orders::orderItemDetail();
         QStringList asked;  // whatever comes up over the screens: a question, a message
@@ -518,7 +564,7 @@ TEST_F(KeysDuringACommandXTest, keysTypedWhileOkRunsGoToTheBoxItLeftTheFocusInIn
         steps.stop();
         midCommand.stop();
         EXPECT_EQ(stored(), c.ok == Ok::Click ? u"102x3" : u"101x3");
-        EXPECT_EQ(shown, QLatin1String(c.shown));
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown));
         EXPECT_EQ(asked, QStringList());
         endRound();
     }
@@ -572,6 +618,193 @@ TEST_F(KeysDuringACommandXTest, theInvoiceMessageKeepsItsCaretThroughSave)
         steps.stop();
         EXPECT_EQ(message.toPlainText(), QLatin1String(c.shown));
         EXPECT_EQ(stored("order_invoice_message", 10), saved);
+        EXPECT_EQ(asked, QStringList());
+        endRound();
+    }
+}
+
+TEST_F(KeysDuringACommandXTest, okNumberAndEnterTypedSixTimesAtFullSpeedStoreSixLines)
+{
+    // The fast typist's way through a list of products: a number and Enter (which retrieves it),
+    // then Alt+O (OK) and the next number, over and over, every key sent at once. Each key read
+    // while a command runs waits for it and, a key that runs a command (Enter, Alt+O) letting the
+    // rest wait again behind it, the lines come as if the program had been instant.
+    for (qint64 product = 103; product <= 107; ++product) {
+        OrderFixture::addProduct({product, product, QStringLiteral("2005-01"), QStringLiteral("Product %1").arg(product),
+                                  QStringLiteral("1.00"), QStringLiteral("Produit %1").arg(product)});
+    }
+    for (const char *language : {"english", "french"}) {
+        setLanguage(language);
+        SCOPED_TRACE(language);
+        orders::OrderDetail &screen = openActive(11);
+        QPointer<QDialog> item = &orders::orderItemDetail();
+        QStringList asked;
+        int mark = -1;
+        bool finished = false;
+        QString shown;
+        QTimer steps;
+        steps.setInterval(5);
+        QObject::connect(&steps, &QTimer::timeout, &steps, [&] {
+            if (closedAStrayModal(item, asked) || finished || !item)
+                return;
+            if (mark < 0) {
+                if (QApplication::activeModalWidget() != item || !item->isActiveWindow()
+                    || QApplication::focusWidget() != &box(*item, "txtProductId") || !input.hasKeyboardFocus(*item))
+                    return;
+                typeKeys(QStringLiteral("101\n@102\n@103\n@104\n@105\n@106\n@107\n"));
+                mark = input.mark(*item);
+                // Every key is read before the first is handled.
+                EXPECT_TRUE(waitWithoutInput([&] { return input.marked(mark); }));
+                return;
+            }
+            if (ui::LeaveChecks::commandRuns(*item) || box(*item, "txtProductId").text() != u"000107"
+                || box(*item, "txtDesc").text().isEmpty())
+                return;
+            QCoreApplication::processEvents();
+            finished = true;
+            shown = box(*item, "txtProductId").text() + u'|' + box(*item, "txtQty").text();
+            item->done(QDialog::Rejected);
+        });
+        steps.start();
+        input.click(button(screen, "cmdAddProduct"));
+
+        EXPECT_TRUE(waitFor([&] { return finished && !QApplication::activeModalWidget(); }));
+        steps.stop();
+        EXPECT_EQ(OrderFixture::texts("SELECT product_key || 'x' || item_quantity AS t FROM order_item "
+                                      "WHERE order_no = 11 ORDER BY product_key"),
+                  QStringLiteral("101x1 102x1 103x1 104x1 105x1 106x1"));
+        EXPECT_EQ(shown, QStringLiteral("000107|1")) << "the last number retrieved, waiting for its OK";
+        EXPECT_EQ(asked, QStringList());
+        endRound();
+    }
+}
+
+TEST_F(KeysDuringACommandXTest, saveNewAndANameTypedAtOnceStartANewOrderForThatName)
+{
+    // Save by its access key, New by its own and a customer's name, typed at once: Save stores the
+    // order shown, New starts a new one and the name goes into the new order's customer box, not
+    // into the order just saved.
+    struct Case {
+        const char *language;
+        Qt::Key save;
+    };
+    for (const Case c : {Case{"english", Qt::Key_V}, Case{"french", Qt::Key_E}}) {
+        setLanguage(c.language);
+        SCOPED_TRACE(c.language);
+        OrderFixture::exec("UPDATE orders SET order_invoice_message = '' WHERE order_no = 10");
+        orders::OrderDetail &screen = openActive(10);
+        const QPointer<QWidget> shown(&screen);
+        auto &message = child<QPlainTextEdit>(screen, QStringLiteral("txtInvoiceMessage"));
+        message.setFocus(Qt::OtherFocusReason);
+        message.setPlainText(QStringLiteral("Thanks"));
+        EXPECT_TRUE(waitFor([&] {
+            return screen.isActiveWindow() && message.hasFocus() && input.hasKeyboardFocus(screen);
+        }));
+        QStringList asked;
+        QTimer steps;  // a question that comes up is noted and ended
+        steps.setInterval(5);
+        QObject::connect(&steps, &QTimer::timeout, &steps, [&] { closedAStrayModal(nullptr, asked); });
+        input.key(c.save, Qt::AltModifier);
+        input.key(Qt::Key_N, Qt::AltModifier);
+        input.type(QStringLiteral("Carter"));
+        const int mark = input.mark(screen);
+        // Every key is read before the first is handled.
+        EXPECT_TRUE(waitWithoutInput([&] { return input.marked(mark); }));
+        steps.start();
+        auto &customer = child<QComboBox>(screen, QStringLiteral("cboCustomer"));
+        EXPECT_TRUE(waitFor([&] {
+            return shown && !ui::LeaveChecks::commandRuns(*shown) && !QApplication::activeModalWidget()
+                   && customer.currentText().startsWith(u"Carter");
+        }));
+        QCoreApplication::processEvents();
+        steps.stop();
+        EXPECT_EQ(stored("order_invoice_message", 10), QStringLiteral("Thanks"));
+        EXPECT_EQ(OrderFixture::number("SELECT customer_id AS n FROM orders WHERE order_no = 10"), 2);
+        EXPECT_EQ(customer.currentText(), QStringLiteral("Carter, Cy"));
+        EXPECT_EQ(message.toPlainText(), QString()) << "a new order";
+        EXPECT_EQ(asked, QStringList());
+        endRound();
+    }
+}
+
+TEST_F(KeysDuringACommandXTest, keysHeldWhileTheUserWentToAnotherProgramGoNowhere)
+{
+    // While OK runs the user types a number, then goes to another program (Alt+Tab) before OK has
+    // ended: none of the program's windows is active then, and the keys go nowhere, neither when
+    // the user comes back to the item screen nor through the order screen behind it (the item
+    // screen is modal, the window system gives it the keyboard).
+    struct Case {
+        const char *language;
+        bool backThroughTheOrderScreen;
+    };
+    for (const Case c : {Case{"english", false}, Case{"french", true}}) {
+        setLanguage(c.language);
+        SCOPED_TRACE(testing::Message() << c.language << (c.backThroughTheOrderScreen ? ", back through the order screen" : ""));
+        orders::OrderDetail &screen = openActive(11);
+        const QPointer<QWidget> shown(&screen);
+        QPointer<QDialog> item = &orders::orderItemDetail();
+        QStringList asked;
+        bool away = false;
+        QTimer midCommand;
+        midCommand.setInterval(0);
+        QObject::connect(&midCommand, &QTimer::timeout, &midCommand, [&] {
+            if (away || !item || !ui::LeaveChecks::commandRuns(*item))
+                return;
+            away = true;
+            typeKeys(QStringLiteral("102"));
+            const int mark = input.mark(*item);
+            EXPECT_TRUE(waitWithoutInput([&] { return input.marked(mark); }));
+            input.focusAnotherProgram();
+            EXPECT_TRUE(waitWithoutInput([] { return !QApplication::activeWindow(); }));
+        });
+        bool okClicked = false;
+        bool finished = false;
+        QString productShown;
+        QTimer steps;
+        steps.setInterval(5);
+        QObject::connect(&steps, &QTimer::timeout, &steps, [&] {
+            if (closedAStrayModal(item, asked) || finished || !item)
+                return;
+            if (!okClicked) {
+                if (QApplication::activeModalWidget() != item || !item->isActiveWindow()
+                    || QApplication::focusWidget() != &box(*item, "txtProductId") || !input.hasKeyboardFocus(*item))
+                    return;
+                okClicked = true;
+                box(*item, "txtProductId").setText(QStringLiteral("101"));
+                button(*item, "cmdProduct").click();
+                box(*item, "txtQty").setText(QStringLiteral("3"));
+                midCommand.start();
+                input.click(button(*item, "cmdOK"));
+                return;
+            }
+            if (!away || ui::LeaveChecks::commandRuns(*item))
+                return;
+            // The user comes back: to the item screen, or to the order screen behind it.
+            QWidget &back = c.backThroughTheOrderScreen ? static_cast<QWidget &>(screen) : *item;
+            if (!item->isActiveWindow()) {
+                back.activateWindow();
+                return;
+            }
+            if (!input.hasKeyboardFocus(*item))
+                return;
+            QCoreApplication::processEvents();
+            finished = true;
+            productShown = box(*item, "txtProductId").text();
+            item->done(QDialog::Rejected);
+        });
+        steps.start();
+        input.click(button(screen, "cmdAddProduct"));
+
+        EXPECT_TRUE(waitFor([&] { return finished && !QApplication::activeModalWidget(); }));
+        steps.stop();
+        midCommand.stop();
+        EXPECT_EQ(OrderFixture::texts("SELECT product_key || 'x' || item_quantity AS t FROM order_item "
+                                      "WHERE order_no = 11"),
+                  QStringLiteral("101x3"));
+        EXPECT_EQ(productShown, QString());
+        const QList<QLineEdit *> orderBoxes = screen.findChildren<QLineEdit *>();
+        for (const QLineEdit *b : orderBoxes)
+            EXPECT_FALSE(b->text().contains(QStringLiteral("102"))) << b->objectName().toStdString();
         EXPECT_EQ(asked, QStringList());
         endRound();
     }

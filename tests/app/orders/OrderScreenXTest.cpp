@@ -818,7 +818,7 @@ TEST_F(OrderScreenXTest, aCampaignChangedThenOkClickedShowsThatCampaignsProductA
     setLanguage("english");
 }
 
-TEST_F(OrderScreenXTest, escPressedWhileOkStoresTheLineIsNoCloseAndAsksNothing)
+TEST_F(OrderScreenXTest, escPressedWhileOkStoresTheLineClosesTheItemScreenAfterItAndAsksNothing)
 {
     orders::OrderDetail &screen = open(11);
     QStringList asked;  // whatever comes up over the item screen: a question, a message
@@ -867,20 +867,12 @@ TEST_F(OrderScreenXTest, escPressedWhileOkStoresTheLineIsNoCloseAndAsksNothing)
         midCommand.start();
         input.click(button(*item, "cmdOK"));
     });
-    // The line stored and the screen ready for the next one: Esc then closes it, asking nothing.
-    bool readyAgain = false;
-    when("the line stored",
-         [item, &pressed] {
-             return pressed && activeModal("OrderItemDetail") && box(*item, "txtProductId").text().isEmpty();
-         },
-         [this, &readyAgain, &midCommand] {
-             midCommand.stop();
-             readyAgain = true;
-             input.key(Qt::Key_Escape);
-         });
+    // Esc waits for OK: the line stored and the screen ready for the next one, it closes the
+    // screen, asking nothing.
     input.click(button(screen, "cmdAddProduct"));
 
-    EXPECT_TRUE(waitFor([&] { return (readyAgain || !asked.isEmpty()) && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(waitFor([&] { return pressed && !QApplication::activeModalWidget(); }));
+    midCommand.stop();
     EXPECT_TRUE(pressed);
     EXPECT_EQ(asked, QStringList());
     EXPECT_EQ(OrderFixture::texts("SELECT item_quantity AS t FROM order_item WHERE order_no = 11"),

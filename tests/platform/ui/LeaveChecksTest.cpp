@@ -126,7 +126,7 @@ TEST(LeaveChecks, theBoxLeftRunsItsCheckButAScreenClosedOrDestroyedRunsNone)
     }
 }
 
-TEST(LeaveChecks, keysTypedWhileACommandRanGoOnceItHasEndedInTheirOrderToTheBoxThenFocused)
+TEST(LeaveChecks, keysTypedWhileACommandRanGoOnceItHasEndedInTheirOrderToTheActiveWindow)
 {
     int runs = 0;
     CheckedScreen under(runs);  // a screen open under the one whose command runs
@@ -141,17 +141,14 @@ TEST(LeaveChecks, keysTypedWhileACommandRanGoOnceItHasEndedInTheirOrderToTheBoxT
         QCoreApplication::postEvent(answer, new QKeyEvent(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y")));
         QCoreApplication::processEvents();
         question.hide();
-        // The user types into both screens while the command works on; the window system hands
-        // the keys over only once it has ended.
+        screen.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen, testsupport::SafetyLimitMs));
+        // The user types while the command works on; the window system hands the keys over only
+        // once it has ended. Keys go where a key typed then goes: the active screen's box.
         QCoreApplication::postEvent(screen.price, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
         QCoreApplication::postEvent(under.price, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b")));
     }));
-    QCoreApplication::processEvents();
     EXPECT_EQ(answer->text(), u"y");
-    // No box has the focus yet (the command's window was the active one): the keys wait for one.
-    EXPECT_EQ(screen.price->text(), QString());
-    screen.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen, testsupport::SafetyLimitMs));
     EXPECT_EQ(screen.price->text(), u"ab");
     EXPECT_EQ(under.price->text(), QString());
 
@@ -186,12 +183,12 @@ void postTyping(QWidget &widget, const QString &text)
 
 } // namespace
 
-TEST(LeaveChecks, keysThatTypeWaitForTheCommandAndKeysThatActOnTheScreenGo)
+TEST(LeaveChecks, everyKeyWaitsForTheCommandAndThenDoesWhatItWouldHaveDone)
 {
     // While the command runs the user types a price with a slip, then Tab and a quantity; between
-    // the two may come a key that acts on the screen or a click. Such a key or click goes nowhere,
-    // and so does what was typed after it: it was meant for wherever that would have led (Enter's
-    // search, the screen below Esc, the box clicked), not for the box the command left the focus in.
+    // the two may come any other key, or a click. Every key waits and then does what it does when
+    // typed at once (Esc closes the screen, and the keys after it go nowhere); a click goes
+    // nowhere, and the keys after it neither: they were meant for where it would have led.
     const auto click = [](CheckedScreen &screen) {
         QCoreApplication::postEvent(screen.quantity, new QMouseEvent(QEvent::MouseButtonPress, QPointF(2, 2),
                                                                      screen.quantity->mapToGlobal(QPointF(2, 2)),
@@ -200,19 +197,24 @@ TEST(LeaveChecks, keysThatTypeWaitForTheCommandAndKeysThatActOnTheScreenGo)
     const struct {
         const char *between;
         std::function<void(CheckedScreen &)> post;
-        bool typingGoesOn;
+        const char *quantity;  // the quantity box afterwards
+        bool open;             // the screen afterwards
     } cases[] = {
-        {"nothing", [](CheckedScreen &) {}, true},
+        {"nothing", [](CheckedScreen &) {}, "3", true},
         {"Shift and AltGr alone", [](CheckedScreen &screen) {
              postKey(*screen.price, Qt::Key_Shift, Qt::ShiftModifier);
              postKey(*screen.price, Qt::Key_AltGr);
-         }, true},
-        {"Esc", [](CheckedScreen &screen) { postKey(*screen.price, Qt::Key_Escape); }, false},
-        {"Enter", [](CheckedScreen &screen) { postKey(*screen.price, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }, false},
-        {"Ctrl+A", [](CheckedScreen &screen) { postKey(*screen.price, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")); }, false},
-        {"Alt+Q", [](CheckedScreen &screen) { postKey(*screen.price, Qt::Key_Q, Qt::AltModifier, QStringLiteral("q")); }, false},
-        {"F1", [](CheckedScreen &screen) { postKey(*screen.price, Qt::Key_F1); }, false},
-        {"a click", click, false},
+         }, "3", true},
+        {"Esc", [](CheckedScreen &screen) { postKey(*screen.price, Qt::Key_Escape); }, "", false},
+        {"Enter", [](CheckedScreen &screen) { postKey(*screen.price, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }, "3", true},
+        {"Ctrl+A", [](CheckedScreen &screen) { postKey(*screen.price, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")); }, "3", true},
+        {"Alt+Q", [](CheckedScreen &screen) { postKey(*screen.price, Qt::Key_Q, Qt::AltModifier, QStringLiteral("q")); }, "3", true},
+        {"F1", [](CheckedScreen &screen) { postKey(*screen.price, Qt::Key_F1); }, "3", true},
+        {"Home, End", [](CheckedScreen &screen) {
+             postKey(*screen.price, Qt::Key_Home);
+             postKey(*screen.price, Qt::Key_End);
+         }, "3", true},
+        {"a click", click, "", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.between);
@@ -230,18 +232,39 @@ TEST(LeaveChecks, keysThatTypeWaitForTheCommandAndKeysThatActOnTheScreenGo)
             commandSawTyping = !screen.price->text().isEmpty() || !screen.quantity->text().isEmpty();
         }));
         EXPECT_FALSE(commandSawTyping);
-        EXPECT_TRUE(screen.isVisible()) << "Esc closed the screen";
+        EXPECT_EQ(screen.isVisible(), c.open);
         EXPECT_EQ(screen.price->text(), u"19") << "1, 9, left, 2 and Backspace";
-        if (c.typingGoesOn) {
-            EXPECT_EQ(screen.quantity->text(), u"3");
-            EXPECT_TRUE(screen.quantity->hasFocus());
-            EXPECT_EQ(runs, 2) << "the command settled the price box, then Tab left it";
-        } else {
-            EXPECT_EQ(screen.quantity->text(), QString());
-            EXPECT_TRUE(screen.price->hasFocus());
-            EXPECT_EQ(runs, 1) << "the command settled the price box; nothing left it since";
-        }
+        EXPECT_EQ(screen.quantity->text(), QLatin1String(c.quantity));
+        // The command settled the price box; Tab left it, unless the screen had gone.
+        EXPECT_EQ(runs, QLatin1String(c.quantity).isEmpty() ? 1 : 2);
     }
+}
+
+TEST(LeaveChecks, aKeyThatRunsACommandMakesTheKeysAfterItWaitBehindThatCommand)
+{
+    // "1", the access key of a command button and "2" typed while a command runs; "3" typed while
+    // the button's command runs. The button's command runs once "1" is in the box, and "2" and
+    // "3" go after it has ended, in their order.
+    int runs = 0;
+    CheckedScreen screen(runs);
+    auto *go = new QPushButton(QStringLiteral("&Go"), &screen);
+    screen.layout()->addWidget(go);
+    QStringList seen;  // the price box as the button's command found it, and before it ended
+    screen.checks->addCommand(*go, [&] {
+        seen << screen.price->text();
+        postTyping(*screen.price, QStringLiteral("3"));
+        QCoreApplication::processEvents();
+        seen << screen.price->text();
+    });
+    showWithFocusInPrice(screen);
+    ASSERT_TRUE(screen.checks->run([&] {
+        postTyping(*screen.price, QStringLiteral("1"));
+        postKey(*screen.price, Qt::Key_G, Qt::AltModifier, QStringLiteral("g"));
+        postTyping(*screen.price, QStringLiteral("2"));
+        QCoreApplication::processEvents();
+    }));
+    EXPECT_EQ(seen, QStringList({QStringLiteral("1"), QStringLiteral("1")}));
+    EXPECT_EQ(screen.price->text(), u"123");
 }
 
 TEST(LeaveChecks, aQuestionTakesNoneOfTheKeysTypedBeforeItCameUp)

@@ -321,18 +321,23 @@ TEST_F(HostFixture, aScreenWhoseCommandRunsTakesNoInputAndIsAskedNothing)
     auto *answer = new QLineEdit(&question);
     auto *checks = new ui::LeaveChecks(order);
     bool closedFromOutside = true;
+    bool tookInput = true;
     checks->addCommand(*command, [&] {
         EXPECT_TRUE(ui::LeaveChecks::commandRuns(order));
         question.show();
         answer->setFocus();
         QCoreApplication::postEvent(answer, new QKeyEvent(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y")));
+        QCoreApplication::processEvents();
         question.hide();
+        order.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&order, testsupport::SafetyLimitMs));
         box->setFocus();
         // The user types, presses Esc, and the program's Exit closes every screen, all meanwhile.
         QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
         QCoreApplication::postEvent(&order, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
         QCoreApplication::processEvents();
         closedFromOutside = order.close();
+        tookInput = !box->text().isEmpty() || !order.isVisible() || !take().empty();
     });
     host.show(order);
     order.activateWindow();
@@ -341,19 +346,18 @@ TEST_F(HostFixture, aScreenWhoseCommandRunsTakesNoInputAndIsAskedNothing)
     command->click();
     EXPECT_FALSE(ui::LeaveChecks::commandRuns(order));
     EXPECT_EQ(answer->text(), u"y");
-    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_FALSE(tookInput) << "the letter, Esc or a save question while the command ran";
     EXPECT_FALSE(closedFromOutside);
-    EXPECT_TRUE(order.isVisible());
-    EXPECT_EQ(take(), Log{});  // no QueryUnload: no save question
 
-    // Once the command has ended and the screen has the focus again, the letter typed meanwhile
-    // goes into its box, and the next keys after it; a command may close its own screen, asked
-    // as usual.
-    order.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&order, testsupport::SafetyLimitMs));
+    // Once the command has ended, the letter and Esc typed meanwhile do what they would have done
+    // had it been instant: the letter goes into the box, then Esc closes the screen, asked as
+    // usual. A command may close its own screen, asked as usual too.
     EXPECT_EQ(box->text(), u"a");
-    QTest::keyClicks(box, QStringLiteral("b"));
-    EXPECT_EQ(box->text(), u"ab");
+    EXPECT_FALSE(order.isVisible());
+    EXPECT_EQ(take(), (Log{"Order.QueryUnload", "Order.Unload"}));
+    host.show(order);
+    order.activateWindow();
+    take();
     QObject::disconnect(command, &QPushButton::clicked, nullptr, nullptr);
     checks->addCommand(*command, [checks] { EXPECT_TRUE(checks->closeScreen()); });
     command->click();
