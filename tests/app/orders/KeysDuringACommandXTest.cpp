@@ -653,7 +653,8 @@ TEST_F(KeysDuringACommandXTest, okNumberAndEnterTypedSixTimesAtFullSpeedStoreSix
                     return;
                 typeKeys(QStringLiteral("101\n@102\n@103\n@104\n@105\n@106\n@107\n"));
                 mark = input.mark(*item);
-                // Every key is read before the first is handled.
+                // Qt hands the keys on in one burst or several: a command can begin while keys read
+                // with the one that started it still wait to go, and others come while it runs.
                 EXPECT_TRUE(waitWithoutInput([&] { return input.marked(mark); }));
                 return;
             }
