@@ -191,6 +191,70 @@ private:
     bool m_delivering = false;
 };
 
+/// The keys the X server has sent the program's windows that have not yet reached them as key
+/// events, in the order read: Qt reads the window system's events in bursts and hands them on one
+/// by one, so a command can begin while keys read with the one that started it still wait to go.
+/// A hold takes them as typed before its command began, ahead of the keys typed while it runs.
+/// (A dead key's press never reaches a window: the key read after it takes it off.)
+class KeysRead : public QObject, public QAbstractNativeEventFilter {
+public:
+    struct Key {
+        QEvent::Type type;
+        quint32 code;
+        WId window;
+    };
+
+    static KeysRead &instance()
+    {
+        static QPointer<KeysRead> keys;
+        if (!keys)
+            keys = new KeysRead(qApp);
+        return *keys;
+    }
+
+    const std::deque<Key> &waiting() const { return m_waiting; }
+    /// A hold has taken or dropped every key read by the end of its command.
+    void clear() { m_waiting.clear(); }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        const int type = event->response_type & 0x7f;
+        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+            const auto *key = static_cast<const xcb_key_press_event_t *>(message);
+            const QEvent::Type kind = type == XCB_KEY_PRESS ? QEvent::KeyPress : QEvent::KeyRelease;
+            m_waiting.push_back({kind, key->detail, WId(key->event)});
+        }
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && event->spontaneous()
+            && watched->isWindowType()) {
+            const auto &key = static_cast<const QKeyEvent &>(*event);
+            const auto read = std::find_if(m_waiting.begin(), m_waiting.end(), [&key](const Key &k) {
+                return k.type == key.type() && k.code == key.nativeScanCode();
+            });
+            if (read != m_waiting.end())
+                m_waiting.erase(m_waiting.begin(), read + 1);
+        }
+        return false;
+    }
+
+private:
+    explicit KeysRead(QObject *parent) : QObject(parent)
+    {
+        qApp->installEventFilter(this);
+        qApp->installNativeEventFilter(this);
+    }
+
+    std::deque<Key> m_waiting;
+};
+
 } // namespace
 
 /// While a command runs, the user's input to the windows that were up when it began waits or
@@ -212,6 +276,11 @@ public:
             if (window->isVisible())
                 m_held.append(window);
         }
+        // The keys read before the command began and still to reach their window come first.
+        for (const KeysRead::Key &key : KeysRead::instance().waiting()) {
+            if (isHeldWindow(key.window))
+                m_places.push_back({key.type, key.code, nullptr});
+        }
         qApp->installEventFilter(this);
         qApp->installNativeEventFilter(this);
     }
@@ -222,6 +291,7 @@ public:
         QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
         qApp->removeNativeEventFilter(this);
         qApp->removeEventFilter(this);
+        KeysRead::instance().clear();
         if (m_checks)
             --m_checks->m_running;
         HeldKeys keys;
@@ -247,9 +317,7 @@ public:
         if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
             return false;
         const auto *key = static_cast<const xcb_key_press_event_t *>(message);
-        const bool held = std::any_of(m_held.begin(), m_held.end(), [key](const QPointer<QWidget> &window) {
-            return window && window->internalWinId() == WId(key->event);
-        });
+        const bool held = isHeldWindow(WId(key->event));
         if (held)
             m_places.push_back({type == XCB_KEY_PRESS ? QEvent::KeyPress : QEvent::KeyRelease, key->detail, nullptr});
         return false;
@@ -289,6 +357,12 @@ protected:
     }
 
 private:
+    bool isHeldWindow(WId id) const
+    {
+        return std::any_of(m_held.begin(), m_held.end(),
+                           [id](const QPointer<QWidget> &window) { return window && window->internalWinId() == id; });
+    }
+
     bool isHeld(const QObject *watched) const
     {
         const QWidget *window = nullptr;
@@ -320,7 +394,7 @@ private:
             return !p.event && p.type == key.type() && p.code == key.nativeScanCode();
         });
         if (place == m_places.end()) {
-            // Read before the command began (or sent by the program): ahead of every key read since.
+            // Sent by the program (or read before its first screen was up): ahead of every key read since.
             m_places.insert(m_places.begin() + qsizetype(m_early), {key.type(), key.nativeScanCode(), keptCopy(key)});
             ++m_early;
             return;
@@ -342,7 +416,7 @@ private:
     QPointer<LeaveChecks> m_checks;
     QList<QPointer<QWidget>> m_held;  // the windows that were up when the command began
     std::deque<Place> m_places;       // the keys typed in them, in order
-    std::size_t m_early = 0;          // at the front, those read before the command began
+    std::size_t m_early = 0;          // at the front, those with no place (sent by the program)
     bool m_pointed = false;           // a click, the wheel or the close box went nowhere
 };
 
@@ -350,6 +424,7 @@ LeaveChecks::LeaveChecks(QWidget &screen) : QObject(&screen), m_screen(screen)
 {
     // Its boxes go with it, the one with the focus last but one: none of them is left by the user.
     connect(&screen, &QObject::destroyed, this, [this] { m_ending = true; });
+    KeysRead::instance();  // from the first screen on, so that a command knows the keys read before it
 }
 
 LeaveChecks::~LeaveChecks() = default;

@@ -454,6 +454,7 @@ TEST_F(KeysDuringACommandXTest, keysTypedWhileOkRunsDoWhatTheyWouldHaveDoneHadOk
         const char *typed;  // right after OK, as typeKeys() reads it
         const char *shown;  // then the product number, description and quantity boxes
         const char *layout = nullptr;  // the keyboard layout, when not the session's
+        const char *during = "";       // then, while OK runs
     };
     const Case cases[] = {
         {"english", Ok::Shortcut, "102", "102||1"},
@@ -477,12 +478,16 @@ TEST_F(KeysDuringACommandXTest, keysTypedWhileOkRunsDoWhatTheyWouldHaveDoneHadOk
         // line's steps wait for a product.
         {"english", Ok::Click, "101\t3", "101|3|1"},
         {"french", Ok::Click, "101\t3", "101|3|1"},
+        // Keys read with Alt+O still wait to go when OK's command begins; the same keys typed
+        // while it runs come after them.
+        {"english", Ok::Shortcut, "5", "565||1", nullptr, "65"},
+        {"french", Ok::Shortcut, "45", "45354||1", nullptr, "354"},
     };
     const char *const okNames[] = {"Alt+O", "Enter", "click"};
     for (const Case &c : cases) {
         setLanguage(c.language);
-        SCOPED_TRACE(testing::Message() << c.language << ", " << okNames[int(c.ok)] << ", then " << c.typed << ", "
-                                        << (c.layout ? c.layout : "session") << " layout");
+        SCOPED_TRACE(testing::Message() << c.language << ", " << okNames[int(c.ok)] << ", then " << c.typed
+                                        << c.during << ", " << (c.layout ? c.layout : "session") << " layout");
         std::optional<KeyboardLayout> layout;
         if (c.layout) {
             layout.emplace(c.layout);
@@ -498,8 +503,8 @@ TEST_F(KeysDuringACommandXTest, keysTypedWhileOkRunsDoWhatTheyWouldHaveDoneHadOk
         };
 
         // Inside OK's command, while it lets the program's other events run: the keys typed with
-        // OK (or, after a click, typed now) have all been read by the program before the command
-        // goes on.
+        // OK, and those typed now (after a click, or the case's later keys), have all been read by
+        // the program before the command goes on.
         bool typed = false;
         int mark = -1;
         QTimer midCommand;
@@ -508,8 +513,7 @@ TEST_F(KeysDuringACommandXTest, keysTypedWhileOkRunsDoWhatTheyWouldHaveDoneHadOk
             if (typed || !item || !ui::LeaveChecks::commandRuns(*item))
                 return;
             typed = true;
-            if (c.ok == Ok::Click)
-                typeKeys(QLatin1String(c.typed));
+            typeKeys(QLatin1String(c.ok == Ok::Click ? c.typed : c.during));
             mark = input.mark(*item);
             EXPECT_TRUE(waitWithoutInput([&] { return input.marked(mark); }));
         });
@@ -653,7 +657,8 @@ TEST_F(KeysDuringACommandXTest, okNumberAndEnterTypedSixTimesAtFullSpeedStoreSix
                     return;
                 typeKeys(QStringLiteral("101\n@102\n@103\n@104\n@105\n@106\n@107\n"));
                 mark = input.mark(*item);
-                // Every key is read before the first is handled.
+                // Qt hands the keys on in one burst or several: a command can begin while keys read
+                // with the one that started it still wait to go, and others come while it runs.
                 EXPECT_TRUE(waitWithoutInput([&] { return input.marked(mark); }));
                 return;
             }
