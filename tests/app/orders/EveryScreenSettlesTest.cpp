@@ -102,12 +102,7 @@ protected:
     template <class Detail>
     static void showShellScreen(const std::function<void(QDialog &)> &steps)
     {
-        auto screen = std::make_unique<Detail>();
-        ui::ScreenHost &host = ui::ScreenHost::instance();
-        host.attach(*screen, *screen, ui::ScreenHost::Ownership::Keep);
-        host.show(*screen);
-        screen->activateWindow();
-        activate();
+        const auto screen = showActiveShellScreen<Detail>();
         steps(*screen);
         screen->cmdCancel_Click();  // nothing was stored: no question
         flush();

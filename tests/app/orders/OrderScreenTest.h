@@ -109,6 +109,20 @@ protected:
     /// Also deletes the screens that unloaded (only outside every modal loop).
     static void flush() { screentest::flush(); }
 
+    /// A screen of the shell, shown and made active as the dashboard shows it; it goes with the
+    /// pointer.
+    template <class Detail>
+    static std::unique_ptr<Detail> showActiveShellScreen()
+    {
+        auto screen = std::make_unique<Detail>();
+        ui::ScreenHost &host = ui::ScreenHost::instance();
+        host.attach(*screen, *screen, ui::ScreenHost::Ownership::Keep);
+        host.show(*screen);
+        screen->activateWindow();
+        activate();
+        return screen;
+    }
+
     /// Runs `steps` on the next modal screen or dialog named `name` (any when empty), from inside
     /// its loop (chain from a step that opens one); a screen the steps leave open is ended without a
     /// question.
