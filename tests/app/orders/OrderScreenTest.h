@@ -26,6 +26,7 @@
 #include "app/data/PreferenceObject.h"
 #include "app/orders/OrderDetail.h"
 #include "app/orders/OrderFunctions.h"
+#include "app/orders/OrderItemDetail.h"
 #include "app/orders/OrderScreens.h"
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
@@ -88,6 +89,10 @@ protected:
     {
         EXPECT_EQ(ui.count(Kind::ErrorBox), 0);  // no step failed behind the test's back
         m_answers.reset();  // answers still waiting for a dialog end with the test
+        // An item screen a test showed without its modal loop goes too (done() unloads without
+        // asking): the next test's item screen is then built from its own line.
+        if (orders::isOrderItemDetailLoaded())
+            orders::orderItemDetail().done(QDialog::Rejected);
         if (orders::isOrderDetailLoaded())
             orders::orderDetail().unloadAfterDelete();  // closes without a question
         flush();
