@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -54,9 +55,15 @@ struct BackupOutcome {
 /// that does the work; implementations are thread-safe.
 class BackupProgress {
 public:
-    enum class Phase : std::uint8_t { Copying = 0, Checking };
+    enum class Phase : std::uint8_t {
+        Copying = 0,  // the chosen file is copied beside the database
+        Checking,     // that copy is checked
+        Waiting,      // another program's write transaction is waited for
+        Keeping,      // the live database is copied to its dated name, under the restore's lock
+        Replacing,    // the checked copy is written into the live database, under the same lock
+    };
     virtual ~BackupProgress() = default;
-    /// `done` bytes of `total`; a total of 0 for work without a measure (the check).
+    /// `done` bytes of `total`; a total of 0 for work without a measure (the check, the wait).
     virtual void advanced(Phase phase, qint64 done, qint64 total) = 0;
     /// True once the user asked to stop: the work ends as soon as it can, having changed nothing.
     virtual bool cancelled() const = 0;
@@ -154,7 +161,15 @@ public:
     /// kept its lock for busyLimit() (the prepared copy is kept for another try), ForeignJournal
     /// when another database's journal lies beside it (the prepared copy is removed); the live
     /// database is then left as it was.
-    BackupOutcome completeRestore(PreparedRestore &prepared) const;
+    /// `progress` (may be null) hears the wait, the keeping and the replacing; it cannot stop them.
+    BackupOutcome completeRestore(PreparedRestore &prepared, BackupProgress *progress = nullptr) const;
+
+    /// The free space a restore of `file` takes at its peak on the disk of the data folder, which
+    /// checkRestoreSource() asks for: the checked copy of the file, the copy of the database it
+    /// replaces and the engine's journal while the copy is written into the database.
+    qint64 roomForRestore(const QString &file) const;
+    /// The same for a chosen file of `source` bytes and a database of `live` bytes.
+    static qint64 restoreRoom(qint64 source, qint64 live);
 
     /// Free bytes on the disk of a folder, -1 when unknown. Tests put in their own; an empty
     /// function puts back the disk's own (statvfs).
@@ -189,7 +204,11 @@ private:
     BackupOutcome closeLiveDatabase() const;
     BackupOutcome copyInto(const QString &staged) const;
     /// The restore's copy into the live database, under its exclusive lock.
-    BackupOutcome replaceLiveDatabase(files::StagedFile &staged) const;
+    BackupOutcome replaceLiveDatabase(files::StagedFile &staged, BackupProgress *progress) const;
+    /// Opens `holder` on the live database and takes its exclusive lock, waiting at most what is
+    /// left of busyLimit() since `start` (telling `progress` when it must wait); throws DbError.
+    void lockLiveDatabase(std::optional<db::Connection> &holder, std::chrono::steady_clock::time_point start,
+                          BackupProgress *progress) const;
     /// The refusal when a journal of another database lies beside the live database.
     BackupOutcome refuseForeignJournal(const QString &reason) const;
     /// The refusal when another program kept the database locked for busyLimit().
@@ -198,7 +217,9 @@ private:
     BackupOutcome engineFailure(const db::DbError &error) const;
     /// Copies the live database through `holder`, which holds its exclusive lock, into a checked
     /// file under a dated name beside it (`keptAs`).
-    BackupOutcome keepLiveDatabase(db::Connection &holder, QString &keptAs) const;
+    /// `staged` is the size of the checked copy, on the disk already.
+    BackupOutcome keepLiveDatabase(db::Connection &holder, qint64 staged, QString &keptAs,
+                                   BackupProgress *progress) const;
     /// Renames `staged` to the first free dated name beside the database (`keptAs`).
     BackupOutcome moveUnderNewName(files::StagedFile &staged, QString &keptAs) const;
     /// A refusal when the disk of the data folder has less than `needed` bytes free.

@@ -153,14 +153,16 @@ TEST_F(RestoreSource, aCopyTheDataFoldersDiskCannotHoldIsRefusedBeforeCopying)
     ASSERT_TRUE(backup.backupTo(scratch.path()).ok());
     closeDatabase();
     const QString copy = backup.copyPathIn(scratch.path());
-    // Room for the checked copy and for the copy of the database it replaces.
-    const qint64 size = QFileInfo(copy).size() + QFileInfo(DataLocation::databasePath()).size();
+    // Room for the checked copy, the copy of the database it replaces and the engine's journal.
+    const qint64 size = backup.roomForRestore(copy);
+    ASSERT_GT(size, 3 * QFileInfo(DataLocation::databasePath()).size());
     {
         const ReportedFreeSpace free(size - 1);
         Recorder recorder;
         const BackupOutcome refused = backup.restoreFrom(copy, &recorder);
         EXPECT_EQ(refused.problem, BackupProblem::DiskFull) << refused.detail.toStdString();
         EXPECT_TRUE(refused.detail.contains(QString::number(size - 1))) << refused.detail.toStdString();
+        EXPECT_TRUE(refused.detail.contains(QStringLiteral("needs %1").arg(size))) << refused.detail.toStdString();
         EXPECT_TRUE(recorder.steps.empty());
         expectLiveDatabaseUntouched();
     }
@@ -201,8 +203,23 @@ TEST_F(RestoreSource, theCopyAndTheCheckTellTheirProgressAndCancelLeavesTheLiveD
         EXPECT_GT(recorder.steps[i].done, recorder.steps[i - 1].done);
     EXPECT_EQ(recorder.steps[recorder.copyingSteps() - 1].done, size);
     EXPECT_EQ(recorder.steps[0].total, size);
-    EXPECT_EQ(recorder.steps.back().phase, BackupProgress::Phase::Checking);
-    EXPECT_EQ(recorder.steps.back().total, 0);
+    // Then the check runs without a measure, the database it replaces is kept, climbing to its
+    // size, and the checked copy is written into it.
+    const auto phaseAt = [&](std::size_t i) { return recorder.steps[i].phase; };
+    std::size_t at = recorder.copyingSteps();
+    ASSERT_LT(at, recorder.steps.size());
+    EXPECT_EQ(phaseAt(at), BackupProgress::Phase::Checking);
+    EXPECT_EQ(recorder.steps[at].total, 0);
+    while (at < recorder.steps.size() && phaseAt(at) == BackupProgress::Phase::Checking)
+        ++at;
+    ASSERT_LT(at, recorder.steps.size());
+    EXPECT_EQ(phaseAt(at), BackupProgress::Phase::Keeping);
+    while (at + 1 < recorder.steps.size() && phaseAt(at + 1) == BackupProgress::Phase::Keeping)
+        ++at;
+    EXPECT_EQ(recorder.steps[at].done, QFileInfo(restored.keptAs).size());
+    EXPECT_EQ(recorder.steps[at].done, recorder.steps[at].total);
+    ASSERT_EQ(at + 2, recorder.steps.size());
+    EXPECT_EQ(recorder.steps.back().phase, BackupProgress::Phase::Replacing);
     const auto calendarRows = [](const QString &path) {
         db::Connection c(path, DataLocation::databasePassword());
         return c.query("SELECT count(*) AS n FROM calendar").text(QStringLiteral("n"));
