@@ -5,6 +5,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -22,6 +25,7 @@
 #include "tests/app/shell/FileBytes.h"
 #include "tests/app/shell/ReportedFreeSpace.h"
 #include "tests/platform/db/PlainDatabase.h"
+#include "tests/support/SafetyLimit.h"
 
 using shell::BackupOutcome;
 using shell::BackupProblem;
@@ -226,4 +230,62 @@ TEST_F(RestoreSource, theCopyAndTheCheckTellTheirProgressAndCancelLeavesTheLiveD
     };
     EXPECT_EQ(calendarRows(DataLocation::databasePath()), calendarRows(copy));
     EXPECT_EQ(calendarRows(restored.keptAs), calendarRows(copy));
+}
+
+// A restore on a real disk of its own (a small file system in a mount namespace of a second
+// program's own, which goes with it): with room for two and a half times the database, which is
+// less than a restore takes, it is refused before anything is copied, naming the room it needs;
+// with the room it asks for, it goes through.
+TEST_F(RestoreSource, onASmallDiskARestoreIsRefusedAtOnceOrGoesThroughNeverFailsHalfway)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(QStringLiteral("unshare"),
+                {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("true")});
+    ASSERT_TRUE(probe.waitForFinished(testsupport::SafetyLimitMs));
+    if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        GTEST_SKIP() << "no private mount namespace here: " << probe.readAll().trimmed().toStdString();
+
+    const QString copy = largeBackup(4);
+    const QString live = DataLocation::databasePath();
+    const qint64 liveSize = QFileInfo(live).size();
+    const qint64 needed = backup.roomForRestore(copy);
+    struct Case { const char *name; qint64 free; bool restored; };
+    const Case cases[] = {
+        {"room for two and a half times the database", liveSize * 5 / 2, false},
+        {"the room the check asks for", needed, true},
+    };
+    constexpr qint64 Block = 4096;  // the small file system counts whole blocks of memory
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 kilobytes = ((liveSize + Block - 1) / Block * Block + c.free + Block - 1) / Block * Block / 1024;
+        QTemporaryDir mountPoint;
+        QProcess restorer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DORVANTA_DB_PASSWORD"), QString::fromUtf8(DataLocation::databasePassword()));
+        restorer.setProcessEnvironment(environment);
+        restorer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        restorer.start(QStringLiteral("unshare"),
+                       {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                        QStringLiteral("sh"), QStringLiteral("-c"),
+                        QStringLiteral("mount -t tmpfs -o size=\"$2\"k,mode=0700 tmpfs \"$1\" || exit 5; "
+                                       "cp \"$3\" \"$1/dorvanta.mdb\" || exit 6; exec \"$4\" \"$1/dorvanta.mdb\" \"$5\""),
+                        QStringLiteral("sh"), mountPoint.path(), QString::number(kilobytes), live,
+                        QStringLiteral(DORVANTA_TEST_RESTORER), copy});
+        ASSERT_TRUE(restorer.waitForFinished(testsupport::SafetyLimitMs));
+        if (restorer.exitStatus() == QProcess::NormalExit && restorer.exitCode() == 5)
+            GTEST_SKIP() << "no small file system could be mounted here";
+        const QList<QByteArray> said = restorer.readAllStandardOutput().trimmed().split('\n');
+        ASSERT_FALSE(said.isEmpty());
+        if (c.restored) {
+            EXPECT_TRUE(said.back().startsWith("restored ")) << said.back().toStdString();
+            EXPECT_EQ(restorer.exitCode(), 0);
+        } else {
+            EXPECT_EQ(said.size(), 1) << "the restore began its work: " << said.join(' ').toStdString();
+            EXPECT_TRUE(said.back().startsWith("refused ")) << said.back().toStdString();
+            EXPECT_TRUE(said.back().contains(QByteArray("needs ") + QByteArray::number(needed))) << said.back().toStdString();
+        }
+    }
 }
