@@ -102,10 +102,15 @@ private:
 /// program's tables and columns); the live file is untouched until the check passed. The copy and
 /// the check may run on a thread of their own (prepareRestore), telling their progress. Then the
 /// restore takes the live database's exclusive lock through a connection of its own (waiting at
-/// most busyLimit() for another program's transaction to end) and, holding it, copies the live
-/// database through the engine into a checked file under a dated name beside it
-/// ("dorvanta-2024-05-31-142500.mdb", the owner's only), then copies the checked copy into the
-/// live database through the engine, as one transaction of that connection. No file is renamed
+/// most busyLimit() for another program's transaction to end, holding no lock between its tries,
+/// so that program can commit) and, holding it, copies the live database's file byte for byte
+/// through the engine's own file object into a file under a dated name beside it
+/// ("dorvanta-2024-05-31-142500.mdb", the owner's only, checked once), then copies the checked
+/// copy into the live database through the engine, as one transaction of that connection. Both
+/// copies are written under the live file's partial name until whole, so the start's sweep
+/// (sweepPartialCopies) removes what a restore killed halfway left; a kept copy takes its dated
+/// name in one step, never over a file. The room checked first is what all of it takes at once
+/// (roomForRestore). No file is renamed
 /// under the live name, so no program with the file open is left on another file, and a restore
 /// that dies halfway leaves the live file's own journal, which the engine rolls back. A journal
 /// of another database beside the live file refuses the restore, and so does a lock held for the

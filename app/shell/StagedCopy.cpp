@@ -65,6 +65,22 @@ int copyContents(int from, int to, qint64 size, BackupProgress *progress)
     return 0;
 }
 
+/// Ends the writing of the staged copy of `target` through `out` after `error` (0 when the copy
+/// went through): flushes and closes it, and removes it on failure.
+BackupOutcome endStagedCopy(int error, FileHandle &out, files::StagedFile &staged, const QString &target)
+{
+    if (error == 0 && ::fsync(out.fd()) != 0)
+        error = errno;
+    const int closeError = out.close();
+    if (error == 0)
+        error = closeError;
+    if (error != 0) {
+        staged.discard();
+        return fileFailure(error, QStringLiteral("Cannot write"), target);
+    }
+    return {};
+}
+
 } // namespace
 
 BackupOutcome fileFailure(int errorNumber, const QString &what, const QString &path)
@@ -96,17 +112,7 @@ BackupOutcome stageCopyOf(int in, qint64 size, const QString &target, files::Sta
     std::unique_ptr<FileHandle> out;
     if (const int error = staged.create(target, &out))
         return fileFailure(error, QStringLiteral("Cannot write in"), QFileInfo(target).path());
-    int error = copyContents(in, out->fd(), size, progress);
-    if (error == 0 && ::fsync(out->fd()) != 0)
-        error = errno;
-    const int closeError = out->close();
-    if (error == 0)
-        error = closeError;
-    if (error != 0) {
-        staged.discard();
-        return fileFailure(error, QStringLiteral("Cannot write"), target);
-    }
-    return {};
+    return endStagedCopy(copyContents(in, out->fd(), size, progress), *out, staged, target);
 }
 
 BackupOutcome stageDatabaseFile(db::Connection &holder, const QString &target, files::StagedFile &staged,
@@ -127,16 +133,7 @@ BackupOutcome stageDatabaseFile(db::Connection &holder, const QString &target, f
         staged.discard();
         return {BackupProblem::Failed, failure.code(), failure.description(), {}};
     }
-    if (error == 0 && ::fsync(out->fd()) != 0)
-        error = errno;
-    const int closeError = out->close();
-    if (error == 0)
-        error = closeError;
-    if (error != 0) {
-        staged.discard();
-        return fileFailure(error, QStringLiteral("Cannot write"), target);
-    }
-    return {};
+    return endStagedCopy(error, *out, staged, target);
 }
 
 BackupOutcome stageEmpty(const QString &target, files::StagedFile &staged)

@@ -262,6 +262,14 @@ protected:
         startWriter(writer, {QStringLiteral("--transaction")});
         return writer.waitForStarted(testsupport::SafetyLimitMs) && answer(writer) == "ready";
     }
+    /// Changes the settings row (after a backup), then starts the writer program, a second program on
+    /// the database, and opens its write transaction: true once it holds the write lock.
+    static bool typeThenBeginInAnotherProgram(QProcess &writer)
+    {
+        setRepName(QStringLiteral("typed after the backup"));
+        closeDatabase();
+        return startTransactionWriter(writer) && ask(writer, "begin") == "begun";
+    }
     /// The writer's next line; empty when it ended first.
     static QByteArray answer(QProcess &writer)
     {
@@ -755,11 +763,8 @@ TEST_F(DatabaseBackupTest, aRestoreWaitsForAnotherProgramsTransactionWithoutStop
     const DatabaseBackup restoring(live, DataLocation::databasePassword(), nullptr);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        setRepName(QStringLiteral("typed after the backup"));
-        closeDatabase();
         QProcess writer;
-        ASSERT_TRUE(startTransactionWriter(writer));
-        ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
+        ASSERT_TRUE(typeThenBeginInAnotherProgram(writer));
         if (c.writtenFirst) {
             ASSERT_EQ(ask(writer, "write"), QByteArray("wrote"));
         }
@@ -857,11 +862,8 @@ TEST_F(DatabaseBackupTest, aJournalOfTheDatabaseIsRolledBackAndOneOfAnotherFileR
     const QString live = DataLocation::databasePath();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        setRepName(QStringLiteral("typed after the backup"));
-        closeDatabase();
         QProcess writer;
-        ASSERT_TRUE(startTransactionWriter(writer));
-        ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
+        ASSERT_TRUE(typeThenBeginInAnotherProgram(writer));
         ASSERT_EQ(ask(writer, "write"), QByteArray("wrote"));
         QString expectedRep = QStringLiteral("typed after the backup");
         if (c.replacedUnderIt) {

@@ -25,6 +25,7 @@
 #include "tests/app/shell/FileBytes.h"
 #include "tests/app/shell/ReportedFreeSpace.h"
 #include "tests/platform/db/PlainDatabase.h"
+#include "tests/support/PrivateMount.h"
 #include "tests/support/SafetyLimit.h"
 
 using shell::BackupOutcome;
@@ -238,15 +239,8 @@ TEST_F(RestoreSource, theCopyAndTheCheckTellTheirProgressAndCancelLeavesTheLiveD
 // with the room it asks for, it goes through.
 TEST_F(RestoreSource, onASmallDiskARestoreIsRefusedAtOnceOrGoesThroughNeverFailsHalfway)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a small file system needs root";
-    QProcess probe;
-    probe.setProcessChannelMode(QProcess::MergedChannels);
-    probe.start(QStringLiteral("unshare"),
-                {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("true")});
-    ASSERT_TRUE(probe.waitForFinished(testsupport::SafetyLimitMs));
-    if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        GTEST_SKIP() << "no private mount namespace here: " << probe.readAll().trimmed().toStdString();
+    if (const QString why = testsupport::whyNoPrivateMount(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
 
     const QString copy = largeBackup(4);
     const QString live = DataLocation::databasePath();
