@@ -329,6 +329,9 @@ BackupOutcome DatabaseBackup::replaceLiveDatabase(files::StagedFile &staged, Bac
         BackupOutcome restored;
         try {
             db::Connection checked(staged.name(), m_key);
+            // Each of its pages is read once: a small cache, not the connections' 64 MB beside the
+            // live connection's own.
+            checked.executeScript("PRAGMA cache_size=-2048;");
             if (progress)
                 progress->advanced(BackupProgress::Phase::Replacing, 0, QFileInfo(staged.name()).size());
             db::OnlineBackup restore(checked, holder);
