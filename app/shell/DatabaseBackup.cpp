@@ -7,9 +7,9 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
-#include <optional>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -56,9 +56,9 @@ bool somethingAt(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 || errno != ENOENT;
 }
 
-// Pages of a journal written between two of its headers at the least: the engine writes one each
-// time it must flush the journal before it writes pages into the database file, when its cache of
-// some hundreds of pages is full.
+// Pages of a journal written between two of its headers, at the least: the engine writes a header
+// each time it flushes the journal before it writes changed pages into the database file, which it
+// does when its cache is full, and the cache holds far more pages than this.
 constexpr qint64 JournalPagesAPart = 100;
 
 // Names tried for the kept database when one of the same second exists already.
