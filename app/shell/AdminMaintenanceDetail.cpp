@@ -6,9 +6,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QVBoxLayout>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -68,20 +70,32 @@ QGridLayout *gridOf(QGroupBox *box)
     return static_cast<QGridLayout *>(box->layout());
 }
 
+/// `bytes` in megabytes with one decimal, rounded up, as the working language writes them.
+QString megabytes(qint64 bytes, bool english)
+{
+    const double tenths = std::ceil(double(bytes) / 100000.0);
+    return QLocale(english ? QLocale::English : QLocale::French).toString(tenths / 10.0, 'f', 1) +
+           (english ? QStringLiteral(" MB") : QStringLiteral(" Mo"));
+}
+
 /// The message of a problem with the place a backup or restore reads or writes, the disk or a
 /// journal of another database; empty for the other problems (a lock held too long gets the busy
-/// box).
-QString locationProblemText(BackupProblem problem, bool restoring, bool english)
+/// box). `roomNeeded` is the free space a restore takes, in bytes.
+QString locationProblemText(BackupProblem problem, bool restoring, bool english, qint64 roomNeeded)
 {
     switch (problem) {
     case BackupProblem::DiskFull:
         return restoring ? text(english,
-                                "There is not enough free space on the disk of the Dorvanta database for a copy of the "
-                                "chosen file. Please make room on the disk, then try again. The Dorvanta database was "
-                                "not changed.",
-                                "Le disque de la base de données Dorvanta n'a pas assez d'espace libre pour une copie "
-                                "du fichier choisi. Veuillez libérer de l'espace sur le disque, puis réessayer. La base "
-                                "de données Dorvanta n'a pas été modifiée.")
+                                "There is not enough free space on the disk of the Dorvanta database for the restore: "
+                                "it needs %1 free, for a copy of the chosen file, a copy of the database it replaces "
+                                "and the database's journal. Please make room on the disk, then try again. The "
+                                "Dorvanta database was not changed.",
+                                "Le disque de la base de données Dorvanta n'a pas assez d'espace libre pour la "
+                                "restauration : elle a besoin de %1 d'espace libre, pour une copie du fichier choisi, "
+                                "une copie de la base de données qu'elle remplace et le journal de la base de "
+                                "données. Veuillez libérer de l'espace sur le disque, puis réessayer. La base de "
+                                "données Dorvanta n'a pas été modifiée.")
+                               .arg(megabytes(roomNeeded, english))
                          : text(english,
                                 "Please verify that there is enough free space on the disk. Dorvanta backup may not fit "
                                 "on a floppy disk (A Drive).",
@@ -317,7 +331,10 @@ void AdminMaintenanceDetail::cmdChooseFolder_Click()
 bool AdminMaintenanceDetail::reportFileProblem(const BackupOutcome &outcome, bool restoring)
 {
     const bool english = isEnglish();
-    QString message = locationProblemText(outcome.problem, restoring, english);
+    const qint64 roomNeeded = outcome.problem == BackupProblem::DiskFull && restoring
+                                  ? DatabaseBackup::forProgram().roomForRestore(m_restoreFile)
+                                  : 0;
+    QString message = locationProblemText(outcome.problem, restoring, english, roomNeeded);
     if (message.isEmpty())
         message = restoreSourceText(outcome.problem, english);
     if (message.isEmpty())

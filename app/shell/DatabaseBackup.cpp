@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -55,6 +56,11 @@ bool somethingAt(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 || errno != ENOENT;
 }
 
+// Pages of a journal written between two of its headers, at the least: the engine writes a header
+// each time it flushes the journal before it writes changed pages into the database file, which it
+// does when its cache is full, and the cache holds far more pages than this.
+constexpr qint64 JournalPagesAPart = 100;
+
 // Names tried for the kept database when one of the same second exists already.
 constexpr int KeptNameAttempts = 100;
 
@@ -81,24 +87,6 @@ QString keptName(const QString &databasePath, int attempt)
     if (attempt > 0)
         name += u'-' + QString::number(attempt + 1);
     return live.absoluteDir().filePath(name + u'.' + live.suffix());
-}
-
-/// Renames the staged file `staged` to the new name `kept`, never over an existing file: 0, or
-/// errno (EEXIST when that name is taken). The name is claimed first by a new empty file, which the
-/// whole file then takes the place of.
-int claimAndMove(files::StagedFile &staged, const QString &kept)
-{
-    const QByteArray name = QFile::encodeName(kept);
-    files::FileHandle claim(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                   S_IRUSR | S_IWUSR));
-    if (!claim.isOpen())
-        return errno;
-    int error = claim.close();
-    if (error == 0)
-        error = staged.moveTo(kept);
-    if (error != 0)
-        ::unlink(name.constData());
-    return error;
 }
 
 /// Renames `from` to `to` unless something bears that name: 0, or errno.
@@ -237,15 +225,34 @@ BackupOutcome DatabaseBackup::restoreFrom(const QString &file, BackupProgress *p
     PreparedRestore prepared;
     if (BackupOutcome checked = prepareRestore(file, prepared, progress); !checked.ok())
         return checked;
-    return completeRestore(prepared);
+    return completeRestore(prepared, progress);
 }
 
 BackupOutcome DatabaseBackup::checkRestoreSource(const QString &file) const
 {
     if (BackupOutcome refused = checkSourceAtOnce(file, m_key); !refused.ok())
         return refused;
-    // The disk needs room for the checked copy and for the copy of the database it replaces.
-    return roomFor(QFileInfo(file).size() + QFileInfo(m_databasePath).size());
+    return roomFor(roomForRestore(file));
+}
+
+qint64 DatabaseBackup::roomForRestore(const QString &file) const
+{
+    return restoreRoom(QFileInfo(file).size(), QFileInfo(m_databasePath).size());
+}
+
+// What a restore puts on the disk beside the live database, all of it there at once by the end:
+// the checked copy of the chosen file; the copy of the database it replaces; the engine's journal
+// while the checked copy is written into the live file, which holds the original of every page
+// overwritten or cut off (each with 8 bytes of its own) and a header, one sector, for each part of
+// it written before the commit; and what the live file grows by. A margin covers the file
+// system's blocks.
+qint64 DatabaseBackup::restoreRoom(qint64 source, qint64 live)
+{
+    constexpr qint64 Sector = 4096;
+    constexpr qint64 Margin = 16 * Sector;
+    const qint64 pages = (live + DatabasePageSize - 1) / DatabasePageSize;
+    const qint64 journal = pages * (DatabasePageSize + 8) + Sector * (1 + pages / JournalPagesAPart);
+    return source + live + journal + std::max<qint64>(source - live, 0) + Margin;
 }
 
 BackupOutcome DatabaseBackup::roomFor(qint64 needed) const
@@ -255,7 +262,7 @@ BackupOutcome DatabaseBackup::roomFor(qint64 needed) const
     if (free < 0 || free >= needed)
         return {};
     return {BackupProblem::DiskFull, ENOSPC,
-            QStringLiteral("The disk of \"%1\" has %2 bytes free; the copy needs %3")
+            QStringLiteral("The disk of \"%1\" has %2 bytes free; the restore needs %3")
                 .arg(QDir::toNativeSeparators(folder))
                 .arg(free)
                 .arg(needed),
@@ -276,13 +283,13 @@ BackupOutcome DatabaseBackup::prepareRestore(const QString &file, PreparedRestor
     return checked;
 }
 
-BackupOutcome DatabaseBackup::completeRestore(PreparedRestore &prepared) const
+BackupOutcome DatabaseBackup::completeRestore(PreparedRestore &prepared, BackupProgress *progress) const
 {
     if (!prepared.m_staged || !prepared.m_staged->isMade())
         return {BackupProblem::Failed, EINVAL, QStringLiteral("No checked copy to restore"), {}};
     BackupOutcome outcome = closeLiveDatabase();
     if (outcome.ok())
-        outcome = replaceLiveDatabase(*prepared.m_staged);
+        outcome = replaceLiveDatabase(*prepared.m_staged, progress);
     // Kept for another try when another program held the lock; the copy is no longer needed else.
     if (outcome.problem != BackupProblem::DatabaseBusy)
         prepared.m_staged->discard();
@@ -298,7 +305,7 @@ BackupOutcome DatabaseBackup::completeRestore(PreparedRestore &prepared) const
 // reads the restored pages, and a restore that dies halfway leaves a journal of this very file,
 // which the engine rolls back at the next read. The database it replaces is copied first, the
 // same way and under the same lock, to a dated file beside it.
-BackupOutcome DatabaseBackup::replaceLiveDatabase(files::StagedFile &staged) const
+BackupOutcome DatabaseBackup::replaceLiveDatabase(files::StagedFile &staged, BackupProgress *progress) const
 {
     // Looked at before the engine opens the file: its first read would play a hot journal back
     // into it. One of another database is not this restore's to play, nor to remove. A journal
@@ -310,19 +317,23 @@ BackupOutcome DatabaseBackup::replaceLiveDatabase(files::StagedFile &staged) con
         return moveStaged(staged, m_databasePath);  // no database to keep, nor to lock
     const Clock::time_point start = Clock::now();
     try {
-        db::Connection holder(m_databasePath, m_key, db::Connection::OpenMode::ExistingOnly, busyLimit());
-        holder.setBusyTimeout(int(leftSince(start).count()));
-        // The exclusive lock, kept by the connection until it closes (locking_mode=EXCLUSIVE): no
-        // other program reads or writes the file while it is copied and rewritten.
-        holder.executeScript("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;");
+        std::optional<db::Connection> locked;
+        lockLiveDatabase(locked, start, progress);
+        db::Connection &holder = *locked;
         QString keptAs;
-        if (BackupOutcome kept = keepLiveDatabase(holder, keptAs); !kept.ok())
+        if (BackupOutcome kept = keepLiveDatabase(holder, QFileInfo(staged.name()).size(), keptAs, progress);
+            !kept.ok())
             return kept;
         // A copy that fails is rolled back by the engine: the live database stays as it was, and
         // so the copy of it made just now goes again.
         BackupOutcome restored;
         try {
             db::Connection checked(staged.name(), m_key);
+            // Each of its pages is read once: a small cache, not the connections' 64 MB beside the
+            // live connection's own.
+            checked.executeScript("PRAGMA cache_size=-2048;");
+            if (progress)
+                progress->advanced(BackupProgress::Phase::Replacing, 0, QFileInfo(staged.name()).size());
             db::OnlineBackup restore(checked, holder);
             if (restore.run(leftSince(start)) == db::OnlineBackup::Result::Busy)
                 restored = databaseBusy();
@@ -340,6 +351,45 @@ BackupOutcome DatabaseBackup::replaceLiveDatabase(files::StagedFile &staged) con
     }
 }
 
+void DatabaseBackup::lockLiveDatabase(std::optional<db::Connection> &holder, Clock::time_point start,
+                                      BackupProgress *progress) const
+{
+    bool told = false;
+    const auto waiting = [&] {
+        if (progress && !told)
+            progress->advanced(BackupProgress::Phase::Waiting, 0, 0);
+        told = true;
+    };
+    // First without waiting, so that a wait is told.
+    try {
+        holder.emplace(m_databasePath, m_key, db::Connection::OpenMode::ExistingOnly, milliseconds{0});
+    } catch (const db::DbError &error) {
+        if (error.kind() != db::ErrorKind::Busy)
+            throw;
+        waiting();
+        holder.emplace(m_databasePath, m_key, db::Connection::OpenMode::ExistingOnly, leftSince(start));
+    }
+    // Waited for in the engine's ordinary locking mode: each try that finds another program's
+    // transaction lets go of the read lock it took before the busy handler pauses, so that program
+    // can commit meanwhile (its commit waits until no program reads). In the exclusive locking mode
+    // a try would keep that read lock through the pauses, and the two programs would wait for each
+    // other until one gave up.
+    holder->setBusyTimeout(0);
+    try {
+        holder->executeScript("BEGIN EXCLUSIVE;");
+    } catch (const db::DbError &error) {
+        if (error.kind() != db::ErrorKind::Busy)
+            throw;
+        waiting();
+        holder->setBusyTimeout(int(leftSince(start).count()));
+        holder->executeScript("BEGIN EXCLUSIVE;");
+    }
+    // Held now, the exclusive lock is kept by the connection until it closes
+    // (locking_mode=EXCLUSIVE): no other program reads or writes the file while it is copied and
+    // rewritten.
+    holder->executeScript("PRAGMA locking_mode=EXCLUSIVE; COMMIT;");
+}
+
 BackupOutcome DatabaseBackup::refuseForeignJournal(const QString &reason) const
 {
     return {BackupProblem::ForeignJournal, EBUSY,
@@ -348,43 +398,41 @@ BackupOutcome DatabaseBackup::refuseForeignJournal(const QString &reason) const
             {}};
 }
 
-BackupOutcome DatabaseBackup::keepLiveDatabase(db::Connection &holder, QString &keptAs) const
+BackupOutcome DatabaseBackup::keepLiveDatabase(db::Connection &holder, qint64 staged, QString &keptAs,
+                                              BackupProgress *progress) const
 {
-    if (BackupOutcome room = roomFor(QFileInfo(m_databasePath).size()); !room.ok())
+    // The room the rest of the restore takes, the checked copy being on the disk already.
+    if (BackupOutcome room = roomFor(restoreRoom(staged, QFileInfo(m_databasePath).size()) - staged); !room.ok())
         return room;
+    // The file's own bytes: under the exclusive lock, with no journal left, they are the database
+    // as it stands, and a copy of them needs no work of the engine's but the check. Written under
+    // the live database's staging name, which the start's sweep removes should the program die
+    // before it is whole and renamed.
+    files::StagedFile kept;
     const QString firstName = keptName(m_databasePath, 0);
-    files::StagedFile staged;
-    if (BackupOutcome made = stageEmpty(firstName, staged); !made.ok())
-        return made;
-    try {
-        db::Connection copy(staged.name(), m_key);
-        copy.executeScript("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
-        db::OnlineBackup backup(holder, copy);
-        if (backup.run(busyLimit()) == db::OnlineBackup::Result::Busy)
-            return databaseBusy();
-    } catch (const db::DbError &error) {
-        return engineFailure(error);
-    }
-    if (BackupOutcome checked = checkFile(staged.name(), m_key, Check::IntegrityOnly, firstName); !checked.ok())
+    if (BackupOutcome copied = stageDatabaseFile(holder, m_databasePath, kept, progress); !copied.ok())
+        return copied;
+    if (BackupOutcome checked = checkFile(kept.name(), m_key, Check::IntegrityOnly, firstName); !checked.ok())
         return {BackupProblem::Failed, checked.code,
                 QStringLiteral("The copy of the database did not pass its check: %1").arg(checked.detail), {}};
-    if (const int error = staged.flush())
-        return fileFailure(error, QStringLiteral("Cannot write"), firstName);
-    return moveUnderNewName(staged, keptAs);
+    return moveUnderNewName(kept, keptAs);
 }
 
 BackupOutcome DatabaseBackup::moveUnderNewName(files::StagedFile &staged, QString &keptAs) const
 {
     for (int attempt = 0; attempt < KeptNameAttempts; ++attempt) {
         const QString kept = keptName(m_databasePath, attempt);
-        const int error = claimAndMove(staged, kept);
+        const int error = staged.moveToNewName(kept);
         if (error == EEXIST)
             continue;
-        if (error != 0)
+        if (error != 0) {
+            staged.discard();
             return fileFailure(error, QStringLiteral("Cannot keep the database as"), kept);
+        }
         keptAs = kept;
         return {};
     }
+    staged.discard();
     return fileFailure(EEXIST, QStringLiteral("Cannot keep the database as"), keptName(m_databasePath, 0));
 }
 
@@ -400,7 +448,7 @@ BackupOutcome DatabaseBackup::keepForeignJournalAside(QString &journalKeptAs) co
     BackupOutcome kept;
     {
         files::StagedFile staged;
-        kept = stageCopy(m_databasePath, keptName(m_databasePath, 0), staged);
+        kept = stageCopy(m_databasePath, m_databasePath, staged);
         if (kept.ok())
             kept = moveUnderNewName(staged, databaseKeptAs);
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -54,9 +55,15 @@ struct BackupOutcome {
 /// that does the work; implementations are thread-safe.
 class BackupProgress {
 public:
-    enum class Phase : std::uint8_t { Copying = 0, Checking };
+    enum class Phase : std::uint8_t {
+        Copying = 0,  // the chosen file is copied beside the database
+        Checking,     // that copy is checked
+        Waiting,      // another program's write transaction is waited for
+        Keeping,      // the live database is copied to its dated name, under the restore's lock
+        Replacing,    // the checked copy is written into the live database, under the same lock
+    };
     virtual ~BackupProgress() = default;
-    /// `done` bytes of `total`; a total of 0 for work without a measure (the check).
+    /// `done` bytes of `total`; a total of 0 for work without a measure (the check, the wait).
     virtual void advanced(Phase phase, qint64 done, qint64 total) = 0;
     /// True once the user asked to stop: the work ends as soon as it can, having changed nothing.
     virtual bool cancelled() const = 0;
@@ -95,10 +102,15 @@ private:
 /// program's tables and columns); the live file is untouched until the check passed. The copy and
 /// the check may run on a thread of their own (prepareRestore), telling their progress. Then the
 /// restore takes the live database's exclusive lock through a connection of its own (waiting at
-/// most busyLimit() for another program's transaction to end) and, holding it, copies the live
-/// database through the engine into a checked file under a dated name beside it
-/// ("dorvanta-2024-05-31-142500.mdb", the owner's only), then copies the checked copy into the
-/// live database through the engine, as one transaction of that connection. No file is renamed
+/// most busyLimit() for another program's transaction to end, holding no lock between its tries,
+/// so that program can commit) and, holding it, copies the live database's file byte for byte
+/// through the engine's own file object into a file under a dated name beside it
+/// ("dorvanta-2024-05-31-142500.mdb", the owner's only, checked once), then copies the checked
+/// copy into the live database through the engine, as one transaction of that connection. Both
+/// copies are written under the live file's partial name until whole, so the start's sweep
+/// (sweepPartialCopies) removes what a restore killed halfway left; a kept copy takes its dated
+/// name in one step, never over a file. The room checked first is what all of it takes at once
+/// (roomForRestore). No file is renamed
 /// under the live name, so no program with the file open is left on another file, and a restore
 /// that dies halfway leaves the live file's own journal, which the engine rolls back. A journal
 /// of another database beside the live file refuses the restore, and so does a lock held for the
@@ -154,7 +166,15 @@ public:
     /// kept its lock for busyLimit() (the prepared copy is kept for another try), ForeignJournal
     /// when another database's journal lies beside it (the prepared copy is removed); the live
     /// database is then left as it was.
-    BackupOutcome completeRestore(PreparedRestore &prepared) const;
+    /// `progress` (may be null) hears the wait, the keeping and the replacing; it cannot stop them.
+    BackupOutcome completeRestore(PreparedRestore &prepared, BackupProgress *progress = nullptr) const;
+
+    /// The free space a restore of `file` takes at its peak on the disk of the data folder, which
+    /// checkRestoreSource() asks for: the checked copy of the file, the copy of the database it
+    /// replaces and the engine's journal while the copy is written into the database.
+    qint64 roomForRestore(const QString &file) const;
+    /// The same for a chosen file of `source` bytes and a database of `live` bytes.
+    static qint64 restoreRoom(qint64 source, qint64 live);
 
     /// Free bytes on the disk of a folder, -1 when unknown. Tests put in their own; an empty
     /// function puts back the disk's own (statvfs).
@@ -189,7 +209,11 @@ private:
     BackupOutcome closeLiveDatabase() const;
     BackupOutcome copyInto(const QString &staged) const;
     /// The restore's copy into the live database, under its exclusive lock.
-    BackupOutcome replaceLiveDatabase(files::StagedFile &staged) const;
+    BackupOutcome replaceLiveDatabase(files::StagedFile &staged, BackupProgress *progress) const;
+    /// Opens `holder` on the live database and takes its exclusive lock, waiting at most what is
+    /// left of busyLimit() since `start` (telling `progress` when it must wait); throws DbError.
+    void lockLiveDatabase(std::optional<db::Connection> &holder, std::chrono::steady_clock::time_point start,
+                          BackupProgress *progress) const;
     /// The refusal when a journal of another database lies beside the live database.
     BackupOutcome refuseForeignJournal(const QString &reason) const;
     /// The refusal when another program kept the database locked for busyLimit().
@@ -198,7 +222,9 @@ private:
     BackupOutcome engineFailure(const db::DbError &error) const;
     /// Copies the live database through `holder`, which holds its exclusive lock, into a checked
     /// file under a dated name beside it (`keptAs`).
-    BackupOutcome keepLiveDatabase(db::Connection &holder, QString &keptAs) const;
+    /// `staged` is the size of the checked copy, on the disk already.
+    BackupOutcome keepLiveDatabase(db::Connection &holder, qint64 staged, QString &keptAs,
+                                   BackupProgress *progress) const;
     /// Renames `staged` to the first free dated name beside the database (`keptAs`).
     BackupOutcome moveUnderNewName(files::StagedFile &staged, QString &keptAs) const;
     /// A refusal when the disk of the data folder has less than `needed` bytes free.

@@ -87,7 +87,8 @@ BackupOutcome prepareRestoreShowingProgress(const DatabaseBackup &files, const Q
         if (view->cancelRequested())
             progress.cancel();
         if (const BackupProgress::Phase phase = progress.phase(); phase != shown) {
-            view->setLabel(texts.checking);
+            if (phase == BackupProgress::Phase::Checking)
+                view->setLabel(texts.checking);
             shown = phase;
         }
         view->setProgress(progress.done(), progress.total());

@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/db/DatabaseFileReader.h"
+#include "platform/db/DbError.h"
 #include "platform/files/FileHandle.h"
 
 namespace shell {
@@ -63,6 +65,22 @@ int copyContents(int from, int to, qint64 size, BackupProgress *progress)
     return 0;
 }
 
+/// Ends the writing of the staged copy of `target` through `out` after `error` (0 when the copy
+/// went through): flushes and closes it, and removes it on failure.
+BackupOutcome endStagedCopy(int error, FileHandle &out, files::StagedFile &staged, const QString &target)
+{
+    if (error == 0 && ::fsync(out.fd()) != 0)
+        error = errno;
+    const int closeError = out.close();
+    if (error == 0)
+        error = closeError;
+    if (error != 0) {
+        staged.discard();
+        return fileFailure(error, QStringLiteral("Cannot write"), target);
+    }
+    return {};
+}
+
 } // namespace
 
 BackupOutcome fileFailure(int errorNumber, const QString &what, const QString &path)
@@ -94,17 +112,28 @@ BackupOutcome stageCopyOf(int in, qint64 size, const QString &target, files::Sta
     std::unique_ptr<FileHandle> out;
     if (const int error = staged.create(target, &out))
         return fileFailure(error, QStringLiteral("Cannot write in"), QFileInfo(target).path());
-    int error = copyContents(in, out->fd(), size, progress);
-    if (error == 0 && ::fsync(out->fd()) != 0)
-        error = errno;
-    const int closeError = out->close();
-    if (error == 0)
-        error = closeError;
-    if (error != 0) {
+    return endStagedCopy(copyContents(in, out->fd(), size, progress), *out, staged, target);
+}
+
+BackupOutcome stageDatabaseFile(db::Connection &holder, const QString &target, files::StagedFile &staged,
+                                BackupProgress *progress)
+{
+    std::unique_ptr<FileHandle> out;
+    if (const int error = staged.create(target, &out))
+        return fileFailure(error, QStringLiteral("Cannot write in"), QFileInfo(target).path());
+    int error = 0;
+    try {
+        error = db::readDatabaseFile(holder, [&](const char *data, qint64 size, qint64 done, qint64 total) {
+            const int failed = writeAll(out->fd(), data, static_cast<std::size_t>(size));
+            if (failed == 0 && progress)
+                progress->advanced(BackupProgress::Phase::Keeping, done, total);
+            return failed;
+        });
+    } catch (const db::DbError &failure) {
         staged.discard();
-        return fileFailure(error, QStringLiteral("Cannot write"), target);
+        return {BackupProblem::Failed, failure.code(), failure.description(), {}};
     }
-    return {};
+    return endStagedCopy(error, *out, staged, target);
 }
 
 BackupOutcome stageEmpty(const QString &target, files::StagedFile &staged)

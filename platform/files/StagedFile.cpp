@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -119,6 +120,26 @@ int StagedFile::moveTo(const QString &target)
         const int error = errno;
         discard();
         return error;
+    }
+    m_path.clear();  // the file now has the target's name
+    m_lock.reset();  // nothing to sweep under it any more
+    syncFolder(QFileInfo(target).absolutePath());
+    return 0;
+}
+
+int StagedFile::moveToNewName(const QString &target)
+{
+    const QByteArray name = QFile::encodeName(target);
+    if (::renameat2(AT_FDCWD, m_path.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) != 0) {
+        int error = errno;
+        if (error != EINVAL && error != ENOSYS)
+            return error;
+        // A file system without that rename: a second name, never made over an existing file, then
+        // the staged name goes. Should the program die between the two, the staged name is a
+        // leftover that the next sweep removes, and the file keeps its new name.
+        if (::link(m_path.constData(), name.constData()) != 0)
+            return errno;
+        ::unlink(m_path.constData());
     }
     m_path.clear();  // the file now has the target's name
     m_lock.reset();  // nothing to sweep under it any more

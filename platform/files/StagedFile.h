@@ -40,6 +40,9 @@ public:
     /// Renames the file over `target` and makes the rename durable: 0, or errno of the rename,
     /// and then the file is removed.
     int moveTo(const QString &target);
+    /// Gives the file the new name `target` in one step, never over an existing file: 0; EEXIST
+    /// when the name is taken, or errno, and the file then stays as it was, staged.
+    int moveToNewName(const QString &target);
     /// Removes the file now.
     void discard();
 

@@ -19,6 +19,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "tests/support/PrivateMount.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SafetyLimit.h"
 
@@ -254,8 +255,9 @@ TEST(PdfExport, anExportKilledHalfwayLeavesTheEarlierFileWholeAndTheNextExportRe
 TEST(PdfExport, anExportOnAFullDiskSaysTheDiskIsFullInItsLanguage)
 {
     REQUIRE_CONVERTER_AND_TOOLS();
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a small file system needs root";
+    // The small file system is mounted in a mount namespace of the child's own.
+    if (const QString why = testsupport::whyNoPrivateMount(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     struct Case { const char *language; const char *said; };
     const Case cases[] = {
         {"english", "The disk is full: the PDF file \"%1\" could not be written. Free some space on the disk, then "
@@ -263,16 +265,6 @@ TEST(PdfExport, anExportOnAFullDiskSaysTheDiskIsFullInItsLanguage)
         {"french", "Le disque est plein : le fichier PDF « %1 » n'a pas pu être écrit. Libérez de l'espace sur le "
                    "disque, puis réessayez."},
     };
-    // The small file system is mounted in a mount namespace of the child's own, whose mounts reach
-    // no other program. Where none can be made private (inside a chroot the root is no mount
-    // point), the test cannot run without touching the machine's own mounts.
-    QProcess probe;
-    probe.setProcessChannelMode(QProcess::MergedChannels);
-    probe.start(QStringLiteral("unshare"),
-                {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("true")});
-    ASSERT_TRUE(probe.waitForFinished(testsupport::SafetyLimitMs));
-    if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        GTEST_SKIP() << "no private mount namespace here: " << probe.readAll().trimmed().toStdString();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.language);
         RunFolder folder;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QDir>
 #include <QSysInfo>
@@ -28,6 +29,7 @@
 #include "platform/ui/BusyPointer.h"
 #include "platform/ui/ScreenHost.h"
 #include "tests/app/data/OrderFixture.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/SafetyLimit.h"
 
 #include <sys/stat.h>
@@ -714,6 +716,88 @@ TEST_F(Startup, exitFirstClosesEveryOtherScreenThroughItsOwnClose)
         EXPECT_FALSE(other.isVisible());
         EXPECT_EQ(ended, 1);
         EXPECT_EQ(shell::dashboard(), nullptr);
+    }
+}
+
+// A restore killed halfway (a crash, or the user ending it) leaves files of its own beside the
+// database: the checked copy of the chosen file, and while it copies the database it replaces, a
+// part of that copy. The next start removes them: the database opens as the restore found it, and
+// nothing lies under a kept database's name but a whole database.
+TEST_F(Startup, theNextStartRemovesWhatARestoreKilledHalfwayLeftAndKeepsOnlyWholeDatabases)
+{
+    struct Case { const char *killedWhile; bool keptWhole; };
+    const Case cases[] = {
+        {"keeping", false},   // copying the database it replaces
+        {"replacing", true},  // about to write the backup into the database, the replaced one kept
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.killedWhile);
+        const DataFolder data;
+        prepareDatabase();
+        const auto setRep = [](const QString &name) {
+            const DatabaseLease lease;
+            lease.connection().execute("UPDATE system_information SET rep_name = ?", {name});
+        };
+        // Some pages, so that the kept copy is written in several parts.
+        {
+            const DatabaseLease lease;
+            for (int i = 0; i < 2000; ++i)
+                lease.connection().execute("INSERT INTO calendar (calDate, calTime, activity) VALUES (?, ?, ?)",
+                                           {QStringLiteral("01/01/2099"), QStringLiteral("09:00"),
+                                            QString(2000, QChar(u'a' + i % 26))});
+        }
+        setRep(QStringLiteral("In the backup"));
+        QTemporaryDir backups;
+        ASSERT_TRUE(shell::DatabaseBackup::forProgram().backupTo(backups.path()).ok());
+        setRep(QStringLiteral("Typed later"));
+        closeDatabase();
+
+        QProcess restorer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DORVANTA_DB_PASSWORD"), QString::fromUtf8(DataLocation::databasePassword()));
+        restorer.setProcessEnvironment(environment);
+        restorer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        restorer.start(QStringLiteral(DORVANTA_TEST_RESTORER),
+                       {QStringLiteral("--stop-at"), QLatin1String(c.killedWhile), DataLocation::databasePath(),
+                        shell::DatabaseBackup::forProgram().copyPathIn(backups.path())});
+        QByteArray said;
+        while (said != "stopped") {
+            while (!restorer.canReadLine())
+                ASSERT_TRUE(restorer.waitForReadyRead(testsupport::SafetyLimitMs)) << "the restore ended first";
+            said = restorer.readLine().trimmed();
+        }
+        restorer.kill();
+        ASSERT_TRUE(restorer.waitForFinished(testsupport::SafetyLimitMs));
+        ASSERT_EQ(restorer.exitStatus(), QProcess::CrashExit);
+        ASSERT_FALSE(QDir(data.path()).entryList({QStringLiteral("*.partial-*")}, QDir::Files).isEmpty());
+
+        ui.clear();
+        ASSERT_EQ(shell::Main(), shell::StartResult::Started);
+        EXPECT_EQ(gPreference().SalesDealerName, QStringLiteral("Typed later"));
+        QStringList beside = QDir(data.path()).entryList({QStringLiteral("dorvanta*")}, QDir::Files | QDir::Hidden);
+        beside.removeOne(QStringLiteral("dorvanta.mdb"));
+        beside.removeOne(QStringLiteral("dorvanta.lock"));  // the data folder's, this start's
+        if (c.keptWhole) {
+            ASSERT_EQ(beside.size(), 1) << beside.join(u' ').toStdString();
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^dorvanta-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.mdb$"))
+                            .match(beside.front())
+                            .hasMatch())
+                << beside.front().toStdString();
+            const QString kept = QDir(data.path()).filePath(beside.front());
+            const shell::BackupOutcome whole = shell::DatabaseBackup::checkDatabase(kept, DataLocation::databasePassword());
+            EXPECT_TRUE(whole.ok()) << whole.detail.toStdString();
+            db::Connection keptDatabase(kept, DataLocation::databasePassword());
+            EXPECT_EQ(keptDatabase.query("SELECT rep_name FROM system_information").text(QStringLiteral("rep_name")),
+                      QStringLiteral("Typed later"));
+        } else {
+            EXPECT_EQ(beside, QStringList());
+        }
+        EXPECT_EQ(count(Kind::ErrorBox), 0);
+
+        ui::ScreenHost::instance().unload(*shell::splashScreen());
+        flushDeletes();
+        DataFolderLock::release();
+        closeDatabase();
     }
 }
 

@@ -14,7 +14,11 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -133,21 +137,6 @@ QStringList besideTheDatabase(const QString &folder)
     return names;
 }
 
-/// True while this program has the file `path` open: the restore's own connection to it.
-bool openHere(const QString &path)
-{
-    const QString wanted = QFileInfo(path).canonicalFilePath();
-    const QDir descriptors(QStringLiteral("/proc/self/fd"));
-    for (const QString &fd : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        char target[4096];
-        const QByteArray link = QFile::encodeName(descriptors.filePath(fd));
-        const ssize_t size = ::readlink(link.constData(), target, sizeof target);
-        if (size > 0 && QFile::decodeName(QByteArray(target, int(size))) == wanted)
-            return true;
-    }
-    return false;
-}
-
 /// Waits until `condition` holds, or testsupport::SafetyLimitMs have passed.
 bool eventually(const std::function<bool()> &condition)
 {
@@ -156,6 +145,95 @@ bool eventually(const std::function<bool()> &condition)
         std::this_thread::sleep_for(10ms);
     return condition();
 }
+
+/// Hears a restore's phases on the restore's thread: notes each phase reached, and holds the
+/// restore at the phases named until the test lets it go.
+class PhaseGate : public shell::BackupProgress {
+public:
+    explicit PhaseGate(std::set<Phase> holdAt = {}) : m_holdAt(std::move(holdAt)) {}
+
+    void advanced(Phase phase, qint64, qint64) override
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_reached.insert(phase).second)
+            return;
+        m_changed.notify_all();
+        if (m_holdAt.count(phase) > 0)
+            m_changed.wait(lock, [&] { return m_letGo.count(phase) > 0 || m_all; });
+    }
+    bool cancelled() const override { return false; }
+
+    /// True once the restore reached `phase`; false when it ended first (see ended()).
+    bool reached(Phase phase)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::milliseconds(testsupport::SafetyLimitMs),
+                           [&] { return m_reached.count(phase) > 0 || m_ended; });
+        return m_reached.count(phase) > 0;
+    }
+    void letGo(Phase phase)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_letGo.insert(phase);
+        m_changed.notify_all();
+    }
+    /// Lets the restore go on from wherever it is held, and from every phase to come.
+    void letAllGo()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_all = true;
+        m_changed.notify_all();
+    }
+    /// Says that the restore has returned.
+    void ended()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_ended = true;
+        m_changed.notify_all();
+    }
+
+private:
+    const std::set<Phase> m_holdAt;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::set<Phase> m_reached;
+    std::set<Phase> m_letGo;
+    bool m_all = false;
+    bool m_ended = false;
+};
+
+/// A restore on a thread of its own, telling `gate`; the gate lets everything go before the
+/// thread is joined, however the test ends.
+class RestoreRunning {
+public:
+    RestoreRunning(const DatabaseBackup &files, const QString &file, PhaseGate &gate)
+        : m_gate(gate), m_thread([&files, file, &gate, this] {
+              m_outcome = files.restoreFrom(file, &gate);
+              gate.ended();
+          })
+    {
+    }
+    ~RestoreRunning()
+    {
+        m_gate.letAllGo();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    RestoreRunning(const RestoreRunning &) = delete;
+    RestoreRunning &operator=(const RestoreRunning &) = delete;
+
+    shell::BackupOutcome outcome()
+    {
+        m_gate.letAllGo();
+        m_thread.join();
+        return m_outcome;
+    }
+
+private:
+    PhaseGate &m_gate;
+    shell::BackupOutcome m_outcome;
+    std::thread m_thread;
+};
 
 class DatabaseBackupTest : public ::testing::Test {
 protected:
@@ -183,6 +261,14 @@ protected:
     {
         startWriter(writer, {QStringLiteral("--transaction")});
         return writer.waitForStarted(testsupport::SafetyLimitMs) && answer(writer) == "ready";
+    }
+    /// Changes the settings row (after a backup), then starts the writer program, a second program on
+    /// the database, and opens its write transaction: true once it holds the write lock.
+    static bool typeThenBeginInAnotherProgram(QProcess &writer)
+    {
+        setRepName(QStringLiteral("typed after the backup"));
+        closeDatabase();
+        return startTransactionWriter(writer) && ask(writer, "begin") == "begun";
     }
     /// The writer's next line; empty when it ended first.
     static QByteArray answer(QProcess &writer)
@@ -655,47 +741,108 @@ TEST_F(DatabaseBackupTest, aRestoreBesideAnotherProgramsWriteTransactionIsRefuse
     }
 }
 
-// The restore waits for a second program's transaction (its lock, then pages written into the
-// file) to commit, then writes the backup into the database. The database it replaced is kept
-// whole with the program's commit, and the program, which still has the database open, works on
-// the restored one: it finds no table of its own there, and its crash leaves the database whole.
-TEST_F(DatabaseBackupTest, aRestoreWaitsForAnotherProgramsCommitAndThatProgramWritesIntoNeitherFileAfterwards)
+// A second program is in a write transaction when the restore begins: its lock taken, or pages of
+// its transaction already written into the file. The restore waits for it without keeping it from
+// committing, and goes through as soon as it ends, however it ends: the database it replaced is
+// kept whole with what the program committed, and none of what it did not. A program that still
+// has the database open afterwards works on the restored one: it finds no table of its own there.
+TEST_F(DatabaseBackupTest, aRestoreWaitsForAnotherProgramsTransactionWithoutStoppingItAndGoesThroughOnceItEnds)
 {
+    enum class End : std::uint8_t { Commits, Quits, IsKilled };
+    struct Case { const char *name; bool writtenFirst; End end; qlonglong keptRows; };
+    const Case cases[] = {
+        {"its lock taken, then it writes and commits", false, End::Commits, 40},
+        {"pages written into the file, then it commits", true, End::Commits, 40},
+        {"its lock taken, then it quits", false, End::Quits, 0},
+        {"pages written into the file, then it is killed", true, End::IsKilled, 0},
+    };
+    ASSERT_TRUE(backup.backupTo(target.path()).ok());
+    const QString live = DataLocation::databasePath();
+    // Waited for as long as the other program takes, as the restore waits for a short transaction.
+    const BusyLimit waitsForTheLock{1ms * testsupport::SafetyLimitMs};
+    const DatabaseBackup restoring(live, DataLocation::databasePassword(), nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess writer;
+        ASSERT_TRUE(typeThenBeginInAnotherProgram(writer));
+        if (c.writtenFirst) {
+            ASSERT_EQ(ask(writer, "write"), QByteArray("wrote"));
+        }
+
+        PhaseGate gate;
+        RestoreRunning running(restoring, backup.copyPathIn(target.path()), gate);
+        ASSERT_TRUE(gate.reached(shell::BackupProgress::Phase::Waiting)) << "the restore did not wait";
+        switch (c.end) {
+        case End::Commits:
+            if (!c.writtenFirst) {
+                EXPECT_EQ(ask(writer, "write"), QByteArray("wrote"));
+            }
+            EXPECT_EQ(ask(writer, "commit"), QByteArray("committed"));
+            break;
+        case End::Quits:
+            writer.closeWriteChannel();
+            ASSERT_TRUE(writer.waitForFinished(testsupport::SafetyLimitMs));
+            EXPECT_EQ(writer.exitCode(), 0);
+            break;
+        case End::IsKilled:
+            ASSERT_TRUE(crash(writer));
+            break;
+        }
+        const shell::BackupOutcome restored = running.outcome();
+        ASSERT_TRUE(restored.ok()) << restored.detail.toStdString();
+        if (c.end == End::Commits) {
+            EXPECT_EQ(ask(writer, "begin"), QByteArray("begun"));
+            EXPECT_TRUE(ask(writer, "write").startsWith("refused: ")) << "the program wrote into a database it kept";
+            ASSERT_TRUE(crash(writer));
+        }
+        EXPECT_FALSE(QFile::exists(journalOf(live)));
+        EXPECT_EQ(damageIn(live), QString());
+        EXPECT_EQ(repName(live), QStringLiteral("Zoé L'Heureux"));
+        EXPECT_EQ(writerRows(live), -1);
+        EXPECT_EQ(damageIn(restored.keptAs), QString());
+        EXPECT_EQ(repName(restored.keptAs), QStringLiteral("typed after the backup"));
+        EXPECT_EQ(writerRows(restored.keptAs), c.keptRows);
+        ASSERT_TRUE(QFile::remove(restored.keptAs));
+    }
+}
+
+// While the restore copies the database it replaces and then writes the backup into it, no other
+// program begins a write: one that tries is refused at once. Once the restore is over, the program
+// writes into the restored database.
+TEST_F(DatabaseBackupTest, noOtherProgramBeginsAWriteWhileARestoreKeepsAndReplacesTheDatabase)
+{
+    using Phase = shell::BackupProgress::Phase;
+    const QString live = DataLocation::databasePath();
+    closeDatabase();
+    QProcess writer;
+    ASSERT_TRUE(startTransactionWriter(writer));  // it makes its table, which the backup then holds
     ASSERT_TRUE(backup.backupTo(target.path()).ok());
     setRepName(QStringLiteral("typed after the backup"));
     closeDatabase();
-    const QString live = DataLocation::databasePath();
-    QProcess writer;
-    ASSERT_TRUE(startTransactionWriter(writer));
-    ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
 
-    const BusyLimit waitsForTheLock{1ms * testsupport::SafetyLimitMs};
+    PhaseGate gate({Phase::Keeping, Phase::Replacing});
     const DatabaseBackup restoring(live, DataLocation::databasePassword(), nullptr);
-    shell::BackupOutcome restored;
-    std::atomic<bool> over{false};
-    std::jthread running([&] {
-        restored = restoring.restoreFrom(backup.copyPathIn(target.path()));
-        over = true;
-    });
-    // The restore opens the live database once it has found no journal beside it.
-    ASSERT_TRUE(eventually([&] { return openHere(live) || over; }));
-    EXPECT_FALSE(over) << "the restore did not wait for the other program's transaction";
-    EXPECT_EQ(ask(writer, "write"), QByteArray("wrote"));
-    EXPECT_EQ(ask(writer, "commit"), QByteArray("committed"));
-    running.join();
+    RestoreRunning running(restoring, backup.copyPathIn(target.path()), gate);
+    for (const Phase phase : {Phase::Keeping, Phase::Replacing}) {
+        SCOPED_TRACE(int(phase));
+        ASSERT_TRUE(gate.reached(phase));
+        EXPECT_TRUE(ask(writer, "trybegin").startsWith("refused: ")) << "another program began a write";
+        gate.letGo(phase);
+    }
+    const shell::BackupOutcome restored = running.outcome();
     ASSERT_TRUE(restored.ok()) << restored.detail.toStdString();
 
-    // The program's connection reads the restored database, which has no table of the program's.
     EXPECT_EQ(ask(writer, "begin"), QByteArray("begun"));
-    EXPECT_TRUE(ask(writer, "write").startsWith("refused: ")) << "the program wrote into a database it kept";
-    ASSERT_TRUE(crash(writer));
-    EXPECT_FALSE(QFile::exists(journalOf(live)));
+    EXPECT_EQ(ask(writer, "write"), QByteArray("wrote"));
+    EXPECT_EQ(ask(writer, "commit"), QByteArray("committed"));
+    writer.closeWriteChannel();
+    EXPECT_TRUE(writer.waitForFinished(testsupport::SafetyLimitMs));
     EXPECT_EQ(damageIn(live), QString());
     EXPECT_EQ(repName(live), QStringLiteral("Zoé L'Heureux"));
-    EXPECT_EQ(writerRows(live), -1);
+    EXPECT_EQ(writerRows(live), 40);
     EXPECT_EQ(damageIn(restored.keptAs), QString());
     EXPECT_EQ(repName(restored.keptAs), QStringLiteral("typed after the backup"));
-    EXPECT_EQ(writerRows(restored.keptAs), 40);
+    EXPECT_EQ(writerRows(restored.keptAs), 0);
 }
 
 // A journal beside the live file left by a program that died halfway through a transaction: the
@@ -715,11 +862,8 @@ TEST_F(DatabaseBackupTest, aJournalOfTheDatabaseIsRolledBackAndOneOfAnotherFileR
     const QString live = DataLocation::databasePath();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        setRepName(QStringLiteral("typed after the backup"));
-        closeDatabase();
         QProcess writer;
-        ASSERT_TRUE(startTransactionWriter(writer));
-        ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
+        ASSERT_TRUE(typeThenBeginInAnotherProgram(writer));
         ASSERT_EQ(ask(writer, "write"), QByteArray("wrote"));
         QString expectedRep = QStringLiteral("typed after the backup");
         if (c.replacedUnderIt) {

@@ -12,6 +12,8 @@
 // With --transaction first, it makes its table, prints "ready", then does what each line of its
 // input says and answers on a line of its own:
 //   begin   takes the write lock (a transaction begun IMMEDIATE): "begun"
+//   trybegin  the same without waiting: "begun", or "refused: " at once while another program
+//           holds a lock that keeps it out
 //   write   adds rows to its table, far more than its small page cache holds, so that changed pages
 //           go into the database file before any commit, as a long transaction's do: "wrote"
 //   touch   adds one short row, which the engine keeps in its cache: the journal is made, but its
@@ -99,6 +101,16 @@ void runCommand(db::Connection &connection, const std::string &command, std::opt
 {
     if (command == "begin") {
         tx.emplace(connection);
+        say("begun");
+    } else if (command == "trybegin") {
+        connection.setBusyTimeout(0);
+        try {
+            tx.emplace(connection);
+        } catch (const db::DbError &) {
+            connection.setBusyTimeout(int(std::chrono::milliseconds(SafetyLimit).count()));
+            throw;
+        }
+        connection.setBusyTimeout(int(std::chrono::milliseconds(SafetyLimit).count()));
         say("begun");
     } else if (command == "write") {
         for (long i = 0; i < RowsAWrite; ++i, ++rows)

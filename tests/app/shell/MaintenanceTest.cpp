@@ -540,12 +540,14 @@ TEST_F(Maintenance, restoreRefusesAFolderAndAFileTheDiskHasNoRoomFor)
          "L'élément choisi n'est pas un fichier mais un dossier, un périphérique ou un tube : ce ne peut pas être une "
          "copie de sauvegarde de la base de données Dorvanta. La base de données Dorvanta n'a pas été modifiée."},
         {"/dorvanta.mdb", false, true,
-         "There is not enough free space on the disk of the Dorvanta database for a copy of the chosen file. Please "
-         "make room on the disk, then try again. The Dorvanta database was not changed."},
+         "There is not enough free space on the disk of the Dorvanta database for the restore: it needs %1 MB free, "
+         "for a copy of the chosen file, a copy of the database it replaces and the database's journal. Please make "
+         "room on the disk, then try again. The Dorvanta database was not changed."},
         {"/dorvanta.mdb", true, true,
-         "Le disque de la base de données Dorvanta n'a pas assez d'espace libre pour une copie du fichier choisi. "
-         "Veuillez libérer de l'espace sur le disque, puis réessayer. La base de données Dorvanta n'a pas été "
-         "modifiée."},
+         "Le disque de la base de données Dorvanta n'a pas assez d'espace libre pour la restauration : elle a besoin "
+         "de %1 Mo d'espace libre, pour une copie du fichier choisi, une copie de la base de données qu'elle remplace "
+         "et le journal de la base de données. Veuillez libérer de l'espace sur le disque, puis réessayer. La base de "
+         "données Dorvanta n'a pas été modifiée."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.french ? " french" : " english"));
@@ -560,7 +562,15 @@ TEST_F(Maintenance, restoreRefusesAFolderAndAFileTheDiskHasNoRoomFor)
         ui.queueConfirmAnswer(true);
         EXPECT_FALSE(screen.cmdRestore_Click());
         noRoom.reset();
-        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
+        QString expected = QString::fromUtf8(c.message);
+        if (c.noRoom) {
+            // The room the restore takes, in megabytes rounded up to a tenth, as the language writes them.
+            const qint64 needed = shell::DatabaseBackup::forProgram().roomForRestore(target.path() + QLatin1String(c.file));
+            ASSERT_GT(needed, 3 * QFileInfo(DataLocation::databasePath()).size());
+            QString figure = QString::number(std::ceil(double(needed) / 1e5) / 10, 'f', 1);
+            expected = expected.arg(c.french ? figure.replace(u'.', u',') : figure);
+        }
+        EXPECT_EQ(messages(), QStringList{expected});
         EXPECT_EQ(count(ScriptedUiService::Kind::Progress), 0) << "copied before the refusal";
         EXPECT_EQ(count(ScriptedUiService::Kind::ErrorBox), 0);
         EXPECT_EQ(liveHash(), before);

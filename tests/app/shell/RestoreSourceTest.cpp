@@ -5,6 +5,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -22,6 +25,8 @@
 #include "tests/app/shell/FileBytes.h"
 #include "tests/app/shell/ReportedFreeSpace.h"
 #include "tests/platform/db/PlainDatabase.h"
+#include "tests/support/PrivateMount.h"
+#include "tests/support/SafetyLimit.h"
 
 using shell::BackupOutcome;
 using shell::BackupProblem;
@@ -153,14 +158,16 @@ TEST_F(RestoreSource, aCopyTheDataFoldersDiskCannotHoldIsRefusedBeforeCopying)
     ASSERT_TRUE(backup.backupTo(scratch.path()).ok());
     closeDatabase();
     const QString copy = backup.copyPathIn(scratch.path());
-    // Room for the checked copy and for the copy of the database it replaces.
-    const qint64 size = QFileInfo(copy).size() + QFileInfo(DataLocation::databasePath()).size();
+    // Room for the checked copy, the copy of the database it replaces and the engine's journal.
+    const qint64 size = backup.roomForRestore(copy);
+    ASSERT_GT(size, 3 * QFileInfo(DataLocation::databasePath()).size());
     {
         const ReportedFreeSpace free(size - 1);
         Recorder recorder;
         const BackupOutcome refused = backup.restoreFrom(copy, &recorder);
         EXPECT_EQ(refused.problem, BackupProblem::DiskFull) << refused.detail.toStdString();
         EXPECT_TRUE(refused.detail.contains(QString::number(size - 1))) << refused.detail.toStdString();
+        EXPECT_TRUE(refused.detail.contains(QStringLiteral("needs %1").arg(size))) << refused.detail.toStdString();
         EXPECT_TRUE(recorder.steps.empty());
         expectLiveDatabaseUntouched();
     }
@@ -201,12 +208,78 @@ TEST_F(RestoreSource, theCopyAndTheCheckTellTheirProgressAndCancelLeavesTheLiveD
         EXPECT_GT(recorder.steps[i].done, recorder.steps[i - 1].done);
     EXPECT_EQ(recorder.steps[recorder.copyingSteps() - 1].done, size);
     EXPECT_EQ(recorder.steps[0].total, size);
-    EXPECT_EQ(recorder.steps.back().phase, BackupProgress::Phase::Checking);
-    EXPECT_EQ(recorder.steps.back().total, 0);
+    // Then the check runs without a measure, the database it replaces is kept, climbing to its
+    // size, and the checked copy is written into it.
+    const auto phaseAt = [&](std::size_t i) { return recorder.steps[i].phase; };
+    std::size_t at = recorder.copyingSteps();
+    ASSERT_LT(at, recorder.steps.size());
+    EXPECT_EQ(phaseAt(at), BackupProgress::Phase::Checking);
+    EXPECT_EQ(recorder.steps[at].total, 0);
+    while (at < recorder.steps.size() && phaseAt(at) == BackupProgress::Phase::Checking)
+        ++at;
+    ASSERT_LT(at, recorder.steps.size());
+    EXPECT_EQ(phaseAt(at), BackupProgress::Phase::Keeping);
+    while (at + 1 < recorder.steps.size() && phaseAt(at + 1) == BackupProgress::Phase::Keeping)
+        ++at;
+    EXPECT_EQ(recorder.steps[at].done, QFileInfo(restored.keptAs).size());
+    EXPECT_EQ(recorder.steps[at].done, recorder.steps[at].total);
+    ASSERT_EQ(at + 2, recorder.steps.size());
+    EXPECT_EQ(recorder.steps.back().phase, BackupProgress::Phase::Replacing);
     const auto calendarRows = [](const QString &path) {
         db::Connection c(path, DataLocation::databasePassword());
         return c.query("SELECT count(*) AS n FROM calendar").text(QStringLiteral("n"));
     };
     EXPECT_EQ(calendarRows(DataLocation::databasePath()), calendarRows(copy));
     EXPECT_EQ(calendarRows(restored.keptAs), calendarRows(copy));
+}
+
+// A restore on a real disk of its own (a small file system in a mount namespace of a second
+// program's own, which goes with it): with room for two and a half times the database, which is
+// less than a restore takes, it is refused before anything is copied, naming the room it needs;
+// with the room it asks for, it goes through.
+TEST_F(RestoreSource, onASmallDiskARestoreIsRefusedAtOnceOrGoesThroughNeverFailsHalfway)
+{
+    if (const QString why = testsupport::whyNoPrivateMount(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+
+    const QString copy = largeBackup(4);
+    const QString live = DataLocation::databasePath();
+    const qint64 liveSize = QFileInfo(live).size();
+    const qint64 needed = backup.roomForRestore(copy);
+    struct Case { const char *name; qint64 free; bool restored; };
+    const Case cases[] = {
+        {"room for two and a half times the database", liveSize * 5 / 2, false},
+        {"the room the check asks for", needed, true},
+    };
+    constexpr qint64 Block = 4096;  // the small file system counts whole blocks of memory
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 kilobytes = ((liveSize + Block - 1) / Block * Block + c.free + Block - 1) / Block * Block / 1024;
+        QTemporaryDir mountPoint;
+        QProcess restorer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DORVANTA_DB_PASSWORD"), QString::fromUtf8(DataLocation::databasePassword()));
+        restorer.setProcessEnvironment(environment);
+        restorer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        restorer.start(QStringLiteral("unshare"),
+                       {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                        QStringLiteral("sh"), QStringLiteral("-c"),
+                        QStringLiteral("mount -t tmpfs -o size=\"$2\"k,mode=0700 tmpfs \"$1\" || exit 5; "
+                                       "cp \"$3\" \"$1/dorvanta.mdb\" || exit 6; exec \"$4\" \"$1/dorvanta.mdb\" \"$5\""),
+                        QStringLiteral("sh"), mountPoint.path(), QString::number(kilobytes), live,
+                        QStringLiteral(DORVANTA_TEST_RESTORER), copy});
+        ASSERT_TRUE(restorer.waitForFinished(testsupport::SafetyLimitMs));
+        if (restorer.exitStatus() == QProcess::NormalExit && restorer.exitCode() == 5)
+            GTEST_SKIP() << "no small file system could be mounted here";
+        const QList<QByteArray> said = restorer.readAllStandardOutput().trimmed().split('\n');
+        ASSERT_FALSE(said.isEmpty());
+        if (c.restored) {
+            EXPECT_TRUE(said.back().startsWith("restored ")) << said.back().toStdString();
+            EXPECT_EQ(restorer.exitCode(), 0);
+        } else {
+            EXPECT_EQ(said.size(), 1) << "the restore began its work: " << said.join(' ').toStdString();
+            EXPECT_TRUE(said.back().startsWith("refused ")) << said.back().toStdString();
+            EXPECT_TRUE(said.back().contains(QByteArray("needs ") + QByteArray::number(needed))) << said.back().toStdString();
+        }
+    }
 }

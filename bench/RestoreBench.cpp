@@ -1,0 +1,87 @@
+// A restore of a backup over the live database (DatabaseBackup::restoreFrom, the whole of it: the
+// first look, the copy beside the database and its check, the wait for the lock, the kept copy of
+// the database it replaces and the copy into the live file), on databases of about 10, 100 and
+// 500 MB of calendar rows, the backup made from the same database. One restore a repetition; the
+// kept database of each is removed outside the timing. Counters: peak_MB, the process's resident
+// peak during the restore; cpu_s, the process's CPU (every thread) during it.
+//
+// The same source builds against earlier code that has restoreFrom, to time it side by side.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include <sys/resource.h>
+
+#include "app/data/DataLocation.h"
+#include "app/data/DatabaseFunctions.h"
+#include "app/shell/DatabaseBackup.h"
+#include "bench/PeakMemory.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+
+namespace {
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+/// Grows the program's database by about `megabytes` of calendar rows, in one transaction.
+void grow(int megabytes)
+{
+    const DatabaseLease lease;
+    db::Transaction tx(lease.connection());
+    const QString activity(1000, QLatin1Char('r'));
+    for (int i = 0; i < megabytes * 1000; ++i)
+        lease.connection().execute("INSERT INTO calendar (calDate, calTime, activity) VALUES (?, ?, ?)",
+                                   {QStringLiteral("01/01/2099"), QStringLiteral("09:00"), activity});
+    tx.commit();
+}
+
+void BM_Restore(benchmark::State &state)
+{
+    QTemporaryDir home;
+    QTemporaryDir backups;
+    qputenv("DORVANTA_HOME", QFile::encodeName(home.path()));
+    reloadDatabaseSettings();
+    prepareDatabase();
+    grow(int(state.range(0)));
+    const shell::DatabaseBackup files = shell::DatabaseBackup::forProgram();
+    if (!files.backupTo(backups.path()).ok()) {
+        state.SkipWithError("the backup failed");
+        return;
+    }
+    closeDatabase();
+    const QString backup = files.copyPathIn(backups.path());
+    double peak = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        resetPeakMemory();
+        const double before = processCpuSeconds();
+        const shell::BackupOutcome restored = files.restoreFrom(backup);
+        cpu += processCpuSeconds() - before;
+        peak = std::max(peak, peakMegabytes());
+        state.PauseTiming();
+        if (!restored.ok()) {
+            state.SkipWithError(restored.detail.toStdString().c_str());
+            break;
+        }
+        QFile::remove(restored.keptAs);
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    state.counters["MB"] = double(QFileInfo(DataLocation::databasePath()).size()) / 1e6;
+    closeDatabase();
+}
+BENCHMARK(BM_Restore)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
