@@ -143,6 +143,10 @@ private:
     bool refuseBox(QLineEdit &box, const char *english, const char *french);
     /// Runs the checks of the boxes the line reads as numbers; false at the first refusal.
     bool checkDetailFields();
+    /// True while the price box holds the line's price as it was shown (stored or retrieved) and
+    /// that price is a number money holds: OK takes it as it is, every decimal and its sign kept,
+    /// where a typed price must pass the rule of amounts.
+    bool showsLinePrice() const;
 
     // Transfers (OrderItemDetailTransfer.cpp)
     void selectLineCampaign(const QString &campaign);
@@ -195,6 +199,7 @@ private:
     void readyForNextLine();
 
     bool m_built = false;        // the screen was built from the line on its first activation
+    QString m_shownPrice;        // the price box's text as Item_ObjectToScreen showed the line's price
     shell::CloseRule *m_closeRule = nullptr;
     ui::LeaveChecks *m_checks = nullptr;
 
