@@ -399,8 +399,8 @@ TEST_F(StoredLineShapes, aLineMovesAsStoredByEveryRoadAndBillsTheSameThere)
                         option(item, "optShort").setChecked(true);
                         button(item, "cmdOK").click();
                     });
-                    ASSERT_EQ(messages().size(), 1) << messages().join(u'\n').toStdString();
-                    if (!l.after) {
+                    EXPECT_EQ(messages().size(), 1) << messages().join(u'\n').toStdString();
+                    if (!l.after && !messages().isEmpty()) {
                         const char *refusal = french ? "La commande 20 du client dans la campagne 2005-02 contient "
                                                        "déjà ce produit à d'autres conditions (prix)"
                                                      : "The customer's order 20 of campaign 2005-02 already holds "
@@ -425,7 +425,9 @@ TEST_F(StoredLineShapes, aLineMovesAsStoredByEveryRoadAndBillsTheSameThere)
                 }
                 EXPECT_EQ(ui.count(Kind::ErrorBox), 0);
                 const qint64 receiving = receivingOrder();
-                ASSERT_NE(receiving, 0);
+                EXPECT_NE(receiving, 0);
+                if (receiving == 0)
+                    continue;
                 if (l.after) {
                     EXPECT_EQ(OrderFixture::text("SELECT item_quantity || 'x' || item_price AS t FROM order_item "
                                                  "WHERE order_no = ? AND product_key = 101",

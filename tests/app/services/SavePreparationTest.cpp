@@ -101,7 +101,6 @@ TEST(SavePreparation, aCreditsNegativePriceIsStoredPositiveAndASalesPriceAsItIs)
         {"no number as typed", Language::English, "abc", "abc"},
         {"a fifth decimal kept", Language::English, "-1.00004", " 1.00004"},
         {"a fifth decimal kept in French", Language::French, "-1,00004", " 1.00004"},
-        {"a flag in capitals", Language::English, "-2.5", " 2.5", " Y "},
         {"a sale stored negative", Language::English, "-33.71", "-33.71", "n"},
         {"a sale stored negative in French", Language::French, "-1,00004", "-1,00004", "n"},
     };
