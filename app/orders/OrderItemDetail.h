@@ -40,7 +40,9 @@ namespace orders {
 /// One instance at a time, reached through orderItemDetail(), shown modally over the order screen
 /// and unloaded when it closes. The screen is built from the line once, on its first activation;
 /// later activations (a product screen closing over it) keep what it shows. The numeric boxes are
-/// checked when they lose the focus and again before OK commits: a failure shows its message in the
+/// checked when they lose the focus and again before OK commits (the price box still showing the
+/// line's own price passes as it is: OK stores that price, sign and every decimal kept, by every
+/// action, the back order included): a failure shows its message in the
 /// working language, takes the focus back and turns the box red. OK, Retrieve and New Product first
 /// settle the box the user was in (ui::LeaveChecks): a refusal stops them. Failures of the transfers show the
 /// standard error box under "prjOrder.OrderItemDetail.<name>". User-interface thread only.
