@@ -11,7 +11,6 @@
 #include "app/orders/OrderScreens.h"
 #include "app/orders/WorkingLanguage.h"
 #include "app/services/OrderAmounts.h"
-#include "app/services/SavePreparation.h"
 #include "app/services/ServiceFrame.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/basic/Dates.h"
@@ -66,8 +65,9 @@ BackOrderRequest backOrderRequest(ServiceFrame &frame, const OrderItemObject &li
     const basic::Language customer = basic::languageFromText(gOrder().Customer_Language);
     BackOrderRequest request;
     request.line = line;
+    // The line moves at its price as shown, sign and every decimal kept, as the short-products run
+    // moves a stored line: a sale stored negative bills negative on the next order too.
     request.line.Order_ID = gOrder().Id;
-    frame.step([&] { SavePreparation::prepareOrderLinePrice(request.line, workingLanguage()); });
     request.openCampaign = shown.Campaign;
     request.openMessage = shown.InvoiceMessage + openOrderNotice(line.Product_ID, customer);
     request.receivingNotice = receivingOrderNotice(customer);

@@ -352,6 +352,7 @@ void OrderItemDetail::ClearScreen()
     m_discount->setText(line.strDiscountDefault);
     for (QLineEdit *box : {m_price, m_qty, m_page})
         box->clear();
+    m_shownPrice.clear();
     m_discountType->setCurrentIndex(discountKindRow(line.Discount_Type));
     for (QLineEdit *box : {m_gst, m_pst, m_colour, m_size, m_key, m_units})
         box->clear();

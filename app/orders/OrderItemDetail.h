@@ -40,7 +40,9 @@ namespace orders {
 /// One instance at a time, reached through orderItemDetail(), shown modally over the order screen
 /// and unloaded when it closes. The screen is built from the line once, on its first activation;
 /// later activations (a product screen closing over it) keep what it shows. The numeric boxes are
-/// checked when they lose the focus and again before OK commits: a failure shows its message in the
+/// checked when they lose the focus and again before OK commits (the price box still showing the
+/// line's own price passes as it is: OK stores that price, sign and every decimal kept, by every
+/// action, the back order included): a failure shows its message in the
 /// working language, takes the focus back and turns the box red. OK, Retrieve and New Product first
 /// settle the box the user was in (ui::LeaveChecks): a refusal stops them. Failures of the transfers show the
 /// standard error box under "prjOrder.OrderItemDetail.<name>". User-interface thread only.
@@ -143,6 +145,10 @@ private:
     bool refuseBox(QLineEdit &box, const char *english, const char *french);
     /// Runs the checks of the boxes the line reads as numbers; false at the first refusal.
     bool checkDetailFields();
+    /// True while the price box holds the line's price as it was shown (stored or retrieved) and
+    /// that price is a number money holds: OK takes it as it is, every decimal and its sign kept,
+    /// where a typed price must pass the rule of amounts.
+    bool showsLinePrice() const;
 
     // Transfers (OrderItemDetailTransfer.cpp)
     void selectLineCampaign(const QString &campaign);
@@ -195,6 +201,7 @@ private:
     void readyForNextLine();
 
     bool m_built = false;        // the screen was built from the line on its first activation
+    QString m_shownPrice;        // the price box's text as Item_ObjectToScreen showed the line's price
     shell::CloseRule *m_closeRule = nullptr;
     ui::LeaveChecks *m_checks = nullptr;
 

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+#include "app/common/StoredCell.h"
 #include "app/orders/WorkingLanguage.h"
 #include "app/services/OrderAmounts.h"
 #include "app/shell/FieldMark.h"
@@ -50,11 +51,11 @@ bool OrderItemDetail::holdsItsNumber(const QLineEdit &box) const
 {
     using shell::NumberKind;
     if (&box == m_price) {
+        // The line's own price, untouched, is what the line bills: taken as it is.
+        if (showsLinePrice())
+            return true;
         // A credit line shows its price negative; the credit option, not the sign, makes the credit.
-        // The short action on a credit line is refused with its own message when it reaches the move.
-        QString price = box.text().trimmed();
-        if ((m_credit->isChecked() || m_short->isChecked()) && price.startsWith(u'-'))
-            price.remove(0, 1);
+        const QString price = withoutCreditSign(box.text(), m_credit->isChecked());
         return price.isEmpty() || shell::isFieldNumber(price, NumberKind::Money, workingLanguage());
     }
     if (&box == m_qty) {
@@ -76,6 +77,11 @@ bool OrderItemDetail::holdsItsNumber(const QLineEdit &box) const
             .has_value();
     }
     return shell::gValidateNumber(box.text());  // the page is kept as text
+}
+
+bool OrderItemDetail::showsLinePrice() const
+{
+    return !m_shownPrice.isEmpty() && m_price->text() == m_shownPrice && StoredCell::money(m_shownPrice).has_value();
 }
 
 bool OrderItemDetail::discountWithinGross() const

@@ -222,7 +222,8 @@ void OrderItemDetail::Item_ObjectToScreen()
         selectLineCampaign(line.CampaignNumber);
         m_productId->setText(line.Product_ID.isEmpty() ? QString() : basic::sixDigitProductNumber(line.Product_ID));
         showDiscount();
-        m_price->setText(shownExactAmount(line.Price));
+        m_shownPrice = shownExactAmount(line.Price);
+        m_price->setText(m_shownPrice);
         m_qty->setText(QString::number(line.Qty));
         m_key->setText(line.Product_Key);
         showTaxes();

@@ -8,6 +8,7 @@
 #include "app/data/ProductObject.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Numbers.h"
+#include "platform/basic/Rate.h"
 
 #include <optional>
 #include <utility>
@@ -52,6 +53,15 @@ void prepareOrder(OrderObject &order, basic::Language language)
 
 void prepareOrderLinePrice(OrderItemObject &item, basic::Language language)
 {
+    if (item.strCredit_flag.trimmed().compare(u"y", Qt::CaseInsensitive) != 0)
+        return;
+    // Read with every decimal: money's four would bill 125 x 1.00004 as 125.00.
+    if (const std::optional<basic::Rate> exact = basic::Rate::tryRead(item.Price.trimmed(), language)) {
+        const QString digits = exact->toString();
+        if (digits.startsWith(u'-'))
+            item.Price = u' ' + digits.mid(1);
+        return;
+    }
     const std::optional<basic::Money> price = typedPrice(item.Price, language);
     if (price && price->isNegative())
         item.Price = basic::Str(-*price);

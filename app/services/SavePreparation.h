@@ -31,9 +31,11 @@ void prepareProduct(ProductObject &product);
 /// included, only loses its "$" and surrounding blanks.
 void prepareOrder(OrderObject &order, basic::Language language);
 
-/// A negative `Price` becomes its negation as Str$ writes it (" 12.5"); a price of 0 or more,
-/// or one that is no number, stays exactly as typed. The credit flag is not touched: a credit
-/// line is marked by its flag and stored with a positive price.
+/// A credit line (`strCredit_flag` "y", any case) is marked by its flag and stored with a positive
+/// price: its negative `Price` becomes its negation as Str$ writes it, with every decimal it has
+/// (" 12.5", " 1.00004"); a price of 0 or more, or one that is no number, stays exactly as typed.
+/// A sale's price stays as it is, whatever its sign: a sale stored with a negative price bills
+/// negative, and storing it again must bill the same. The flag itself is not touched.
 void prepareOrderLinePrice(OrderItemObject &item, basic::Language language);
 
 /// `Tax2_Compound`, `Tax1Enabled`, `Tax2Enabled` (the check boxes' states "0", "1", "2") become

@@ -23,6 +23,7 @@
 #include "app/shell/SettingsChange.h"
 #include "platform/basic/Dates.h"
 #include "platform/basic/Format.h"
+#include "platform/basic/Rate.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/BusyPointer.h"
 #include "platform/ui/LeaveChecks.h"
@@ -49,18 +50,39 @@ QString storedGoal(const QString &text, NumberKind kind)
     return text.trimmed().isEmpty() ? QString() : canonicalFieldNumber(text, kind, numberLanguage());
 }
 
-// A stored goal as the working language shows it, an amount with its two decimals; older rows
-// may hold it as typed in either language.
+// A stored goal as the working language shows it: the goal itself, with every decimal it has (an
+// average of 20.125 shows 20.125, never a rounded 20.13), an amount of cents with its two decimals;
+// older rows may hold it as typed in either language.
 QString shownGoal(const QString &stored, NumberKind kind)
 {
     const std::optional<basic::Money> value = StoredCell::numberAsMoney(stored);
-    if (!value)
+    const std::optional<basic::Rate> exact = StoredCell::number(stored);
+    if (!value || !exact)
         return stored;
-    return kind == NumberKind::Money ? basic::Format(*value, u"#,##0.00", numberLanguage())
-                                     : value->toText(numberLanguage());
+    if (kind == NumberKind::Money && exact->decimals() <= 2)
+        return basic::Format(*value, u"#,##0.00", numberLanguage());
+    return exact->toText(numberLanguage());
 }
 
 } // namespace
+
+bool AdminCampaignManagementDetail::showsStoredAverage() const
+{
+    return m_avgOrder->text() == m_average.shown && StoredCell::numberAsMoney(m_average.stored).has_value();
+}
+
+bool AdminCampaignManagementDetail::holdsAverage() const
+{
+    return showsStoredAverage() || isGoal(m_avgOrder->text(), NumberKind::Money);
+}
+
+QString AdminCampaignManagementDetail::averageToStore() const
+{
+    // The stored goal in the program's form, every decimal kept ("37,50" of an older row is 37.5).
+    if (showsStoredAverage())
+        return StoredCell::number(m_average.stored).value_or(basic::Rate()).toString();
+    return storedGoal(m_avgOrder->text(), NumberKind::Money);
+}
 
 AdminCampaignManagementDetail::AdminCampaignManagementDetail(QWidget *parent) : QDialog(parent)
 {
@@ -140,7 +162,8 @@ void AdminCampaignManagementDetail::formLoad()
     if (!goals.CampaignEndDate.trimmed().isEmpty())
         m_endDate->setText(goals.CampaignEndDate);
     m_customersServed->setText(shownGoal(goals.CampaignCustomersServed, NumberKind::Count));
-    m_avgOrder->setText(shownGoal(goals.CampaignAvgOrder, NumberKind::Money));
+    m_average = {goals.CampaignAvgOrder, shownGoal(goals.CampaignAvgOrder, NumberKind::Money)};
+    m_avgOrder->setText(m_average.shown);
     m_saved = false;
     showSalesGoal();
     m_closeRule->clear();
@@ -168,7 +191,7 @@ void AdminCampaignManagementDetail::showSalesGoal()
 {
     CampaignObjectives goals;
     goals.CampaignCustomersServed = storedGoal(m_customersServed->text(), NumberKind::Count);
-    goals.CampaignAvgOrder = storedGoal(m_avgOrder->text(), NumberKind::Money);
+    goals.CampaignAvgOrder = averageToStore();
     DashboardFigures figures;
     setGoalFigures(figures, goals, basic::today(), numberLanguage());
     m_totalSales->setText(figures.goalSales);
@@ -207,7 +230,7 @@ bool AdminCampaignManagementDetail::reportField(QLineEdit *field, bool valid)
 
 bool AdminCampaignManagementDetail::txtAvgOrder_LostFocus()
 {
-    const bool valid = reportField(m_avgOrder, isGoal(m_avgOrder->text(), NumberKind::Money));
+    const bool valid = reportField(m_avgOrder, holdsAverage());
     if (valid)
         showSalesGoal();
     return valid;
@@ -232,7 +255,7 @@ QLineEdit *AdminCampaignManagementDetail::firstInvalidField() const
         return m_endDate;
     if (!isGoal(m_customersServed->text(), NumberKind::Count))
         return m_customersServed;
-    if (!isGoal(m_avgOrder->text(), NumberKind::Money))
+    if (!holdsAverage())
         return m_avgOrder;
     return nullptr;
 }
@@ -243,11 +266,12 @@ bool AdminCampaignManagementDetail::cmdSave_Click()
         return reportField(invalid, false);
     ui::setBusyPointer();
     const QString campaign = m_campaign->currentText();
-    const bool saved =
-        gDataAccess().dbSaveCampaignObjectives(campaign, endDateText(),
-                                               storedGoal(m_customersServed->text(), NumberKind::Count),
-                                               storedGoal(m_avgOrder->text(), NumberKind::Money));
+    // An average left as shown is stored as it was: Save changes no goal the user did not type.
+    const AverageGoal average{averageToStore(), m_avgOrder->text()};
+    const bool saved = gDataAccess().dbSaveCampaignObjectives(
+        campaign, endDateText(), storedGoal(m_customersServed->text(), NumberKind::Count), average.stored);
     if (saved) {
+        m_average = average;
         gPreference().Campaign_ID = campaign;
         m_saved = true;
         m_closeRule->clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 #include "platform/ui/ScreenEvents.h"
 
@@ -23,7 +24,8 @@ class CloseRule;
 ///
 /// The captions are fixed English texts in both languages; the messages follow the working
 /// language. The customers are a count and the average order an amount under NumberRules; both
-/// are stored canonical and shown in the working language. Leaving a field checks it and only
+/// are stored canonical and shown in the working language, each stored goal with every decimal it
+/// has; an average left as shown passes its check and is saved as it was stored. Leaving a field checks it and only
 /// warns (message, focus back, red background); Save first settles the field the user was in
 /// (ui::LeaveChecks: a refusal stops it), then checks all three again and refuses with the same
 /// message, so a refused save writes nothing; Close and Help check nothing. Close, Esc and the close box ask the save question when something was
@@ -55,6 +57,20 @@ public:
     bool txtEndDate_LostFocus();
 
 private:
+    /// The average order as loaded or last saved: the stored text and what its box showed of it.
+    struct AverageGoal {
+        QString stored;
+        QString shown;
+    };
+    /// True while the average's box shows the stored average as it was shown and that is a number
+    /// money holds: Save and the leave check take it as stored, whatever decimals it has, where a
+    /// typed average must pass the rule of amounts.
+    bool showsStoredAverage() const;
+    bool holdsAverage() const;
+    /// What Save writes for the average: the stored one in the program's form while the box shows
+    /// it, else the typed one canonical.
+    QString averageToStore() const;
+
     void buildLayout();
     void selectCampaign(const QString &campaign);
     void showSalesGoal();
@@ -74,6 +90,7 @@ private:
     CloseRule *m_closeRule = nullptr;
     ui::LeaveChecks *m_checks = nullptr;
     bool m_saved = false;
+    AverageGoal m_average;
 };
 
 } // namespace shell

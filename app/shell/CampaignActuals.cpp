@@ -283,7 +283,7 @@ void numberCell(QString &into, const LineCell &c, InvoiceWorkTable::LineNumber c
 
 Money averageOrder(const CampaignActuals &actuals)
 {
-    return actuals.total.tryCentsOfQuotient(actuals.orders, Rounding::HalfAwayFromZero).value_or(Money());
+    return actuals.total.tryCentsOfQuotient(actuals.orders, Rounding::HalfEven).value_or(Money());
 }
 
 Money lineGrossAmount(const ActualsLine &line, basic::Language language)

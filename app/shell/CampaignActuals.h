@@ -44,7 +44,8 @@ struct CampaignActuals {
 };
 
 /// The average order: the total divided by the number of orders, worked out exactly from the
-/// digits and rounded once to cents, halves away from zero, as every amount shown; 0 without orders.
+/// digits and rounded once to cents, halves to even as every figure of the dashboard (161.00 over
+/// 8 orders is 20.12, -161.00 is -20.12); 0 without orders.
 basic::Money averageOrder(const CampaignActuals &actuals);
 
 /// A line's gross amount as the order screen computes it: price x quantity rounded to cents

@@ -33,6 +33,7 @@ inline constexpr StoredShape StoredShapes[] = {
     {"12.345", "12.345", 12, false},      // finer than cents: billed with every decimal
     {"0.125", "0.125", 0, false},
     {"12.505", "12.505", 12, false},
+    {"1.00004", "1.00004", 1, false},     // finer than money's four decimals: a price billed with its fifth
     // Numbers the reading takes but whose amounts money cannot hold: no number the program carries.
     {"1e16", nullptr, 0, true},
     {"9999999999999999.99", nullptr, 0, true},
@@ -149,4 +150,25 @@ inline constexpr BilledLine BilledLines[] = {
     {"125 x 1.00004 credited, -0.005 off each", "1.00004", 125, 2, "-0.005", true, "-125.01", "-124.38",
      "-130.63"},
     {"125 x -1.00004 credited, 0.005 off each", "-1.00004", 125, 2, "0.005", true, "-125.01", "-124.38", "-130.63"},
+};
+
+// A sale line of order 10 (product 101) moved to its customer's order of the next campaign by
+// each road: the item screen's back order, OK'd with the line as shown, and the short-products
+// run. Into no order there, the line bills there what it billed here; into an order that holds
+// the product (3 units at `heldPrice`, the same other terms), one line takes both only where it
+// bills at the same price, else the move is refused on its terms and nothing is written.
+struct MovedLine {
+    const char *name;
+    const char *price;  // the sale's price as stored
+    qint64 quantity;
+    const char *heldPrice;  // the receiving order's line of the product; nullptr: no order there yet
+    const char *after;      // the receiving order's line afterwards, "quantity x price"; nullptr: refused
+    const char *net;        // the receiving order's sub total after discounts afterwards, as shown in English
+};
+
+inline constexpr MovedLine MovedLines[] = {
+    {"a sale stored at -33.71", "-33.71", 3, nullptr, "3x-33.71", "-$101.13"},
+    {"a sale stored at -33.71 into a held 3 x 33.71", "-33.71", 3, "33.71", nullptr, "$101.13"},
+    {"a sale stored at -33.71 into a held 3 x -33.71", "-33.71", 3, "-33.71", "6x-33.71", "-$202.26"},
+    {"125 x 1.00004", "1.00004", 125, nullptr, "125x1.00004", "$125.01"},
 };

@@ -6,6 +6,9 @@
 
 #include "app/common/StoredCell.h"
 #include "app/common/TextFunctions.h"
+#include "app/data/DataAccessLayer.h"
+#include "app/data/ProductObject.h"
+#include "app/services/OrderAmounts.h"
 #include "platform/basic/Rate.h"
 #include "tests/support/StoredShapes.h"
 
@@ -17,6 +20,33 @@ namespace {
 
 class StoredLineShapes : public OrderScreenTest {
 protected:
+    /// Order 10's line of product `number` opened with Modify item; `steps` run on the item screen,
+    /// which is cancelled when they leave it open.
+    void onItemScreen(QStringView number, const std::function<void(QDialog &)> &steps)
+    {
+        orders::OrderDetail &screen = showOrder(10);
+        grid(screen, "gridItems").setRow(rowOf(screen, number));
+        thenOnModal(
+            [&](QDialog &item) {
+                steps(item);
+                if (item.isVisible())
+                    button(item, "cmdCancel").click();
+            },
+            QStringLiteral("OrderItemDetail"));
+        button(screen, "cmdEditProduct").click();
+        flush();
+    }
+    /// Every order and line, to compare before and after a move that must write nothing.
+    static QString snapshot()
+    {
+        return OrderFixture::texts("SELECT order_no || ':' || campaign_id || ':' || ifnull(order_invoice_message, '') "
+                                   "AS t FROM orders ORDER BY order_no") +
+               u'|' +
+               OrderFixture::texts("SELECT order_no || '/' || product_key || 'x' || item_quantity || '@' || "
+                                   "item_price || item_inventory_flag AS t FROM order_item ORDER BY order_no, "
+                                   "product_key");
+    }
+
     /// The grid's row of product `number` (six digits).
     static int rowOf(const orders::OrderDetail &screen, QStringView number)
     {
@@ -50,7 +80,7 @@ db::Params lineCells(Cell cell, const QString &stored)
 bool refusedPerItem(const char *shape)
 {
     for (const char *refused : {"1,234", "12.5", "1e3", "1 234,50", "1 234.50", "1\u00a0234", "12.345", "0.125",
-                                "12.505"}) {
+                                "12.505", "1.00004"}) {
         if (std::string_view(refused) == shape)
             return true;
     }
@@ -109,9 +139,10 @@ TEST_F(StoredLineShapes, modifyItemAndOkWithNothingTypedChangesNoAmount)
 // The line's price or one of its rates stored in any shape: the item screen's box (and the grid's
 // price) shows the number billed, with every decimal, as the working language writes it; a cell
 // that is no number (or beyond what money holds, which bills nothing) shows as stored, never as an
-// amount. Modify item and OK with nothing typed change no amount of the order (a box OK cannot
-// take, as a price finer than cents or a rate above 100, is refused with its own message, and
-// nothing changes either).
+// amount. Modify item and OK with nothing typed change no amount of the order: a price that is a
+// number is taken as the line holds it, every decimal kept (1.00004 included, where a typed price
+// keeps to cents); a rate OK cannot take, as one above 100, is refused with its own message, and
+// nothing changes either.
 TEST_F(StoredLineShapes, aPriceOrRateInAnyShapeShowsWhatIsBilledAndOkChangesNoAmount)
 {
     const char *const cells[] = {"item_price", "tax1_rate", "tax2_rate"};
@@ -161,6 +192,12 @@ TEST_F(StoredLineShapes, aPriceOrRateInAnyShapeShowsWhatIsBilledAndOkChangesNoAm
                 }
                 if (cell == 0) {
                     EXPECT_EQ(gridPrice.trimmed(), shown.trimmed()) << "the grid's price";
+                }
+                if (cell == 0 && shape.number) {
+                    EXPECT_FALSE(refused) << "the line's own price is taken";
+                    EXPECT_EQ(StoredCell::number(OrderFixture::text("SELECT item_price AS t FROM order_item "
+                                                                    "WHERE order_no = 10 AND product_key = 101")),
+                              StoredCell::number(QString::fromLatin1(shape.number)));
                 }
                 // A refusal is the box's own message, never a technical error box.
                 EXPECT_EQ(messages().size(), refused ? 1 : 0) << messages().join(u'\n').toStdString();
@@ -267,6 +304,142 @@ TEST_F(StoredLineShapes, aCreditLineOpensAsACreditWhateverItsStoredPriceAndOkKee
             EXPECT_EQ(OrderFixture::text("SELECT item_credit_flag || ' ' || printf('%g', item_price) AS t "
                                          "FROM order_item WHERE order_no = 10 AND product_key = 102"),
                       QStringLiteral("y 15"));
+        }
+    }
+}
+
+// OK with the price box as the line showed it takes the line's own price: a sale stored negative
+// stays a sale billed negative, a price finer than money's four decimals keeps its fifth, and a
+// credit is stored with its price's magnitude, every decimal kept. The order bills what it billed.
+TEST_F(StoredLineShapes, okWithThePriceAsShownKeepsTheLinesPriceAndItsBill)
+{
+    struct Case {
+        const char *price;  // as stored on order 10's line of 125 x product 101
+        bool credit;
+        const char *shown;   // in English; French writes its decimal comma
+        const char *stored;  // afterwards
+    };
+    const Case cases[] = {
+        {"-33.71", false, "-33.71", "-33.71"},
+        {"1.00004", false, "1.00004", "1.00004"},
+        {"1.00004", true, "-1.00004", "1.00004"},
+        {"-1.00004", true, "-1.00004", "1.00004"},
+    };
+    for (const char *language : {"english", "french"}) {
+        setLanguage(language);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.price) + (c.credit ? " credited" : " sold") + " in " + language);
+            CustomerFixture::exec("UPDATE order_item SET item_price = ?, item_quantity = 125, item_credit_flag = ?, "
+                                  "discount_type_id = 3 WHERE order_no = 10 AND product_key = 101",
+                                  {QLatin1String(c.price), QLatin1String(c.credit ? "y" : "n")});
+            ui.clear();
+            orders::OrderDetail &screen = showOrder(10);
+            const QStringList totals{box(screen, "txtTotalPrice").text(), box(screen, "txtAdjPrice").text(),
+                                     box(screen, "txtGrandAdj").text()};
+            bool taken = false;
+            onItemScreen(u"000101", [&](QDialog &item) {
+                EXPECT_EQ(box(item, "txtPrice").text(),
+                          LocalizeDecimalSeparator(QLatin1String(c.shown), QString::fromLatin1(language)));
+                button(item, "cmdOK").click();
+                taken = !item.isVisible();
+            });
+            EXPECT_TRUE(taken);
+            EXPECT_EQ(messages(), QStringList());
+            EXPECT_EQ(OrderFixture::text("SELECT item_price || item_credit_flag AS t FROM order_item "
+                                         "WHERE order_no = 10 AND product_key = 101"),
+                      QLatin1String(c.stored) + QLatin1String(c.credit ? "y" : "n"));
+            orders::OrderDetail &reloaded = showOrder(10);
+            EXPECT_EQ((QStringList{box(reloaded, "txtTotalPrice").text(), box(reloaded, "txtAdjPrice").text(),
+                                   box(reloaded, "txtGrandAdj").text()}),
+                      totals);
+        }
+    }
+}
+
+// A sale line moved to the next campaign by either road, the item screen's back order (OK with the
+// line as shown) and the short-products run, lands there as stored and bills there what it billed
+// here; a merge takes it only at the price it bills, else the move is refused on its terms, with
+// the message in the working language, and nothing is written.
+TEST_F(StoredLineShapes, aLineMovesAsStoredByEveryRoadAndBillsTheSameThere)
+{
+    enum class Road { ItemScreen, ShortProducts };
+    const auto receivingOrder = [] {
+        return OrderFixture::number("SELECT ifnull(max(order_no), 0) AS n FROM orders WHERE campaign_id = '2005-02'");
+    };
+    for (const char *language : {"english", "french"}) {
+        setLanguage(language);
+        const bool french = std::string_view(language) == "french";
+        for (const MovedLine &l : MovedLines) {
+            for (const Road road : {Road::ItemScreen, Road::ShortProducts}) {
+                SCOPED_TRACE(std::string(l.name) + (road == Road::ItemScreen ? " by the item screen" : " by the run") +
+                             " in " + language);
+                CustomerFixture::exec("DELETE FROM order_item WHERE order_no IN (SELECT order_no FROM orders "
+                                      "WHERE campaign_id = '2005-02')");
+                CustomerFixture::exec("DELETE FROM orders WHERE campaign_id = '2005-02'");
+                // The run takes the line off order 10: it is put back as the row stores it.
+                CustomerFixture::exec("DELETE FROM order_item WHERE order_no = 10 AND product_key = 101");
+                OrderFixture::addLine({.order = 10, .product = 101, .quantity = l.quantity,
+                                       .price = QLatin1String(l.price)});
+                if (l.heldPrice) {
+                    // The same terms as the moved line but the price.
+                    OrderFixture::addOrder({.number = 20, .customer = 2, .campaign = QStringLiteral("2005-02")});
+                    CustomerFixture::exec("UPDATE orders SET order_processing_charge = '0' WHERE order_no = 20");
+                    CustomerFixture::exec(
+                        "INSERT INTO order_item (product_key, order_no, discount_type_id, item_discount_amt, tax1_rate, "
+                        "tax2_rate, item_quantity, item_price, item_credit_flag, item_inventory_flag, item_page, "
+                        "item_tax_compound) SELECT product_key, 20, discount_type_id, item_discount_amt, tax1_rate, "
+                        "tax2_rate, 3, ?, 'n', 'n', item_page, item_tax_compound FROM order_item "
+                        "WHERE order_no = 10 AND product_key = 101",
+                        {QLatin1String(l.heldPrice)});
+                }
+                ui.clear();
+                const QString before = snapshot();
+                if (road == Road::ItemScreen) {
+                    onItemScreen(u"000101", [&](QDialog &item) {
+                        option(item, "optShort").setChecked(true);
+                        button(item, "cmdOK").click();
+                    });
+                    EXPECT_EQ(messages().size(), 1) << messages().join(u'\n').toStdString();
+                    if (!l.after && !messages().isEmpty()) {
+                        const char *refusal = french ? "La commande 20 du client dans la campagne 2005-02 contient "
+                                                       "déjà ce produit à d'autres conditions (prix)"
+                                                     : "The customer's order 20 of campaign 2005-02 already holds "
+                                                       "this product on other terms (price)";
+                        EXPECT_TRUE(messages().at(0).startsWith(QString::fromUtf8(refusal)))
+                            << messages().at(0).toStdString();
+                    }
+                } else {
+                    ProductObject product;
+                    product.Key = QStringLiteral("101");
+                    product.Id = QStringLiteral("101");
+                    product.CampaignNumber = QStringLiteral("2005-01");
+                    const AccessResult<ShortProductRun> run =
+                        DataAccessLayer().dbMoveShortProduct(product, QString(), OrderAmounts::mergeDifferences);
+                    ASSERT_EQ(run.status, AccessStatus::Done);
+                    EXPECT_EQ(run.value.moved, l.after ? 1 : 0);
+                    if (!l.after) {
+                        ASSERT_EQ(run.value.kept.size(), 1U);
+                        EXPECT_EQ(run.value.kept[0].reason, ShortLineKeptReason::OtherTerms);
+                        EXPECT_EQ(run.value.kept[0].differs, TermDifferences{.price = true});
+                    }
+                }
+                EXPECT_EQ(ui.count(Kind::ErrorBox), 0);
+                const qint64 receiving = receivingOrder();
+                EXPECT_NE(receiving, 0);
+                if (receiving == 0)
+                    continue;
+                if (l.after) {
+                    EXPECT_EQ(OrderFixture::text("SELECT item_quantity || 'x' || item_price AS t FROM order_item "
+                                                 "WHERE order_no = ? AND product_key = 101",
+                                                 {receiving}),
+                              QLatin1String(l.after));
+                } else {
+                    EXPECT_EQ(snapshot(), before);  // nothing written
+                }
+                orders::OrderDetail &there = showOrder(receiving);
+                EXPECT_EQ(box(there, "txtAdjPrice").text(),
+                          LocalizeDecimalSeparator(QLatin1String(l.net), QString::fromLatin1(language)));
+            }
         }
     }
 }

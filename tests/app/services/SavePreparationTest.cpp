@@ -80,13 +80,16 @@ TEST(SavePreparation, processingChargeHasTwoDecimalsAndNoGrouping)
     }
 }
 
-TEST(SavePreparation, negativeLinePriceIsStoredPositiveWithTheCreditFlagUntouched)
+// A credit line is stored with its price's magnitude, every decimal kept; a sale keeps its price
+// as it is, so a sale stored negative bills the same when it is stored again.
+TEST(SavePreparation, aCreditsNegativePriceIsStoredPositiveAndASalesPriceAsItIs)
 {
     struct Case {
         const char *name;
         Language language;
         const char *typed;
         const char *prepared;
+        const char *credit = "y";
     };
     const Case cases[] = {
         {"negative", Language::English, "-12.50", " 12.5"},
@@ -96,15 +99,19 @@ TEST(SavePreparation, negativeLinePriceIsStoredPositiveWithTheCreditFlagUntouche
         {"French comma read in full", Language::French, "-12,50", " 12.5"},
         {"French positive as typed", Language::French, "12,50", "12,50"},
         {"no number as typed", Language::English, "abc", "abc"},
+        {"a fifth decimal kept", Language::English, "-1.00004", " 1.00004"},
+        {"a fifth decimal kept in French", Language::French, "-1,00004", " 1.00004"},
+        {"a sale stored negative", Language::English, "-33.71", "-33.71", "n"},
+        {"a sale stored negative in French", Language::French, "-1,00004", "-1,00004", "n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         OrderItemObject item;
         item.Price = QString::fromUtf8(c.typed);
-        item.strCredit_flag = QStringLiteral("y");
+        item.strCredit_flag = QLatin1String(c.credit);
         SavePreparation::prepareOrderLinePrice(item, c.language);
         EXPECT_EQ(item.Price, QString::fromUtf8(c.prepared));
-        EXPECT_EQ(item.strCredit_flag, QStringLiteral("y"));
+        EXPECT_EQ(item.strCredit_flag, QLatin1String(c.credit));
     }
 }
 

@@ -20,6 +20,7 @@ protected:
         addOrder({5, 2});
     }
 
+    /// A credit line: the service reads the price of a credit to store it positive.
     static OrderItemObject line(const QString &price)
     {
         OrderItemObject item;
@@ -30,7 +31,7 @@ protected:
         item.Price = price;
         item.Unit_Tax1 = QStringLiteral("5");
         item.Unit_Tax2 = QStringLiteral("0");
-        item.strCredit_flag = QStringLiteral("n");
+        item.strCredit_flag = QStringLiteral("y");
         return item;
     }
 

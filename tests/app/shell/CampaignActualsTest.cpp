@@ -149,8 +149,10 @@ TEST(CampaignActuals, anOrderOfCreditLinesOnlyCountsNegative)
     EXPECT_EQ(actuals.total, amount("15"));
 }
 
-// The average is worked out from the digits and rounded once to cents, halves away from zero, as
-// every amount: at every magnitude money holds, where a double's 15 digits lost cents.
+// The average is worked out from the digits and rounded once to cents, halves to even as every
+// figure of the dashboard (20.125 shows 20.12, 20.005 shows 20.00, a credit's the same with a minus):
+// at every magnitude money holds, where a double's 15 digits lost cents. The sales figure is the
+// sum of the orders.
 TEST(DashboardFigures, showsTheRealTotalAndTheAverageExactRoundedOnce)
 {
     struct Case {
@@ -165,13 +167,21 @@ TEST(DashboardFigures, showsTheRealTotalAndTheAverageExactRoundedOnce)
         // The count times the rounded average would show $99.99 here.
         {"100.00 over three orders", 3, "100", Language::English, "$33.33", "$100.00"},
         {"orders of 10.00, 10.00 and 13.33", 3, "33.33", Language::English, "$11.11", "$33.33"},
-        {"average 20.125", 3, "60.375", Language::English, "$20.13", "$60.38"},
+        {"average 20.125", 3, "60.375", Language::English, "$20.12", "$60.38"},
+        {"161.00 over 8 orders", 8, "161", Language::English, "$20.12", "$161.00"},
+        {"160.04 over 8 orders", 8, "160.04", Language::English, "$20.00", "$160.04"},
+        {"161.00 over 8 orders, French", 8, "161", Language::French, "$20,12", "$161,00"},
+        {"160.04 over 8 orders, French", 8, "160.04", Language::French, "$20,00", "$160,04"},
+        {"credits of 161.00 over 8 orders", 8, "-161", Language::English, "-$20.12", "-$161.00"},
+        {"credits of 160.04 over 8 orders", 8, "-160.04", Language::English, "-$20.00", "-$160.04"},
+        {"credits of 161.00 over 8 orders, French", 8, "-161", Language::French, "-$20,12", "-$161,00"},
+        {"credits of 160.04 over 8 orders, French", 8, "-160.04", Language::French, "-$20,00", "-$160,04"},
         {"French symbols", 3, "100", Language::French, "$33,33", "$100,00"},
         {"grouping", 2, "2469", Language::English, "$1,234.50", "$2,469.00"},
-        {"a half cent", 2, "0.05", Language::English, "$0.03", "$0.05"},
+        {"a half cent", 2, "0.05", Language::English, "$0.02", "$0.05"},
         {"one order of 13,106,799,998,689.32", 1, "13106799998689.32", Language::English, "$13,106,799,998,689.32",
          "$13,106,799,998,689.32"},
-        {"a half cent beyond 15 digits", 2, "18000000000000.01", Language::English, "$9,000,000,000,000.01",
+        {"a half cent beyond 15 digits", 2, "18000000000000.01", Language::English, "$9,000,000,000,000.00",
          "$18,000,000,000,000.01"},
         {"one order at the limit", 1, "922337203685477.58", Language::English, "$922,337,203,685,477.58",
          "$922,337,203,685,477.58"},

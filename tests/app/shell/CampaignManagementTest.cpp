@@ -349,3 +349,82 @@ TEST_F(CampaignManagement, aGoalInAnyStoredShapeReadsAsEveryStoredNumber)
         }
     }
 }
+
+// The averages round as the dashboard shows every figure, halves to even, from the exact total:
+// a goal average stored with three decimals shows as stored on the campaign screen, passes its
+// check and is stored again unchanged by a Save with nothing typed; the dashboard shows it and the
+// actual average to the even cent and the sales as the sum of the orders, in English and in French,
+// a campaign of credits the same with a minus. Eight customers to serve, eight orders: seven of
+// 20.00 and one of `lastOrder`.
+TEST_F(CampaignManagement, theAveragesRoundHalfToEvenAndAGoalLeftAsShownIsStoredAsItWas)
+{
+    struct Case {
+        const char *name;
+        const char *language;
+        const char *goal;  // the stored average order goal
+        const char *lastOrder;
+        bool credits;
+        const char *shownGoal;  // the campaign screen's box
+        const char *goalSales;  // the campaign screen and the dashboard
+        const char *goalAverage;
+        const char *average;
+        const char *sales;
+    };
+    const Case cases[] = {
+        {"161.00 over 8", "english", "20.125", "21.00", false, "20.125", "$161.00", "$20.12", "$20.12", "$161.00"},
+        {"160.04 over 8", "english", "20.005", "20.04", false, "20.005", "$160.04", "$20.00", "$20.00", "$160.04"},
+        {"161.00 over 8, French", "french", "20.125", "21.00", false, "20,125", "$161,00", "$20,12", "$20,12",
+         "$161,00"},
+        {"160.04 over 8, French", "french", "20.005", "20.04", false, "20,005", "$160,04", "$20,00", "$20,00",
+         "$160,04"},
+        {"credits of 161.00 over 8", "english", "20.125", "21.00", true, "20.125", "$161.00", "$20.12", "-$20.12",
+         "-$161.00"},
+        {"credits of 160.04 over 8, French", "french", "20.005", "20.04", true, "20,005", "$160,04", "$20,00",
+         "-$20,00", "-$160,04"},
+    };
+    fx::addProduct({.key = 930, .number = 930, .campaign = QStringLiteral("2005-01")});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setLanguage(QLatin1String(c.language));
+        fx::exec("DELETE FROM order_item");
+        fx::exec("DELETE FROM orders WHERE order_no <> 0");
+        for (qint64 order = 1; order <= 8; ++order) {
+            fx::addOrder({.number = order, .customer = 1, .campaign = QStringLiteral("2005-01")});
+            fx::addLine({.order = order, .product = 930, .quantity = 1,
+                         .price = order == 8 ? QLatin1String(c.lastOrder) : QStringLiteral("20.00"),
+                         .credit = c.credits ? QStringLiteral("y") : QStringLiteral("n")});
+        }
+        fx::exec("UPDATE system_information SET campaignCustomersServed = '8', campaignAvgOrder = ?",
+                 {QLatin1String(c.goal)});
+        const QString stored = fx::text(Objectives);
+        ui.clear();
+        screen.formLoad();
+        EXPECT_EQ(box("txtAvgOrder").text(), QLatin1String(c.shownGoal));
+        EXPECT_EQ(box("txtTotalSales").text(), QLatin1String(c.goalSales));
+        EXPECT_TRUE(screen.txtAvgOrder_LostFocus());
+        ASSERT_TRUE(screen.cmdSave_Click());
+        EXPECT_EQ(fx::text(Objectives), stored);
+        EXPECT_EQ(box("txtTotalSales").text(), QLatin1String(c.goalSales));
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+
+        shell::Dashboard dashboard;
+        host.attach(dashboard, dashboard, ui::ScreenHost::Ownership::Keep);
+        host.load(dashboard);
+        EXPECT_EQ(child<QLabel>(dashboard, "lblGoalAvgOrder").text(), QLatin1String(c.goalAverage));
+        EXPECT_EQ(child<QLabel>(dashboard, "lblGoalSales").text(), QLatin1String(c.goalSales));
+        EXPECT_EQ(child<QLabel>(dashboard, "lblActualCustomers").text(), QStringLiteral("8"));
+        EXPECT_EQ(child<QLabel>(dashboard, "lblActualAvgOrder").text(), QLatin1String(c.average));
+        EXPECT_EQ(child<QLabel>(dashboard, "lblActualSales").text(), QLatin1String(c.sales));
+        EXPECT_EQ(count(ScriptedUiService::Kind::ErrorBox), 0);
+        host.unload(dashboard);
+    }
+    // A typed average keeps the rule of amounts: three decimals typed are refused, nothing stored.
+    setLanguage(QStringLiteral("english"));
+    screen.formLoad();
+    const QString stored = fx::text(Objectives);
+    ui.clear();
+    box("txtAvgOrder").setText(QStringLiteral("20.135"));
+    EXPECT_FALSE(screen.cmdSave_Click());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Please enter a valid amount.")});
+    EXPECT_EQ(fx::text(Objectives), stored);
+}

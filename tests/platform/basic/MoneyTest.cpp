@@ -112,22 +112,27 @@ TEST(Money, roundsToCentsByTheChosenTieRule)
     }
 }
 
-// An average: the amount over a count, exact at every magnitude money holds, rounded once to cents.
+// An average: the amount over a count, exact at every magnitude money holds, rounded once to cents
+// with its halves as asked.
 TEST(Money, aQuotientIsExactAndRoundedOnceToCents)
 {
-    struct Case { const char *name; const char *amount; qint64 divisor; const char *cents; };
+    struct Case { const char *name; const char *amount; qint64 divisor; const char *awayFromZero; const char *halfEven; };
     const Case cases[] = {
-        {"a third", "100", 3, "33.33"},
-        {"half a cent", "0.05", 2, "0.03"},
-        {"a credit's half cent", "-0.05", 2, "-0.03"},
-        {"beyond a double's 15 digits", "13106799998689.32", 1, "13106799998689.32"},
-        {"the largest amount", "922337203685477.5807", 1, "922337203685477.58"},
-        {"the largest credit", "-922337203685477.5807", 1, "-922337203685477.58"},
-        {"the largest amount over three", "922337203685477.58", 3, "307445734561825.86"},
+        {"a third", "100", 3, "33.33", "33.33"},
+        {"half a cent", "0.05", 2, "0.03", "0.02"},
+        {"a credit's half cent", "-0.05", 2, "-0.03", "-0.02"},
+        {"161.00 over 8", "161", 8, "20.13", "20.12"},
+        {"160.04 over 8", "160.04", 8, "20.01", "20.00"},
+        {"a credit of 161.00 over 8", "-161", 8, "-20.13", "-20.12"},
+        {"beyond a double's 15 digits", "13106799998689.32", 1, "13106799998689.32", "13106799998689.32"},
+        {"the largest amount", "922337203685477.5807", 1, "922337203685477.58", "922337203685477.58"},
+        {"the largest credit", "-922337203685477.5807", 1, "-922337203685477.58", "-922337203685477.58"},
+        {"the largest amount over three", "922337203685477.58", 3, "307445734561825.86", "307445734561825.86"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(m(c.amount).tryCentsOfQuotient(c.divisor, Rounding::HalfAwayFromZero), m(c.cents));
+        EXPECT_EQ(m(c.amount).tryCentsOfQuotient(c.divisor, Rounding::HalfAwayFromZero), m(c.awayFromZero));
+        EXPECT_EQ(m(c.amount).tryCentsOfQuotient(c.divisor, Rounding::HalfEven), m(c.halfEven));
     }
     EXPECT_EQ(m("12").tryCentsOfQuotient(0, Rounding::HalfAwayFromZero), std::nullopt);
     EXPECT_EQ(m("12").tryCentsOfQuotient(-2, Rounding::HalfAwayFromZero), std::nullopt);
