@@ -1,4 +1,5 @@
 #include "app/shell/DatabaseBackup.h"
+#include "app/shell/StartJournal.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -701,8 +702,8 @@ TEST_F(DatabaseBackupTest, aRestoreWaitsForAnotherProgramsCommitAndThatProgramWr
 // A journal beside the live file left by a program that died halfway through a transaction: the
 // engine rolls it back when the restore opens the file, and the restore goes through. A journal of
 // another file (a program writing a file that another took the place of, then dying) refuses the
-// restore, is not played into the live file and stays; the next start sets it aside with a copy
-// of the database, and the restore then goes through.
+// restore, is not played into the live file and stays; the next start keeps both, and since its
+// rollback damages the database, puts the database back as it was; the restore then goes through.
 TEST_F(DatabaseBackupTest, aJournalOfTheDatabaseIsRolledBackAndOneOfAnotherFileRefusesTheRestoreUntilSetAside)
 {
     struct Case { const char *name; bool replacedUnderIt; };
@@ -739,15 +740,15 @@ TEST_F(DatabaseBackupTest, aJournalOfTheDatabaseIsRolledBackAndOneOfAnotherFileR
             EXPECT_TRUE(restored.detail.contains(QDir::toNativeSeparators(live))) << restored.detail.toStdString();
             EXPECT_EQ(fileHash(live), before) << "the journal was played into the live file";
             EXPECT_EQ(besideTheDatabase(folder.path()), QStringList{QStringLiteral("dorvanta.mdb-journal")});
-            // The next start sets it aside, the database untouched.
-            QString journalKeptAs;
-            const shell::BackupOutcome setAside = backup.keepForeignJournalAside(journalKeptAs);
-            ASSERT_TRUE(setAside.ok()) << setAside.detail.toStdString();
+            // The next start keeps both, tries the journal, and puts the database back as it was.
+            const shell::StartJournal::Outcome settled =
+                shell::StartJournal::settle(live, DataLocation::databasePassword());
+            ASSERT_EQ(settled.settled, shell::StartJournal::Settled::PutBack) << settled.reason.toStdString();
             EXPECT_EQ(fileHash(live), before);
-            EXPECT_EQ(fileHash(setAside.keptAs), before);
+            EXPECT_EQ(fileHash(settled.keptDatabase), before);
             EXPECT_FALSE(QFile::exists(journalOf(live)));
-            ASSERT_TRUE(QFile::remove(setAside.keptAs));
-            ASSERT_TRUE(QFile::remove(journalKeptAs));
+            ASSERT_TRUE(QFile::remove(settled.keptDatabase));
+            ASSERT_TRUE(QFile::remove(settled.keptJournal));
             restored = backup.restoreFrom(copy);
         }
         ASSERT_TRUE(restored.ok()) << restored.detail.toStdString();
