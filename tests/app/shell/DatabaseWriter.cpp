@@ -14,6 +14,9 @@
 //   begin   takes the write lock (a transaction begun IMMEDIATE): "begun"
 //   write   adds rows to its table, far more than its small page cache holds, so that changed pages
 //           go into the database file before any commit, as a long transaction's do: "wrote"
+//   rewrite rewrites every row of its table in place (same lengths, other letters), with the same
+//           small cache: changed pages go into the database file, the database's first page is left
+//           as it was and is not in the journal: "rewrote"
 //   touch   adds one short row, which the engine keeps in its cache: the journal is made, but its
 //           header is not written yet (it is only once pages go into the database file): "touched"
 //   read    counts the rows of its table, outside any transaction, waiting for another program's
@@ -23,6 +26,10 @@
 //           as a program that crashes or is killed
 // A command the database refuses is answered "refused: " and the engine's words. It rolls back
 // and ends when its input closes.
+//
+// With --new first, it makes the database as a new file and fills a table of it in one
+// transaction, its pages going into the file before any commit, prints "spilled" and waits; on any
+// line of input it ends at once (abort()), as a first start killed while it made its database.
 
 #include <QByteArray>
 #include <QString>
@@ -93,6 +100,29 @@ void say(const char *line)
     std::fflush(stdout);
 }
 
+/// Ends the program at once, as a crash or a kill does: no rollback, no journal removed.
+[[noreturn]] void crash()
+{
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);  // a crash, but no core file left in the test's folder
+    std::abort();
+}
+
+/// --new: a new database filled in one transaction, which a crash then ends.
+void fillNewDatabase(db::Connection &connection)
+{
+    connection.executeScript("PRAGMA cache_size=" + std::to_string(SpillingCachePages));
+    db::Transaction tx(connection);
+    connection.executeScript("CREATE TABLE writer_rows (n INTEGER PRIMARY KEY, filler TEXT)");
+    for (long n = 1; n <= RowsAWrite; ++n)
+        connection.execute("INSERT INTO writer_rows (n, filler) VALUES (?, ?)",
+                           {qlonglong(n), QString(2000, QChar(char16_t(u'a' + n % 26)))});
+    say("spilled");
+    std::string line;
+    std::getline(std::cin, line);
+    crash();
+}
+
 /// Runs one command of --transaction; the transaction is open while `tx` holds one.
 void runCommand(db::Connection &connection, const std::string &command, std::optional<db::Transaction> &tx,
                 long &rows)
@@ -105,6 +135,9 @@ void runCommand(db::Connection &connection, const std::string &command, std::opt
             connection.execute("INSERT INTO writer_rows (n, filler) VALUES (?, ?)",
                                {qlonglong(rows), QString(2000, QChar(char16_t(u'a' + rows % 26)))});
         say("wrote");
+    } else if (command == "rewrite") {
+        connection.execute("UPDATE writer_rows SET filler = upper(filler)");
+        say("rewrote");
     } else if (command == "touch") {
         connection.execute("INSERT INTO writer_rows (n, filler) VALUES (?, ?)", {qlonglong(rows++), QStringLiteral("t")});
         say("touched");
@@ -116,9 +149,7 @@ void runCommand(db::Connection &connection, const std::string &command, std::opt
         tx.reset();
         say("committed");
     } else if (command == "abort") {
-        const rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);  // a crash, but no core file left in the test's folder
-        std::abort();
+        crash();
     } else {
         say("refused: no such command");
     }
@@ -149,13 +180,17 @@ int main(int argc, char **argv)
     const std::string_view option = argc > 2 ? argv[1] : "";
     const bool hold = argc == 3 && option == "--hold";
     const bool commands = argc == 3 && option == "--transaction";
-    if (argc != 2 && !hold && !commands) {
-        std::fprintf(stderr, "usage: %s [--hold | --transaction] DATABASE\n", argv[0]);
+    const bool made = argc == 3 && option == "--new";
+    if (argc != 2 && !hold && !commands && !made) {
+        std::fprintf(stderr, "usage: %s [--hold | --transaction | --new] DATABASE\n", argv[0]);
         return 2;
     }
     try {
         db::Connection connection(QString::fromLocal8Bit(argv[argc - 1]), qgetenv("DORVANTA_DB_PASSWORD"),
-                                  db::Connection::OpenMode::ExistingOnly, SafetyLimit);
+                                  made ? db::Connection::OpenMode::CreateNew : db::Connection::OpenMode::ExistingOnly,
+                                  SafetyLimit);
+        if (made)
+            fillNewDatabase(connection);
         if (hold) {
             holdLock(connection, SafetyLimit);
             return 0;
