@@ -385,8 +385,10 @@ TEST_F(Startup, aJournalTheProgramMayNotReadStopsTheStartAndIsNamedWithItsPermis
     ASSERT_EQ(writerprogram::ask(writer, "begin"), QByteArray("begun"));
     ASSERT_EQ(writerprogram::ask(writer, "write"), QByteArray("wrote"));
     ASSERT_TRUE(writerprogram::crash(writer));
-    const QStringList inFolder = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
-    for (const QString &name : QStringList(inFolder) << QString())
+    // The data folder and all in it become that user's, as a user's own files are.
+    QStringList owned = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    owned << QString();
+    for (const QString &name : owned)
         ASSERT_EQ(::chown(QFile::encodeName(QDir(folder.path()).filePath(name)).constData(), user->pw_uid,
                           user->pw_gid),
                   0);
