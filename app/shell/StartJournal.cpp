@@ -49,7 +49,7 @@ QString ownerName(uid_t uid)
 
 /// The engine's first read of the database, which plays a hot journal back into it: empty, or
 /// what the engine said.
-QString play(const QString &databasePath, const QByteArray &key)
+QString playJournal(const QString &databasePath, const QByteArray &key)
 {
     try {
         db::Connection connection(databasePath, key, db::Connection::OpenMode::ExistingOnly);
@@ -79,7 +79,7 @@ void putBack(const QString &kept, const QString &databasePath)
                                         .arg(QString::fromLocal8Bit(std::strerror(errno))));
 }
 
-void log(const StartJournal::Outcome &outcome, const QString &databasePath)
+void writeToLog(const StartJournal::Outcome &outcome, const QString &databasePath)
 {
     const QString database = QDir::toNativeSeparators(databasePath);
     switch (outcome.settled) {
@@ -145,7 +145,7 @@ StartJournal::Outcome settleFound(const QString &databasePath, const QByteArray 
         throw db::DbError(CantOpen, QStringLiteral("a journal lies beside it, and it could not be kept first: %1")
                                         .arg(kept.detail));
     outcome.keptDatabase = kept.keptAs;
-    QString failed = play(databasePath, key);
+    QString failed = playJournal(databasePath, key);
     if (failed.isEmpty()) {
         const BackupOutcome checked = DatabaseBackup::checkDatabase(databasePath, key);
         if (!checked.ok())
@@ -167,7 +167,7 @@ StartJournal::Outcome settleFound(const QString &databasePath, const QByteArray 
 StartJournal::Outcome StartJournal::settle(const QString &databasePath, const QByteArray &key)
 {
     const Outcome outcome = settleFound(databasePath, key);
-    log(outcome, databasePath);
+    writeToLog(outcome, databasePath);
     return outcome;
 }
 

@@ -25,8 +25,6 @@ constexpr std::array<unsigned char, 8> JournalMagic{0xd9, 0xd5, 0x05, 0xf9, 0x20
 constexpr int HeaderBytes = 28;
 // Records counted from the journal's size: what the header says when its writer did not count them.
 constexpr std::uint32_t CountFromSize = 0xffffffffU;
-// The bytes at the start of an encrypted database file that are its salt.
-constexpr int SaltBytes = 16;
 
 std::uint32_t bigEndian32(const unsigned char *bytes)
 {
@@ -135,9 +133,9 @@ JournalCheck::Result belonging(int journal, off_t journalSize, int database, con
     QByteArray present(qsizetype(pageSize), '\0');
     if (!readAt(database, present.data(), pageSize, 0))
         return unproven(QStringLiteral("the database is shorter than one page of %1 bytes").arg(pageSize));
-    if (image.left(SaltBytes) != present.left(SaltBytes))
+    if (image.left(PageOneReader::SaltBytes) != present.left(PageOneReader::SaltBytes))
         return unproven(QStringLiteral("its first page begins with another file's salt"));
-    const PageOneReader reader(key, present.left(SaltBytes));
+    const PageOneReader reader(key, present.left(PageOneReader::SaltBytes));
     const QByteArray was = reader.plainBytes(image);
     const QByteArray is = reader.plainBytes(present);
     if (was.isEmpty() || is.isEmpty())

@@ -9,7 +9,6 @@ namespace db {
 namespace {
 
 // The engine's own settings for our files (its defaults: the program sets no cipher option).
-constexpr int SaltBytes = 16;
 constexpr int KeyBytes = 32;
 constexpr int DerivationRounds = 64000;
 constexpr int ReservedBytes = 48;  // the IV (16) and the HMAC (20), in whole cipher blocks
@@ -19,7 +18,7 @@ constexpr int IvBytes = 16;
 // read versions (1 or 2), then the reserved bytes each page ends with and three fixed fractions.
 bool isEngineHeader(const QByteArray &plain, int pageSize)
 {
-    const auto byte = [&plain](int at) { return static_cast<unsigned char>(plain.at(at - SaltBytes)); };
+    const auto byte = [&plain](int at) { return static_cast<unsigned char>(plain.at(at - PageOneReader::SaltBytes)); };
     const int storedSize = (byte(16) << 8) | byte(17);
     return (storedSize == pageSize || (storedSize == 1 && pageSize == 65536)) && (byte(18) == 1 || byte(18) == 2) &&
            (byte(19) == 1 || byte(19) == 2) && byte(20) == ReservedBytes && byte(21) == 64 && byte(22) == 32 &&

@@ -17,6 +17,9 @@ namespace db {
 /// for "cannot tell".
 class PageOneReader {
 public:
+    /// The bytes at the start of an encrypted database file that are its salt.
+    static constexpr int SaltBytes = 16;
+
     /// Derives the key for the file whose first page begins with `salt` (16 bytes).
     PageOneReader(const QByteArray &password, const QByteArray &salt);
 
