@@ -284,6 +284,7 @@ TEST_F(Startup, aJournalBesideTheDatabaseIsKeptWithItFirstAndPlayedWithoutAWordO
         ASSERT_EQ(answer(writer), QByteArray("ready"));
         ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
         ASSERT_EQ(ask(writer, "write"), QByteArray("wrote"));
+        ASSERT_EQ(ask(writer, "small"), QByteArray("small"));
         ASSERT_EQ(ask(writer, "commit"), QByteArray("committed"));
         // A file copy of the database, one more change, and a backup of it as it is then.
         const QString older = data.path() + QStringLiteral("/older copy");

@@ -14,9 +14,10 @@
 //   begin   takes the write lock (a transaction begun IMMEDIATE): "begun"
 //   write   adds rows to its table, far more than its small page cache holds, so that changed pages
 //           go into the database file before any commit, as a long transaction's do: "wrote"
-//   rewrite rewrites every row of its table in place (same lengths, other letters), with the same
-//           small cache: changed pages go into the database file, the database's first page is left
-//           as it was and is not in the journal: "rewrote"
+//   small   makes a second table of its own, of thousands of short rows: "small"
+//   rewrite changes every row of that table in place (a number of the same length), with the same
+//           small cache: changed pages go into the database file before the database's first
+//           page is changed, so the journal holds no image of it: "rewrote"
 //   touch   adds one short row, which the engine keeps in its cache: the journal is made, but its
 //           header is not written yet (it is only once pages go into the database file): "touched"
 //   read    counts the rows of its table, outside any transaction, waiting for another program's
@@ -59,6 +60,8 @@ constexpr long KeptRows = 40;
 // ones into the database file, and rows a write adds (of 2,000 characters each, several pages).
 constexpr int SpillingCachePages = 10;
 constexpr long RowsAWrite = 40;
+// Rows of the second table (a few bytes each: several pages more than the small cache holds).
+constexpr long SmallRows = 6000;
 
 /// True once the test closed this program's input.
 bool inputClosed()
@@ -135,8 +138,14 @@ void runCommand(db::Connection &connection, const std::string &command, std::opt
             connection.execute("INSERT INTO writer_rows (n, filler) VALUES (?, ?)",
                                {qlonglong(rows), QString(2000, QChar(char16_t(u'a' + rows % 26)))});
         say("wrote");
+    } else if (command == "small") {
+        connection.executeScript("CREATE TABLE IF NOT EXISTS writer_small (n INTEGER PRIMARY KEY, v INTEGER)");
+        connection.execute("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+                           "INSERT INTO writer_small (v) SELECT 1000 FROM k",
+                           {qlonglong(SmallRows)});
+        say("small");
     } else if (command == "rewrite") {
-        connection.execute("UPDATE writer_rows SET filler = upper(filler)");
+        connection.execute("UPDATE writer_small SET v = 3000 - v");
         say("rewrote");
     } else if (command == "touch") {
         connection.execute("INSERT INTO writer_rows (n, filler) VALUES (?, ?)", {qlonglong(rows++), QStringLiteral("t")});
