@@ -383,11 +383,13 @@ BackupOutcome DatabaseBackup::keepAsFound(QString &journalKeptAs) const
 {
     // The database first, under a dated name it claims; the journal then under the same stem and a
     // name the engine gives no database (as "<copy>-journal" it would be played into the copy).
+    // Both are written beside the database under its own partial names, which the start's sweep
+    // removes when a start was killed while it wrote them.
     QString databaseKeptAs;
     BackupOutcome kept;
     {
         files::StagedFile staged;
-        kept = stageCopy(m_databasePath, keptName(m_databasePath, 0), staged);
+        kept = stageCopy(m_databasePath, m_databasePath, staged);
         if (kept.ok())
             kept = moveUnderNewName(staged, databaseKeptAs);
     }
@@ -396,7 +398,7 @@ BackupOutcome DatabaseBackup::keepAsFound(QString &journalKeptAs) const
     const QFileInfo copy(databaseKeptAs);
     const QString to = copy.absoluteDir().filePath(copy.completeBaseName() + QStringLiteral(".journal"));
     files::StagedFile staged;
-    kept = stageCopy(db::JournalCheck::journalOf(m_databasePath), to, staged);
+    kept = stageCopy(db::JournalCheck::journalOf(m_databasePath), m_databasePath, staged);
     if (kept.ok()) {
         if (const int error = claimAndMove(staged, to))
             kept = fileFailure(error, QStringLiteral("Cannot keep the journal as"), to);
