@@ -29,7 +29,9 @@ namespace db {
 /// playing it then restores that state. Anything else is unproven: a journal without that image
 /// (the transaction changed no header; or a new database's, which had no page then), a first page
 /// rewritten since (a commit was under way, or another copy of the database, older or newer, lies
-/// there now) or of another file. The engine's check after a play is the caller's.
+/// there now) or of another file. The engine's check after a play is the caller's, and it stays the
+/// guard where a commit leaves the first page as it was (a writer in exclusive locking mode changes
+/// the counter once per lock, not at each commit).
 class JournalCheck {
 public:
     enum class Finding : std::uint8_t {
