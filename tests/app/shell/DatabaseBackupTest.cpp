@@ -1,5 +1,4 @@
 #include "app/shell/DatabaseBackup.h"
-#include "app/shell/StartJournal.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -25,6 +24,7 @@
 
 #include "app/data/DataLocation.h"
 #include "app/data/DatabaseFunctions.h"
+#include "app/shell/StartJournal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
@@ -32,6 +32,7 @@
 #include "tests/app/shell/BusyLimit.h"
 #include "tests/app/shell/FileBytes.h"
 #include "tests/app/shell/WriterCommits.h"
+#include "tests/app/shell/WriterProgram.h"
 #include "tests/platform/db/PlainDatabase.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SafetyLimit.h"
@@ -170,12 +171,7 @@ protected:
     /// `options` before the database's path; its errors go to this program's.
     static void startWriter(QProcess &writer, QStringList options = {})
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DORVANTA_DB_PASSWORD"),
-                           QString::fromUtf8(DataLocation::databasePassword()));
-        writer.setProcessEnvironment(environment);
-        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        writer.start(QStringLiteral(DORVANTA_TEST_WRITER), options << DataLocation::databasePath());
+        writerprogram::start(writer, std::move(options));
     }
 
     /// Starts the writer program in its --transaction mode (see DatabaseWriter.cpp); true once it
@@ -185,27 +181,9 @@ protected:
         startWriter(writer, {QStringLiteral("--transaction")});
         return writer.waitForStarted(testsupport::SafetyLimitMs) && answer(writer) == "ready";
     }
-    /// The writer's next line; empty when it ended first.
-    static QByteArray answer(QProcess &writer)
-    {
-        while (!writer.canReadLine()) {
-            if (!writer.waitForReadyRead(testsupport::SafetyLimitMs))
-                return {};
-        }
-        return writer.readLine().trimmed();
-    }
-    /// Tells the writer `command` and returns its answer.
-    static QByteArray ask(QProcess &writer, const char *command)
-    {
-        writer.write(QByteArray(command) + '\n');
-        return answer(writer);
-    }
-    /// Ends the writer in the middle of its transaction (abort()); true once it died so.
-    static bool crash(QProcess &writer)
-    {
-        writer.write("abort\n");
-        return writer.waitForFinished(testsupport::SafetyLimitMs) && writer.exitStatus() == QProcess::CrashExit;
-    }
+    static QByteArray answer(QProcess &writer) { return writerprogram::answer(writer); }
+    static QByteArray ask(QProcess &writer, const char *command) { return writerprogram::ask(writer, command); }
+    static bool crash(QProcess &writer) { return writerprogram::crash(writer); }
 
     DataFolder folder;
     QTemporaryDir target;
