@@ -4,12 +4,13 @@
 #   scripts/install-deps.sh --run    only what building and running the program need (scripts/run.sh)
 set -euo pipefail
 
-# Building and running the program (libxcb1-dev: the screens watch the X server's word that one of
+# Building and running the program (libssl-dev: the start reads a journal's first page with the
+# engine's own cipher library; libxcb1-dev: the screens watch the X server's word that one of
 # their windows was destroyed).
 run_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev qt6-translations-l10n
-    libsqlcipher-dev
+    libsqlcipher-dev libssl-dev
     libfontconfig-dev libfreetype-dev zlib1g-dev
     fonts-liberation fonts-liberation2 fonts-dejavu-core
     xdg-utils

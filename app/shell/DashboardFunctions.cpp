@@ -21,6 +21,7 @@
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/ScreenTranslator.h"
 #include "app/shell/StandardDialogLanguage.h"
+#include "app/shell/StartJournal.h"
 #include "platform/basic/Language.h"
 #include "platform/basic/UiService.h"
 #include "platform/db/DbError.h"
@@ -82,27 +83,7 @@ void endWithTheData()
 // open with the password and accept changes. Checked here once, so that a second copy of the
 // program, a missing, foreign or read-only file each give one clear message (and the program
 // ends) instead of an error box for every screen that reads or saves.
-/// What the start set aside before it opened the database: a journal of another database and a
-/// copy of the database as it lay (empty names when nothing was).
-struct SetAside {
-    QString database;
-    QString journal;
-};
-
-// Before the first open: a hot journal beside the database that cannot be the database's own
-// would be played into it by the engine's first read. It is set aside with a copy of the database,
-// or, when that fails, the start ends before anything opens the file.
-void keepForeignJournalAside(SetAside &setAside)
-{
-    const BackupOutcome kept = DatabaseBackup::forProgram().keepForeignJournalAside(setAside.journal);
-    if (!kept.ok())
-        throw db::DbError(db::DbError::codeOf(db::ErrorKind::CannotOpen),
-                          QStringLiteral("a journal of another database lies beside it and could not be set aside: %1")
-                              .arg(kept.detail));
-    setAside.database = kept.keptAs;
-}
-
-StartResult checkDatabase(SetAside &setAside)
+StartResult checkDatabase(StartJournal::Outcome &journal)
 {
     try {
         DataLocation::makeDataFolder();
@@ -119,7 +100,13 @@ StartResult checkDatabase(SetAside &setAside)
         }
         // No other copy uses the folder now: what a killed restore left there is abandoned.
         DatabaseBackup::forProgram().sweepPartialCopies(DataLocation::dataFolder());
-        keepForeignJournalAside(setAside);
+        // Before the first open: the engine's first read would play a hot journal into the file.
+        journal = StartJournal::settle(DataLocation::databasePath(), DataLocation::databasePassword());
+        if (journal.settled == StartJournal::Settled::Unreadable) {
+            tellAndEnd(journalUnreadableText(journal.journal, journal.mode, journal.owner));
+            endWithTheData();
+            return StartResult::DatabaseUnavailable;
+        }
         prepareDatabase();
         { const DatabaseLease opened; }  // the file opens and its password is proved now
         if (databaseIsReadOnly()) {
@@ -167,27 +154,58 @@ QString databaseUnavailableText(const QString &path, const QString &reason)
         .arg(path, reason);
 }
 
-QString foreignJournalSetAsideText(const QString &database, const QString &keptDatabase, const QString &keptJournal,
-                                   const QString &language)
+QString journalSettledText(bool putBack, const QString &database, const QString &keptDatabase,
+                           const QString &keptJournal, const QString &language)
 {
-    if (basic::languageFromText(language) == basic::Language::French)
-        return QStringLiteral("Un journal d'une autre base de données se trouvait à côté de la base de données « %1 ». "
-                              "Dorvanta ne l'a pas appliqué, car il aurait endommagé la base de données : elle "
-                              "s'ouvre telle qu'elle était. Les deux fichiers ont été mis de côté : une copie de la "
-                              "base de données sous « %2 » et le journal sous « %3 ».\n\nSi la base de données "
-                              "n'est pas celle que vous attendiez (une base de données copiée par-dessus à la main "
-                              "après un arrêt brutal), restaurez la bonne sauvegarde dans l'écran de maintenance. "
+    const QString shown = QDir::toNativeSeparators(database);
+    const QString keptCopy = QDir::toNativeSeparators(keptDatabase);
+    const QString keptLog = QDir::toNativeSeparators(keptJournal);
+    if (basic::languageFromText(language) == basic::Language::French) {
+        const QString what =
+            putBack ? QStringLiteral("Un journal (ce que laisse un programme arrêté au milieu d'une modification) se "
+                                     "trouvait à côté de la base de données « %1 ». Appliqué, il laissait la base de "
+                                     "données endommagée : Dorvanta a remis la base de données telle qu'elle était et "
+                                     "l'ouvre sans ce journal.")
+                    : QStringLiteral("Un journal (ce que laisse un programme arrêté au milieu d'une modification) se "
+                                     "trouvait à côté de la base de données « %1 », sans que rien ne prouve qu'il soit "
+                                     "le sien. Dorvanta l'a appliqué, et la base de données a passé sa vérification.");
+        return what.arg(shown) +
+               QStringLiteral(" Les deux fichiers, tels qu'ils ont été trouvés, ont été mis de côté : la base de "
+                              "données sous « %1 » et le journal sous « %2 ».\n\nSi vos dernières données manquent "
+                              "ou sont mélangées (par exemple si une copie de la base de données a été remise à la "
+                              "main après un arrêt brutal), restaurez la bonne sauvegarde dans l'écran de maintenance. "
                               "Gardez les deux fichiers mis de côté jusqu'à ce que vous soyez sûr de vos données.")
-            .arg(QDir::toNativeSeparators(database), QDir::toNativeSeparators(keptDatabase),
-                 QDir::toNativeSeparators(keptJournal));
-    return QStringLiteral("A journal of another database lay beside the database \"%1\". Dorvanta did not apply it, "
-                          "since it would have damaged the database: the database opens as it was. Both files were "
-                          "kept aside: a copy of the database as \"%2\" and the journal as \"%3\".\n\nIf the "
-                          "database is not the one you expected (a database copied over it by hand after a crash), "
-                          "restore the right backup from the maintenance screen. Keep both files until you are sure "
-                          "of your data.")
-        .arg(QDir::toNativeSeparators(database), QDir::toNativeSeparators(keptDatabase),
-             QDir::toNativeSeparators(keptJournal));
+                   .arg(keptCopy, keptLog);
+    }
+    const QString what =
+        putBack ? QStringLiteral("A journal (what a program stopped in the middle of a change leaves) lay beside the "
+                                 "database \"%1\". Applied, it left the database damaged: Dorvanta put the database "
+                                 "back as it was and opens it without that journal.")
+                : QStringLiteral("A journal (what a program stopped in the middle of a change leaves) lay beside the "
+                                 "database \"%1\", and nothing shows that it is the database's own. Dorvanta applied "
+                                 "it, and the database passed its check.");
+    return what.arg(shown) +
+           QStringLiteral(" Both files were kept aside as they were found: the database as \"%1\" and the journal "
+                          "as \"%2\".\n\nIf your latest data is missing or mixed (for example when a copy of the "
+                          "database was put back by hand after a crash), restore the right backup from the "
+                          "maintenance screen. Keep both files until you are sure of your data.")
+               .arg(keptCopy, keptLog);
+}
+
+QString journalUnreadableText(const QString &journal, const QString &mode, const QString &owner)
+{
+    return QStringLiteral("The journal \"%1\" beside the database cannot be read by Dorvanta (permissions %2, "
+                          "owner %3). It may hold what the database needs to be whole, so Dorvanta did not open the "
+                          "database and changed nothing. Give your account read and write access to this file (or "
+                          "start Dorvanta as its owner), then start Dorvanta again; do not delete the file.\n"
+                          "Dorvanta will now close.\n\n"
+                          "Le journal « %1 » à côté de la base de données ne peut pas être lu par Dorvanta "
+                          "(permissions %2, propriétaire %3). Il peut contenir ce dont la base de données a besoin "
+                          "pour être entière : Dorvanta n'a donc pas ouvert la base de données et n'a rien changé. "
+                          "Donnez à votre compte l'accès en lecture et en écriture à ce fichier (ou démarrez Dorvanta "
+                          "sous le compte de son propriétaire), puis redémarrez Dorvanta ; ne supprimez pas le "
+                          "fichier.\nDorvanta va se fermer.")
+        .arg(QDir::toNativeSeparators(journal), mode, owner);
 }
 
 QString alreadyRunningText(const QString &folder)
@@ -257,8 +275,8 @@ StartResult Main()
     // The program ends with the dashboard, not with its last window: the splash screen closes
     // before the dashboard opens.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    SetAside setAside;
-    if (const StartResult checked = checkDatabase(setAside); checked != StartResult::Started)
+    StartJournal::Outcome journal;
+    if (const StartResult checked = checkDatabase(journal); checked != StartResult::Started)
         return checked;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, endWithTheData);
     registerAdminScreens();
@@ -266,14 +284,15 @@ StartResult Main()
         GetSystemInfo(gPreference());
         return gPreference().Language;
     });
-    runService(QStringLiteral("CLVMenu.modMenu.Main"), [setAside](ServiceFrame &) {
+    runService(QStringLiteral("CLVMenu.modMenu.Main"), [journal](ServiceFrame &) {
         gPreference() = PreferenceObject();
         GetSystemInfo(gPreference());
         useStandardDialogLanguage(gPreference().Language);
-        if (!setAside.journal.isEmpty()) {
+        if (journal.told()) {
             basic::MessageRequest message;
-            message.text = foreignJournalSetAsideText(DataLocation::databasePath(), setAside.database,
-                                                      setAside.journal, gPreference().Language);
+            message.text = journalSettledText(journal.settled == StartJournal::Settled::PutBack,
+                                              DataLocation::databasePath(), journal.keptDatabase, journal.keptJournal,
+                                              gPreference().Language);
             message.icon = basic::MessageIcon::Warning;
             basic::uiService().message(message);
         }

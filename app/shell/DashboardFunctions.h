@@ -44,10 +44,14 @@ void showDashboard();
 
 /// The message shown when the database cannot be opened: English, then French.
 QString databaseUnavailableText(const QString &path, const QString &reason);
-/// The warning shown, in the working language (`language` as stored), when the start set aside a
-/// journal of another database found beside the database, with a copy of the database.
-QString foreignJournalSetAsideText(const QString &database, const QString &keptDatabase, const QString &keptJournal,
-                                   const QString &language);
+/// The warning shown, in the working language (`language` as stored), when the start found a journal
+/// beside the database that it rolled back without proof that it was the database's (or, with
+/// `putBack`, whose rollback failed the check, so the database as found is back), naming the copies
+/// of both files as found.
+QString journalSettledText(bool putBack, const QString &database, const QString &keptDatabase,
+                           const QString &keptJournal, const QString &language);
+/// The message shown when the journal beside the database cannot be read: English, then French.
+QString journalUnreadableText(const QString &journal, const QString &mode, const QString &owner);
 /// The message shown when another copy of the program uses the data folder: English, then French.
 QString alreadyRunningText(const QString &folder);
 /// The question asked when the data folder's lock was written on another computer: English, then

@@ -89,16 +89,6 @@ QString keptName(const QString &databasePath, int attempt)
     return live.absoluteDir().filePath(name + u'.' + live.suffix());
 }
 
-/// Renames `from` to `to` unless something bears that name: 0, or errno.
-int renameUnderNewName(const QString &from, const QString &to)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    return errno;
-}
-
 } // namespace
 
 PreparedRestore::PreparedRestore() = default;
@@ -310,8 +300,9 @@ BackupOutcome DatabaseBackup::replaceLiveDatabase(files::StagedFile &staged, Bac
     // Looked at before the engine opens the file: its first read would play a hot journal back
     // into it. One of another database is not this restore's to play, nor to remove. A journal
     // the engine ignores (never synced) or rolls back (this file's) is the engine's to settle.
-    if (const db::JournalCheck::Result journal = db::JournalCheck::inspect(m_databasePath);
-        journal.finding == db::JournalCheck::Finding::Foreign)
+    if (const db::JournalCheck::Result journal = db::JournalCheck::inspect(m_databasePath, m_key);
+        journal.finding == db::JournalCheck::Finding::Unproven ||
+        journal.finding == db::JournalCheck::Finding::Unreadable)
         return refuseForeignJournal(journal.reason);
     if (!somethingAt(m_databasePath))
         return moveStaged(staged, m_databasePath);  // no database to keep, nor to lock
@@ -436,14 +427,12 @@ BackupOutcome DatabaseBackup::moveUnderNewName(files::StagedFile &staged, QStrin
     return fileFailure(EEXIST, QStringLiteral("Cannot keep the database as"), keptName(m_databasePath, 0));
 }
 
-BackupOutcome DatabaseBackup::keepForeignJournalAside(QString &journalKeptAs) const
+BackupOutcome DatabaseBackup::keepAsFound(QString &journalKeptAs) const
 {
-    const db::JournalCheck::Result journal = db::JournalCheck::inspect(m_databasePath);
-    if (journal.finding != db::JournalCheck::Finding::Foreign)
-        return {};
-    // First a whole copy of the database as it lies (the engine never opened it), then the journal
-    // under a name the engine gives no database: were it renamed to the copy's journal name, the
-    // engine would play it into the copy.
+    // The database first, under a dated name it claims; the journal then under the same stem and a
+    // name the engine gives no database (as "<copy>-journal" it would be played into the copy).
+    // Both are written beside the database under its own partial names, which the start's sweep
+    // removes when a start was killed while it wrote them.
     QString databaseKeptAs;
     BackupOutcome kept;
     {
@@ -454,18 +443,20 @@ BackupOutcome DatabaseBackup::keepForeignJournalAside(QString &journalKeptAs) co
     }
     if (!kept.ok())
         return kept;
-    kept.keptAs = databaseKeptAs;
-    const QString from = db::JournalCheck::journalOf(m_databasePath);
-    const QFileInfo copy(kept.keptAs);
-    const QString to = copy.absoluteDir().filePath(copy.completeBaseName() + QStringLiteral(".foreign-journal"));
-    if (const int error = renameUnderNewName(from, to)) {
-        ::unlink(QFile::encodeName(kept.keptAs).constData());
-        return fileFailure(error, QStringLiteral("Cannot keep the journal as"), to);
+    const QFileInfo copy(databaseKeptAs);
+    const QString to = copy.absoluteDir().filePath(copy.completeBaseName() + QStringLiteral(".journal"));
+    files::StagedFile staged;
+    kept = stageCopy(db::JournalCheck::journalOf(m_databasePath), m_databasePath, staged);
+    if (kept.ok()) {
+        if (const int error = staged.moveToNewName(to))
+            kept = fileFailure(error, QStringLiteral("Cannot keep the journal as"), to);
     }
-    ::chmod(QFile::encodeName(to).constData(), S_IRUSR | S_IWUSR);
+    if (!kept.ok()) {
+        ::unlink(QFile::encodeName(databaseKeptAs).constData());
+        return kept;
+    }
     journalKeptAs = to;
-    kept.detail = journal.reason;
-    qCWarning(lcBackup) << "A journal of another database was set aside:" << journal.reason << "->" << to;
+    kept.keptAs = databaseKeptAs;
     return kept;
 }
 

@@ -195,15 +195,11 @@ public:
     /// The problem an errno value stands for.
     static BackupProblem problemOf(int errorNumber);
 
-    /// Before the program first opens the database: a hot journal beside it that cannot have been
-    /// made for it (db::JournalCheck), which the engine would play into it, is set aside with a
-    /// copy of the database as it lies: the copy under a dated name (`keptAs` of the outcome, as a
-    /// restore keeps one), the journal under the same stem with ".foreign-journal"
-    /// (`journalKeptAs`), both the owner's only; nothing is removed. A journal of this database,
-    /// or one the engine ignores, is left to the engine. `detail` of a success says what told the
-    /// journal apart; a failure leaves the journal where it was (the caller must not open the
-    /// database then).
-    BackupOutcome keepForeignJournalAside(QString &journalKeptAs) const;
+    /// Before the program first opens the database, with a hot journal beside it: copies the
+    /// database as it lies under a dated name (`keptAs` of the outcome, as a restore keeps one) and
+    /// the journal under the same stem with ".journal" (`journalKeptAs`), both whole, flushed and
+    /// the owner's only. Nothing is moved or removed; a failure leaves no copy.
+    BackupOutcome keepAsFound(QString &journalKeptAs) const;
 
 private:
     BackupOutcome closeLiveDatabase() const;

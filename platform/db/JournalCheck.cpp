@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/db/PageOneReader.h"
 #include "platform/files/FileHandle.h"
 
 namespace db {
@@ -24,8 +25,6 @@ constexpr std::array<unsigned char, 8> JournalMagic{0xd9, 0xd5, 0x05, 0xf9, 0x20
 constexpr int HeaderBytes = 28;
 // Records counted from the journal's size: what the header says when its writer did not count them.
 constexpr std::uint32_t CountFromSize = 0xffffffffU;
-// The bytes at the start of an encrypted database file that are its salt.
-constexpr int SaltBytes = 16;
 
 std::uint32_t bigEndian32(const unsigned char *bytes)
 {
@@ -76,32 +75,16 @@ bool writerHoldsLock(const QString &databasePath)
     return reserved != 0;
 }
 
-JournalCheck::Result foreign(QString reason)
+JournalCheck::Result unproven(QString reason)
 {
-    return {JournalCheck::Finding::Foreign, std::move(reason)};
+    return {JournalCheck::Finding::Unproven, std::move(reason)};
 }
 
-/// Whether the hot journal `journal` was made for the database file `database` (see the class).
-JournalCheck::Result belonging(int journal, off_t journalSize, int database, off_t databaseSize)
+/// The original image of page 1 in the journal `journal` (every segment looked through: a header
+/// at each sector boundary after the records of the one before it); empty when it holds none.
+QByteArray pageOneImage(int journal, off_t journalSize, std::uint32_t sectorSize, std::uint32_t pageSize)
 {
-    std::array<unsigned char, HeaderBytes> header{};
-    if (!readAt(journal, header.data(), header.size(), 0) ||
-        std::memcmp(header.data(), JournalMagic.data(), JournalMagic.size()) != 0)
-        return {JournalCheck::Finding::Ignored, {}};  // played as nothing: the engine only removes it
-    const std::uint32_t originalPages = bigEndian32(&header[16]);
-    const std::uint32_t sectorSize = bigEndian32(&header[20]);
-    const std::uint32_t pageSize = bigEndian32(&header[24]);
-    if (!isPowerOfTwoBetween(pageSize, 512, 65536) || !isPowerOfTwoBetween(sectorSize, 32, 65536))
-        return {JournalCheck::Finding::Ignored, {}};  // the engine stops at such a header, playing nothing
-
-    std::array<unsigned char, SaltBytes> salt{};
-    if (!readAt(database, salt.data(), salt.size(), 0))
-        return foreign(QStringLiteral("the database file is shorter than its salt"));
-
-    // Every segment of the journal (a header at each sector boundary after the records of the one
-    // before it) is looked through for the original image of page 1.
     const off_t recordSize = off_t(pageSize) + 8;
-    bool pageOneFound = false;
     for (off_t segment = 0; segment + HeaderBytes <= journalSize;) {
         std::array<unsigned char, HeaderBytes> segmentHeader{};
         if (!readAt(journal, segmentHeader.data(), segmentHeader.size(), segment) ||
@@ -115,35 +98,50 @@ JournalCheck::Result belonging(int journal, off_t journalSize, int database, off
         for (std::uint32_t n = 0; n < count && at + recordSize <= journalSize; ++n, at += recordSize) {
             std::array<unsigned char, 4> number{};
             if (!readAt(journal, number.data(), number.size(), at))
-                break;
+                return {};
             if (bigEndian32(number.data()) != 1)
                 continue;
-            std::array<unsigned char, SaltBytes> image{};
-            if (!readAt(journal, image.data(), image.size(), at + 4))
-                break;
-            if (image != salt)
-                return foreign(QStringLiteral("its first page begins with another file's salt"));
-            pageOneFound = true;
+            QByteArray image(qsizetype(pageSize), '\0');
+            return readAt(journal, image.data(), pageSize, at + 4) ? image : QByteArray();
         }
-        if (at <= segment)
+        if (at <= segment || count == 0)
             break;
-        // The next header starts at the sector boundary after these records.
         segment = ((at + off_t(sectorSize) - 1) / off_t(sectorSize)) * off_t(sectorSize);
-        if (count == 0)
-            break;
     }
-    if (pageOneFound)
-        return {JournalCheck::Finding::Own, {}};
-    if (databaseSize % off_t(pageSize) != 0)
-        return foreign(QStringLiteral("its pages of %1 bytes do not divide the database's %2 bytes")
-                           .arg(pageSize)
-                           .arg(qint64(databaseSize)));
-    if (databaseSize < off_t(originalPages) * off_t(pageSize))
-        return foreign(QStringLiteral("it was made for a file of %1 pages of %2 bytes, larger than the database's %3 "
-                                      "bytes")
-                           .arg(originalPages)
-                           .arg(pageSize)
-                           .arg(qint64(databaseSize)));
+    return {};
+}
+
+/// Whether the hot journal `journal` belongs to the database file `database` as it is now (see
+/// the class).
+JournalCheck::Result belonging(int journal, off_t journalSize, int database, const QByteArray &key)
+{
+    std::array<unsigned char, HeaderBytes> header{};
+    if (!readAt(journal, header.data(), header.size(), 0) ||
+        std::memcmp(header.data(), JournalMagic.data(), JournalMagic.size()) != 0)
+        return {JournalCheck::Finding::Ignored, {}};  // played as nothing: the engine only removes it
+    const std::uint32_t originalPages = bigEndian32(&header[16]);
+    const std::uint32_t sectorSize = bigEndian32(&header[20]);
+    const std::uint32_t pageSize = bigEndian32(&header[24]);
+    if (!isPowerOfTwoBetween(pageSize, 512, 65536) || !isPowerOfTwoBetween(sectorSize, 32, 65536))
+        return {JournalCheck::Finding::Ignored, {}};  // the engine stops at such a header, playing nothing
+    if (originalPages == 0)
+        return unproven(QStringLiteral("it was made for a database that was still empty"));
+
+    const QByteArray image = pageOneImage(journal, journalSize, sectorSize, pageSize);
+    if (image.isEmpty())
+        return unproven(QStringLiteral("it holds no image of the first page"));
+    QByteArray present(qsizetype(pageSize), '\0');
+    if (!readAt(database, present.data(), pageSize, 0))
+        return unproven(QStringLiteral("the database is shorter than one page of %1 bytes").arg(pageSize));
+    if (image.left(PageOneReader::SaltBytes) != present.left(PageOneReader::SaltBytes))
+        return unproven(QStringLiteral("its first page begins with another file's salt"));
+    const PageOneReader reader(key, present.left(PageOneReader::SaltBytes));
+    const QByteArray was = reader.plainBytes(image);
+    const QByteArray is = reader.plainBytes(present);
+    if (was.isEmpty() || is.isEmpty())
+        return unproven(QStringLiteral("the first pages do not read with the database's password"));
+    if (was != is)
+        return unproven(QStringLiteral("the database's first page changed since the journal was begun"));
     return {JournalCheck::Finding::Own, {}};
 }
 
@@ -154,18 +152,24 @@ QString JournalCheck::journalOf(const QString &databasePath)
     return databasePath + QStringLiteral("-journal");
 }
 
-JournalCheck::Result JournalCheck::inspect(const QString &databasePath)
+JournalCheck::Result JournalCheck::inspect(const QString &databasePath, const QByteArray &key)
 {
     const QByteArray journalName = QFile::encodeName(journalOf(databasePath));
     struct stat journalInfo {};
     if (::lstat(journalName.constData(), &journalInfo) != 0)
-        return {errno == ENOENT ? Finding::None : Finding::Foreign,
-                errno == ENOENT ? QString() : QStringLiteral("the journal cannot be looked at")};
+        return {errno == ENOENT ? Finding::None : Finding::Unreadable,
+                errno == ENOENT ? QString() : QString::fromLocal8Bit(std::strerror(errno))};
+    if (!S_ISREG(journalInfo.st_mode))
+        return {Finding::Unreadable, QStringLiteral("it is no file")};
     files::FileHandle journal(::open(journalName.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (!journal.isOpen() || ::fstat(journal.fd(), &journalInfo) != 0 || !S_ISREG(journalInfo.st_mode))
-        return foreign(QStringLiteral("the journal is no file that can be read"));
+    if (!journal.isOpen())
+        return {Finding::Unreadable, QString::fromLocal8Bit(std::strerror(errno))};
+    if (::fstat(journal.fd(), &journalInfo) != 0 || !S_ISREG(journalInfo.st_mode))
+        return {Finding::Unreadable, QStringLiteral("it is no file")};
     unsigned char first = 0;
-    if (!readAt(journal.fd(), &first, 1, 0) || first == 0)
+    if (journalInfo.st_size > 0 && !readAt(journal.fd(), &first, 1, 0))
+        return {Finding::Unreadable, QString::fromLocal8Bit(std::strerror(errno))};
+    if (first == 0)
         return {Finding::Ignored, {}};  // empty, or a header never synced: the engine ignores it
 
     const QByteArray databaseName = QFile::encodeName(databasePath);
@@ -177,7 +181,7 @@ JournalCheck::Result JournalCheck::inspect(const QString &databasePath)
         return {Finding::Ignored, {}};  // the engine removes the journal of an empty database
     if (writerHoldsLock(databasePath))
         return {Finding::Ignored, {}};  // a running program's transaction: its journal, not hot
-    return belonging(journal.fd(), journalInfo.st_size, database.fd(), databaseInfo.st_size);
+    return belonging(journal.fd(), journalInfo.st_size, database.fd(), key);
 }
 
 } // namespace db

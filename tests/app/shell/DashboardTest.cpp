@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QDir>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,9 +30,12 @@
 #include "platform/ui/BusyPointer.h"
 #include "platform/ui/ScreenHost.h"
 #include "tests/app/data/OrderFixture.h"
+#include "WriterProgram.h"
+#include "tests/support/LogNotes.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SafetyLimit.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -231,19 +235,41 @@ TEST_F(Startup, theTimedStartEndsTheSplashByItselfAndEndsTheProgramOnceTheDashbo
     EXPECT_EQ(count(Kind::ErrorBox), 0);
 }
 
-// After a crash, the user copied a backup over the database by hand; the journal of the program
-// that died writing the database it replaced still lies beside it. The start plays it into nothing:
-// the database opens as it was, a copy of it and the journal are kept aside under dated names
-// (private, nothing removed), and the user is told in the working language.
-TEST_F(Startup, aJournalOfAnotherDatabaseIsSetAsideWithACopyAndTheDatabaseOpensAsItWas)
+// A program died in the middle of its transaction on the database (a real second program, killed),
+// and its journal lies beside the database at the next start, with the database it wrote or a file
+// put in its place by hand: an older file copy, a backup of the same size. Or the journal is a new
+// database's, whose first start died while it made it. Whatever the road, the start keeps both files
+// as it found them (dated, the owner's only) before the engine plays the journal; the database must
+// then pass its check, or the database as found is put back. Only the database's own journal, of a
+// transaction that had not reached its commit, is rolled back without a word; the user hears of every
+// other road in the working language, with the names of both kept files, as the log does.
+TEST_F(Startup, aJournalBesideTheDatabaseIsKeptWithItFirstAndPlayedWithoutAWordOnlyWhenItIsTheDatabasesOwn)
 {
-    struct Case { const char *language; const char *told; };
+    enum class Road : std::uint8_t { OwnBeforeItsCommit, OlderCopyPutBack, SameSizeBackupOver, NewDatabasesJournal };
+    enum class Told : std::uint8_t { Nothing, Applied, PutBack };
+    struct Case { Road road; const char *language; Told told; const char *rep; const char *text; };
+    const char *const applied = "A journal (what a program stopped in the middle of a change leaves) lay beside the "
+                                "database \"%1\", and nothing shows that it is the database's own. Dorvanta applied it";
+    const char *const appliedFr = "Un journal (ce que laisse un programme arrêté au milieu d'une modification) se "
+                                  "trouvait à côté de la base de données « %1 », sans que rien ne prouve qu'il soit le "
+                                  "sien. Dorvanta l'a appliqué";
+    const char *const putBack = "A journal (what a program stopped in the middle of a change leaves) lay beside the "
+                                "database \"%1\". Applied, it left the database damaged: Dorvanta put the database back";
+    const char *const putBackFr = "Un journal (ce que laisse un programme arrêté au milieu d'une modification) se "
+                                  "trouvait à côté de la base de données « %1 ». Appliqué, il laissait la base de "
+                                  "données endommagée : Dorvanta a remis la base de données";
     const Case cases[] = {
-        {"english", "A journal of another database lay beside the database"},
-        {"french", "Un journal d'une autre base de données se trouvait à côté de la base de données"},
+        {Road::OwnBeforeItsCommit, "english", Told::Nothing, "Typed later", ""},
+        {Road::OlderCopyPutBack, "english", Told::Applied, "In the copy", applied},
+        {Road::OlderCopyPutBack, "french", Told::Applied, "In the copy", appliedFr},
+        {Road::SameSizeBackupOver, "english", Told::PutBack, "Typed later", putBack},
+        {Road::SameSizeBackupOver, "french", Told::PutBack, "Typed later", putBackFr},
+        {Road::NewDatabasesJournal, "english", Told::PutBack, "Typed later", putBack},
+        {Road::NewDatabasesJournal, "french", Told::PutBack, "Typed later", putBackFr},
     };
+    using namespace writerprogram;
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.language);
+        SCOPED_TRACE(std::string(c.language) + ", road " + std::to_string(int(c.road)));
         const DataFolder data;
         prepareDatabase();
         const auto write = [](const char *sql, const QString &value) {
@@ -251,73 +277,163 @@ TEST_F(Startup, aJournalOfAnotherDatabaseIsSetAsideWithACopyAndTheDatabaseOpensA
             lease.connection().execute(sql, {value});
         };
         write("UPDATE system_information SET language = ?", QLatin1String(c.language));
-        write("UPDATE system_information SET rep_name = ?", QStringLiteral("In the backup"));
-        QTemporaryDir backups;
-        ASSERT_TRUE(shell::DatabaseBackup::forProgram().backupTo(backups.path()).ok());
-        write("UPDATE system_information SET rep_name = ?", QStringLiteral("Typed later"));
+        write("UPDATE system_information SET rep_name = ?", QStringLiteral("In the copy"));
         closeDatabase();
-
-        // A program dies in the middle of its transaction, its journal left behind.
         const QString live = DataLocation::databasePath();
         const QString journal = live + QStringLiteral("-journal");
         QProcess writer;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DORVANTA_DB_PASSWORD"), QString::fromUtf8(DataLocation::databasePassword()));
-        writer.setProcessEnvironment(environment);
-        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        writer.start(QStringLiteral(DORVANTA_TEST_WRITER), {QStringLiteral("--transaction"), live});
-        const auto answer = [&writer](const char *command) {
-            if (command)
-                writer.write(QByteArray(command) + '\n');
-            while (!writer.canReadLine())
-                if (!writer.waitForReadyRead(testsupport::SafetyLimitMs))
-                    return QByteArray();
-            return writer.readLine().trimmed();
-        };
-        ASSERT_EQ(answer(nullptr), QByteArray("ready"));
-        ASSERT_EQ(answer("begin"), QByteArray("begun"));
-        ASSERT_EQ(answer("write"), QByteArray("wrote"));
-        writer.write("abort\n");
-        ASSERT_TRUE(writer.waitForFinished(testsupport::SafetyLimitMs));
-        ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit);
-        ASSERT_TRUE(QFile::exists(journal));
-        const QByteArray journalBytes = fileBytes(journal);
+        start(writer, {QStringLiteral("--transaction")});
+        ASSERT_EQ(answer(writer), QByteArray("ready"));
+        ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
+        ASSERT_EQ(ask(writer, "write"), QByteArray("wrote"));
+        ASSERT_EQ(ask(writer, "small"), QByteArray("small"));
+        ASSERT_EQ(ask(writer, "commit"), QByteArray("committed"));
+        // A file copy of the database, one more change, and a backup of it as it is then.
+        const QString older = data.path() + QStringLiteral("/older copy");
+        ASSERT_TRUE(QFile::copy(live, older));
+        write("UPDATE system_information SET rep_name = ?", QStringLiteral("Typed later"));
+        QTemporaryDir backups;
+        ASSERT_TRUE(shell::DatabaseBackup::forProgram().backupTo(backups.path()).ok());
+        const QString backup = shell::DatabaseBackup::forProgram().copyPathIn(backups.path());
+        closeDatabase();
+        const qint64 sizeBefore = QFileInfo(live).size();
 
-        // The backup copied over the database by hand.
-        const QString byHand = data.path() + QStringLiteral("/copied by hand");
-        ASSERT_TRUE(QFile::copy(shell::DatabaseBackup::forProgram().copyPathIn(backups.path()), byHand));
-        ASSERT_EQ(::rename(QFile::encodeName(byHand).constData(), QFile::encodeName(live).constData()), 0);
-        const QByteArray databaseBytes = fileBytes(live);
+        if (c.road == Road::NewDatabasesJournal) {
+            writer.closeWriteChannel();
+            ASSERT_TRUE(writer.waitForFinished(testsupport::SafetyLimitMs));
+            const QString made = data.path() + QStringLiteral("/new.mdb");
+            QProcess first;
+            start(first, {QStringLiteral("--new")}, made);
+            ASSERT_EQ(answer(first), QByteArray("spilled"));
+            ASSERT_TRUE(crash(first));
+            ASSERT_TRUE(QFile::rename(made + QStringLiteral("-journal"), journal));
+        } else {
+            ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
+            const bool inPlace = c.road == Road::SameSizeBackupOver;
+            ASSERT_EQ(ask(writer, inPlace ? "rewrite" : "write"), QByteArray(inPlace ? "rewrote" : "wrote"));
+            ASSERT_TRUE(crash(writer));
+        }
+        ASSERT_TRUE(QFile::exists(journal));
+        const QString byHand = c.road == Road::OlderCopyPutBack     ? older
+                               : c.road == Road::SameSizeBackupOver ? backup
+                                                                    : QString();
+        if (!byHand.isEmpty()) {
+            if (c.road == Road::SameSizeBackupOver) {
+                ASSERT_EQ(QFileInfo(byHand).size(), sizeBefore);
+            }
+            ASSERT_TRUE(QFile::copy(byHand, data.path() + QStringLiteral("/copied by hand")));
+            ASSERT_EQ(::rename(QFile::encodeName(data.path() + QStringLiteral("/copied by hand")).constData(),
+                               QFile::encodeName(live).constData()),
+                      0);
+        }
+        const QByteArray databaseFound = fileBytes(live);
+        const QByteArray journalFound = fileBytes(journal);
 
         ui.clear();
+        const LogNotes log;
         ASSERT_EQ(shell::Main(), shell::StartResult::Started);
-        EXPECT_EQ(fileBytes(live), databaseBytes) << "the journal was played into the database";
         EXPECT_FALSE(QFile::exists(journal));
         const QStringList keptDatabases = QDir(data.path()).entryList({QStringLiteral("dorvanta-*.mdb")}, QDir::Files);
-        const QStringList keptJournals =
-            QDir(data.path()).entryList({QStringLiteral("dorvanta-*.foreign-journal")}, QDir::Files);
+        const QStringList keptJournals = QDir(data.path()).entryList({QStringLiteral("dorvanta-*.journal")}, QDir::Files);
         ASSERT_EQ(keptDatabases.size(), 1);
         ASSERT_EQ(keptJournals.size(), 1);
         const QString keptDatabase = QDir(data.path()).filePath(keptDatabases.front());
         const QString keptJournal = QDir(data.path()).filePath(keptJournals.front());
-        EXPECT_EQ(fileBytes(keptDatabase), databaseBytes);
-        EXPECT_EQ(fileBytes(keptJournal), journalBytes);
+        EXPECT_EQ(fileBytes(keptDatabase), databaseFound);
+        EXPECT_EQ(fileBytes(keptJournal), journalFound);
         for (const QString &kept : {keptDatabase, keptJournal})
             EXPECT_EQ(QFile::permissions(kept) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
                       QFile::ReadOwner | QFile::WriteOwner);
-        EXPECT_EQ(gPreference().SalesDealerName, QStringLiteral("In the backup"));
-        ASSERT_EQ(count(Kind::Message), 1);
-        const basic::ScriptedUiService::Call &told = ui.calls().front();
-        EXPECT_TRUE(told.text.startsWith(QString::fromUtf8(c.told))) << told.text.toStdString();
-        EXPECT_TRUE(told.text.contains(keptDatabase) && told.text.contains(keptJournal)) << told.text.toStdString();
-        EXPECT_EQ(told.message.icon, basic::MessageIcon::Warning);
+        EXPECT_EQ(log.notes().filter(keptDatabase).filter(keptJournal).size(), 1) << log.notes().join(u'\n').toStdString();
+        EXPECT_TRUE(shell::DatabaseBackup::checkDatabase(live, DataLocation::databasePassword()).ok());
+        if (c.told == Told::PutBack) {
+            EXPECT_EQ(fileBytes(live), databaseFound) << "the database as found was not put back";
+        }
+        EXPECT_EQ(gPreference().SalesDealerName, QString::fromUtf8(c.rep));
         EXPECT_EQ(count(Kind::ErrorBox), 0);
+        if (c.told == Told::Nothing) {
+            EXPECT_EQ(count(Kind::Message), 0);
+        } else {
+            ASSERT_EQ(count(Kind::Message), 1);
+            const basic::ScriptedUiService::Call &told = ui.calls().front();
+            EXPECT_TRUE(told.text.startsWith(QString::fromUtf8(c.text).arg(live))) << told.text.toStdString();
+            EXPECT_TRUE(told.text.contains(keptDatabase) && told.text.contains(keptJournal)) << told.text.toStdString();
+            EXPECT_EQ(told.message.icon, basic::MessageIcon::Warning);
+        }
 
         ui::ScreenHost::instance().unload(*shell::splashScreen());
         flushDeletes();
         DataFolderLock::release();
         closeDatabase();
     }
+}
+
+// The database's own journal, which the program may not read (its mode 000, the program run by an
+// ordinary user: here a child process of the test that became that user and starts the program):
+// the start opens nothing, changes nothing, and says which file it could not read and its
+// permissions, in both languages. Root reads any file, so the test needs root to become another.
+TEST_F(Startup, aJournalTheProgramMayNotReadStopsTheStartAndIsNamedWithItsPermissions)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can start the program as an ordinary user in a child process";
+    const passwd *user = ::getpwnam("nobody");
+    ASSERT_NE(user, nullptr);
+    prepareDatabase();
+    closeDatabase();
+    const QString live = DataLocation::databasePath();
+    const QString journal = live + QStringLiteral("-journal");
+    QProcess writer;
+    writerprogram::start(writer, {QStringLiteral("--transaction")});
+    ASSERT_EQ(writerprogram::answer(writer), QByteArray("ready"));
+    ASSERT_EQ(writerprogram::ask(writer, "begin"), QByteArray("begun"));
+    ASSERT_EQ(writerprogram::ask(writer, "write"), QByteArray("wrote"));
+    ASSERT_TRUE(writerprogram::crash(writer));
+    // The data folder and all in it become that user's, as a user's own files are.
+    QStringList owned = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    owned << QString();
+    for (const QString &name : owned)
+        ASSERT_EQ(::chown(QFile::encodeName(QDir(folder.path()).filePath(name)).constData(), user->pw_uid,
+                          user->pw_gid),
+                  0);
+    ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0), 0);
+    const QByteArray databaseFound = fileBytes(live);
+    const QByteArray journalFound = fileBytes(journal);
+
+    int told[2] = {-1, -1};
+    ASSERT_EQ(::pipe(told), 0);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        ::close(told[0]);
+        if (::setgid(user->pw_gid) != 0 || ::setuid(user->pw_uid) != 0)
+            ::_exit(100);
+        const shell::StartResult result = shell::Main();
+        QByteArray said;
+        for (const basic::ScriptedUiService::Call &call : ui.calls())
+            said += call.text.toUtf8() + '\0';
+        const bool written = ::write(told[1], said.constData(), size_t(said.size())) == said.size();
+        ::_exit(written ? int(result) : 101);
+    }
+    ::close(told[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(told[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, got);
+    ::close(told[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), int(shell::StartResult::DatabaseUnavailable));
+    const QStringList messages = QString::fromUtf8(said).split(u'\0', Qt::SkipEmptyParts);
+    ASSERT_EQ(messages.size(), 1);
+    for (const char *part : {"cannot be read by Dorvanta (permissions ----------, owner nobody)",
+                             "ne peut pas être lu par Dorvanta (permissions ----------, propriétaire nobody)"})
+        EXPECT_TRUE(messages.front().contains(QString::fromUtf8(part))) << messages.front().toStdString();
+    EXPECT_TRUE(messages.front().contains(journal)) << messages.front().toStdString();
+    EXPECT_EQ(fileBytes(live), databaseFound);
+    EXPECT_EQ(fileBytes(journal), journalFound);
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("dorvanta*")}, QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("dorvanta.mdb"), QStringLiteral("dorvanta.mdb-journal")}));
 }
 
 TEST_F(Startup, aDatabaseThatCannotBeOpenedIsReportedOnceInBothLanguages)

@@ -28,6 +28,7 @@
 
 #include "app/data/DataLocation.h"
 #include "app/data/DatabaseFunctions.h"
+#include "app/shell/StartJournal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
@@ -35,6 +36,7 @@
 #include "tests/app/shell/BusyLimit.h"
 #include "tests/app/shell/FileBytes.h"
 #include "tests/app/shell/WriterCommits.h"
+#include "tests/app/shell/WriterProgram.h"
 #include "tests/platform/db/PlainDatabase.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SafetyLimit.h"
@@ -247,12 +249,7 @@ protected:
     /// `options` before the database's path; its errors go to this program's.
     static void startWriter(QProcess &writer, QStringList options = {})
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DORVANTA_DB_PASSWORD"),
-                           QString::fromUtf8(DataLocation::databasePassword()));
-        writer.setProcessEnvironment(environment);
-        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        writer.start(QStringLiteral(DORVANTA_TEST_WRITER), options << DataLocation::databasePath());
+        writerprogram::start(writer, std::move(options));
     }
 
     /// Starts the writer program in its --transaction mode (see DatabaseWriter.cpp); true once it
@@ -270,27 +267,9 @@ protected:
         closeDatabase();
         return startTransactionWriter(writer) && ask(writer, "begin") == "begun";
     }
-    /// The writer's next line; empty when it ended first.
-    static QByteArray answer(QProcess &writer)
-    {
-        while (!writer.canReadLine()) {
-            if (!writer.waitForReadyRead(testsupport::SafetyLimitMs))
-                return {};
-        }
-        return writer.readLine().trimmed();
-    }
-    /// Tells the writer `command` and returns its answer.
-    static QByteArray ask(QProcess &writer, const char *command)
-    {
-        writer.write(QByteArray(command) + '\n');
-        return answer(writer);
-    }
-    /// Ends the writer in the middle of its transaction (abort()); true once it died so.
-    static bool crash(QProcess &writer)
-    {
-        writer.write("abort\n");
-        return writer.waitForFinished(testsupport::SafetyLimitMs) && writer.exitStatus() == QProcess::CrashExit;
-    }
+    static QByteArray answer(QProcess &writer) { return writerprogram::answer(writer); }
+    static QByteArray ask(QProcess &writer, const char *command) { return writerprogram::ask(writer, command); }
+    static bool crash(QProcess &writer) { return writerprogram::crash(writer); }
 
     DataFolder folder;
     QTemporaryDir target;
@@ -848,8 +827,8 @@ TEST_F(DatabaseBackupTest, noOtherProgramBeginsAWriteWhileARestoreKeepsAndReplac
 // A journal beside the live file left by a program that died halfway through a transaction: the
 // engine rolls it back when the restore opens the file, and the restore goes through. A journal of
 // another file (a program writing a file that another took the place of, then dying) refuses the
-// restore, is not played into the live file and stays; the next start sets it aside with a copy
-// of the database, and the restore then goes through.
+// restore, is not played into the live file and stays; the next start keeps both, and since its
+// rollback damages the database, puts the database back as it was; the restore then goes through.
 TEST_F(DatabaseBackupTest, aJournalOfTheDatabaseIsRolledBackAndOneOfAnotherFileRefusesTheRestoreUntilSetAside)
 {
     struct Case { const char *name; bool replacedUnderIt; };
@@ -883,15 +862,15 @@ TEST_F(DatabaseBackupTest, aJournalOfTheDatabaseIsRolledBackAndOneOfAnotherFileR
             EXPECT_TRUE(restored.detail.contains(QDir::toNativeSeparators(live))) << restored.detail.toStdString();
             EXPECT_EQ(fileHash(live), before) << "the journal was played into the live file";
             EXPECT_EQ(besideTheDatabase(folder.path()), QStringList{QStringLiteral("dorvanta.mdb-journal")});
-            // The next start sets it aside, the database untouched.
-            QString journalKeptAs;
-            const shell::BackupOutcome setAside = backup.keepForeignJournalAside(journalKeptAs);
-            ASSERT_TRUE(setAside.ok()) << setAside.detail.toStdString();
+            // The next start keeps both, tries the journal, and puts the database back as it was.
+            const shell::StartJournal::Outcome settled =
+                shell::StartJournal::settle(live, DataLocation::databasePassword());
+            ASSERT_EQ(settled.settled, shell::StartJournal::Settled::PutBack) << settled.reason.toStdString();
             EXPECT_EQ(fileHash(live), before);
-            EXPECT_EQ(fileHash(setAside.keptAs), before);
+            EXPECT_EQ(fileHash(settled.keptDatabase), before);
             EXPECT_FALSE(QFile::exists(journalOf(live)));
-            ASSERT_TRUE(QFile::remove(setAside.keptAs));
-            ASSERT_TRUE(QFile::remove(journalKeptAs));
+            ASSERT_TRUE(QFile::remove(settled.keptDatabase));
+            ASSERT_TRUE(QFile::remove(settled.keptJournal));
             restored = backup.restoreFrom(copy);
         }
         ASSERT_TRUE(restored.ok()) << restored.detail.toStdString();

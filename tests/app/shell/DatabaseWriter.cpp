@@ -16,6 +16,10 @@
 //           holds a lock that keeps it out
 //   write   adds rows to its table, far more than its small page cache holds, so that changed pages
 //           go into the database file before any commit, as a long transaction's do: "wrote"
+//   small   makes a second table of its own, of thousands of short rows: "small"
+//   rewrite changes every row of that table in place (a number of the same length), with the same
+//           small cache: changed pages go into the database file before the database's first
+//           page is changed, so the journal holds no image of it: "rewrote"
 //   touch   adds one short row, which the engine keeps in its cache: the journal is made, but its
 //           header is not written yet (it is only once pages go into the database file): "touched"
 //   read    counts the rows of its table, outside any transaction, waiting for another program's
@@ -25,6 +29,10 @@
 //           as a program that crashes or is killed
 // A command the database refuses is answered "refused: " and the engine's words. It rolls back
 // and ends when its input closes.
+//
+// With --new first, it makes the database as a new file and fills a table of it in one
+// transaction, its pages going into the file before any commit, prints "spilled" and waits; on any
+// line of input it ends at once (abort()), as a first start killed while it made its database.
 
 #include <QByteArray>
 #include <QString>
@@ -54,6 +62,8 @@ constexpr long KeptRows = 40;
 // ones into the database file, and rows a write adds (of 2,000 characters each, several pages).
 constexpr int SpillingCachePages = 10;
 constexpr long RowsAWrite = 40;
+// Rows of the second table (a few bytes each: several pages more than the small cache holds).
+constexpr long SmallRows = 6000;
 
 /// True once the test closed this program's input.
 bool inputClosed()
@@ -95,6 +105,29 @@ void say(const char *line)
     std::fflush(stdout);
 }
 
+/// Ends the program at once, as a crash or a kill does: no rollback, no journal removed.
+[[noreturn]] void crash()
+{
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);  // a crash, but no core file left in the test's folder
+    std::abort();
+}
+
+/// --new: a new database filled in one transaction, which a crash then ends.
+void fillNewDatabase(db::Connection &connection)
+{
+    connection.executeScript("PRAGMA cache_size=" + std::to_string(SpillingCachePages));
+    db::Transaction tx(connection);
+    connection.executeScript("CREATE TABLE writer_rows (n INTEGER PRIMARY KEY, filler TEXT)");
+    for (long n = 1; n <= RowsAWrite; ++n)
+        connection.execute("INSERT INTO writer_rows (n, filler) VALUES (?, ?)",
+                           {qlonglong(n), QString(2000, QChar(char16_t(u'a' + n % 26)))});
+    say("spilled");
+    std::string line;
+    std::getline(std::cin, line);
+    crash();
+}
+
 /// Runs one command of --transaction; the transaction is open while `tx` holds one.
 void runCommand(db::Connection &connection, const std::string &command, std::optional<db::Transaction> &tx,
                 long &rows)
@@ -117,6 +150,15 @@ void runCommand(db::Connection &connection, const std::string &command, std::opt
             connection.execute("INSERT INTO writer_rows (n, filler) VALUES (?, ?)",
                                {qlonglong(rows), QString(2000, QChar(char16_t(u'a' + rows % 26)))});
         say("wrote");
+    } else if (command == "small") {
+        connection.executeScript("CREATE TABLE IF NOT EXISTS writer_small (n INTEGER PRIMARY KEY, v INTEGER)");
+        connection.execute("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+                           "INSERT INTO writer_small (v) SELECT 1000 FROM k",
+                           {qlonglong(SmallRows)});
+        say("small");
+    } else if (command == "rewrite") {
+        connection.execute("UPDATE writer_small SET v = 3000 - v");
+        say("rewrote");
     } else if (command == "touch") {
         connection.execute("INSERT INTO writer_rows (n, filler) VALUES (?, ?)", {qlonglong(rows++), QStringLiteral("t")});
         say("touched");
@@ -128,9 +170,7 @@ void runCommand(db::Connection &connection, const std::string &command, std::opt
         tx.reset();
         say("committed");
     } else if (command == "abort") {
-        const rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);  // a crash, but no core file left in the test's folder
-        std::abort();
+        crash();
     } else {
         say("refused: no such command");
     }
@@ -161,13 +201,17 @@ int main(int argc, char **argv)
     const std::string_view option = argc > 2 ? argv[1] : "";
     const bool hold = argc == 3 && option == "--hold";
     const bool commands = argc == 3 && option == "--transaction";
-    if (argc != 2 && !hold && !commands) {
-        std::fprintf(stderr, "usage: %s [--hold | --transaction] DATABASE\n", argv[0]);
+    const bool made = argc == 3 && option == "--new";
+    if (argc != 2 && !hold && !commands && !made) {
+        std::fprintf(stderr, "usage: %s [--hold | --transaction | --new] DATABASE\n", argv[0]);
         return 2;
     }
     try {
         db::Connection connection(QString::fromLocal8Bit(argv[argc - 1]), qgetenv("DORVANTA_DB_PASSWORD"),
-                                  db::Connection::OpenMode::ExistingOnly, SafetyLimit);
+                                  made ? db::Connection::OpenMode::CreateNew : db::Connection::OpenMode::ExistingOnly,
+                                  SafetyLimit);
+        if (made)
+            fillNewDatabase(connection);
         if (hold) {
             holdLock(connection, SafetyLimit);
             return 0;

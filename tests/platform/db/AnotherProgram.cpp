@@ -14,6 +14,9 @@
 //                    and ends.
 //   update DATABASE  as spill, but only rewrites the rows of table t in place (the database's first
 //                    page stays as it was, so the journal holds no image of it); prints "spilled"
+//   create DATABASE  makes the database (a new file) and fills its first table in one transaction
+//                    with a cache of a few pages, so that the engine writes pages into the new file
+//                    before any commit; prints "spilled" and waits, rolling back on "finish"
 //   touch DATABASE   begins a transaction that adds one row and keeps it in its cache: the journal
 //                    is made but its header not yet written; prints "touched" and waits, rolling
 //                    back on "finish"
@@ -174,13 +177,15 @@ int write(sqlite3 *db)
 int main(int argc, char **argv)
 {
     const std::string_view mode = argc == 3 ? argv[1] : "";
-    if (mode != "spill" && mode != "commit" && mode != "write" && mode != "update" && mode != "touch") {
-        std::fprintf(stderr, "usage: %s spill|commit|update|touch|write DATABASE\n", argv[0]);
+    if (mode != "spill" && mode != "commit" && mode != "write" && mode != "update" && mode != "touch" &&
+        mode != "create") {
+        std::fprintf(stderr, "usage: %s spill|commit|update|touch|write|create DATABASE\n", argv[0]);
         return 2;
     }
     installShim();
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    const int flags = SQLITE_OPEN_READWRITE | (mode == "create" ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(argv[2], &db, flags, nullptr) != SQLITE_OK)
         return fail(db, "open");
     const QByteArray key = qgetenv("DORVANTA_DB_PASSWORD");
     if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK)
@@ -192,6 +197,12 @@ int main(int argc, char **argv)
         status = commit(db);
     else if (mode == "update")
         status = holdOpen(db, "PRAGMA cache_size=4; BEGIN; UPDATE t SET filler = upper(filler);", "spilled");
+    else if (mode == "create")
+        status = holdOpen(db,
+                          "PRAGMA cache_size=4; BEGIN; CREATE TABLE t (id INTEGER PRIMARY KEY, seq INTEGER, filler TEXT);"
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                          "INSERT INTO t (seq, filler) SELECT i, hex(zeroblob(300)) FROM n;",
+                          "spilled");
     else if (mode == "touch")
         status = holdOpen(db, "BEGIN; INSERT INTO t (seq, filler) VALUES (0, 'x');", "touched");
     else
