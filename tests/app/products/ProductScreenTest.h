@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <source_location>
 
 #include "app/data/ProductObject.h"
 #include "app/products/ProductFunctions.h"
@@ -61,22 +62,26 @@ protected:
 
     /// Runs `steps` on the next modal screen from inside its loop; a screen the steps leave open
     /// is closed without a question so the test never blocks. Chain from a step that opens one.
-    static void onModal(const std::function<void(QDialog &)> &steps)
+    static void onModal(const std::function<void(QDialog &)> &steps,
+                        const std::source_location queuedAt = std::source_location::current())
     {
-        answerNextModal([steps](QWidget &modal) {
-            auto &dialog = static_cast<QDialog &>(modal);
-            screentest::activate();  // the screen's activation
-            steps(dialog);
-            if (dialog.isVisible())
-                dialog.done(QDialog::Rejected);
-        });
+        answerNextModal(
+            [steps](QWidget &modal) {
+                auto &dialog = static_cast<QDialog &>(modal);
+                screentest::activate();  // the screen's activation
+                steps(dialog);
+                if (dialog.isVisible())
+                    dialog.done(QDialog::Rejected);
+            },
+            queuedAt);
     }
 
     /// cProduct_Load(mode, selectSwitch) with `steps` on the first screen it shows.
     static std::optional<ProductObject> open(const QString &mode, const std::function<void(QDialog &)> &steps,
-                                             const QString &selectSwitch = QStringLiteral("off"))
+                                             const QString &selectSwitch = QStringLiteral("off"),
+                                             const std::source_location queuedAt = std::source_location::current())
     {
-        onModal(steps);
+        onModal(steps, queuedAt);
         return products::cProduct_Load(mode, selectSwitch);
     }
 
