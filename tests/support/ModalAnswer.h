@@ -8,7 +8,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <source_location>
 
 // Answers the next modal dialog from inside its own event loop, so a test can run the real
 // exec() path without blocking: `answer` gets the dialog once it is up and must end it. A chain of
@@ -21,6 +20,17 @@
 // may go unused (a guard that no screen opens) ends it itself with endUnusedModalAnswers().
 
 namespace testsupport {
+
+/// The line of a test that queued an answer: the call's own, taken as a default argument (the
+/// compilers' builtins, which the sanitizer build's clang has where std::source_location is not).
+struct QueuedAt {
+    QueuedAt(const char *callerFile = __builtin_FILE(), int callerLine = __builtin_LINE())
+        : file(callerFile), line(callerLine)
+    {
+    }
+    const char *file;
+    int line;
+};
 
 namespace modalanswer {
 
@@ -50,11 +60,10 @@ inline void endUnusedModalAnswers()
 
 } // namespace testsupport
 
-inline void answerNextModal(std::function<void(QWidget &)> answer,
-                            const std::source_location queuedAt = std::source_location::current())
+inline void answerNextModal(std::function<void(QWidget &)> answer, const testsupport::QueuedAt queuedAt = {})
 {
     auto *waiting = new QTimer(&testsupport::modalanswer::waiting());
-    waiting->setObjectName(QStringLiteral("%1:%2").arg(QString::fromUtf8(queuedAt.file_name())).arg(queuedAt.line()));
+    waiting->setObjectName(QStringLiteral("%1:%2").arg(QString::fromUtf8(queuedAt.file)).arg(queuedAt.line));
     QObject::connect(waiting, &QTimer::timeout, waiting, [waiting, answer = std::move(answer)] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal) {

@@ -14,7 +14,6 @@
 
 #include <functional>
 #include <memory>
-#include <source_location>
 #include <stdexcept>
 
 #include "app/customers/CustomerDetail.h"
@@ -90,7 +89,7 @@ protected:
     /// the steps leave open is closed without a question so the test never blocks.
     static std::optional<CustomerObject> open(const QString &mode, const std::function<void(QDialog &)> &steps,
                                               const QString &selectSwitch = QStringLiteral("off"),
-                                              const std::source_location queuedAt = std::source_location::current())
+                                              const testsupport::QueuedAt queuedAt = {})
     {
         thenOnModal(steps, queuedAt);
         return customers::cCustomer_Load(mode, selectSwitch);
@@ -99,7 +98,7 @@ protected:
     /// Runs `steps` on the next modal screen or dialog, from inside its loop (chain from a step
     /// that opens one).
     static void thenOnModal(const std::function<void(QDialog &)> &steps,
-                            const std::source_location queuedAt = std::source_location::current())
+                            const testsupport::QueuedAt queuedAt = {})
     {
         answerNextModal(
             [steps](QWidget &modal) {

@@ -18,7 +18,6 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-#include <source_location>
 #include <stdexcept>
 
 #include "app/data/CustomerObject.h"
@@ -132,7 +131,7 @@ protected:
     /// its loop (chain from a step that opens one); a screen the steps leave open is ended without a
     /// question. An answer that may go unused is ended with testsupport::endUnusedModalAnswers().
     static void thenOnModal(const std::function<void(QDialog &)> &steps, const QString &name = QString(),
-                            const std::source_location queuedAt = std::source_location::current())
+                            const testsupport::QueuedAt queuedAt = {})
     {
         answerNextModal(
             [steps, name, queuedAt](QWidget &modal) {

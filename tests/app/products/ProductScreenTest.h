@@ -10,7 +10,6 @@
 
 #include <functional>
 #include <optional>
-#include <source_location>
 
 #include "app/data/ProductObject.h"
 #include "app/products/ProductFunctions.h"
@@ -63,7 +62,7 @@ protected:
     /// Runs `steps` on the next modal screen from inside its loop; a screen the steps leave open
     /// is closed without a question so the test never blocks. Chain from a step that opens one.
     static void onModal(const std::function<void(QDialog &)> &steps,
-                        const std::source_location queuedAt = std::source_location::current())
+                        const testsupport::QueuedAt queuedAt = {})
     {
         answerNextModal(
             [steps](QWidget &modal) {
@@ -79,7 +78,7 @@ protected:
     /// cProduct_Load(mode, selectSwitch) with `steps` on the first screen it shows.
     static std::optional<ProductObject> open(const QString &mode, const std::function<void(QDialog &)> &steps,
                                              const QString &selectSwitch = QStringLiteral("off"),
-                                             const std::source_location queuedAt = std::source_location::current())
+                                             const testsupport::QueuedAt queuedAt = {})
     {
         onModal(steps, queuedAt);
         return products::cProduct_Load(mode, selectSwitch);
