@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/KeyboardRules.h"
+#include "tests/support/TestLeftovers.h"
 
 // GUI tests run on the offscreen platform with their own empty data folder, and with the keyboard
 // rules the program sets up in its main(): a key pressed in a test is taken as the program takes it.
+// A test that leaves an answer waiting or a window shown fails and the next starts without it.
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -16,5 +18,6 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("DORVANTA_HOME", home.path().toLocal8Bit());
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::TestLeftovers);
     return RUN_ALL_TESTS();
 }

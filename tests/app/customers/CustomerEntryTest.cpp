@@ -46,6 +46,7 @@ TEST_F(CustomerEntryTest, aCancelledFindOpensNoScreenAndReturnsNothing)
     });
     EXPECT_FALSE(result);
     EXPECT_FALSE(screenShown);
+    testsupport::endUnusedModalAnswers();  // the guard ends here
 }
 
 TEST_F(CustomerEntryTest, findOnlyGivesTheChosenCustomerAndCustomerOneOnCancel)

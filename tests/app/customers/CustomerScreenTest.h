@@ -67,7 +67,6 @@ protected:
 
     void TearDown() override
     {
-        m_answers.reset();  // answers still waiting for a dialog end with the test
         flush();
         shell::ScreenTranslator::setLanguageSource({});
         gPreference() = PreferenceObject();
@@ -88,16 +87,18 @@ protected:
 
     /// Runs cCustomer_Load(mode, selectSwitch) and `steps` on the screen it shows modally; a screen
     /// the steps leave open is closed without a question so the test never blocks.
-    std::optional<CustomerObject> open(const QString &mode, const std::function<void(QDialog &)> &steps,
-                                       const QString &selectSwitch = QStringLiteral("off"))
+    static std::optional<CustomerObject> open(const QString &mode, const std::function<void(QDialog &)> &steps,
+                                              const QString &selectSwitch = QStringLiteral("off"),
+                                              const testsupport::QueuedAt queuedAt = {})
     {
-        thenOnModal(steps);
+        thenOnModal(steps, queuedAt);
         return customers::cCustomer_Load(mode, selectSwitch);
     }
 
     /// Runs `steps` on the next modal screen or dialog, from inside its loop (chain from a step
     /// that opens one).
-    void thenOnModal(const std::function<void(QDialog &)> &steps)
+    static void thenOnModal(const std::function<void(QDialog &)> &steps,
+                            const testsupport::QueuedAt queuedAt = {})
     {
         answerNextModal(
             [steps](QWidget &modal) {
@@ -107,7 +108,7 @@ protected:
                 if (dialog.isVisible())
                     dialog.done(QDialog::Rejected);
             },
-            m_answers.get());
+            queuedAt);
     }
 
     template <class Control>
@@ -130,7 +131,6 @@ protected:
     QStringList messages() const { return screentest::callTexts(ui, Kind::Message); }
     int count(Kind kind) const { return ui.count(kind); }
 
-    std::unique_ptr<QObject> m_answers = std::make_unique<QObject>();
     DataFolder folder;
     basic::ScriptedUiService ui;
     basic::ScopedUiService scope{ui};

@@ -165,7 +165,7 @@ protected:
         shell::screenOpener(QLatin1String(link))();
         activate();
         if (!reached) {  // a modeless screen
-            m_answers = std::make_unique<QObject>();
+            testsupport::endUnusedModalAnswers();
             for (QWidget *top : QApplication::topLevelWidgets()) {
                 if (top->objectName() == name && top->isVisible()) {
                     run(static_cast<QDialog &>(*top));

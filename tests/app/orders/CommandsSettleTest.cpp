@@ -52,7 +52,7 @@ TEST_F(CommandsSettleTest, aRefusedBoxStopsTheCommandAndKeepsTheFocus)
         EXPECT_FALSE(opened);  // no item screen, no customer search
         EXPECT_EQ(QApplication::focusWidget(), &rate);
         EXPECT_EQ(stored("order_tax1", 10), u"5");
-        m_answers = std::make_unique<QObject>();  // the unused answer ends here
+        testsupport::endUnusedModalAnswers();  // the unused answer ends here
         leaveScreen(screen);
     }
 }
@@ -207,7 +207,7 @@ TEST_F(CommandsSettleTest, theLineChosenStaysChosenThroughTheTaxAnswer)
         } else {
             EXPECT_EQ(OrderFixture::texts("SELECT product_key AS t FROM order_item WHERE order_no = 10"), u"102");
         }
-        m_answers = std::make_unique<QObject>();  // an unused answer ends here
+        testsupport::endUnusedModalAnswers();  // an unused answer ends here
         leaveScreen(screen);
         OrderFixture::exec("DELETE FROM order_item WHERE order_no = 10");
         OrderFixture::addLine({10, 101, 2, QStringLiteral("10.00")});

@@ -154,7 +154,7 @@ TEST_F(EveryScreenSettlesTest, aRefusedBoxStopsEveryCommandOfEveryScreen)
         });
         flush();
         EXPECT_TRUE(reached);
-        m_answers = std::make_unique<QObject>();  // an unused answer ends here
+        testsupport::endUnusedModalAnswers();  // an unused answer ends here
     }
     EXPECT_EQ(OrderFixture::text("SELECT product_price AS t FROM product WHERE product_key = 101"), u"10.00");
 }

@@ -313,7 +313,7 @@ TEST_F(CancelEndsOneActionTest, modifyItemStopsWhenTheOrdersReloadWasCancelled)
         EXPECT_FALSE(lines.textMatrix(1, 3).trimmed().isEmpty());
         EXPECT_FALSE(orders::isOrderItemDetailLoaded());
         release(holder);
-        m_answers = std::make_unique<QObject>();  // the unused answer ends here
+        testsupport::endUnusedModalAnswers();  // the unused answer ends here
 
         int campaigns = 0;
         thenOnModal(
@@ -374,7 +374,7 @@ TEST_F(CancelEndsOneActionTest, aNewOrderCancelledKeepsTheOrderShownAndItsTyping
         thenOnModal([&](QDialog &) { opened = true; });
         orders::cOrder_Load(QStringLiteral("New"));
         release(holder);
-        m_answers = std::make_unique<QObject>();  // the unused answer ends here
+        testsupport::endUnusedModalAnswers();  // the unused answer ends here
         flush();
         expectOneLockedBox(errorBoxes(), locked);
         EXPECT_FALSE(opened);

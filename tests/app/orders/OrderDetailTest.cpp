@@ -184,13 +184,13 @@ TEST_F(OrderDetailTest, theRedOfARefusedCustomerGoesWhenACustomerIsChosenByAnyPa
          [this](QDialog &s) { findCustomer(s, "Carter, Cy"); },
          true},
         {"Find customer, cancelled",
-         [this](QDialog &s) {
+         [](QDialog &s) {
              thenOnModal([](QDialog &search) { button(search, "cmdCancel").click(); });
              button(s, "cmdFindCustomer").click();
          },
          false},
         {"New customer, saved",
-         [this](QDialog &s) {
+         [](QDialog &s) {
              thenOnModal([](QDialog &customer) {
                  box(customer, "txtFileAs").setText(QStringLiteral("Dion, Lea"));
                  element(customer, "cmdMenu", 0).click();

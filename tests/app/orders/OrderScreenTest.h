@@ -88,7 +88,6 @@ protected:
     void TearDown() override
     {
         EXPECT_EQ(ui.count(Kind::ErrorBox), 0);  // no step failed behind the test's back
-        m_answers.reset();  // answers still waiting for a dialog end with the test
         // An item screen a test showed without its modal loop goes too (done() unloads without
         // asking): the next test's item screen is then built from its own line.
         if (orders::isOrderItemDetailLoaded())
@@ -130,14 +129,15 @@ protected:
 
     /// Runs `steps` on the next modal screen or dialog named `name` (any when empty), from inside
     /// its loop (chain from a step that opens one); a screen the steps leave open is ended without a
-    /// question.
-    void thenOnModal(const std::function<void(QDialog &)> &steps, const QString &name = QString())
+    /// question. An answer that may go unused is ended with testsupport::endUnusedModalAnswers().
+    static void thenOnModal(const std::function<void(QDialog &)> &steps, const QString &name = QString(),
+                            const testsupport::QueuedAt queuedAt = {})
     {
         answerNextModal(
-            [this, steps, name](QWidget &modal) {
+            [steps, name, queuedAt](QWidget &modal) {
                 auto &dialog = static_cast<QDialog &>(modal);
                 if (!name.isEmpty() && dialog.objectName() != name) {
-                    thenOnModal(steps, name);  // an earlier screen is still on top: wait for ours
+                    thenOnModal(steps, name, queuedAt);  // an earlier screen is still on top: wait for ours
                     return;
                 }
                 activate();
@@ -145,7 +145,7 @@ protected:
                 if (dialog.isVisible())
                     dialog.done(QDialog::Rejected);
             },
-            m_answers.get());
+            queuedAt);
     }
 
     /// The order screen on stored order `number`, loaded as the order search loads it, not shown.
@@ -223,7 +223,6 @@ protected:
         return OrderFixture::text(std::string("SELECT ") + column + " AS t FROM orders WHERE order_no = ?", {order});
     }
 
-    std::unique_ptr<QObject> m_answers = std::make_unique<QObject>();
     DataFolder folder;
     basic::ScriptedUiService ui;
     basic::ScopedUiService scope{ui};

@@ -278,7 +278,7 @@ TEST_F(TypedAmountTest, aRateTypedButNeverLeftIsCheckedAgainByEveryCommandThatSa
                 }
                 orders::orderDetail().unloadAfterDelete();
                 flush();
-                m_answers = std::make_unique<QObject>();  // the guard above ends with its case
+                testsupport::endUnusedModalAnswers();  // the guard above ends with its case
             }
         }
     }

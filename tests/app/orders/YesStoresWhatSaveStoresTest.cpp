@@ -258,7 +258,7 @@ protected:
             // The measure itself: Save stores what the box names.
             EXPECT_EQ(OrderFixture::text(t.checkSql), QLatin1String(t.checked));
         }
-        m_answers = std::make_unique<QObject>();  // the waiting for another screen ends here
+        testsupport::endUnusedModalAnswers();  // the waiting for another screen ends here
         OrderScreenTest::TearDown();
         return outcome;
     }

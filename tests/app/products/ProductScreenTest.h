@@ -61,22 +61,26 @@ protected:
 
     /// Runs `steps` on the next modal screen from inside its loop; a screen the steps leave open
     /// is closed without a question so the test never blocks. Chain from a step that opens one.
-    static void onModal(const std::function<void(QDialog &)> &steps)
+    static void onModal(const std::function<void(QDialog &)> &steps,
+                        const testsupport::QueuedAt queuedAt = {})
     {
-        answerNextModal([steps](QWidget &modal) {
-            auto &dialog = static_cast<QDialog &>(modal);
-            screentest::activate();  // the screen's activation
-            steps(dialog);
-            if (dialog.isVisible())
-                dialog.done(QDialog::Rejected);
-        });
+        answerNextModal(
+            [steps](QWidget &modal) {
+                auto &dialog = static_cast<QDialog &>(modal);
+                screentest::activate();  // the screen's activation
+                steps(dialog);
+                if (dialog.isVisible())
+                    dialog.done(QDialog::Rejected);
+            },
+            queuedAt);
     }
 
     /// cProduct_Load(mode, selectSwitch) with `steps` on the first screen it shows.
     static std::optional<ProductObject> open(const QString &mode, const std::function<void(QDialog &)> &steps,
-                                             const QString &selectSwitch = QStringLiteral("off"))
+                                             const QString &selectSwitch = QStringLiteral("off"),
+                                             const testsupport::QueuedAt queuedAt = {})
     {
-        onModal(steps);
+        onModal(steps, queuedAt);
         return products::cProduct_Load(mode, selectSwitch);
     }
 

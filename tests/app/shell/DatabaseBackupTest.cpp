@@ -364,10 +364,12 @@ TEST_F(DatabaseBackupTest, aDatabaseLockedForTheWholeWaitIsNamedBusyAndLeavesNoF
 }
 
 // A real second program commits all the time while the backups run; each copy must be a whole
-// database as it stood between two of its commits.
+// database as it stood between two of its commits. Each backup waits for the program's lock as
+// long as a starved runner keeps it, not the program's 10 s.
 TEST_F(DatabaseBackupTest, fiftyBackupsWhileAnotherProgramCommitsAreAllWhole)
 {
     closeDatabase();
+    const BusyLimit waitsForTheWriter{1ms * testsupport::SafetyLimitMs};
     QProcess writer;
     startWriter(writer);
     ASSERT_TRUE(writer.waitForStarted(testsupport::SafetyLimitMs));

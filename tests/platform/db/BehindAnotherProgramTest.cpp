@@ -28,6 +28,9 @@ using namespace std::chrono_literals;
 namespace {
 
 const QByteArray WriterTestKey = "behind-another-WriterTestKey";
+// Our connection's wait for the other program: it ends when that program is killed or commits,
+// however slow the machine, not after the program's 10 s.
+constexpr std::chrono::milliseconds UntilAHang{testsupport::SafetyLimitMs};
 constexpr int TableRows = 400;
 // The sum of seq over the committed rows: 1 + 2 + ... + TableRows.
 const QString CommittedSum = QString::number(TableRows * (TableRows + 1) / 2);
@@ -122,7 +125,7 @@ protected:
     {
         const QString file = dir.filePath(QStringLiteral("%1-%2.mdb").arg(QLatin1String(point.mode)).arg(++m_databases));
         makeDatabase(file);
-        Connection connection(file, WriterTestKey);
+        Connection connection(file, WriterTestKey, Connection::OpenMode::ExistingOnly, UntilAHang);
         QProcess writer;
         startWriter(writer, point, file);
         if (HasFatalFailure())
@@ -183,7 +186,7 @@ TEST_F(BehindAnotherProgram, aThirdProgramWritesWhileAReadThatWaitedRuns)
     QProcess third;
     ASSERT_EQ(start(third, "write", path), "ready");
 
-    Connection reading(path, WriterTestKey);
+    Connection reading(path, WriterTestKey, Connection::OpenMode::ExistingOnly, UntilAHang);
     std::atomic<bool> readRuns = false;
     std::atomic<bool> readMayEnd = false;
     // The read's first row holds it until the third program has tried its write.
