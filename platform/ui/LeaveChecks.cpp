@@ -256,13 +256,17 @@ private:
 /// events, in the order read: Qt reads the window system's events in bursts and hands them on one
 /// by one, so a command can begin while keys read with the one that started it still wait to go.
 /// A hold takes them as typed before its command began, ahead of the keys typed while it runs.
-/// (A dead key's press never reaches a window: the key read after it takes it off.)
+/// (A dead key's press never reaches a window: the key read after it takes it off.) The input
+/// method hands over the letter it makes of a dead key and the next key as it reads that key,
+/// ahead of the keys read before, which still wait: the letter then waits in its key's place and
+/// goes right before the first key read after it (or is held there by a command that begins).
 class KeysRead : public QObject, public QAbstractNativeEventFilter {
 public:
     struct Key {
         QEvent::Type type;
         quint32 code;
         WId window;
+        std::shared_ptr<const QEvent> letter;  // what the input method made of it, still to go
     };
 
     static KeysRead &instance()
@@ -286,7 +290,7 @@ public:
         if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
             const auto *key = static_cast<const xcb_key_press_event_t *>(message);
             const QEvent::Type kind = type == XCB_KEY_PRESS ? QEvent::KeyPress : QEvent::KeyRelease;
-            m_waiting.push_back({kind, key->detail, WId(key->event)});
+            m_waiting.push_back({kind, key->detail, WId(key->event), nullptr});
         }
         return false;
     }
@@ -294,14 +298,29 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::InputMethod && !m_sending && m_waiting.size() > 1
+            && m_waiting.back().type == QEvent::KeyPress && !m_waiting.back().letter) {
+            // Made of the key being read while keys read before it wait to go: its place.
+            m_waiting.back().letter = std::shared_ptr<const QEvent>(keptCopy(*event));
+            event->accept();
+            return true;
+        }
         if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && event->spontaneous()
             && watched->isWindowType()) {
             const auto &key = static_cast<const QKeyEvent &>(*event);
             const auto read = std::find_if(m_waiting.begin(), m_waiting.end(), [&key](const Key &k) {
                 return k.type == key.type() && k.code == key.nativeScanCode();
             });
-            if (read != m_waiting.end())
+            if (read != m_waiting.end()) {
+                std::vector<std::shared_ptr<const QEvent>> letters;
+                for (auto k = m_waiting.begin(); k != read; ++k) {
+                    if (k->letter)
+                        letters.push_back(k->letter);
+                }
                 m_waiting.erase(m_waiting.begin(), read + 1);
+                for (const std::shared_ptr<const QEvent> &letter : letters)
+                    sendLetter(*letter);
+            }
         }
         return false;
     }
@@ -313,7 +332,20 @@ private:
         qApp->installNativeEventFilter(this);
     }
 
+    /// The letter goes where a key typed now goes.
+    void sendLetter(const QEvent &letter)
+    {
+        QObject *target = QGuiApplication::focusObject();
+        if (!target)
+            return;
+        const std::unique_ptr<QEvent> copy = keptCopy(letter);
+        m_sending = true;
+        QCoreApplication::sendEvent(target, copy.get());
+        m_sending = false;
+    }
+
     std::deque<Key> m_waiting;
+    bool m_sending = false;
 };
 
 } // namespace
@@ -346,6 +378,8 @@ public:
         for (const KeysRead::Key &key : KeysRead::instance().waiting()) {
             if (isHeldWindow(key.window))
                 m_places.push_back({key.type, key.code, nullptr});
+            if (key.letter && isHeldWindow(key.window))
+                m_places.push_back({QEvent::None, 0, keptCopy(*key.letter)});
         }
         qApp->installEventFilter(this);
         qApp->installNativeEventFilter(this);

@@ -908,3 +908,52 @@ TEST_F(KeysDuringACommandXTest, keysTypedWithOkThatClosesTheItemScreenGoToTheOrd
         endRound();
     }
 }
+
+TEST_F(KeysDuringACommandXTest, aDeadKeyReadWithSavesKeyComesInTheOrderTypedAndIsNotSaved)
+{
+    // A French keyboard: "Z" in the invoice message, Ctrl+S, then "a", the dead circumflex, "e"
+    // and "b", all read in one burst while the program is busy. The input method makes "ê" of the
+    // dead key and the "e" as it reads them, before Save has begun: the letter still comes after
+    // the "a", and Save stores only what was typed before its key.
+    struct Case {
+        const char *language;
+        const char *layout;
+    };
+    for (const Case c : {Case{"english", "fr"}, Case{"french", "ca"}}) {
+        setLanguage(c.language);
+        SCOPED_TRACE(testing::Message() << c.language << ", " << c.layout << " layout");
+        KeyboardLayout layout(c.layout);
+        ASSERT_TRUE(layout.isSet());
+        input.readKeyboardMap();
+        OrderFixture::exec("UPDATE orders SET order_invoice_message = '' WHERE order_no = 10");
+        orders::OrderDetail &screen = openActive(10);
+        const QPointer<QWidget> shown(&screen);
+        auto &message = child<QPlainTextEdit>(screen, QStringLiteral("txtInvoiceMessage"));
+        message.setFocus(Qt::OtherFocusReason);
+        EXPECT_TRUE(waitFor([&] {
+            return screen.isActiveWindow() && message.hasFocus() && input.hasKeyboardFocus(screen);
+        }));
+        QStringList asked;
+        QTimer steps;  // a question that comes up is noted and ended
+        steps.setInterval(5);
+        QObject::connect(&steps, &QTimer::timeout, &steps, [&] { closedAStrayModal(nullptr, asked); });
+        input.type(QStringLiteral("Z"));
+        input.key(Qt::Key_S, Qt::ControlModifier);
+        typeKeys(QStringLiteral("a^eb"));
+        const int mark = input.mark(screen);
+        // Every key is read before the first is handled.
+        EXPECT_TRUE(waitWithoutInput([&] { return input.marked(mark); }));
+        steps.start();
+        EXPECT_TRUE(waitFor([&] {
+            return !stored("order_invoice_message", 10).isEmpty() && message.toPlainText().endsWith(u'b')
+                   && !(shown && ui::LeaveChecks::commandRuns(*shown)) && !QApplication::activeModalWidget();
+        }));
+        QCoreApplication::processEvents();
+        steps.stop();
+        EXPECT_EQ(message.toPlainText(), QStringLiteral("Za\u00eab"));
+        EXPECT_EQ(stored("order_invoice_message", 10), QStringLiteral("Z"));
+        EXPECT_EQ(asked, QStringList());
+        endRound();
+    }
+    input.readKeyboardMap();  // the session's layout again
+}
