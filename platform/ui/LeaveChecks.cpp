@@ -421,17 +421,29 @@ public:
             return false;
         const auto *key = static_cast<const xcb_key_press_event_t *>(message);
         const bool sentAgain = (event->response_type & 0x80) != 0;
-        if (!sentAgain && ((m_opened && !m_handedOver) || m_sentAgain > 0) && isProgramWindow(WId(key->event))) {
-            RawKey raw{};
-            std::memcpy(raw.data(), key, sizeof(*key));
-            if (m_handedOver)
-                sendAgain(raw);  // behind those sent again before it
-            else
-                m_waiting.push_back(raw);
-            return true;
-        }
-        if (sentAgain && m_sentAgain > 0)
+        const bool opened = m_opened && m_opened->isVisible();
+        const WId window = WId(key->event);
+        if (sentAgain && m_sentAgain > 0) {
             --m_sentAgain;
+            if (!isShownWindow(window)) {
+                // Sent to a screen that closed meanwhile (a key before it closed it): to the screen on top.
+                if (const QWidget *top = topScreen())
+                    sendAgain(copyOf(*key), top->winId());
+                return true;
+            }
+        } else if (!sentAgain && isProgramWindow(window)) {
+            if (opened && !m_handedOver) {
+                m_waiting.push_back(copyOf(*key));  // for the opened screen, once it is the user's
+                return true;
+            }
+            // Sent to a window behind the opened screen (it would take nothing), or read while keys
+            // sent again are still to come: to the opened screen, behind them.
+            const bool behind = opened && isHeldWindow(window);
+            if (behind || m_sentAgain > 0) {
+                sendAgain(copyOf(*key), behind ? m_opened->winId() : window);
+                return true;
+            }
+        }
         const bool held = isHeldWindow(WId(key->event)) && !(m_opened && m_opened->isVisible());
         if (held)
             m_places.push_back({type == XCB_KEY_PRESS ? QEvent::KeyPress : QEvent::KeyRelease, key->detail, nullptr});
@@ -455,9 +467,13 @@ protected:
             return false;
         }
         if (watched == m_opened && event->type() == QEvent::Hide) {
+            // Closed before it was the user's: the keys read for it go to the screen then on top.
             m_opened = nullptr;
             m_handedOver = false;
-            m_waiting.clear();
+            for (const RawKey &raw : std::exchange(m_waiting, {})) {
+                if (const QWidget *top = topScreen())
+                    sendAgain(raw, top->winId());
+            }
             return false;
         }
         // The close box (or the window manager's close key) is input too. (The program's own
@@ -505,25 +521,46 @@ private:
             || ScreenHost::instance().activationPending(*m_opened))
             return;
         m_handedOver = true;
-        const QPointer<QWidget> screen = m_opened;
+        // The keys read for it go back through the X server first: they come after the held keys,
+        // which go at once, and after whatever those begin (a command holds them in their place).
+        for (const RawKey &raw : std::exchange(m_waiting, {}))
+            sendAgain(raw, m_opened->winId());
         TypedKeys::instance().deliver(takeKeys(), true);
-        std::deque<RawKey> waiting = std::exchange(m_waiting, {});
-        if (!screen || screen != m_opened || !screen->isVisible())
-            return;
-        for (RawKey &raw : waiting) {
-            reinterpret_cast<xcb_key_press_event_t *>(raw.data())->event = xcb_window_t(screen->winId());
-            sendAgain(raw);
-        }
     }
 
-    /// Sends a key the program read back to the program through the X server, to the window it
-    /// names: Qt reads it again when it comes (as one the X server sends again).
-    void sendAgain(const RawKey &raw)
+    static RawKey copyOf(const xcb_key_press_event_t &key)
+    {
+        RawKey raw{};
+        std::memcpy(raw.data(), &key, sizeof(key));
+        return raw;
+    }
+
+    static bool isShownWindow(WId id)
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(),
+                           [id](const QWidget *window) { return window->isVisible() && window->internalWinId() == id; });
+    }
+
+    /// The screen a key typed now is meant for once the one it was sent to has closed.
+    static QWidget *topScreen()
+    {
+        if (QWidget *active = QApplication::activeWindow(); active && active->isVisible())
+            return active;
+        const QList<QWidget *> screens = ScreenHost::instance().visibleScreens();
+        const auto top = std::find_if(screens.rbegin(), screens.rend(), [](const QWidget *s) { return s->isVisible(); });
+        return top == screens.rend() ? nullptr : *top;
+    }
+
+    /// Sends a key the program read back to the program through the X server, to `window`: Qt
+    /// reads it again when it comes, as one the X server sends again.
+    void sendAgain(RawKey raw, WId window)
     {
         xcb_connection_t *connection = xConnection();
         if (!connection)
             return;
-        const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(raw.data());
+        auto *key = reinterpret_cast<xcb_key_press_event_t *>(raw.data());
+        key->event = xcb_window_t(window);
         xcb_send_event(connection, 0, key->event, XCB_EVENT_MASK_NO_EVENT, raw.data());
         xcb_flush(connection);
         ++m_sentAgain;

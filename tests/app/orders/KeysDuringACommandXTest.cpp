@@ -77,6 +77,15 @@ protected:
         return true;
     }
 
+    /// Lets the program take in what it has read: the keys too that it sent itself again through
+    /// the X server (those read for a screen before it was the user's), which the server has
+    /// handled once a round trip on the program's own connection is over.
+    static void settle()
+    {
+        QGuiApplication::sync();
+        QCoreApplication::processEvents();
+    }
+
     /// Types `text` key by key: "\t" is Tab, "\b" Backspace, "\n" Enter, "{" Home, "}" End and "^"
     /// the dead circumflex (French layouts), "@" Alt+O (the item screen's OK).
     void typeKeys(const QString &text)
@@ -844,7 +853,7 @@ TEST_F(KeysDuringACommandXTest, aProductNumberTypedRightAfterAddItemsKeyGoesInto
                 || QApplication::activeModalWidget() != item || !item->isActiveWindow()
                 || !input.hasKeyboardFocus(*item) || ui::LeaveChecks::commandRuns(*item))
                 return;
-            QCoreApplication::processEvents();
+            settle();
             finished = true;
             typed = box(*item, "txtProductId").text();
             item->done(QDialog::Rejected);
@@ -898,7 +907,7 @@ TEST_F(KeysDuringACommandXTest, keysTypedWithOkThatClosesTheItemScreenGoToTheOrd
             return input.marked(mark) && !(item && item->isVisible()) && shown && shown->isActiveWindow()
                    && input.hasKeyboardFocus(*shown) && !ui::LeaveChecks::commandRuns(*shown);
         }));
-        QCoreApplication::processEvents();
+        settle();
         steps.stop();
         EXPECT_EQ(OrderFixture::texts("SELECT product_key || 'x' || item_quantity AS t FROM order_item "
                                       "WHERE order_no = 10 ORDER BY product_key"),
@@ -948,7 +957,7 @@ TEST_F(KeysDuringACommandXTest, aDeadKeyReadWithSavesKeyComesInTheOrderTypedAndI
             return !stored("order_invoice_message", 10).isEmpty() && message.toPlainText().endsWith(u'b')
                    && !(shown && ui::LeaveChecks::commandRuns(*shown)) && !QApplication::activeModalWidget();
         }));
-        QCoreApplication::processEvents();
+        settle();
         steps.stop();
         EXPECT_EQ(message.toPlainText(), QStringLiteral("Za\u00eab"));
         EXPECT_EQ(stored("order_invoice_message", 10), QStringLiteral("Z"));
