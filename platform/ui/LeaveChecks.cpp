@@ -124,9 +124,32 @@ xcb_connection_t *xConnection()
     return x11 ? x11->connection() : nullptr;
 }
 
+/// The window manager's own window, where it puts the keyboard while no window has it
+/// (_NET_SUPPORTING_WM_CHECK on the root window), or none.
+xcb_window_t windowManagersWindow(xcb_connection_t *connection, xcb_window_t root)
+{
+    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof(name) - 1, name), nullptr);
+    if (!atom)
+        return XCB_NONE;
+    const xcb_atom_t check = atom->atom;
+    std::free(atom);
+    xcb_get_property_reply_t *property = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    if (!property)
+        return XCB_NONE;
+    xcb_window_t window = XCB_NONE;
+    if (xcb_get_property_value_length(property) >= int(sizeof(xcb_window_t)))
+        window = *static_cast<const xcb_window_t *>(xcb_get_property_value(property));
+    std::free(property);
+    return window;
+}
+
 /// True when the X server sends the keyboard to a window of another program (the user went
 /// there); false while it sends it to one of ours, or to none yet (a window of ours just closed and
-/// the window manager has not yet given the keyboard to the next one), and on other window systems.
+/// the window manager has not yet given the keyboard to the next one: the keyboard is nowhere, on
+/// the root window or on the window manager's own), and on other window systems.
 bool anotherProgramHasTheKeyboard()
 {
     xcb_connection_t *connection = xConnection();
@@ -140,7 +163,7 @@ bool anotherProgramHasTheKeyboard()
     if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT)
         return false;
     const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    if (screens.rem > 0 && focus == screens.data->root)
+    if (screens.rem > 0 && (focus == screens.data->root || focus == windowManagersWindow(connection, screens.data->root)))
         return false;
     const QWindowList windows = QGuiApplication::allWindows();
     return std::none_of(windows.begin(), windows.end(),
@@ -356,8 +379,9 @@ private:
 /// (TypedKeys); no shortcut takes it meanwhile. A click, the wheel or the close box goes nowhere,
 /// and neither do the keys typed after it: what the pointer aimed at may have moved, and those
 /// keys were meant for where it would have led. The keys held before the command brings up a
-/// question, message or modal screen go nowhere either. Its own questions and the screens it opens
-/// were not up when it began and take input as usual. Input the program has read by the time the
+/// question or message go nowhere either; those held before it opens a screen go to that screen
+/// (see nativeEventFilter). Its own questions and the screens it opens were not up when it began
+/// and take input as usual. Input the program has read by the time the
 /// command ends (the window system delivers it late, or the command let only its other events
 /// run) is held or dropped then, not delivered afterwards.
 class LeaveChecks::InputHold : public QObject, public QAbstractNativeEventFilter {
@@ -510,7 +534,9 @@ private:
     void openScreen(QWidget &screen)
     {
         m_opened = &screen;
-        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+        // (Only the X server hands over keys the program has read and not yet delivered.)
+        if (xConnection())
+            QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
     }
 
     /// Once the opened screen is the active window and has had its activation, the keys held for
