@@ -200,7 +200,7 @@ using HeldKeys = std::deque<std::unique_ptr<QEvent>>;
 /// While none of the program's windows is active and the window system has not given the keyboard
 /// to another program (a window of ours just closed, the next not yet made active), the keys wait
 /// for ours; once another program has the keyboard, or a modal window is up that is not the active
-/// one, they go nowhere. A question or message that a delivered key brings up takes none of the
+/// one, or the program itself shows or closes a window meanwhile, they go nowhere. A question or message that a delivered key brings up takes none of the
 /// rest: they were typed before it was up.
 class TypedKeys : public QObject {
 public:
@@ -244,6 +244,9 @@ protected:
     {
         if (event->type() == QEvent::Show && isModalWindow(watched) && isQuestion(watched))
             m_keys.clear();
+        else if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && !m_delivering && !m_keys.empty()
+                 && !event->spontaneous() && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+            m_keys.clear();  // waiting for the next active window, which the program itself then changed
         else if (event->type() == QEvent::WindowActivate && !m_keys.empty() && !m_delivering)
             QMetaObject::invokeMethod(this, [this] { deliver({}); }, Qt::QueuedConnection);
         else if (event->type() == QEvent::ApplicationStateChange && watched == qApp && !m_keys.empty()
