@@ -47,6 +47,12 @@ QString formattedPrice(const QString &price)
     return basic::Format(price, u"##,##0.00", workingLanguage());  // grouped, as the item screen and the grids show it
 }
 
+/// The quantity discount as the screen shows a record's: one unit when the record has none.
+QString shownUnits(const ProductObject &p)
+{
+    return p.Units.trimmed().isEmpty() ? QStringLiteral("1") : p.Units;
+}
+
 // The five boxes bound to the text language and the two record fields each one shows.
 struct TextField {
     QLineEdit *box;
@@ -105,7 +111,7 @@ void ProductDetail::Product_ObjectToScreen()
     m_number->setText(sixDigitNumber(p.Id));
     m_price->setText(formattedPrice(p.Price));
     m_key->setText(p.Key);
-    m_units->setText(p.Units.trimmed().isEmpty() ? QStringLiteral("1") : p.Units);
+    m_units->setText(shownUnits(p));
 
     // A campaign that is not in the list (an old catalogue) is shown and kept as it is, in an
     // entry of its own, instead of silently becoming the first campaign of the list.
@@ -175,7 +181,8 @@ bool ProductDetail::differsFromRecord() const
         || m_page->text() != (french ? p.Page_French : p.Page) || m_campaign->currentText() != p.CampaignNumber
         || m_size->text() != (french ? p.Size_F : p.Size) || m_colour->text() != (french ? p.Colour_F : p.Colour)
         || m_source->text() != (french ? p.Source_French : p.Source)
-        || m_description->text() != (french ? p.Desc_F : p.Desc_E) || p.Id.trimmed().isEmpty();
+        || m_description->text() != (french ? p.Desc_F : p.Desc_E) || m_units->text() != shownUnits(p)
+        || p.Id.trimmed().isEmpty();
 }
 
 // ---- Checks when a box loses the focus ----------------------------------------------------------

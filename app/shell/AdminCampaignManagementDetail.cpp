@@ -135,9 +135,9 @@ void AdminCampaignManagementDetail::buildLayout()
     grid->addWidget(admin::label(this, "lblTotalSales", QStringLiteral("Total Sales:")), 5, 0);
     grid->addWidget(m_totalSales, 5, 1);
 
-    m_save = admin::button(this, "cmdSave", QStringLiteral("Save "));
-    m_cancel = admin::button(this, "cmdCancel", QStringLiteral("Close"));
-    m_help = admin::button(this, "cmdHelp", QStringLiteral("Help"));
+    m_save = admin::button(this, "cmdSave", QStringLiteral("&Save "));
+    m_cancel = admin::button(this, "cmdCancel", QStringLiteral("&Close"));
+    m_help = admin::button(this, "cmdHelp", QStringLiteral("&Help"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton *b : {m_save, m_cancel, m_help})

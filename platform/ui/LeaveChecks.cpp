@@ -4,20 +4,31 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
+#include <QtGui/qguiapplication_platform.h>
+
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <xcb/xcb.h>
 
 #include "platform/basic/CommandScope.h"
 #include "platform/basic/UserAction.h"
+#include "platform/ui/AboutBox.h"
+#include "platform/ui/AdminStandardConfirmDialog.h"
+#include "platform/ui/ScreenHost.h"
 
 namespace ui {
 
@@ -98,6 +109,67 @@ bool isModalWindow(const QObject *object)
     return widget && widget->isWindow() && widget->isModal();
 }
 
+/// A box that asks or tells and is answered by its buttons (a question, a message, an error box,
+/// the About box): no key typed before it came up answers it.
+bool isQuestion(const QObject *object)
+{
+    return qobject_cast<const QMessageBox *>(object) || qobject_cast<const AdminStandardConfirmDialog *>(object)
+           || qobject_cast<const AboutBox *>(object);
+}
+
+/// The X server's connection, or null on another window system.
+xcb_connection_t *xConnection()
+{
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+/// The window manager's own window, where it puts the keyboard while no window has it
+/// (_NET_SUPPORTING_WM_CHECK on the root window), or none.
+xcb_window_t windowManagersWindow(xcb_connection_t *connection, xcb_window_t root)
+{
+    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof(name) - 1, name), nullptr);
+    if (!atom)
+        return XCB_NONE;
+    const xcb_atom_t check = atom->atom;
+    std::free(atom);
+    xcb_get_property_reply_t *property = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    if (!property)
+        return XCB_NONE;
+    xcb_window_t window = XCB_NONE;
+    if (xcb_get_property_value_length(property) >= int(sizeof(xcb_window_t)))
+        window = *static_cast<const xcb_window_t *>(xcb_get_property_value(property));
+    std::free(property);
+    return window;
+}
+
+/// True when the X server sends the keyboard to a window of another program (the user went
+/// there); false while it sends it to one of ours, or to none yet (a window of ours just closed and
+/// the window manager has not yet given the keyboard to the next one: the keyboard is nowhere, on
+/// the root window or on the window manager's own), and on other window systems.
+bool anotherProgramHasTheKeyboard()
+{
+    xcb_connection_t *connection = xConnection();
+    if (!connection)
+        return false;
+    xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    if (!reply)
+        return false;
+    const xcb_window_t focus = reply->focus;
+    std::free(reply);
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return false;
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    if (screens.rem > 0 && (focus == screens.data->root || focus == windowManagersWindow(connection, screens.data->root)))
+        return false;
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::none_of(windows.begin(), windows.end(),
+                        [focus](const QWindow *window) { return window->handle() && window->winId() == focus; });
+}
+
 /// What the keyboard sends a window: a key pressed or let go, or the text an input method made of
 /// several keys (a dead key and its letter).
 bool isKeyboardInput(const QEvent &event)
@@ -124,10 +196,12 @@ using HeldKeys = std::deque<std::unique_ptr<QEvent>>;
 /// The keys that commands held, delivered once they have ended in the order typed, each as a key
 /// typed at that moment would go: to the focused control of the program's active window, through
 /// the shortcuts, default buttons and access letters. A key that runs a command (Alt+O) makes the
-/// rest wait behind that command and the keys typed while it runs. When none of the program's
-/// windows is active (the user went to another program), or a modal window is up that is not the
-/// active one, the keys go nowhere. A question, message or modal screen that a delivered key brings
-/// up takes none of the rest: they were typed before it was up.
+/// rest wait behind that command and the keys typed while it runs (the command's hold takes them).
+/// While none of the program's windows is active and the window system has not given the keyboard
+/// to another program (a window of ours just closed, the next not yet made active), the keys wait
+/// for ours; once another program has the keyboard, or a modal window is up that is not the active
+/// one, or the program itself shows or closes a window meanwhile, they go nowhere. A question or message that a delivered key brings up takes none of the
+/// rest: they were typed before it was up.
 class TypedKeys : public QObject {
 public:
     static TypedKeys &instance()
@@ -140,30 +214,43 @@ public:
 
     /// Adds `keys` after those still to go and delivers them, unless a delivery is under way (a
     /// delivered key ran a command, which held what came while it ran): that one goes on with them.
-    void deliver(HeldKeys keys)
+    /// `now`: delivered at once all the same, into a screen that a delivered key's command opened.
+    void deliver(HeldKeys keys, bool now = false)
     {
         for (std::unique_ptr<QEvent> &key : keys)
             m_keys.push_back(std::move(key));
-        if (m_delivering)
+        if (m_delivering && !now)
             return;
-        m_delivering = true;
+        const bool delivering = std::exchange(m_delivering, true);
         while (!m_keys.empty()) {
             QWidget *target = receiver();
             if (!target) {
-                m_keys.clear();
+                if (anotherProgramHasTheKeyboard() || !xConnection())
+                    m_keys.clear();  // else they wait for a window of ours to become active
                 break;
             }
             const std::unique_ptr<QEvent> key = std::move(m_keys.front());
             m_keys.pop_front();
             QCoreApplication::sendEvent(target, key.get());
         }
-        m_delivering = false;
+        m_delivering = delivering;
     }
+
+    /// The keys still to go, taken by a command that a delivered key began: they were typed before it.
+    HeldKeys takeRest() { return std::exchange(m_keys, {}); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && isModalWindow(watched))
+        if (event->type() == QEvent::Show && isModalWindow(watched) && isQuestion(watched))
+            m_keys.clear();
+        else if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && !m_delivering && !m_keys.empty()
+                 && !event->spontaneous() && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+            m_keys.clear();  // waiting for the next active window, which the program itself then changed
+        else if (event->type() == QEvent::WindowActivate && !m_keys.empty() && !m_delivering)
+            QMetaObject::invokeMethod(this, [this] { deliver({}); }, Qt::QueuedConnection);
+        else if (event->type() == QEvent::ApplicationStateChange && watched == qApp && !m_keys.empty()
+                 && QGuiApplication::applicationState() != Qt::ApplicationActive && anotherProgramHasTheKeyboard())
             m_keys.clear();
         return false;
     }
@@ -195,13 +282,17 @@ private:
 /// events, in the order read: Qt reads the window system's events in bursts and hands them on one
 /// by one, so a command can begin while keys read with the one that started it still wait to go.
 /// A hold takes them as typed before its command began, ahead of the keys typed while it runs.
-/// (A dead key's press never reaches a window: the key read after it takes it off.)
+/// (A dead key's press never reaches a window: the key read after it takes it off.) The input
+/// method hands over the letter it makes of a dead key and the next key as it reads that key,
+/// ahead of the keys read before, which still wait: the letter then waits in its key's place and
+/// goes right before the first key read after it (or is held there by a command that begins).
 class KeysRead : public QObject, public QAbstractNativeEventFilter {
 public:
     struct Key {
         QEvent::Type type;
         quint32 code;
         WId window;
+        std::shared_ptr<const QEvent> letter;  // what the input method made of it, still to go
     };
 
     static KeysRead &instance()
@@ -225,7 +316,7 @@ public:
         if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
             const auto *key = static_cast<const xcb_key_press_event_t *>(message);
             const QEvent::Type kind = type == XCB_KEY_PRESS ? QEvent::KeyPress : QEvent::KeyRelease;
-            m_waiting.push_back({kind, key->detail, WId(key->event)});
+            m_waiting.push_back({kind, key->detail, WId(key->event), nullptr});
         }
         return false;
     }
@@ -233,14 +324,29 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::InputMethod && !m_sending && m_waiting.size() > 1
+            && m_waiting.back().type == QEvent::KeyPress && !m_waiting.back().letter) {
+            // Made of the key being read while keys read before it wait to go: its place.
+            m_waiting.back().letter = std::shared_ptr<const QEvent>(keptCopy(*event));
+            event->accept();
+            return true;
+        }
         if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && event->spontaneous()
             && watched->isWindowType()) {
             const auto &key = static_cast<const QKeyEvent &>(*event);
             const auto read = std::find_if(m_waiting.begin(), m_waiting.end(), [&key](const Key &k) {
                 return k.type == key.type() && k.code == key.nativeScanCode();
             });
-            if (read != m_waiting.end())
+            if (read != m_waiting.end()) {
+                std::vector<std::shared_ptr<const QEvent>> letters;
+                for (auto k = m_waiting.begin(); k != read; ++k) {
+                    if (k->letter)
+                        letters.push_back(k->letter);
+                }
                 m_waiting.erase(m_waiting.begin(), read + 1);
+                for (const std::shared_ptr<const QEvent> &letter : letters)
+                    sendLetter(*letter);
+            }
         }
         return false;
     }
@@ -252,7 +358,20 @@ private:
         qApp->installNativeEventFilter(this);
     }
 
+    /// The letter goes where a key typed now goes.
+    void sendLetter(const QEvent &letter)
+    {
+        QObject *target = QGuiApplication::focusObject();
+        if (!target)
+            return;
+        const std::unique_ptr<QEvent> copy = keptCopy(letter);
+        m_sending = true;
+        QCoreApplication::sendEvent(target, copy.get());
+        m_sending = false;
+    }
+
     std::deque<Key> m_waiting;
+    bool m_sending = false;
 };
 
 } // namespace
@@ -263,8 +382,9 @@ private:
 /// (TypedKeys); no shortcut takes it meanwhile. A click, the wheel or the close box goes nowhere,
 /// and neither do the keys typed after it: what the pointer aimed at may have moved, and those
 /// keys were meant for where it would have led. The keys held before the command brings up a
-/// question, message or modal screen go nowhere either. Its own questions and the screens it opens
-/// were not up when it began and take input as usual. Input the program has read by the time the
+/// question or message go nowhere either; those held before it opens a screen go to that screen
+/// (see nativeEventFilter). Its own questions and the screens it opens were not up when it began
+/// and take input as usual. Input the program has read by the time the
 /// command ends (the window system delivers it late, or the command let only its other events
 /// run) is held or dropped then, not delivered afterwards.
 class LeaveChecks::InputHold : public QObject, public QAbstractNativeEventFilter {
@@ -276,13 +396,24 @@ public:
             if (window->isVisible())
                 m_held.append(window);
         }
-        // The keys read before the command began and still to reach their window come first.
+        // The keys a delivery still had to give (a delivered key began this command), then those
+        // read before the command began and still to reach their window, come first.
+        for (std::unique_ptr<QEvent> &key : TypedKeys::instance().takeRest()) {
+            m_places.push_back({key->type(), 0, std::move(key)});
+            ++m_early;
+        }
         for (const KeysRead::Key &key : KeysRead::instance().waiting()) {
             if (isHeldWindow(key.window))
                 m_places.push_back({key.type, key.code, nullptr});
+            if (key.letter && isHeldWindow(key.window))
+                m_places.push_back({QEvent::None, 0, keptCopy(*key.letter)});
         }
         qApp->installEventFilter(this);
         qApp->installNativeEventFilter(this);
+        connect(&ScreenHost::instance(), &ScreenHost::activated, this, [this](QWidget *screen) {
+            if (screen == m_opened)
+                handOverWhenReady();
+        });
     }
     ~InputHold() override
     {
@@ -294,12 +425,7 @@ public:
         KeysRead::instance().clear();
         if (m_checks)
             --m_checks->m_running;
-        HeldKeys keys;
-        for (Place &place : m_places) {
-            if (place.event)
-                keys.push_back(std::move(place.event));
-        }
-        TypedKeys::instance().deliver(std::move(keys));
+        TypedKeys::instance().deliver(takeKeys());
     }
     InputHold(const InputHold &) = delete;
     InputHold &operator=(const InputHold &) = delete;
@@ -308,6 +434,10 @@ public:
     /// program reads it. The input method turns a dead key and its letter into the letter at
     /// once, while Qt's own key events for the keys read before wait in its queue: the letter
     /// takes the place of the key that completed it, the key event the place of its key.
+    /// While a screen the command opened is not yet the user's (made active and activated), the
+    /// keys the X server sends any window of the program wait as they were read, and go to that
+    /// screen once it is, after the keys held before it came up: sent again to its window, so that
+    /// Qt reads them (input method included) as it reads a key typed there.
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
         if (eventType != "xcb_generic_event_t" || m_pointed)
@@ -317,7 +447,31 @@ public:
         if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
             return false;
         const auto *key = static_cast<const xcb_key_press_event_t *>(message);
-        const bool held = isHeldWindow(WId(key->event));
+        const bool sentAgain = (event->response_type & 0x80) != 0;
+        const bool opened = m_opened && m_opened->isVisible();
+        const WId window = WId(key->event);
+        if (sentAgain && m_sentAgain > 0) {
+            --m_sentAgain;
+            if (!isShownWindow(window)) {
+                // Sent to a screen that closed meanwhile (a key before it closed it): to the screen on top.
+                if (const QWidget *top = topScreen())
+                    sendAgain(copyOf(*key), top->winId());
+                return true;
+            }
+        } else if (!sentAgain && isProgramWindow(window)) {
+            if (opened && !m_handedOver) {
+                m_waiting.push_back(copyOf(*key));  // for the opened screen, once it is the user's
+                return true;
+            }
+            // Sent to a window behind the opened screen (it would take nothing), or read while keys
+            // sent again are still to come: to the opened screen, behind them.
+            const bool behind = opened && isHeldWindow(window);
+            if (behind || m_sentAgain > 0) {
+                sendAgain(copyOf(*key), behind ? m_opened->winId() : window);
+                return true;
+            }
+        }
+        const bool held = isHeldWindow(WId(key->event)) && !(m_opened && m_opened->isVisible());
         if (held)
             m_places.push_back({type == XCB_KEY_PRESS ? QEvent::KeyPress : QEvent::KeyRelease, key->detail, nullptr});
         return false;
@@ -327,8 +481,26 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show && isModalWindow(watched) && !isHeld(watched)) {
-            m_places.clear();  // a question of the command: keys typed before it are not for it
-            m_early = 0;
+            if (isQuestion(watched)) {
+                m_places.clear();  // a question of the command: keys typed before it are not for it
+                m_early = 0;
+            } else if (!m_opened) {
+                openScreen(*static_cast<QWidget *>(watched));
+            }
+            return false;
+        }
+        if (watched == m_opened && event->type() == QEvent::WindowActivate) {
+            QMetaObject::invokeMethod(this, [this] { handOverWhenReady(); }, Qt::QueuedConnection);
+            return false;
+        }
+        if (watched == m_opened && event->type() == QEvent::Hide) {
+            // Closed before it was the user's: the keys read for it go to the screen then on top.
+            m_opened = nullptr;
+            m_handedOver = false;
+            for (const RawKey &raw : std::exchange(m_waiting, {})) {
+                if (const QWidget *top = topScreen())
+                    sendAgain(raw, top->winId());
+            }
             return false;
         }
         // The close box (or the window manager's close key) is input too. (The program's own
@@ -357,6 +529,92 @@ protected:
     }
 
 private:
+    using RawKey = std::array<char, 32>;  // an X key event as the server sent it
+
+    /// The command opens `screen` (its own key began it: the item screen after Add, a search after
+    /// Find): the keys typed so far are the user's first keys in it. Those the program has read by
+    /// now are held first, while the windows behind it still take them.
+    void openScreen(QWidget &screen)
+    {
+        m_opened = &screen;
+        // (Only the X server hands over keys the program has read and not yet delivered.)
+        if (xConnection())
+            QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+    }
+
+    /// Once the opened screen is the active window and has had its activation, the keys held for
+    /// it go there, in the order typed.
+    void handOverWhenReady()
+    {
+        if (!m_opened || m_handedOver || !m_opened->isVisible() || QApplication::activeWindow() != m_opened
+            || ScreenHost::instance().activationPending(*m_opened))
+            return;
+        m_handedOver = true;
+        // The keys read for it go back through the X server first: they come after the held keys,
+        // which go at once, and after whatever those begin (a command holds them in their place).
+        for (const RawKey &raw : std::exchange(m_waiting, {}))
+            sendAgain(raw, m_opened->winId());
+        TypedKeys::instance().deliver(takeKeys(), true);
+    }
+
+    static RawKey copyOf(const xcb_key_press_event_t &key)
+    {
+        RawKey raw{};
+        std::memcpy(raw.data(), &key, sizeof(key));
+        return raw;
+    }
+
+    static bool isShownWindow(WId id)
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(),
+                           [id](const QWidget *window) { return window->isVisible() && window->internalWinId() == id; });
+    }
+
+    /// The screen a key typed now is meant for once the one it was sent to has closed.
+    static QWidget *topScreen()
+    {
+        if (QWidget *active = QApplication::activeWindow(); active && active->isVisible())
+            return active;
+        const QList<QWidget *> screens = ScreenHost::instance().visibleScreens();
+        const auto top = std::find_if(screens.rbegin(), screens.rend(), [](const QWidget *s) { return s->isVisible(); });
+        return top == screens.rend() ? nullptr : *top;
+    }
+
+    /// Sends a key the program read back to the program through the X server, to `window`: Qt
+    /// reads it again when it comes, as one the X server sends again.
+    void sendAgain(RawKey raw, WId window)
+    {
+        xcb_connection_t *connection = xConnection();
+        if (!connection)
+            return;
+        auto *key = reinterpret_cast<xcb_key_press_event_t *>(raw.data());
+        key->event = xcb_window_t(window);
+        xcb_send_event(connection, 0, key->event, XCB_EVENT_MASK_NO_EVENT, raw.data());
+        xcb_flush(connection);
+        ++m_sentAgain;
+    }
+
+    /// The held keys, in their order; the places are emptied.
+    HeldKeys takeKeys()
+    {
+        HeldKeys keys;
+        for (Place &place : m_places) {
+            if (place.event)
+                keys.push_back(std::move(place.event));
+        }
+        m_places.clear();
+        m_early = 0;
+        return keys;
+    }
+
+    static bool isProgramWindow(WId id)
+    {
+        const QWindowList windows = QGuiApplication::allWindows();
+        return std::any_of(windows.begin(), windows.end(),
+                           [id](const QWindow *window) { return window->handle() && window->winId() == id; });
+    }
+
     bool isHeldWindow(WId id) const
     {
         return std::any_of(m_held.begin(), m_held.end(),
@@ -418,6 +676,10 @@ private:
     std::deque<Place> m_places;       // the keys typed in them, in order
     std::size_t m_early = 0;          // at the front, those with no place (sent by the program)
     bool m_pointed = false;           // a click, the wheel or the close box went nowhere
+    QPointer<QWidget> m_opened;       // a screen the command opened
+    bool m_handedOver = false;        // the keys held for it went there
+    std::deque<RawKey> m_waiting;     // read for it before it was the user's
+    int m_sentAgain = 0;              // sent back through the X server and not read yet
 };
 
 LeaveChecks::LeaveChecks(QWidget &screen) : QObject(&screen), m_screen(screen)

@@ -36,11 +36,15 @@ namespace ui {
 /// typed then (shortcuts, default buttons, access letters), in the focused control of the
 /// program's active window. A key that runs another command makes the rest wait behind that one.
 /// A click, the wheel or the close box goes nowhere, nor do the keys typed after it (what the
-/// pointer aimed at may have moved). A question, message or modal screen that comes up, from the
-/// command or from a key delivered after it, takes no key typed before it: those still to go go
-/// nowhere. When none of the program's windows is active once the command has ended (the user went
-/// to another program), the keys go nowhere either, and never into a window behind a modal one.
-/// No timer decides any of it.
+/// pointer aimed at may have moved). A question or message that comes up, from the command or
+/// from a key delivered after it, takes no key typed before it: those still to go go nowhere. A
+/// screen the command opens (its own key opened it: the item screen after Add item) takes them,
+/// once the window system has made it active and it has had its activation, as it would have had
+/// the program been instant. When none of the program's windows is active once the command has
+/// ended (the window it ran in closed), the keys wait for the next one the window system makes
+/// active; once another program has the keyboard they go nowhere, and never into a window behind
+/// a modal one. Keys read together keep the order typed, the letter an input method makes of a
+/// dead key included. No timer decides any of it.
 ///
 /// A screen being closed (from its close request until it is hidden), hidden or destroyed runs no
 /// check when the focus leaves one of its boxes: the user left the screen, not the box.

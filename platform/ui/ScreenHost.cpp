@@ -355,6 +355,14 @@ void ScreenHost::deliverActivate(QPointer<QWidget> screen)
         const basic::UserAction action;  // the screen's load goes on here, as an action of its own
         entry->events->formActivate();
     }
+    if (screen)
+        emit activated(screen);
+}
+
+bool ScreenHost::activationPending(const QWidget &screen) const
+{
+    const Entry *entry = entryOf(screen);
+    return entry && entry->activatePending;
 }
 
 void ScreenHost::windowDestroyed(quintptr id)

@@ -79,8 +79,12 @@ public:
 
     /// The visible hosted screens in the order they were shown, the top one last.
     QList<QWidget *> visibleScreens() const;
+    /// True while the screen's activation is still to come (posted, not yet delivered).
+    bool activationPending(const QWidget &screen) const;
 
 signals:
+    /// The screen's posted activation was delivered (its Activate ran, or it was no longer on top).
+    void activated(QWidget *screen);
     /// The main window was set, and the program has no window on the screen any more, though none
     /// was closed (the window system destroyed them), and waits for the user with no command
     /// running: the program is to end.

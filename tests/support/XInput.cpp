@@ -296,6 +296,35 @@ void XInput::typeCharacter(char32_t c)
     pressKey(x, code, false);
 }
 
+int XInput::typeAtPace(const QString &text, int gapMs, const QWidget &widget)
+{
+    ::Display *x = m_display->x;
+    if (!x)
+        return 0;
+    const KeyCode shiftCode = XKeysymToKeycode(x, XK_Shift_L);
+    const Atom markAtom = XInternAtom(x, "DORVANTA_TEST_MARK", False);  // asked before the keys, not after
+    for (const char32_t c : text.toUcs4()) {
+        const KeySym symbol = symbolOf(c);
+        const KeyCode code = XKeysymToKeycode(x, symbol);
+        if (code == 0)
+            throw std::invalid_argument("XInput: the keyboard map has no key for this character");
+        const bool shift = XkbKeycodeToKeysym(x, code, 0, 0) != symbol;
+        // The server waits `gapMs` before it sends the press, and holds this connection's later
+        // requests meanwhile: the program, on its own connection, goes on.
+        if (shift)
+            XTestFakeKeyEvent(x, shiftCode, True, (unsigned long)gapMs);
+        XTestFakeKeyEvent(x, code, True, shift ? CurrentTime : (unsigned long)gapMs);
+        XTestFakeKeyEvent(x, code, False, CurrentTime);
+        if (shift)
+            XTestFakeKeyEvent(x, shiftCode, False, CurrentTime);
+    }
+    const unsigned long number = ++m_sent;
+    XChangeProperty(x, widget.window()->winId(), markAtom, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&number), 1);
+    XFlush(x);
+    return m_sent;
+}
+
 int XInput::mark(const QWidget &widget)
 {
     if (!m_display->x)

@@ -45,6 +45,12 @@ public:
     /// a letter the keyboard map has on no key ("é", "Ô"), on a spare key given that letter.
     void type(const QString &text);
 
+    /// Types `text` (characters on keys of the keyboard map) with `gapMs` between one key and the
+    /// next, as a fast typist does, and returns at once: the X server sends the keys at that pace
+    /// while the program runs on. Then a mark on the window of `widget` (see mark()), whose number
+    /// it returns.
+    int typeAtPace(const QString &text, int gapMs, const QWidget &widget);
+
     /// Sends a mark to the program through the X server, after everything sent so far, to the
     /// window of `widget`; returns the mark's number. Once the program has read the mark
     /// (marked()), it has read that input too, whether it went on to deliver it or holds it back

@@ -77,6 +77,15 @@ protected:
         return true;
     }
 
+    /// Lets the program take in what it has read: the keys too that it sent itself again through
+    /// the X server (those read for a screen before it was the user's), which the server has
+    /// handled once a round trip on the program's own connection is over.
+    static void settle()
+    {
+        QGuiApplication::sync();
+        QCoreApplication::processEvents();
+    }
+
     /// Types `text` key by key: "\t" is Tab, "\b" Backspace, "\n" Enter, "{" Home, "}" End and "^"
     /// the dead circumflex (French layouts), "@" Alt+O (the item screen's OK).
     void typeKeys(const QString &text)
@@ -813,4 +822,147 @@ TEST_F(KeysDuringACommandXTest, keysHeldWhileTheUserWentToAnotherProgramGoNowher
         EXPECT_EQ(asked, QStringList());
         endRound();
     }
+}
+
+TEST_F(KeysDuringACommandXTest, aProductNumberTypedRightAfterAddItemsKeyGoesIntoTheItemScreen)
+{
+    // Add item by its access key and a product number right after it, at once or at a fast
+    // typist's pace: the item screen that the key opens takes the whole number, as it would have
+    // had the program been instant, though some of it was typed before the screen came up.
+    struct Case {
+        const char *language;
+        int gapMs;  // between one key and the next
+    };
+    const Case cases[] = {{"english", 0}, {"french", 0}, {"english", 30}, {"french", 30}};
+    for (const Case &c : cases) {
+        setLanguage(c.language);
+        SCOPED_TRACE(testing::Message() << c.language << ", " << c.gapMs << " ms apart");
+        orders::OrderDetail &screen = openActive(11);
+        EXPECT_TRUE(waitFor([&] { return screen.isActiveWindow() && input.hasKeyboardFocus(screen); }));
+        QPointer<QDialog> item = &orders::orderItemDetail();
+        QStringList asked;
+        // Once every key is read and the item screen is the user's, with no command running, the
+        // product box is noted and the screen ended (its modal loop runs inside the wait).
+        int mark = -1;
+        bool finished = false;
+        QString typed;
+        QTimer steps;
+        steps.setInterval(5);
+        QObject::connect(&steps, &QTimer::timeout, &steps, [&] {
+            if (closedAStrayModal(item, asked) || finished || mark < 0 || !input.marked(mark) || !item
+                || QApplication::activeModalWidget() != item || !item->isActiveWindow()
+                || !input.hasKeyboardFocus(*item) || ui::LeaveChecks::commandRuns(*item))
+                return;
+            settle();
+            finished = true;
+            typed = box(*item, "txtProductId").text();
+            item->done(QDialog::Rejected);
+        });
+        steps.start();
+        input.key(Qt::Key_A, Qt::AltModifier);
+        mark = input.typeAtPace(QStringLiteral("000102"), c.gapMs, screen);
+        EXPECT_TRUE(waitFor([&] { return finished && !QApplication::activeModalWidget(); }));
+        steps.stop();
+        EXPECT_EQ(typed, QStringLiteral("000102"));
+        EXPECT_EQ(asked, QStringList());
+        endRound();
+    }
+}
+
+TEST_F(KeysDuringACommandXTest, keysTypedWithOkThatClosesTheItemScreenGoToTheOrderScreenOnceItIsActive)
+{
+    // In the order's charge, the user modifies a line by the keyboard: Modify item's access key,
+    // the quantity, OK's access key (which stores the line and closes the item screen) and a charge
+    // of 12, all at once. The quantity goes into the item screen that Modify opens; the charge
+    // waits until the window system has made the order screen active again and goes into its box,
+    // after the charge there (Modify's check wrote it anew, the caret at its end).
+    struct Case {
+        const char *language;
+        const char *charge;  // afterwards
+    };
+    for (const Case c : {Case{"english", "2.5012"}, Case{"french", "2,5012"}}) {
+        setLanguage(c.language);
+        SCOPED_TRACE(c.language);
+        orders::OrderDetail &screen = openActive(10);
+        const QPointer<QWidget> shown(&screen);
+        QPointer<QDialog> item = &orders::orderItemDetail();
+        QLineEdit &charge = box(screen, "txtProcessingCharge");
+        grid(screen, "gridItems").setRow(1);
+        charge.setFocus(Qt::OtherFocusReason);
+        charge.selectAll();
+        EXPECT_TRUE(waitFor([&] {
+            return screen.isActiveWindow() && charge.hasFocus() && input.hasKeyboardFocus(screen);
+        }));
+        QStringList asked;
+        QTimer steps;  // a question that comes up is noted and ended
+        steps.setInterval(5);
+        QObject::connect(&steps, &QTimer::timeout, &steps, [&] { closedAStrayModal(item, asked); });
+        steps.start();
+        input.key(Qt::Key_M, Qt::AltModifier);
+        input.type(QStringLiteral("3"));
+        input.key(Qt::Key_O, Qt::AltModifier);
+        input.type(QStringLiteral("12"));
+        const int mark = input.mark(screen);
+        EXPECT_TRUE(waitFor([&] {
+            return input.marked(mark) && !(item && item->isVisible()) && shown && shown->isActiveWindow()
+                   && input.hasKeyboardFocus(*shown) && !ui::LeaveChecks::commandRuns(*shown);
+        }));
+        settle();
+        steps.stop();
+        EXPECT_EQ(OrderFixture::texts("SELECT product_key || 'x' || item_quantity AS t FROM order_item "
+                                      "WHERE order_no = 10 ORDER BY product_key"),
+                  QStringLiteral("101x3 102x1"));
+        EXPECT_EQ(charge.text(), QLatin1String(c.charge));
+        EXPECT_EQ(asked, QStringList());
+        endRound();
+    }
+}
+
+TEST_F(KeysDuringACommandXTest, aDeadKeyReadWithSavesKeyComesInTheOrderTypedAndIsNotSaved)
+{
+    // A French keyboard: "Z" in the invoice message, Ctrl+S, then "a", the dead circumflex, "e"
+    // and "b", all read in one burst while the program is busy. The input method makes "ê" of the
+    // dead key and the "e" as it reads them, before Save has begun: the letter still comes after
+    // the "a", and Save stores only what was typed before its key.
+    struct Case {
+        const char *language;
+        const char *layout;
+    };
+    for (const Case c : {Case{"english", "fr"}, Case{"french", "ca"}}) {
+        setLanguage(c.language);
+        SCOPED_TRACE(testing::Message() << c.language << ", " << c.layout << " layout");
+        KeyboardLayout layout(c.layout);
+        ASSERT_TRUE(layout.isSet());
+        input.readKeyboardMap();
+        OrderFixture::exec("UPDATE orders SET order_invoice_message = '' WHERE order_no = 10");
+        orders::OrderDetail &screen = openActive(10);
+        const QPointer<QWidget> shown(&screen);
+        auto &message = child<QPlainTextEdit>(screen, QStringLiteral("txtInvoiceMessage"));
+        message.setFocus(Qt::OtherFocusReason);
+        EXPECT_TRUE(waitFor([&] {
+            return screen.isActiveWindow() && message.hasFocus() && input.hasKeyboardFocus(screen);
+        }));
+        QStringList asked;
+        QTimer steps;  // a question that comes up is noted and ended
+        steps.setInterval(5);
+        QObject::connect(&steps, &QTimer::timeout, &steps, [&] { closedAStrayModal(nullptr, asked); });
+        input.type(QStringLiteral("Z"));
+        input.key(Qt::Key_S, Qt::ControlModifier);
+        typeKeys(QStringLiteral("a^eb"));
+        const int mark = input.mark(screen);
+        // Every key is read before the first is handled.
+        EXPECT_TRUE(waitWithoutInput([&] { return input.marked(mark); }));
+        steps.start();
+        EXPECT_TRUE(waitFor([&] {
+            return !stored("order_invoice_message", 10).isEmpty() && message.toPlainText().endsWith(u'b')
+                   && !(shown && ui::LeaveChecks::commandRuns(*shown)) && !QApplication::activeModalWidget();
+        }));
+        settle();
+        steps.stop();
+        EXPECT_EQ(message.toPlainText(), QStringLiteral("Za\u00eab"));
+        EXPECT_EQ(stored("order_invoice_message", 10), QStringLiteral("Z"));
+        EXPECT_EQ(asked, QStringList());
+        endRound();
+    }
+    input.readKeyboardMap();  // the session's layout again
 }

@@ -375,6 +375,7 @@ TEST_F(YesStoresWhatSaveStoresTest, everyRoadToTheQuestionStoresWhatSaveStores)
          "tabCustomer", 3, true},
         {screen("product"), "a price", {{"txtPrice", "12.5"}}},
         {screen("product"), "a page", {{"txtPage", "7"}}},
+        {screen("product"), "a quantity discount", {{"txtUnits", "3"}}},
         {screen("product"), "another product number", {{"txtProductNumber", "105"}}},
         {screen("product"), "a price that is no amount", {{"txtPage", "7"}, {"txtPrice", "1x"}}, nullptr, 0, true},
         {screen("preferences"), "a postal code", {{"txtPostalCode", "h2x1y4"}}, "tabConfig", 0},

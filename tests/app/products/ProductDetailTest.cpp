@@ -319,7 +319,7 @@ TEST_F(ProductDetailTest, theSaveQuestionComesOnlyForChangesOfTheShownSet)
     };
     const Case cases[] = {
         {"the same price written otherwise", "english", "txtPrice", "5.0", false},
-        {"quantity discount", "english", "txtUnits", "3", false},
+        {"quantity discount", "english", "txtUnits", "3", true},
         {"description", "english", "txtProductDesc", "Gloss", true},
         {"page of the shown set", "french", "txtPage", "14", true},
     };
