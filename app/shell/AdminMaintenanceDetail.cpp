@@ -79,7 +79,7 @@ QString megabytes(qint64 bytes, bool english)
 }
 
 /// The message of a problem with the place a backup or restore reads or writes, the disk or a
-/// journal of another database; empty for the other problems (a lock held too long gets the busy
+/// journal beside the database that is not provably its own; empty for the other problems (a lock held too long gets the busy
 /// box). `roomNeeded` is the free space a restore takes, in bytes.
 QString locationProblemText(BackupProblem problem, bool restoring, bool english, qint64 roomNeeded)
 {
@@ -117,14 +117,15 @@ QString locationProblemText(BackupProblem problem, bool restoring, bool english,
                                 "sélectionner un emplacement valide.");
     case BackupProblem::ForeignJournal:
         return text(english,
-                    "A journal of another database lies beside the Dorvanta database (a database was copied over it "
-                    "by hand after a crash), so the backup was not restored. Please close Dorvanta and start it "
-                    "again: it keeps the database and that journal aside and tells you where. The Dorvanta database "
-                    "was not changed.",
-                    "Un journal d'une autre base de données se trouve à côté de la base de données Dorvanta (une base "
-                    "de données a été copiée par-dessus à la main après un arrêt brutal) : la sauvegarde n'a pas été "
-                    "restaurée. Veuillez fermer Dorvanta et le redémarrer : il met cette base de données et ce "
-                    "journal de côté et vous indique où. La base de données Dorvanta n'a pas été modifiée.");
+                    "A journal of an interrupted write lies beside the Dorvanta database, and Dorvanta cannot prove "
+                    "that it belongs to the database as it stands, so the backup was not restored. Please close "
+                    "Dorvanta and start it again: it keeps the database and that journal aside and tells you where, "
+                    "or tells you why it cannot read the journal. The Dorvanta database was not changed.",
+                    "Un journal d'une écriture interrompue se trouve à côté de la base de données Dorvanta, et "
+                    "Dorvanta ne peut pas prouver qu'il appartient à la base de données telle qu'elle est : la "
+                    "sauvegarde n'a pas été restaurée. Veuillez fermer Dorvanta et le redémarrer : il met cette base "
+                    "de données et ce journal de côté et vous indique où, ou vous dit pourquoi il ne peut pas lire "
+                    "le journal. La base de données Dorvanta n'a pas été modifiée.");
     case BackupProblem::Busy:
         return text(english,
                     "Another copy of Dorvanta is writing a backup into this folder right now. Please wait until it is "

@@ -298,7 +298,8 @@ BackupOutcome DatabaseBackup::completeRestore(PreparedRestore &prepared, BackupP
 BackupOutcome DatabaseBackup::replaceLiveDatabase(files::StagedFile &staged, BackupProgress *progress) const
 {
     // Looked at before the engine opens the file: its first read would play a hot journal back
-    // into it. One of another database is not this restore's to play, nor to remove. A journal
+    // into it. One not provably this file's (or one it cannot read) is not this restore's to play,
+    // nor to remove. A journal
     // the engine ignores (never synced) or rolls back (this file's) is the engine's to settle.
     if (const db::JournalCheck::Result journal = db::JournalCheck::inspect(m_databasePath, m_key);
         journal.finding == db::JournalCheck::Finding::Unproven ||
@@ -384,7 +385,7 @@ void DatabaseBackup::lockLiveDatabase(std::optional<db::Connection> &holder, Clo
 BackupOutcome DatabaseBackup::refuseForeignJournal(const QString &reason) const
 {
     return {BackupProblem::ForeignJournal, EBUSY,
-            QStringLiteral("A journal of another database lies beside the database \"%1\" (%2)")
+            QStringLiteral("A journal that is not provably this database's lies beside the database \"%1\" (%2)")
                 .arg(QDir::toNativeSeparators(m_databasePath), reason),
             {}};
 }

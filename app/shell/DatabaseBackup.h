@@ -34,7 +34,7 @@ enum class BackupProblem : std::uint8_t {
     WrongPassword,     // a file our password does not open: another password, or no database
     ForeignDatabase,   // a database, but not this program's (another program's, other tables)
     DatabaseBusy,      // another program kept the database locked for the whole time allowed
-    ForeignJournal,    // a journal of another database lies beside the database, which the engine would play into it
+    ForeignJournal,    // a journal not provably the database's own (or unreadable) lies beside it; the engine would play it
     Cancelled,         // the user stopped a restore before it replaced anything
     Failed,            // anything else; `detail` says what
 };
@@ -210,7 +210,7 @@ private:
     /// left of busyLimit() since `start` (telling `progress` when it must wait); throws DbError.
     void lockLiveDatabase(std::optional<db::Connection> &holder, std::chrono::steady_clock::time_point start,
                           BackupProgress *progress) const;
-    /// The refusal when a journal of another database lies beside the live database.
+    /// The refusal when a journal not provably the live database's own lies beside it.
     BackupOutcome refuseForeignJournal(const QString &reason) const;
     /// The refusal when another program kept the database locked for busyLimit().
     BackupOutcome databaseBusy() const;

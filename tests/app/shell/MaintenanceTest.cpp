@@ -616,7 +616,7 @@ bool writeForeignJournal(const QString &path)
 } // namespace
 
 // Another program (a real second program) holds the database's write lock for the whole wait, or a
-// journal of another database lies beside the database. The lock gets the busy box, as on every
+// journal not provably its own lies beside the database. The lock gets the busy box, as on every
 // screen (its Cancel stops the restore); the journal, its message. Both in the working language,
 // and the database stays as it was.
 TEST_F(Maintenance, aRestoreBesideAnotherProgramsWriteSaysSoAndLeavesTheDatabase)
@@ -636,14 +636,16 @@ TEST_F(Maintenance, aRestoreBesideAnotherProgramsWriteSaysSoAndLeavesTheDatabase
                         "aura fini.").arg(live),
          "La restauration a été annulée. La base de données Dorvanta n'a pas été modifiée."},
         {false, true, {},
-         "A journal of another database lies beside the Dorvanta database (a database was copied over it by hand "
-         "after a crash), so the backup was not restored. Please close Dorvanta and start it again: it keeps the "
-         "database and that journal aside and tells you where. The Dorvanta database was not changed."},
+         "A journal of an interrupted write lies beside the Dorvanta database, and Dorvanta cannot prove that it "
+         "belongs to the database as it stands, so the backup was not restored. Please close Dorvanta and start it "
+         "again: it keeps the database and that journal aside and tells you where, or tells you why it cannot read "
+         "the journal. The Dorvanta database was not changed."},
         {true, true, {},
-         "Un journal d'une autre base de données se trouve à côté de la base de données Dorvanta (une base de données "
-         "a été copiée par-dessus à la main après un arrêt brutal) : la sauvegarde n'a pas été restaurée. Veuillez "
-         "fermer Dorvanta et le redémarrer : il met cette base de données et ce journal de côté et vous indique où. "
-         "La base de données Dorvanta n'a pas été modifiée."},
+         "Un journal d'une écriture interrompue se trouve à côté de la base de données Dorvanta, et Dorvanta ne peut "
+         "pas prouver qu'il appartient à la base de données telle qu'elle est : la sauvegarde n'a pas été restaurée. "
+         "Veuillez fermer Dorvanta et le redémarrer : il met cette base de données et ce journal de côté et vous "
+         "indique où, ou vous dit pourquoi il ne peut pas lire le journal. La base de données Dorvanta n'a pas été "
+         "modifiée."},
     };
     const BusyLimit briefly{std::chrono::milliseconds(300)};
     for (const Case &c : cases) {
