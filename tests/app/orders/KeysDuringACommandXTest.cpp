@@ -897,6 +897,10 @@ TEST_F(KeysDuringACommandXTest, keysTypedWithOkThatClosesTheItemScreenGoToTheOrd
         QTimer steps;  // a question that comes up is noted and ended
         steps.setInterval(5);
         QObject::connect(&steps, &QTimer::timeout, &steps, [&] { closedAStrayModal(item, asked); });
+        // The program reads the mark in the same burst as the keys, before it hands them on: until
+        // the item screen has closed, the order screen is still the active one from before Modify.
+        bool itemClosed = false;
+        QObject::connect(item, &QDialog::finished, &steps, [&itemClosed] { itemClosed = true; });
         steps.start();
         input.key(Qt::Key_M, Qt::AltModifier);
         input.type(QStringLiteral("3"));
@@ -904,7 +908,7 @@ TEST_F(KeysDuringACommandXTest, keysTypedWithOkThatClosesTheItemScreenGoToTheOrd
         input.type(QStringLiteral("12"));
         const int mark = input.mark(screen);
         EXPECT_TRUE(waitFor([&] {
-            return input.marked(mark) && !(item && item->isVisible()) && shown && shown->isActiveWindow()
+            return itemClosed && input.marked(mark) && !(item && item->isVisible()) && shown && shown->isActiveWindow()
                    && input.hasKeyboardFocus(*shown) && !ui::LeaveChecks::commandRuns(*shown);
         }));
         settle();
