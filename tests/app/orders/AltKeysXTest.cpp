@@ -3,7 +3,9 @@
 // that no enabled control takes types nothing, in either language; what AltGr types on a layout
 // that needs it (@, €) still types.
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -215,8 +217,15 @@ TEST_F(AltKeysXTest, whatAltGrTypesOnAFrenchOrCanadianFrenchKeyboardStillTypes)
         for (const auto &[key, modifiers] : c.keys)
             input.key(key, modifiers);
         const int mark = input.mark(screen);
-        EXPECT_TRUE(waitFor([&] { return input.marked(mark); }));
-        EXPECT_EQ(message.toPlainText(), QString::fromUtf8(c.typed));
+        // The program can read the mark before it hands on the keys read with it (some it sends
+        // itself again through the X server): wait until as much as expected is typed, then let it
+        // take in what else it read, so that a letter Alt+Z typed would still show.
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_TRUE(waitFor([&] { return input.marked(mark) && message.toPlainText().size() >= typed.size(); }))
+            << message.toPlainText().toStdString();
+        QGuiApplication::sync();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(message.toPlainText(), typed);
         orders::orderDetail().unloadAfterDelete();
         flush();
     }
