@@ -7,8 +7,8 @@
 #include "app/reports/ReportScreens.h"
 #include "app/shell/DashboardFunctions.h"
 #include "platform/basic/UiService.h"
+#include "platform/ui/InputGate.h"
 #include "platform/ui/QtUiService.h"
-#include "platform/ui/KeyboardRules.h"
 
 int main(int argc, char *argv[])
 {
@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Calvento"));
     QApplication::setApplicationName(QStringLiteral("Dorvanta"));
     ui::QtUiService uiService;
-    ui::installKeyboardRules();  // shortcuts press at once, an Alt+key that nothing takes types nothing
+    ui::InputGate::install();  // every key goes where it would have gone had the program been instant
     basic::ScopedUiService installed(uiService);
     customers::registerCustomerScreens();
     orders::registerOrderScreens();

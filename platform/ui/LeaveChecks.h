@@ -28,23 +28,9 @@ namespace ui {
 /// while the question is up. A command pressed but not clicked (the mouse let go elsewhere) keeps
 /// the check for when the focus moves on to anything but a command.
 ///
-/// While a command runs, no input reaches a window that was open when it began, and the screen
-/// host asks no closing question (commandRuns()): what the input would act on may change. Every
-/// key typed meanwhile (Enter, Esc, Alt+letters and Ctrl+ shortcuts as much as characters, and the
-/// letter an input method makes of a dead key) waits, and once the command has ended does what it
-/// would have done had the program been instant: in the order typed, through the road of a key
-/// typed then (shortcuts, default buttons, access letters), in the focused control of the
-/// program's active window. A key that runs another command makes the rest wait behind that one.
-/// A click, the wheel or the close box goes nowhere, nor do the keys typed after it (what the
-/// pointer aimed at may have moved). A question or message that comes up, from the command or
-/// from a key delivered after it, takes no key typed before it: those still to go go nowhere. A
-/// screen the command opens (its own key opened it: the item screen after Add item) takes them,
-/// once the window system has made it active and it has had its activation, as it would have had
-/// the program been instant. When none of the program's windows is active once the command has
-/// ended (the window it ran in closed), the keys wait for the next one the window system makes
-/// active; once another program has the keyboard they go nowhere, and never into a window behind
-/// a modal one. Keys read together keep the order typed, the letter an input method makes of a
-/// dead key included. No timer decides any of it.
+/// While a command runs, its input is held (InputGate::Hold): the keys typed meanwhile go once it
+/// has ended, where they would have gone had the program been instant (see InputGate), and the
+/// screen host asks no closing question (commandRuns()).
 ///
 /// A screen being closed (from its close request until it is hidden), hidden or destroyed runs no
 /// check when the focus leaves one of its boxes: the user left the screen, not the box.
@@ -117,8 +103,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    class InputHold;
-
     void markCommand(QWidget &control);
     bool isCommand(const QWidget *widget) const;
     bool runCheck(QWidget *box);

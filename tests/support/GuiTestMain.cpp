@@ -3,18 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/KeyboardRules.h"
+#include "platform/ui/InputGate.h"
 #include "tests/support/TestLeftovers.h"
 
-// GUI tests run on the offscreen platform with their own empty data folder, and with the keyboard
-// rules the program sets up in its main(): a key pressed in a test is taken as the program takes it.
+// GUI tests run on the offscreen platform with their own empty data folder, and with the input
+// gate the program sets up in its main(): a key pressed in a test is taken as the program takes it.
 // A test that leaves an answer waiting or a window shown fails and the next starts without it.
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ui::installKeyboardRules();
+    ui::InputGate::install();
     QTemporaryDir home;
     qputenv("DORVANTA_HOME", home.path().toLocal8Bit());
     ::testing::InitGoogleTest(&argc, argv);

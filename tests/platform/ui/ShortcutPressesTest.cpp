@@ -1,4 +1,5 @@
-#include "platform/ui/ShortcutPresses.h"
+// A button's Alt+letter presses it at once, before the next key is handled: the input gate the
+// test main installs, as the program's main() does.
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -55,7 +56,6 @@ public:
 
 TEST(ShortcutPresses, aButtonsShortcutPressesItBeforeTheNextKeyIsHandled)
 {
-    const ui::ShortcutPresses presses;
     struct Case {
         const char *name;
         std::vector<const char *> captions;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWindow>
+
+#include <array>
+
+struct xcb_connection_t;
+
+namespace ui {
+
+/// What the input gate asks of the X server about the keyboard. On any other window system there
+/// is no connection: no key is sent again and no other program is seen to have the keyboard.
+/// User-interface thread only.
+
+/// A key event as the X server sent it (an xcb key press or release, its 32 bytes).
+using RawKey = std::array<char, 32>;
+
+/// The program's connection to the X server, or null on another window system.
+xcb_connection_t *xConnection();
+
+/// True when the X server sends the keyboard to a window of another program (the user went
+/// there); false while it sends it to one of ours, or to none yet (a window of ours just closed and
+/// the window manager has not yet given the keyboard to the next one: the keyboard is nowhere, on
+/// the root window or on the window manager's own), and on other window systems.
+bool anotherProgramHasTheKeyboard();
+
+/// True when `id` is the X window of one of the program's windows.
+bool isProgramWindow(WId id);
+
+/// Sends a key the program read back to the program through the X server, addressed to `window`:
+/// Qt reads it again when it comes, as a key typed there (input method included), marked as sent.
+/// False, and nothing sent, on another window system.
+bool sendKeyAgain(RawKey raw, WId window);
+
+} // namespace ui
