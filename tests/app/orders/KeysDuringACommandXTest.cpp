@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 #include "KeyboardLayout.h"
@@ -969,4 +970,24 @@ TEST_F(KeysDuringACommandXTest, aDeadKeyReadWithSavesKeyComesInTheOrderTypedAndI
         endRound();
     }
     input.readKeyboardMap();  // the session's layout again
+}
+
+TEST_F(KeysDuringACommandXTest, aMarkCountsOnlyOnceTheProgramHasReadItThoughAMarkedWindowHasGone)
+{
+    // Every wait above on the keys sent ends at a mark the program has read. The X server also
+    // tells the program of the mark that goes with a window closed for good: that is no mark, or
+    // in a test whose screens close between its cases every later wait would end at once.
+    auto gone = std::make_unique<QWidget>();
+    gone->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gone.get(), WaitMs));
+    const int first = input.mark(*gone);
+    EXPECT_TRUE(waitFor([&] { return input.marked(first); }));
+    gone.reset();
+    settle();  // the program has read that the window went
+    QWidget next;
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next, WaitMs));
+    const int second = input.mark(next);
+    EXPECT_FALSE(input.marked(second)) << "read before the program's loop ran";
+    EXPECT_TRUE(waitFor([&] { return input.marked(second); }));
 }
