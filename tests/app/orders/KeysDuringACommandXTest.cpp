@@ -26,6 +26,7 @@ namespace {
 
 using xtest::endModals;
 using xtest::KeyboardLayout;
+using xtest::settle;
 using xtest::waitFor;
 
 class KeysDuringACommandXTest : public OrderScreenXFixture {
@@ -76,15 +77,6 @@ protected:
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
         }
         return true;
-    }
-
-    /// Lets the program take in what it has read: the keys too that it sent itself again through
-    /// the X server (those read for a screen before it was the user's), which the server has
-    /// handled once a round trip on the program's own connection is over.
-    static void settle()
-    {
-        QGuiApplication::sync();
-        QCoreApplication::processEvents();
     }
 
     /// Types `text` key by key: "\t" is Tab, "\b" Backspace, "\n" Enter, "{" Home, "}" End and "^"
@@ -198,8 +190,7 @@ TEST_F(KeysDuringACommandXTest, escPressedWhileOkRunsActsOnceOkHasEndedAndAltF4C
                     return;
                 finished = true;
                 midCommand.stop();
-                QGuiApplication::sync();
-                QCoreApplication::processEvents();
+                settle();
                 qApp->removeEventFilter(&lateSpy);
                 orderOpen = shown && shown->isVisible();
                 itemOpen = item && item->isVisible();
