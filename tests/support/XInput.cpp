@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <map>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -115,8 +116,10 @@ std::vector<KeyCode> unusedKeyCodes(::Display *x)
 
 } // namespace
 
-/// Counts the marks the program has read: changes of the mark property (or, for the marks the
-/// window manager sends, of the window state) on any of its windows.
+/// Counts the marks the program has read: new values of the mark property on any of its windows
+/// (or, for the marks the window manager sends, of the window state, window by window). A window
+/// destroyed (a screen closed for good) takes its properties with it, and the X server tells of
+/// each as it does of a change: that is no mark.
 class XInputMarks : public QAbstractNativeEventFilter {
 public:
     XInputMarks(Atom atom, Atom state) : m_atom(atom), m_state(state)
@@ -134,22 +137,28 @@ public:
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
             return false;
-        const xcb_atom_t atom = static_cast<const xcb_property_notify_event_t *>(message)->atom;
-        if (atom == m_atom)
+        const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
+        if (change->state != XCB_PROPERTY_NEW_VALUE)
+            return false;
+        if (change->atom == m_atom)
             ++m_seen;
-        else if (atom == m_state)
-            ++m_states;
+        else if (change->atom == m_state)
+            ++m_states[change->window];
         return false;
     }
 
     int seen() const { return m_seen; }
-    int states() const { return m_states; }
+    int states(unsigned long window) const
+    {
+        const auto found = m_states.find(xcb_window_t(window));
+        return found == m_states.end() ? 0 : found->second;
+    }
 
 private:
     Atom m_atom;
     Atom m_state;
     int m_seen = 0;
-    int m_states = 0;
+    std::map<xcb_window_t, int> m_states;
 };
 
 XInput::XInput() : m_display(std::make_unique<Display>())
@@ -349,11 +358,11 @@ int XInput::markThroughWindowManager(const QWidget &widget)
     event.xclient.data.l[0] = 0;  // remove
     event.xclient.data.l[1] = long(XInternAtom(m_display->x, "_NET_WM_STATE_SHADED", False));
     event.xclient.data.l[3] = 1;  // from an application
-    const int before = m_marks->states();
+    const int before = m_marks->states(event.xclient.window);
     XSendEvent(m_display->x, DefaultRootWindow(m_display->x), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XSync(m_display->x, False);
-    m_wmMarks.push_back(before + 1);
+    m_wmMarks.emplace_back(event.xclient.window, before + 1);
     return -int(m_wmMarks.size());
 }
 
@@ -361,8 +370,10 @@ bool XInput::marked(int number) const
 {
     if (!m_marks)
         return false;
-    if (number < 0)
-        return m_marks->states() >= m_wmMarks.at(std::size_t(-number - 1));
+    if (number < 0) {
+        const auto &[window, states] = m_wmMarks.at(std::size_t(-number - 1));
+        return m_marks->states(window) >= states;
+    }
     return m_marks->seen() >= number;
 }
 

@@ -5,6 +5,7 @@
 #include <Qt>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -89,5 +90,5 @@ private:
     std::unique_ptr<Display> m_display;
     std::unique_ptr<XInputMarks> m_marks;
     int m_sent = 0;
-    std::vector<int> m_wmMarks;  // the count of window states each waits for
+    std::vector<std::pair<unsigned long, int>> m_wmMarks;  // each one's window, and the count of its states it waits for
 };

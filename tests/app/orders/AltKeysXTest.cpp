@@ -23,6 +23,7 @@ namespace {
 
 using xtest::endModals;
 using xtest::KeyboardLayout;
+using xtest::settle;
 using xtest::waitFor;
 
 class AltKeysXTest : public OrderScreenTest {
@@ -76,12 +77,14 @@ protected:
         timer->start();
     }
 
-    /// Sends Alt with `key`, then waits until the program has read it.
+    /// Sends Alt with `key`, then waits until the program has read it and taken in what else it
+    /// read with it.
     static void altKey(XInput &input, const QWidget &window, Qt::Key key)
     {
         input.key(key, Qt::AltModifier);
         const int mark = input.mark(window);
         EXPECT_TRUE(QTest::qWaitFor([&] { return input.marked(mark); }, testsupport::SafetyLimitMs));
+        settle();
     }
 
     std::unique_ptr<QObject> m_steps = std::make_unique<QObject>();
@@ -127,7 +130,10 @@ TEST_F(AltKeysXTest, altOOnAFreshItemScreenWhoseOkIsDisabledTypesNothing)
                  input.type(QStringLiteral("101"));
                  once("the number", [item] { return !box(*item, "txtProductId").text().isEmpty(); }, [&] {
                      const int mark = input.mark(*item);
-                     EXPECT_TRUE(QTest::qWaitFor([&] { return input.marked(mark); }, testsupport::SafetyLimitMs));
+                     EXPECT_TRUE(QTest::qWaitFor(
+                         [&] { return input.marked(mark) && box(*item, "txtProductId").text().size() >= 3; },
+                         testsupport::SafetyLimitMs));
+                     settle();
                      afterNumber = box(*item, "txtProductId").text();
                      item->done(QDialog::Rejected);
                  });
@@ -223,8 +229,7 @@ TEST_F(AltKeysXTest, whatAltGrTypesOnAFrenchOrCanadianFrenchKeyboardStillTypes)
         const QString typed = QString::fromUtf8(c.typed);
         EXPECT_TRUE(waitFor([&] { return input.marked(mark) && message.toPlainText().size() >= typed.size(); }))
             << message.toPlainText().toStdString();
-        QGuiApplication::sync();
-        QCoreApplication::processEvents();
+        settle();
         EXPECT_EQ(message.toPlainText(), typed);
         orders::orderDetail().unloadAfterDelete();
         flush();

@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 #include "KeyboardLayout.h"
@@ -25,6 +26,7 @@ namespace {
 
 using xtest::endModals;
 using xtest::KeyboardLayout;
+using xtest::settle;
 using xtest::waitFor;
 
 class KeysDuringACommandXTest : public OrderScreenXFixture {
@@ -51,16 +53,71 @@ protected:
         OrderFixture::exec("DELETE FROM order_item WHERE order_no = 11");
     }
 
-    /// Ends a modal dialog other than `item` that came up over the screens (a question, a message),
-    /// named in `asked`; false when there is none.
-    static bool closedAStrayModal(const QWidget *item, QStringList &asked)
+    /// A round's steps: `step` runs every few milliseconds from whichever event loop runs then (the
+    /// item screen's modal loop too), once a modal dialog other than `item` that came up over the
+    /// screens (a question, a message) has been noted in `asked` and ended.
+    class Steps : public QObject {
+    public:
+        explicit Steps(const QWidget *item = nullptr, std::function<void()> step = {})
+            : m_item(item), m_step(std::move(step))
+        {
+            m_timer.setInterval(5);
+            QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+                if (!closedAStrayModal() && m_step)
+                    m_step();
+            });
+            m_timer.start();
+        }
+
+        /// Waits until `done` holds with no modal dialog up, lets the program take in what else it
+        /// has read, and stops the steps; false after WaitMs.
+        bool waitUntil(const std::function<bool()> &done)
+        {
+            const bool reached = waitFor([&] { return done() && !QApplication::activeModalWidget(); });
+            settle();
+            m_timer.stop();
+            return reached;
+        }
+
+        QStringList asked;  // the names of the dialogs ended
+
+    private:
+        bool closedAStrayModal()
+        {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == m_item || !modal->isActiveWindow())
+                return false;
+            asked << modal->objectName();
+            static_cast<QDialog *>(modal)->done(QDialog::Rejected);
+            return true;
+        }
+
+        QPointer<const QWidget> m_item;
+        std::function<void()> m_step;
+        QTimer m_timer;
+    };
+
+    /// Waits until the program has read the keys sent so far to `screen` (a mark sent after them)
+    /// and `done` holds, with no command running on the screen (if it is still there), as
+    /// steps.waitUntil() does.
+    bool keysTakenIn(Steps &steps, QWidget &screen, const std::function<bool()> &done)
     {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == item || !modal->isActiveWindow())
-            return false;
-        asked << modal->objectName();
-        static_cast<QDialog *>(modal)->done(QDialog::Rejected);
-        return true;
+        const int mark = input.mark(screen);
+        const QPointer<QWidget> shown(&screen);
+        return steps.waitUntil([&] {
+            return input.marked(mark) && !(shown && ui::LeaveChecks::commandRuns(*shown)) && done();
+        });
+    }
+
+    /// True while `window` is the user's: the active window and not behind a modal one, the focus
+    /// in `focus` (else anywhere in it), the keyboard sent to it by the X server.
+    bool takesKeys(const QWidget *window, const QWidget *focus = nullptr) const
+    {
+        const QWidget *modal = QApplication::activeModalWidget();
+        const QWidget *focused = QApplication::focusWidget();
+        return window && window->isActiveWindow() && (!modal || modal == window)
+               && (focus ? focused == focus : focused && focused->window() == window)
+               && input.hasKeyboardFocus(*window);
     }
 
     /// Lets the program run only its events other than user input until `done` holds, as a
@@ -75,15 +132,6 @@ protected:
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
         }
         return true;
-    }
-
-    /// Lets the program take in what it has read: the keys too that it sent itself again through
-    /// the X server (those read for a screen before it was the user's), which the server has
-    /// handled once a round trip on the program's own connection is over.
-    static void settle()
-    {
-        QGuiApplication::sync();
-        QCoreApplication::processEvents();
     }
 
     /// Types `text` key by key: "\t" is Tab, "\b" Backspace, "\n" Enter, "{" Home, "}" End and "^"
@@ -137,7 +185,6 @@ TEST_F(KeysDuringACommandXTest, escPressedWhileOkRunsActsOnceOkHasEndedAndAltF4C
         const QPointer<QWidget> shown(&screen);
         QPointer<QDialog> item = &orders::orderItemDetail();
         const Qt::Key key = c.modifiers == Qt::AltModifier ? Qt::Key_F4 : Qt::Key_Escape;
-        QStringList asked;  // whatever comes up over the screens: a question, a message
 
         // Inside OK's command, while it lets the program's other events run: the key is pressed,
         // and the command goes on once the program has read it (and, for Alt+F4, the window
@@ -185,20 +232,14 @@ TEST_F(KeysDuringACommandXTest, escPressedWhileOkRunsActsOnceOkHasEndedAndAltF4C
         bool finished = false;
         bool orderOpen = false;
         bool itemOpen = false;
-        QTimer steps;
-        steps.setInterval(5);
-        QObject::connect(&steps, &QTimer::timeout, &steps, [&] {
-            if (closedAStrayModal(item, asked))
-                return;
-            const QWidget *modal = QApplication::activeModalWidget();
+        Steps steps(item, [&] {
             if (okClicked) {
-                if (finished || !pressed || !stored() || (c.modify && modal)
+                if (finished || !pressed || !stored() || (c.modify && QApplication::activeModalWidget())
                     || (item && ui::LeaveChecks::commandRuns(*item)))
                     return;
                 finished = true;
                 midCommand.stop();
-                QGuiApplication::sync();
-                QCoreApplication::processEvents();
+                settle();
                 qApp->removeEventFilter(&lateSpy);
                 orderOpen = shown && shown->isVisible();
                 itemOpen = item && item->isVisible();
@@ -206,9 +247,7 @@ TEST_F(KeysDuringACommandXTest, escPressedWhileOkRunsActsOnceOkHasEndedAndAltF4C
                     item->done(QDialog::Rejected);
                 return;
             }
-            if (modal != item || !item->isActiveWindow())
-                return;
-            if (!c.modify && QApplication::focusWidget() != &box(*item, "txtProductId"))
+            if (!item || !takesKeys(item, c.modify ? nullptr : &box(*item, "txtProductId")))
                 return;
             okClicked = true;
             if (!c.modify) {
@@ -220,7 +259,6 @@ TEST_F(KeysDuringACommandXTest, escPressedWhileOkRunsActsOnceOkHasEndedAndAltF4C
             midCommand.start();
             input.click(button(*item, "cmdOK"));
         });
-        steps.start();
         if (c.modify) {
             grid(screen, "gridItems").setRow(1);
             input.click(button(screen, "cmdEditProduct"));
@@ -228,8 +266,7 @@ TEST_F(KeysDuringACommandXTest, escPressedWhileOkRunsActsOnceOkHasEndedAndAltF4C
             input.click(button(screen, "cmdAddProduct"));
         }
 
-        EXPECT_TRUE(waitFor([&] { return finished && !QApplication::activeModalWidget(); }));
-        steps.stop();
+        EXPECT_TRUE(steps.waitUntil([&] { return finished; }));
         EXPECT_TRUE(pressed);
         const bool esc = c.modifiers == Qt::NoModifier;
         if (!esc) {
@@ -242,7 +279,7 @@ TEST_F(KeysDuringACommandXTest, escPressedWhileOkRunsActsOnceOkHasEndedAndAltF4C
             EXPECT_TRUE(orderOpen) << "the order screen closed";
             EXPECT_FALSE(itemOpen) << "Esc left the item screen open";
         }
-        EXPECT_EQ(asked, QStringList());
+        EXPECT_EQ(steps.asked, QStringList());
         endRound();
     }
 }
@@ -267,19 +304,14 @@ TEST_F(KeysDuringACommandXTest, keysTypedToTheOrderScreenRightAfterOkClosedTheIt
         const QPointer<QWidget> shown(&screen);
         QLineEdit &charge = box(screen, "txtProcessingCharge");
         QPointer<QDialog> item = &orders::orderItemDetail();
-        QStringList asked;  // whatever comes up over the screens: a question, a message
         bool okClicked = false;
         int mark = -1;
         QElapsedTimer sinceClosed;
-        QTimer steps;
-        steps.setInterval(5);
-        QObject::connect(&steps, &QTimer::timeout, &steps, [&] {
-            if (closedAStrayModal(item, asked) || mark >= 0)
+        Steps steps(item, [&] {
+            if (mark >= 0)
                 return;
-            const QWidget *modal = QApplication::activeModalWidget();
             if (!okClicked) {
-                if (!item || modal != item || !item->isActiveWindow()
-                    || QApplication::focusWidget() != &box(*item, "txtQty"))
+                if (!item || !takesKeys(item, &box(*item, "txtQty")))
                     return;
                 okClicked = true;
                 box(*item, "txtQty").setText(QStringLiteral("3"));
@@ -292,23 +324,20 @@ TEST_F(KeysDuringACommandXTest, keysTypedToTheOrderScreenRightAfterOkClosedTheIt
                 return;
             if (!sinceClosed.isValid())
                 sinceClosed.start();
-            if (sinceClosed.elapsed() < c.afterMs || !shown->isActiveWindow() || !input.hasKeyboardFocus(*shown))
+            if (sinceClosed.elapsed() < c.afterMs || !takesKeys(shown))
                 return;
             charge.setFocus(Qt::OtherFocusReason);
             charge.selectAll();
             input.type(QStringLiteral("12"));
             mark = input.mark(*shown);
         });
-        steps.start();
         grid(screen, "gridItems").setRow(1);
         input.click(button(screen, "cmdEditProduct"));
 
-        EXPECT_TRUE(waitFor([&] { return mark >= 0 && input.marked(mark); }));
-        QCoreApplication::processEvents();
-        steps.stop();
+        EXPECT_TRUE(steps.waitUntil([&] { return mark >= 0 && input.marked(mark); }));
         EXPECT_EQ(charge.text(), QStringLiteral("12"));
         EXPECT_TRUE(shown && shown->isVisible());
-        EXPECT_EQ(asked, QStringList());
+        EXPECT_EQ(steps.asked, QStringList());
         endRound();
     }
 }
@@ -339,15 +368,12 @@ TEST_F(KeysDuringACommandXTest, okByItsShortcutThenEscTypedTogetherStoresTheLine
                        "SELECT count(*) AS n FROM order_item WHERE order_no = ? AND item_quantity = 3", {order})
                    == 1;
         };
-        QStringList asked;  // whatever comes up over the screens: a question, a message
         int mark = -1;
         bool finished = false;
         bool itemOpen = false;
         QString productShown;  // on the item screen left open
-        QTimer steps;
-        steps.setInterval(5);
-        QObject::connect(&steps, &QTimer::timeout, &steps, [&] {
-            if (closedAStrayModal(item, asked) || finished)
+        Steps steps(item, [&] {
+            if (finished)
                 return;
             if (mark >= 0) {
                 // Both keys read and handled, and what they started over: the screens are noted,
@@ -355,7 +381,7 @@ TEST_F(KeysDuringACommandXTest, okByItsShortcutThenEscTypedTogetherStoresTheLine
                 // The program has read both keys by the mark, and hands them on as its loop runs.
                 if (!input.marked(mark) || !stored() || (item && ui::LeaveChecks::commandRuns(*item)))
                     return;
-                QCoreApplication::processEvents();
+                settle();
                 finished = true;
                 itemOpen = item && item->isVisible();
                 if (itemOpen) {
@@ -364,9 +390,7 @@ TEST_F(KeysDuringACommandXTest, okByItsShortcutThenEscTypedTogetherStoresTheLine
                 }
                 return;
             }
-            const char *ready = update ? "txtQty" : "txtProductId";
-            if (!item || QApplication::activeModalWidget() != item || !item->isActiveWindow()
-                || QApplication::focusWidget() != &box(*item, ready))
+            if (!item || !takesKeys(item, &box(*item, update ? "txtQty" : "txtProductId")))
                 return;
             if (!update) {
                 box(*item, "txtProductId").setText(QStringLiteral("101"));
@@ -378,7 +402,6 @@ TEST_F(KeysDuringACommandXTest, okByItsShortcutThenEscTypedTogetherStoresTheLine
             input.key(Qt::Key_Escape);
             mark = input.mark(*shown);
         });
-        steps.start();
         if (update) {
             grid(screen, "gridItems").setRow(1);
             input.click(button(screen, "cmdEditProduct"));
@@ -386,13 +409,12 @@ TEST_F(KeysDuringACommandXTest, okByItsShortcutThenEscTypedTogetherStoresTheLine
             input.click(button(screen, "cmdAddProduct"));
         }
 
-        EXPECT_TRUE(waitFor([&] { return finished && !QApplication::activeModalWidget(); }));
-        steps.stop();
+        EXPECT_TRUE(steps.waitUntil([&] { return finished; }));
         EXPECT_EQ(OrderFixture::text("SELECT item_quantity || ' ' || item_credit_flag AS t FROM order_item "
                                      "WHERE order_no = ? AND product_key = 101",
                                      {order}),
                   c.mode == Mode::Credit ? QStringLiteral("3 y") : QStringLiteral("3 n"));
-        EXPECT_EQ(asked, QStringList());
+        EXPECT_EQ(steps.asked, QStringList());
         // Left open only when Esc came while OK ran, and then ready for the next line, as after a
         // click; OK closes a modified line's screen.
         EXPECT_FALSE(itemOpen && update);
@@ -420,30 +442,15 @@ TEST_F(KeysDuringACommandXTest, saveByItsShortcutThenEscTypedTogetherStoresTheOr
         SCOPED_TRACE(testing::Message() << c.language << (c.modifiers == Qt::AltModifier ? ", access key" : ", Ctrl+S"));
         OrderFixture::exec("UPDATE orders SET order_invoice_message = '' WHERE order_no = 10");
         orders::OrderDetail &screen = openActive(10);
-        const QPointer<QWidget> shown(&screen);
-        QStringList asked;
         child<QPlainTextEdit>(screen, QStringLiteral("txtInvoiceMessage")).setPlainText(QStringLiteral("Thanks"));
         // The keys go to the screen once the window system has given it the focus.
-        EXPECT_TRUE(waitFor([&] {
-            const QWidget *focused = QApplication::focusWidget();
-            return screen.isActiveWindow() && focused && focused->window() == &screen && input.hasKeyboardFocus(screen);
-        }));
-        QTimer steps;  // a question that comes up is noted and ended
-        steps.setInterval(5);
-        QObject::connect(&steps, &QTimer::timeout, &steps, [&] { closedAStrayModal(nullptr, asked); });
-        steps.start();
+        EXPECT_TRUE(waitFor([&] { return takesKeys(&screen); }));
+        Steps steps;  // a question that comes up is noted and ended
         input.key(c.key, c.modifiers);
         input.key(Qt::Key_Escape);
-        const int mark = input.mark(screen);
-        // The program has read both keys by the mark; it hands them on as its loop runs.
-        EXPECT_TRUE(waitFor([&] {
-            return input.marked(mark) && stored("order_invoice_message", 10) == u"Thanks"
-                   && !(shown && ui::LeaveChecks::commandRuns(*shown)) && !QApplication::activeModalWidget();
-        }));
-        QCoreApplication::processEvents();
-        steps.stop();
+        EXPECT_TRUE(keysTakenIn(steps, screen, [] { return stored("order_invoice_message", 10) == u"Thanks"; }));
         EXPECT_EQ(stored("order_invoice_message", 10), QStringLiteral("Thanks"));
-        EXPECT_EQ(asked, QStringList());
+        EXPECT_EQ(steps.asked, QStringList());
         endRound();
     }
 }
@@ -505,7 +512,6 @@ TEST_F(KeysDuringACommandXTest, keysTypedWhileOkRunsDoWhatTheyWouldHaveDoneHadOk
         input.readKeyboardMap();  // the layout of this case, or the session's again
         orders::OrderDetail &screen = openActive(11);
         QPointer<QDialog> item = &orders::orderItemDetail();
-        QStringList asked;  // whatever comes up over the screens: a question, a message
         const auto stored = [] {
             return OrderFixture::texts("SELECT product_key || 'x' || item_quantity AS t FROM order_item "
                                        "WHERE order_no = 11");
@@ -532,23 +538,20 @@ TEST_F(KeysDuringACommandXTest, keysTypedWhileOkRunsDoWhatTheyWouldHaveDoneHadOk
         bool okPressed = false;
         bool finished = false;
         QString shown;
-        QTimer steps;
-        steps.setInterval(5);
-        QObject::connect(&steps, &QTimer::timeout, &steps, [&] {
-            if (closedAStrayModal(item, asked) || finished || !item)
+        Steps steps(item, [&] {
+            if (finished || !item)
                 return;
             if (okPressed) {
                 if (!typed || !input.marked(mark) || stored().isEmpty() || ui::LeaveChecks::commandRuns(*item))
                     return;
-                QCoreApplication::processEvents();
+                settle();
                 finished = true;
                 shown = box(*item, "txtProductId").text() + u'|' + box(*item, "txtDesc").text() + u'|'
                         + box(*item, "txtQty").text();
                 item->done(QDialog::Rejected);
                 return;
             }
-            if (QApplication::activeModalWidget() != item || !item->isActiveWindow()
-                || QApplication::focusWidget() != &box(*item, "txtProductId") || !input.hasKeyboardFocus(*item))
+            if (!takesKeys(item, &box(*item, "txtProductId")))
                 return;
             okPressed = true;
             box(*item, "txtProductId").setText(QString::number(c.ok == Ok::Click ? 102 : 101));
@@ -570,15 +573,13 @@ TEST_F(KeysDuringACommandXTest, keysTypedWhileOkRunsDoWhatTheyWouldHaveDoneHadOk
                 break;
             }
         });
-        steps.start();
         input.click(button(screen, "cmdAddProduct"));
 
-        EXPECT_TRUE(waitFor([&] { return finished && !QApplication::activeModalWidget(); }));
-        steps.stop();
+        EXPECT_TRUE(steps.waitUntil([&] { return finished; }));
         midCommand.stop();
         EXPECT_EQ(stored(), c.ok == Ok::Click ? u"102x3" : u"101x3");
         EXPECT_EQ(shown, QString::fromUtf8(c.shown));
-        EXPECT_EQ(asked, QStringList());
+        EXPECT_EQ(steps.asked, QStringList());
         endRound();
     }
 }
@@ -604,34 +605,21 @@ TEST_F(KeysDuringACommandXTest, theInvoiceMessageKeepsItsCaretThroughSave)
                                         << ", caret at " << c.caret);
         OrderFixture::exec("UPDATE orders SET order_invoice_message = 'Thanks' WHERE order_no = 10");
         orders::OrderDetail &screen = openActive(10);
-        const QPointer<QWidget> shown(&screen);
         auto &message = child<QPlainTextEdit>(screen, QStringLiteral("txtInvoiceMessage"));
         message.setFocus(Qt::OtherFocusReason);
         QTextCursor cursor = message.textCursor();
         cursor.setPosition(c.caret);
         message.setTextCursor(cursor);
-        EXPECT_TRUE(waitFor([&] {
-            return screen.isActiveWindow() && message.hasFocus() && input.hasKeyboardFocus(screen);
-        }));
-        QStringList asked;
-        QTimer steps;  // a question that comes up is noted and ended
-        steps.setInterval(5);
-        QObject::connect(&steps, &QTimer::timeout, &steps, [&] { closedAStrayModal(nullptr, asked); });
-        steps.start();
+        EXPECT_TRUE(waitFor([&] { return takesKeys(&screen, &message); }));
+        Steps steps;  // a question that comes up is noted and ended
         input.type(QStringLiteral("Z"));
         input.key(c.key, c.modifiers);
         input.type(QStringLiteral("23"));
-        const int mark = input.mark(screen);
         const QString saved = QString::fromLatin1(c.shown).remove(QStringLiteral("23"));
-        EXPECT_TRUE(waitFor([&] {
-            return input.marked(mark) && stored("order_invoice_message", 10) == saved
-                   && !(shown && ui::LeaveChecks::commandRuns(*shown)) && !QApplication::activeModalWidget();
-        }));
-        QCoreApplication::processEvents();
-        steps.stop();
+        EXPECT_TRUE(keysTakenIn(steps, screen, [&] { return stored("order_invoice_message", 10) == saved; }));
         EXPECT_EQ(message.toPlainText(), QLatin1String(c.shown));
         EXPECT_EQ(stored("order_invoice_message", 10), saved);
-        EXPECT_EQ(asked, QStringList());
+        EXPECT_EQ(steps.asked, QStringList());
         endRound();
     }
 }
@@ -651,18 +639,14 @@ TEST_F(KeysDuringACommandXTest, okNumberAndEnterTypedSixTimesAtFullSpeedStoreSix
         SCOPED_TRACE(language);
         orders::OrderDetail &screen = openActive(11);
         QPointer<QDialog> item = &orders::orderItemDetail();
-        QStringList asked;
         int mark = -1;
         bool finished = false;
         QString shown;
-        QTimer steps;
-        steps.setInterval(5);
-        QObject::connect(&steps, &QTimer::timeout, &steps, [&] {
-            if (closedAStrayModal(item, asked) || finished || !item)
+        Steps steps(item, [&] {
+            if (finished || !item)
                 return;
             if (mark < 0) {
-                if (QApplication::activeModalWidget() != item || !item->isActiveWindow()
-                    || QApplication::focusWidget() != &box(*item, "txtProductId") || !input.hasKeyboardFocus(*item))
+                if (!takesKeys(item, &box(*item, "txtProductId")))
                     return;
                 typeKeys(QStringLiteral("101\n@102\n@103\n@104\n@105\n@106\n@107\n"));
                 mark = input.mark(*item);
@@ -674,21 +658,19 @@ TEST_F(KeysDuringACommandXTest, okNumberAndEnterTypedSixTimesAtFullSpeedStoreSix
             if (ui::LeaveChecks::commandRuns(*item) || box(*item, "txtProductId").text() != u"000107"
                 || box(*item, "txtDesc").text().isEmpty())
                 return;
-            QCoreApplication::processEvents();
+            settle();
             finished = true;
             shown = box(*item, "txtProductId").text() + u'|' + box(*item, "txtQty").text();
             item->done(QDialog::Rejected);
         });
-        steps.start();
         input.click(button(screen, "cmdAddProduct"));
 
-        EXPECT_TRUE(waitFor([&] { return finished && !QApplication::activeModalWidget(); }));
-        steps.stop();
+        EXPECT_TRUE(steps.waitUntil([&] { return finished; }));
         EXPECT_EQ(OrderFixture::texts("SELECT product_key || 'x' || item_quantity AS t FROM order_item "
                                       "WHERE order_no = 11 ORDER BY product_key"),
                   QStringLiteral("101x1 102x1 103x1 104x1 105x1 106x1"));
         EXPECT_EQ(shown, QStringLiteral("000107|1")) << "the last number retrieved, waiting for its OK";
-        EXPECT_EQ(asked, QStringList());
+        EXPECT_EQ(steps.asked, QStringList());
         endRound();
     }
 }
@@ -711,32 +693,23 @@ TEST_F(KeysDuringACommandXTest, saveNewAndANameTypedAtOnceStartANewOrderForThatN
         auto &message = child<QPlainTextEdit>(screen, QStringLiteral("txtInvoiceMessage"));
         message.setFocus(Qt::OtherFocusReason);
         message.setPlainText(QStringLiteral("Thanks"));
-        EXPECT_TRUE(waitFor([&] {
-            return screen.isActiveWindow() && message.hasFocus() && input.hasKeyboardFocus(screen);
-        }));
-        QStringList asked;
-        QTimer steps;  // a question that comes up is noted and ended
-        steps.setInterval(5);
-        QObject::connect(&steps, &QTimer::timeout, &steps, [&] { closedAStrayModal(nullptr, asked); });
+        EXPECT_TRUE(waitFor([&] { return takesKeys(&screen, &message); }));
         input.key(c.save, Qt::AltModifier);
         input.key(Qt::Key_N, Qt::AltModifier);
         input.type(QStringLiteral("Carter"));
         const int mark = input.mark(screen);
         // Every key is read before the first is handled.
         EXPECT_TRUE(waitWithoutInput([&] { return input.marked(mark); }));
-        steps.start();
+        Steps steps;  // a question that comes up is noted and ended
         auto &customer = child<QComboBox>(screen, QStringLiteral("cboCustomer"));
-        EXPECT_TRUE(waitFor([&] {
-            return shown && !ui::LeaveChecks::commandRuns(*shown) && !QApplication::activeModalWidget()
-                   && customer.currentText().startsWith(u"Carter");
+        EXPECT_TRUE(steps.waitUntil([&] {
+            return shown && !ui::LeaveChecks::commandRuns(*shown) && customer.currentText().startsWith(u"Carter");
         }));
-        QCoreApplication::processEvents();
-        steps.stop();
         EXPECT_EQ(stored("order_invoice_message", 10), QStringLiteral("Thanks"));
         EXPECT_EQ(OrderFixture::number("SELECT customer_id AS n FROM orders WHERE order_no = 10"), 2);
         EXPECT_EQ(customer.currentText(), QStringLiteral("Carter, Cy"));
         EXPECT_EQ(message.toPlainText(), QString()) << "a new order";
-        EXPECT_EQ(asked, QStringList());
+        EXPECT_EQ(steps.asked, QStringList());
         endRound();
     }
 }
@@ -757,7 +730,6 @@ TEST_F(KeysDuringACommandXTest, keysHeldWhileTheUserWentToAnotherProgramGoNowher
         orders::OrderDetail &screen = openActive(11);
         const QPointer<QWidget> shown(&screen);
         QPointer<QDialog> item = &orders::orderItemDetail();
-        QStringList asked;
         bool away = false;
         QTimer midCommand;
         midCommand.setInterval(0);
@@ -774,14 +746,11 @@ TEST_F(KeysDuringACommandXTest, keysHeldWhileTheUserWentToAnotherProgramGoNowher
         bool okClicked = false;
         bool finished = false;
         QString productShown;
-        QTimer steps;
-        steps.setInterval(5);
-        QObject::connect(&steps, &QTimer::timeout, &steps, [&] {
-            if (closedAStrayModal(item, asked) || finished || !item)
+        Steps steps(item, [&] {
+            if (finished || !item)
                 return;
             if (!okClicked) {
-                if (QApplication::activeModalWidget() != item || !item->isActiveWindow()
-                    || QApplication::focusWidget() != &box(*item, "txtProductId") || !input.hasKeyboardFocus(*item))
+                if (!takesKeys(item, &box(*item, "txtProductId")))
                     return;
                 okClicked = true;
                 box(*item, "txtProductId").setText(QStringLiteral("101"));
@@ -801,16 +770,14 @@ TEST_F(KeysDuringACommandXTest, keysHeldWhileTheUserWentToAnotherProgramGoNowher
             }
             if (!input.hasKeyboardFocus(*item))
                 return;
-            QCoreApplication::processEvents();
+            settle();
             finished = true;
             productShown = box(*item, "txtProductId").text();
             item->done(QDialog::Rejected);
         });
-        steps.start();
         input.click(button(screen, "cmdAddProduct"));
 
-        EXPECT_TRUE(waitFor([&] { return finished && !QApplication::activeModalWidget(); }));
-        steps.stop();
+        EXPECT_TRUE(steps.waitUntil([&] { return finished; }));
         midCommand.stop();
         EXPECT_EQ(OrderFixture::texts("SELECT product_key || 'x' || item_quantity AS t FROM order_item "
                                       "WHERE order_no = 11"),
@@ -819,7 +786,7 @@ TEST_F(KeysDuringACommandXTest, keysHeldWhileTheUserWentToAnotherProgramGoNowher
         const QList<QLineEdit *> orderBoxes = screen.findChildren<QLineEdit *>();
         for (const QLineEdit *b : orderBoxes)
             EXPECT_FALSE(b->text().contains(QStringLiteral("102"))) << b->objectName().toStdString();
-        EXPECT_EQ(asked, QStringList());
+        EXPECT_EQ(steps.asked, QStringList());
         endRound();
     }
 }
@@ -838,33 +805,27 @@ TEST_F(KeysDuringACommandXTest, aProductNumberTypedRightAfterAddItemsKeyGoesInto
         setLanguage(c.language);
         SCOPED_TRACE(testing::Message() << c.language << ", " << c.gapMs << " ms apart");
         orders::OrderDetail &screen = openActive(11);
-        EXPECT_TRUE(waitFor([&] { return screen.isActiveWindow() && input.hasKeyboardFocus(screen); }));
+        EXPECT_TRUE(waitFor([&] { return takesKeys(&screen); }));
         QPointer<QDialog> item = &orders::orderItemDetail();
-        QStringList asked;
         // Once every key is read and the item screen is the user's, with no command running, the
         // product box is noted and the screen ended (its modal loop runs inside the wait).
         int mark = -1;
         bool finished = false;
         QString typed;
-        QTimer steps;
-        steps.setInterval(5);
-        QObject::connect(&steps, &QTimer::timeout, &steps, [&] {
-            if (closedAStrayModal(item, asked) || finished || mark < 0 || !input.marked(mark) || !item
-                || QApplication::activeModalWidget() != item || !item->isActiveWindow()
-                || !input.hasKeyboardFocus(*item) || ui::LeaveChecks::commandRuns(*item))
+        Steps steps(item, [&] {
+            if (finished || mark < 0 || !input.marked(mark) || !takesKeys(item)
+                || ui::LeaveChecks::commandRuns(*item))
                 return;
             settle();
             finished = true;
             typed = box(*item, "txtProductId").text();
             item->done(QDialog::Rejected);
         });
-        steps.start();
         input.key(Qt::Key_A, Qt::AltModifier);
         mark = input.typeAtPace(QStringLiteral("000102"), c.gapMs, screen);
-        EXPECT_TRUE(waitFor([&] { return finished && !QApplication::activeModalWidget(); }));
-        steps.stop();
+        EXPECT_TRUE(steps.waitUntil([&] { return finished; }));
         EXPECT_EQ(typed, QStringLiteral("000102"));
-        EXPECT_EQ(asked, QStringList());
+        EXPECT_EQ(steps.asked, QStringList());
         endRound();
     }
 }
@@ -890,34 +851,24 @@ TEST_F(KeysDuringACommandXTest, keysTypedWithOkThatClosesTheItemScreenGoToTheOrd
         grid(screen, "gridItems").setRow(1);
         charge.setFocus(Qt::OtherFocusReason);
         charge.selectAll();
-        EXPECT_TRUE(waitFor([&] {
-            return screen.isActiveWindow() && charge.hasFocus() && input.hasKeyboardFocus(screen);
-        }));
-        QStringList asked;
-        QTimer steps;  // a question that comes up is noted and ended
-        steps.setInterval(5);
-        QObject::connect(&steps, &QTimer::timeout, &steps, [&] { closedAStrayModal(item, asked); });
-        // The program reads the mark in the same burst as the keys, before it hands them on: until
-        // the item screen has closed, the order screen is still the active one from before Modify.
+        EXPECT_TRUE(waitFor([&] { return takesKeys(&screen, &charge); }));
+        Steps steps(item);  // a question that comes up is noted and ended
+        // The program can read the mark with the keys before it hands them on: until the item
+        // screen has closed, the order screen is still the active one from before Modify.
         bool itemClosed = false;
         QObject::connect(item, &QDialog::finished, &steps, [&itemClosed] { itemClosed = true; });
-        steps.start();
         input.key(Qt::Key_M, Qt::AltModifier);
         input.type(QStringLiteral("3"));
         input.key(Qt::Key_O, Qt::AltModifier);
         input.type(QStringLiteral("12"));
-        const int mark = input.mark(screen);
-        EXPECT_TRUE(waitFor([&] {
-            return itemClosed && input.marked(mark) && !(item && item->isVisible()) && shown && shown->isActiveWindow()
-                   && input.hasKeyboardFocus(*shown) && !ui::LeaveChecks::commandRuns(*shown);
+        EXPECT_TRUE(keysTakenIn(steps, screen, [&] {
+            return itemClosed && !(item && item->isVisible()) && takesKeys(shown);
         }));
-        settle();
-        steps.stop();
         EXPECT_EQ(OrderFixture::texts("SELECT product_key || 'x' || item_quantity AS t FROM order_item "
                                       "WHERE order_no = 10 ORDER BY product_key"),
                   QStringLiteral("101x3 102x1"));
         EXPECT_EQ(charge.text(), QLatin1String(c.charge));
-        EXPECT_EQ(asked, QStringList());
+        EXPECT_EQ(steps.asked, QStringList());
         endRound();
     }
 }
@@ -943,30 +894,42 @@ TEST_F(KeysDuringACommandXTest, aDeadKeyReadWithSavesKeyComesInTheOrderTypedAndI
         const QPointer<QWidget> shown(&screen);
         auto &message = child<QPlainTextEdit>(screen, QStringLiteral("txtInvoiceMessage"));
         message.setFocus(Qt::OtherFocusReason);
-        EXPECT_TRUE(waitFor([&] {
-            return screen.isActiveWindow() && message.hasFocus() && input.hasKeyboardFocus(screen);
-        }));
-        QStringList asked;
-        QTimer steps;  // a question that comes up is noted and ended
-        steps.setInterval(5);
-        QObject::connect(&steps, &QTimer::timeout, &steps, [&] { closedAStrayModal(nullptr, asked); });
+        EXPECT_TRUE(waitFor([&] { return takesKeys(&screen, &message); }));
         input.type(QStringLiteral("Z"));
         input.key(Qt::Key_S, Qt::ControlModifier);
         typeKeys(QStringLiteral("a^eb"));
         const int mark = input.mark(screen);
         // Every key is read before the first is handled.
         EXPECT_TRUE(waitWithoutInput([&] { return input.marked(mark); }));
-        steps.start();
-        EXPECT_TRUE(waitFor([&] {
+        Steps steps;  // a question that comes up is noted and ended
+        EXPECT_TRUE(steps.waitUntil([&] {
             return !stored("order_invoice_message", 10).isEmpty() && message.toPlainText().endsWith(u'b')
-                   && !(shown && ui::LeaveChecks::commandRuns(*shown)) && !QApplication::activeModalWidget();
+                   && !(shown && ui::LeaveChecks::commandRuns(*shown));
         }));
-        settle();
-        steps.stop();
         EXPECT_EQ(message.toPlainText(), QStringLiteral("Za\u00eab"));
         EXPECT_EQ(stored("order_invoice_message", 10), QStringLiteral("Z"));
-        EXPECT_EQ(asked, QStringList());
+        EXPECT_EQ(steps.asked, QStringList());
         endRound();
     }
     input.readKeyboardMap();  // the session's layout again
+}
+
+TEST_F(KeysDuringACommandXTest, aMarkCountsOnlyOnceTheProgramHasReadItThoughAMarkedWindowHasGone)
+{
+    // Every wait above on the keys sent ends at a mark the program has read. The X server also
+    // tells the program of the mark that goes with a window closed for good: that is no mark, or
+    // in a test whose screens close between its cases every later wait would end at once.
+    auto gone = std::make_unique<QWidget>();
+    gone->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gone.get(), WaitMs));
+    const int first = input.mark(*gone);
+    EXPECT_TRUE(waitFor([&] { return input.marked(first); }));
+    gone.reset();
+    settle();  // the program has read that the window went
+    QWidget next;
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next, WaitMs));
+    const int second = input.mark(next);
+    EXPECT_FALSE(input.marked(second)) << "read before the program's loop ran";
+    EXPECT_TRUE(waitFor([&] { return input.marked(second); }));
 }

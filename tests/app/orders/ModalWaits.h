@@ -40,4 +40,14 @@ inline bool waitFor(const std::function<bool()> &done)
     return QTest::qWaitFor(done, testsupport::SafetyLimitMs) && !clock.hasExpired(testsupport::SafetyLimitMs);
 }
 
+/// Lets the program take in what it has read: the keys read with a test's mark may still wait to
+/// be handed on, and those the program sent itself again through the X server (read for a screen
+/// before it was the user's) come after the mark; the server has handled them once a round trip on
+/// the program's own connection is over.
+inline void settle()
+{
+    QGuiApplication::sync();
+    QCoreApplication::processEvents();
+}
+
 } // namespace xtest
