@@ -807,14 +807,17 @@ TEST_F(KeysDuringACommandXTest, aProductNumberTypedRightAfterAddItemsKeyGoesInto
         orders::OrderDetail &screen = openActive(11);
         EXPECT_TRUE(waitFor([&] { return takesKeys(&screen); }));
         QPointer<QDialog> item = &orders::orderItemDetail();
-        // Once every key is read and the item screen is the user's, with no command running, the
-        // product box is noted and the screen ended (its modal loop runs inside the wait).
+        // Once every key is read, as many characters as typed are in the box (the keys read
+        // before the item screen was the user's reach it again through the X server, after the
+        // mark), and the item screen is the user's with no command running, the product box is
+        // noted and the screen ended (its modal loop runs inside the wait).
+        const QString number = QStringLiteral("000102");
         int mark = -1;
         bool finished = false;
         QString typed;
         Steps steps(item, [&] {
             if (finished || mark < 0 || !input.marked(mark) || !takesKeys(item)
-                || ui::LeaveChecks::commandRuns(*item))
+                || ui::LeaveChecks::commandRuns(*item) || box(*item, "txtProductId").text().size() < number.size())
                 return;
             settle();
             finished = true;
@@ -822,9 +825,9 @@ TEST_F(KeysDuringACommandXTest, aProductNumberTypedRightAfterAddItemsKeyGoesInto
             item->done(QDialog::Rejected);
         });
         input.key(Qt::Key_A, Qt::AltModifier);
-        mark = input.typeAtPace(QStringLiteral("000102"), c.gapMs, screen);
+        mark = input.typeAtPace(number, c.gapMs, screen);
         EXPECT_TRUE(steps.waitUntil([&] { return finished; }));
-        EXPECT_EQ(typed, QStringLiteral("000102"));
+        EXPECT_EQ(typed, number);
         EXPECT_EQ(steps.asked, QStringList());
         endRound();
     }
