@@ -23,7 +23,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/JournalCheck.h"
 #include "platform/db/OnlineBackup.h"
-#include "platform/files/FileHandle.h"
 #include "platform/files/StagedFile.h"
 
 namespace shell {
