@@ -147,6 +147,7 @@ public:
         return false;
     }
 
+    Atom atom() const { return m_atom; }
     int seen() const { return m_seen; }
     int states(unsigned long window) const
     {
@@ -311,7 +312,6 @@ int XInput::typeAtPace(const QString &text, int gapMs, const QWidget &widget)
     if (!x)
         return 0;
     const KeyCode shiftCode = XKeysymToKeycode(x, XK_Shift_L);
-    const Atom markAtom = XInternAtom(x, "DORVANTA_TEST_MARK", False);  // asked before the keys, not after
     for (const char32_t c : text.toUcs4()) {
         const KeySym symbol = symbolOf(c);
         const KeyCode code = XKeysymToKeycode(x, symbol);
@@ -327,9 +327,7 @@ int XInput::typeAtPace(const QString &text, int gapMs, const QWidget &widget)
         if (shift)
             XTestFakeKeyEvent(x, shiftCode, False, CurrentTime);
     }
-    const unsigned long number = ++m_sent;
-    XChangeProperty(x, widget.window()->winId(), markAtom, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(&number), 1);
+    writeMark(widget);  // no round trip: it would wait for the keys
     XFlush(x);
     return m_sent;
 }
@@ -338,11 +336,16 @@ int XInput::mark(const QWidget &widget)
 {
     if (!m_display->x)
         return 0;
-    const unsigned long number = ++m_sent;
-    XChangeProperty(m_display->x, widget.window()->winId(), XInternAtom(m_display->x, "DORVANTA_TEST_MARK", False),
-                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char *>(&number), 1);
+    writeMark(widget);
     XSync(m_display->x, False);
     return m_sent;
+}
+
+void XInput::writeMark(const QWidget &widget)
+{
+    const unsigned long number = ++m_sent;
+    XChangeProperty(m_display->x, widget.window()->winId(), m_marks->atom(), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&number), 1);
 }
 
 int XInput::markThroughWindowManager(const QWidget &widget)

@@ -84,6 +84,9 @@ public:
 
 private:
     void typeCharacter(char32_t c);
+    /// Asks the X server to set the next mark on the window of `widget`, after everything sent
+    /// so far; the caller flushes or syncs.
+    void writeMark(const QWidget &widget);
     void close();
 
     struct Display;
