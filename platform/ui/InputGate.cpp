@@ -186,9 +186,10 @@ public:
             ++m_early;
         }
         for (const KeyRead &key : gate.m_read) {
-            if (isHeldWindow(WId(key.window)))
-                m_places.push_back({QEvent::Type(key.type), key.code, nullptr});
-            if (key.letter && isHeldWindow(WId(key.window)))
+            if (!isHeldWindow(key.window))
+                continue;
+            m_places.push_back({key.type, key.code, nullptr});
+            if (key.letter)
                 m_places.push_back({QEvent::None, 0, keptCopy(*key.letter)});
         }
         gate.m_holds.push_back(this);
@@ -477,7 +478,7 @@ bool InputGate::nativeEventFilter(const QByteArray &eventType, void *message, qi
         if (m_holds[i]->takesKeyRead(*key))
             return true;
     }
-    m_read.push_back({keyType(*key), key->detail, quintptr(key->event), nullptr});
+    m_read.push_back({keyType(*key), key->detail, WId(key->event), nullptr});
     return false;
 }
 

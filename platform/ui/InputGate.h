@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QEvent>
 #include <QObject>
+#include <QtGui/qwindowdefs.h>
 
 #include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QEvent;
 class QWidget;
 
 namespace ui {
@@ -91,9 +92,9 @@ protected:
 private:
     /// A key the X server sent a window of the program that has not yet reached it as a key event.
     struct KeyRead {
-        int type;  // QEvent::KeyPress or QEvent::KeyRelease
+        QEvent::Type type;  // a press or a release
         quint32 code;
-        quintptr window;
+        WId window;
         std::shared_ptr<const QEvent> letter;  // what the input method made of it, still to go
     };
     using Keys = std::deque<std::unique_ptr<QEvent>>;
