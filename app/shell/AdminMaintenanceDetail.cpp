@@ -70,14 +70,6 @@ QGridLayout *gridOf(QGroupBox *box)
     return static_cast<QGridLayout *>(box->layout());
 }
 
-/// `bytes` in megabytes with one decimal, rounded up, as the working language writes them.
-QString megabytes(qint64 bytes, bool english)
-{
-    const double tenths = std::ceil(double(bytes) / 100000.0);
-    return QLocale(english ? QLocale::English : QLocale::French).toString(tenths / 10.0, 'f', 1) +
-           (english ? QStringLiteral(" MB") : QStringLiteral(" Mo"));
-}
-
 /// The message of a problem with the place a backup or restore reads or writes, the disk or a
 /// journal beside the database that is not provably its own; empty for the other problems (a lock held too long gets the busy
 /// box). `roomNeeded` is the free space a restore takes, in bytes.
@@ -95,7 +87,7 @@ QString locationProblemText(BackupProblem problem, bool restoring, bool english,
                                 "une copie de la base de données qu'elle remplace et le journal de la base de "
                                 "données. Veuillez libérer de l'espace sur le disque, puis réessayer. La base de "
                                 "données Dorvanta n'a pas été modifiée.")
-                               .arg(megabytes(roomNeeded, english))
+                               .arg(megabytesText(roomNeeded, english))
                          : text(english,
                                 "Please verify that there is enough free space on the disk. Dorvanta backup may not fit "
                                 "on a floppy disk (A Drive).",

@@ -3,11 +3,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QTimer>
 
 #include <exception>
+#include <memory>
 
 #include "app/data/DataFolderLock.h"
 #include "app/data/DataLocation.h"
@@ -79,6 +83,31 @@ void endWithTheData()
     DataFolderLock::release();
 }
 
+// Up while the start copies a large database and its journal before it settles the journal: the
+// copies take seconds, and no other window is up yet. Both languages: the preferences are in the
+// database. User input waits in the queue for the windows that follow.
+class KeepingWindow {
+public:
+    void show(qint64 bytes)
+    {
+        constexpr qint64 Large = 16 * 1024 * 1024;
+        if (bytes < Large || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return;
+        m_window = std::make_unique<QLabel>(
+            QStringLiteral("Dorvanta keeps a copy of its database before it finishes what was interrupted…\n"
+                           "Dorvanta garde une copie de sa base de données avant de terminer ce qui a été "
+                           "interrompu…"));
+        m_window->setWindowFlags(Qt::SplashScreen | Qt::WindowStaysOnTopHint);
+        m_window->setWindowTitle(QStringLiteral("Dorvanta"));
+        m_window->setMargin(24);
+        m_window->show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    std::unique_ptr<QLabel> m_window;
+};
+
 // The data folder is this program's alone; a new one gets its database; an existing database must
 // open with the password and accept changes. Checked here once, so that a second copy of the
 // program, a missing, foreign or read-only file each give one clear message (and the program
@@ -101,9 +130,15 @@ StartResult checkDatabase(StartJournal::Outcome &journal)
         // No other copy uses the folder now: what a killed restore left there is abandoned.
         DatabaseBackup::forProgram().sweepPartialCopies(DataLocation::dataFolder());
         // Before the first open: the engine's first read would play a hot journal into the file.
-        journal = StartJournal::settle(DataLocation::databasePath(), DataLocation::databasePassword());
-        if (journal.settled == StartJournal::Settled::Unreadable) {
-            tellAndEnd(journalUnreadableText(journal.journal, journal.mode, journal.owner));
+        {
+            KeepingWindow keeping;
+            journal = StartJournal::settle(DataLocation::databasePath(), DataLocation::databasePassword(),
+                                           [&keeping](qint64 bytes) { keeping.show(bytes); });
+        }
+        if (!journal.opens()) {
+            tellAndEnd(journal.settled == StartJournal::Settled::Unreadable
+                           ? journalUnreadableText(journal.journal, journal.mode, journal.owner)
+                           : journalStopText(journal, DataLocation::databasePath()));
             endWithTheData();
             return StartResult::DatabaseUnavailable;
         }
@@ -154,42 +189,101 @@ QString databaseUnavailableText(const QString &path, const QString &reason)
         .arg(path, reason);
 }
 
-QString journalSettledText(bool putBack, const QString &database, const QString &keptDatabase,
-                           const QString &keptJournal, const QString &language)
+QString journalSettledText(const StartJournal::Outcome &journal, const QString &database, const QString &language)
 {
     const QString shown = QDir::toNativeSeparators(database);
-    const QString keptCopy = QDir::toNativeSeparators(keptDatabase);
-    const QString keptLog = QDir::toNativeSeparators(keptJournal);
+    const QString keptCopy = QDir::toNativeSeparators(journal.keptDatabase);
+    const QString keptLog = QDir::toNativeSeparators(journal.keptJournal);
+    const bool setAside = journal.settled == StartJournal::Settled::SetAside;
     if (basic::languageFromText(language) == basic::Language::French) {
         const QString what =
-            putBack ? QStringLiteral("Un journal (ce que laisse un programme arrêté au milieu d'une modification) se "
-                                     "trouvait à côté de la base de données « %1 ». Appliqué, il laissait la base de "
-                                     "données endommagée : Dorvanta a remis la base de données telle qu'elle était et "
-                                     "l'ouvre sans ce journal.")
-                    : QStringLiteral("Un journal (ce que laisse un programme arrêté au milieu d'une modification) se "
-                                     "trouvait à côté de la base de données « %1 », sans que rien ne prouve qu'il soit "
-                                     "le sien. Dorvanta l'a appliqué, et la base de données a passé sa vérification.");
+            setAside ? QStringLiteral("Un journal (ce que laisse un programme arrêté au milieu d'une modification) se "
+                                      "trouvait à côté de la base de données « %1 », mais il appartient à un autre état "
+                                      "de la base de données ou à un autre fichier (par exemple une copie remise à la "
+                                      "main). Dorvanta ne l'a pas appliqué et ouvre la base de données telle qu'elle a "
+                                      "été trouvée.")
+                     : QStringLiteral("Un journal (ce que laisse un programme arrêté au milieu d'une modification) se "
+                                      "trouvait à côté de la base de données « %1 », sans que Dorvanta puisse lire "
+                                      "de quel état il vient. Dorvanta l'a appliqué, et la base de données a passé sa "
+                                      "vérification.");
         return what.arg(shown) +
                QStringLiteral(" Les deux fichiers, tels qu'ils ont été trouvés, ont été mis de côté : la base de "
                               "données sous « %1 » et le journal sous « %2 ».\n\nSi vos dernières données manquent "
-                              "ou sont mélangées (par exemple si une copie de la base de données a été remise à la "
-                              "main après un arrêt brutal), restaurez la bonne sauvegarde dans l'écran de maintenance. "
-                              "Gardez les deux fichiers mis de côté jusqu'à ce que vous soyez sûr de vos données.")
+                              "ou sont mélangées, restaurez la bonne sauvegarde dans l'écran de maintenance. Gardez "
+                              "les deux fichiers mis de côté jusqu'à ce que vous soyez sûr de vos données ; vous "
+                              "pourrez ensuite les supprimer.")
                    .arg(keptCopy, keptLog);
     }
     const QString what =
-        putBack ? QStringLiteral("A journal (what a program stopped in the middle of a change leaves) lay beside the "
-                                 "database \"%1\". Applied, it left the database damaged: Dorvanta put the database "
-                                 "back as it was and opens it without that journal.")
-                : QStringLiteral("A journal (what a program stopped in the middle of a change leaves) lay beside the "
-                                 "database \"%1\", and nothing shows that it is the database's own. Dorvanta applied "
-                                 "it, and the database passed its check.");
+        setAside ? QStringLiteral("A journal (what a program stopped in the middle of a change leaves) lay beside the "
+                                  "database \"%1\", but it belongs to another state of the database or to another "
+                                  "file (for example a copy put back by hand). Dorvanta did not apply it and opens the "
+                                  "database as it was found.")
+                 : QStringLiteral("A journal (what a program stopped in the middle of a change leaves) lay beside the "
+                                  "database \"%1\", and Dorvanta cannot read which state it comes from. Dorvanta "
+                                  "applied it, and the database passed its check.");
     return what.arg(shown) +
            QStringLiteral(" Both files were kept aside as they were found: the database as \"%1\" and the journal "
-                          "as \"%2\".\n\nIf your latest data is missing or mixed (for example when a copy of the "
-                          "database was put back by hand after a crash), restore the right backup from the "
-                          "maintenance screen. Keep both files until you are sure of your data.")
+                          "as \"%2\".\n\nIf your latest data is missing or mixed, restore the right backup from the "
+                          "maintenance screen. Keep both files until you are sure of your data; you may then delete "
+                          "them.")
                .arg(keptCopy, keptLog);
+}
+
+QString journalStopText(const StartJournal::Outcome &journal, const QString &database)
+{
+    const QString shown = QDir::toNativeSeparators(database);
+    const QString keptCopy = QDir::toNativeSeparators(journal.keptDatabase);
+    const QString keptLog = QDir::toNativeSeparators(journal.keptJournal);
+    const QString journalName = QDir::toNativeSeparators(journal.journal);
+    switch (journal.settled) {
+    case StartJournal::Settled::WrongPassword:
+        return QStringLiteral("A journal (what a program stopped in the middle of a change leaves) lies beside the "
+                              "database \"%1\", and the password Dorvanta was given does not open the database (or "
+                              "its first page is damaged). Dorvanta applied nothing and changed nothing. Start "
+                              "Dorvanta with the database's password.\nDorvanta will now close.\n\n"
+                              "Un journal (ce que laisse un programme arrêté au milieu d'une modification) se trouve "
+                              "à côté de la base de données « %1 », et le mot de passe donné à Dorvanta n'ouvre pas "
+                              "la base de données (ou sa première page est endommagée). Dorvanta n'a rien appliqué "
+                              "et n'a rien changé. Démarrez Dorvanta avec le mot de passe de la base de données.\n"
+                              "Dorvanta va se fermer.")
+            .arg(shown);
+    case StartJournal::Settled::NoRoom: {
+        const QString free = journal.roomFree < 0 ? QString() : megabytesText(journal.roomFree, true);
+        const QString freeFr = journal.roomFree < 0 ? QString() : megabytesText(journal.roomFree, false);
+        const QString has = free.isEmpty() ? QStringLiteral(".") : QStringLiteral(", and it has %1.").arg(free);
+        const QString hasFr = freeFr.isEmpty() ? QStringLiteral(".") : QStringLiteral(", et il en a %1.").arg(freeFr);
+        return QStringLiteral("A journal (what a program stopped in the middle of a change leaves) lies beside the "
+                              "database \"%1\". Before anything acts on them, Dorvanta keeps a copy of both, which "
+                              "needs %2 free on that disk")
+                   .arg(shown, megabytesText(journal.roomNeeded, true)) +
+               has +
+               QStringLiteral(" Nothing was changed. Make room on the disk, then start Dorvanta again.\n"
+                              "Dorvanta will now close.\n\n"
+                              "Un journal (ce que laisse un programme arrêté au milieu d'une modification) se trouve "
+                              "à côté de la base de données « %1 ». Avant que quoi que ce soit ne les touche, "
+                              "Dorvanta garde une copie des deux, ce qui demande %2 d'espace libre sur ce disque")
+                   .arg(shown, megabytesText(journal.roomNeeded, false)) +
+               hasFr +
+               QStringLiteral(" Rien n'a été changé. Libérez de la place sur le disque, puis redémarrez Dorvanta.\n"
+                              "Dorvanta va se fermer.");
+    }
+    default:
+        return QStringLiteral("A journal (what a program stopped in the middle of a change leaves) lay beside the "
+                              "database \"%1\", and Dorvanta could not roll it back (%2). The database and the journal "
+                              "are back in their places as they were found, and Dorvanta did not open the database. "
+                              "Both are also kept as \"%3\" and \"%4\": do not delete them, nor the journal \"%5\", "
+                              "until your data is whole again. Start Dorvanta again once the cause is mended.\n"
+                              "Dorvanta will now close.\n\n"
+                              "Un journal (ce que laisse un programme arrêté au milieu d'une modification) se trouvait "
+                              "à côté de la base de données « %1 », et Dorvanta n'a pas pu l'annuler (%2). La base de "
+                              "données et le journal sont remis à leur place tels qu'ils ont été trouvés, et Dorvanta "
+                              "n'a pas ouvert la base de données. Les deux sont aussi gardés sous « %3 » et « %4 » : "
+                              "ne les supprimez pas, ni le journal « %5 », tant que vos données ne sont pas de nouveau "
+                              "entières. Redémarrez Dorvanta une fois la cause réparée.\n"
+                              "Dorvanta va se fermer.")
+            .arg(shown, journal.reason, keptCopy, keptLog, journalName);
+    }
 }
 
 QString journalUnreadableText(const QString &journal, const QString &mode, const QString &owner)
@@ -290,9 +384,7 @@ StartResult Main()
         useStandardDialogLanguage(gPreference().Language);
         if (journal.told()) {
             basic::MessageRequest message;
-            message.text = journalSettledText(journal.settled == StartJournal::Settled::PutBack,
-                                              DataLocation::databasePath(), journal.keptDatabase, journal.keptJournal,
-                                              gPreference().Language);
+            message.text = journalSettledText(journal, DataLocation::databasePath(), gPreference().Language);
             message.icon = basic::MessageIcon::Warning;
             basic::uiService().message(message);
         }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "app/shell/StartJournal.h"
+
 namespace shell {
 
 class AdminSplashScreenDetail;
@@ -44,12 +46,14 @@ void showDashboard();
 
 /// The message shown when the database cannot be opened: English, then French.
 QString databaseUnavailableText(const QString &path, const QString &reason);
-/// The warning shown, in the working language (`language` as stored), when the start found a journal
-/// beside the database that it rolled back without proof that it was the database's (or, with
-/// `putBack`, whose rollback failed the check, so the database as found is back), naming the copies
-/// of both files as found.
-QString journalSettledText(bool putBack, const QString &database, const QString &keptDatabase,
-                           const QString &keptJournal, const QString &language);
+/// The warning shown once the database opened, in the working language (`language` as stored),
+/// when the start found a journal beside the database `database` that it tells of (`journal`
+/// played without proof of its state, or set aside as another state's), naming the copies of
+/// both files as found and when they may be deleted.
+QString journalSettledText(const StartJournal::Outcome &journal, const QString &database, const QString &language);
+/// The message of a start that a journal stopped (put back after a failed rollback, a password
+/// that does not open the database, no room to keep both first): English, then French.
+QString journalStopText(const StartJournal::Outcome &journal, const QString &database);
 /// The message shown when the journal beside the database cannot be read: English, then French.
 QString journalUnreadableText(const QString &journal, const QString &mode, const QString &owner);
 /// The message shown when another copy of the program uses the data folder: English, then French.

@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -76,11 +78,12 @@ DatabaseBackup::FreeSpace &freeSpaceSetting()
     return freeSpace;
 }
 
-/// A name for the database a restore replaces, dated, beside it: "dorvanta-2024-05-31-142500.mdb".
-QString keptName(const QString &databasePath, int attempt)
+/// A name for the database a restore replaces, dated, beside it: "dorvanta-2024-05-31-142500.mdb";
+/// with a `tag`, the tag after the stem ("dorvanta-found-2024-05-31-142500.mdb").
+QString keptName(const QString &databasePath, int attempt, const QString &tag = {})
 {
     const QFileInfo live(databasePath);
-    QString name = live.completeBaseName() + u'-' +
+    QString name = live.completeBaseName() + u'-' + (tag.isEmpty() ? QString() : tag + u'-') +
                    QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
     if (attempt > 0)
         name += u'-' + QString::number(attempt + 1);
@@ -296,13 +299,20 @@ BackupOutcome DatabaseBackup::completeRestore(PreparedRestore &prepared, BackupP
 BackupOutcome DatabaseBackup::replaceLiveDatabase(files::StagedFile &staged, BackupProgress *progress) const
 {
     // Looked at before the engine opens the file: its first read would play a hot journal back
-    // into it. One not provably this file's (or one it cannot read) is not this restore's to play,
-    // nor to remove. A journal
-    // the engine ignores (never synced) or rolls back (this file's) is the engine's to settle.
-    if (const db::JournalCheck::Result journal = db::JournalCheck::inspect(m_databasePath, m_key);
-        journal.finding == db::JournalCheck::Finding::Unproven ||
+    // into it. One of another state (or one it cannot read or judge) is not this restore's to
+    // play, nor to remove. A journal the engine ignores (never synced) or rolls back (this
+    // state's) is the engine's to settle.
+    const QString journalPath = db::JournalCheck::journalOf(m_databasePath);
+    if (const db::JournalCheck::Result journal = db::JournalCheck::inspect(m_databasePath);
         journal.finding == db::JournalCheck::Finding::Unreadable)
         return refuseForeignJournal(journal.reason);
+    else if (journal.finding == db::JournalCheck::Finding::Found) {
+        const db::JournalCheck::Judgement state =
+            db::JournalCheck::judge(m_databasePath, journalPath, m_key, int(DatabasePageSize),
+                                    db::JournalCheck::restoreRecordOf(m_databasePath));
+        if (state.state == db::JournalCheck::State::Another || state.state == db::JournalCheck::State::Unproven)
+            return refuseForeignJournal(state.reason);
+    }
     if (!somethingAt(m_databasePath))
         return moveStaged(staged, m_databasePath);  // no database to keep, nor to lock
     const Clock::time_point start = Clock::now();
@@ -314,6 +324,16 @@ BackupOutcome DatabaseBackup::replaceLiveDatabase(files::StagedFile &staged, Bac
         if (BackupOutcome kept = keepLiveDatabase(holder, QFileInfo(staged.name()).size(), keptAs, progress);
             !kept.ok())
             return kept;
+        // The record that tells this restore's journal from one of another state: a start after
+        // the restore was killed plays it, though the first page may already be the backup's.
+        // Durable before the engine writes the live file, removed once it is done with it.
+        const QString record = db::JournalCheck::restoreRecordOf(m_databasePath);
+        if (BackupOutcome recorded =
+                writeWholeFile(record, db::JournalCheck::restoreRecordText(keptAs, staged.name(), m_key));
+            !recorded.ok()) {
+            ::unlink(QFile::encodeName(keptAs).constData());
+            return recorded;
+        }
         // A copy that fails is rolled back by the engine: the live database stays as it was, and
         // so the copy of it made just now goes again.
         BackupOutcome restored;
@@ -330,6 +350,8 @@ BackupOutcome DatabaseBackup::replaceLiveDatabase(files::StagedFile &staged, Bac
         } catch (const db::DbError &error) {
             restored = engineFailure(error);
         }
+        if (restored.ok() || !QFile::exists(journalPath))
+            ::unlink(QFile::encodeName(record).constData());
         if (!restored.ok()) {
             ::unlink(QFile::encodeName(keptAs).constData());
             return restored;
@@ -408,10 +430,13 @@ BackupOutcome DatabaseBackup::keepLiveDatabase(db::Connection &holder, qint64 st
     return moveUnderNewName(kept, keptAs);
 }
 
-BackupOutcome DatabaseBackup::moveUnderNewName(files::StagedFile &staged, QString &keptAs) const
+BackupOutcome DatabaseBackup::moveUnderNewName(files::StagedFile &staged, QString &keptAs, const QString &tag,
+                                               const QString &suffix) const
 {
     for (int attempt = 0; attempt < KeptNameAttempts; ++attempt) {
-        const QString kept = keptName(m_databasePath, attempt);
+        QString kept = keptName(m_databasePath, attempt, tag);
+        if (!suffix.isEmpty())
+            kept = QFileInfo(kept).absoluteDir().filePath(QFileInfo(kept).completeBaseName() + suffix);
         const int error = staged.moveToNewName(kept);
         if (error == EEXIST)
             continue;
@@ -428,35 +453,57 @@ BackupOutcome DatabaseBackup::moveUnderNewName(files::StagedFile &staged, QStrin
 
 BackupOutcome DatabaseBackup::keepAsFound(QString &journalKeptAs) const
 {
-    // The database first, under a dated name it claims; the journal then under the same stem and a
-    // name the engine gives no database (as "<copy>-journal" it would be played into the copy).
-    // Both are written beside the database under its own partial names, which the start's sweep
-    // removes when a start was killed while it wrote them.
+    // The database first, under a dated name of its own it claims; the journal then under the same
+    // stem and a name the engine gives no database (as "<copy>-journal" it would be played into the
+    // copy). Both are written beside the database under its own partial names, which the start's
+    // sweep removes when a start was killed while it wrote them. A journal without a database is
+    // kept alone.
+    const QString found = QStringLiteral("found");
+    const QString journal = db::JournalCheck::journalOf(m_databasePath);
     QString databaseKeptAs;
     BackupOutcome kept;
-    {
+    if (somethingAt(m_databasePath)) {
         files::StagedFile staged;
         kept = stageCopy(m_databasePath, m_databasePath, staged);
         if (kept.ok())
-            kept = moveUnderNewName(staged, databaseKeptAs);
+            kept = moveUnderNewName(staged, databaseKeptAs, found);
+        if (!kept.ok())
+            return kept;
     }
-    if (!kept.ok())
-        return kept;
-    const QFileInfo copy(databaseKeptAs);
-    const QString to = copy.absoluteDir().filePath(copy.completeBaseName() + QStringLiteral(".journal"));
     files::StagedFile staged;
-    kept = stageCopy(db::JournalCheck::journalOf(m_databasePath), m_databasePath, staged);
+    kept = stageCopy(journal, m_databasePath, staged);
     if (kept.ok()) {
-        if (const int error = staged.moveToNewName(to))
-            kept = fileFailure(error, QStringLiteral("Cannot keep the journal as"), to);
+        if (databaseKeptAs.isEmpty()) {
+            kept = moveUnderNewName(staged, journalKeptAs, found, QStringLiteral(".journal"));
+        } else {
+            const QFileInfo copy(databaseKeptAs);
+            const QString to = copy.absoluteDir().filePath(copy.completeBaseName() + QStringLiteral(".journal"));
+            if (const int error = staged.moveToNewName(to))
+                kept = fileFailure(error, QStringLiteral("Cannot keep the journal as"), to);
+            else
+                journalKeptAs = to;
+        }
     }
     if (!kept.ok()) {
-        ::unlink(QFile::encodeName(databaseKeptAs).constData());
+        if (!databaseKeptAs.isEmpty())
+            ::unlink(QFile::encodeName(databaseKeptAs).constData());
+        journalKeptAs.clear();
         return kept;
     }
-    journalKeptAs = to;
     kept.keptAs = databaseKeptAs;
     return kept;
+}
+
+QString megabytesText(qint64 bytes, bool english)
+{
+    const double tenths = std::ceil(double(bytes) / 100000.0);
+    return QLocale(english ? QLocale::English : QLocale::French).toString(tenths / 10.0, 'f', 1) +
+           (english ? QStringLiteral(" MB") : QStringLiteral(" Mo"));
+}
+
+qint64 DatabaseBackup::freeSpaceIn(const QString &folder)
+{
+    return freeSpaceSetting()(folder);
 }
 
 BackupOutcome DatabaseBackup::checkDatabase(const QString &path, const QByteArray &key)

@@ -51,6 +51,10 @@ struct BackupOutcome {
     bool ok() const { return problem == BackupProblem::None; }
 };
 
+/// `bytes` in megabytes with one decimal, rounded up, as the working language writes them
+/// ("12.4 MB", "12,4 Mo").
+QString megabytesText(qint64 bytes, bool english);
+
 /// What a long restore tells while it works, and how it is told to stop. Called on the thread
 /// that does the work; implementations are thread-safe.
 class BackupProgress {
@@ -195,11 +199,14 @@ public:
     /// The problem an errno value stands for.
     static BackupProblem problemOf(int errorNumber);
 
-    /// Before the program first opens the database, with a hot journal beside it: copies the
-    /// database as it lies under a dated name (`keptAs` of the outcome, as a restore keeps one) and
-    /// the journal under the same stem with ".journal" (`journalKeptAs`), both whole, flushed and
-    /// the owner's only. Nothing is moved or removed; a failure leaves no copy.
+    /// Before the program first opens the database, with a journal beside it: copies the database
+    /// as it lies under a dated name of its own ("dorvanta-found-2024-05-31-142500.mdb", `keptAs` of
+    /// the outcome) and the journal under the same stem with ".journal" (`journalKeptAs`), both
+    /// whole, flushed and the owner's only; without a database, the journal alone. Nothing is moved
+    /// or removed; a failure leaves no copy.
     BackupOutcome keepAsFound(QString &journalKeptAs) const;
+    /// Free bytes on the disk of `folder` as setFreeSpace() tells them, -1 when unknown.
+    static qint64 freeSpaceIn(const QString &folder);
 
 private:
     BackupOutcome closeLiveDatabase() const;
@@ -221,8 +228,10 @@ private:
     /// `staged` is the size of the checked copy, on the disk already.
     BackupOutcome keepLiveDatabase(db::Connection &holder, qint64 staged, QString &keptAs,
                                    BackupProgress *progress) const;
-    /// Renames `staged` to the first free dated name beside the database (`keptAs`).
-    BackupOutcome moveUnderNewName(files::StagedFile &staged, QString &keptAs) const;
+    /// Renames `staged` to the first free dated name beside the database (`keptAs`), with `tag`
+    /// after the stem when given, and `suffix` in place of the database's when given.
+    BackupOutcome moveUnderNewName(files::StagedFile &staged, QString &keptAs, const QString &tag = {},
+                                   const QString &suffix = {}) const;
     /// A refusal when the disk of the data folder has less than `needed` bytes free.
     BackupOutcome roomFor(qint64 needed) const;
 

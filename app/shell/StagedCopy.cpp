@@ -157,4 +157,22 @@ BackupOutcome moveStaged(files::StagedFile &staged, const QString &target)
     return {};
 }
 
+BackupOutcome writeWholeFile(const QString &target, const QByteArray &bytes)
+{
+    files::StagedFile staged;
+    std::unique_ptr<FileHandle> out;
+    if (const int error = staged.create(target, &out))
+        return fileFailure(error, QStringLiteral("Cannot write in"), QFileInfo(target).path());
+    int error = writeAll(out->fd(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (error == 0)
+        error = out->close();
+    if (error == 0)
+        error = staged.flush();
+    if (error != 0) {
+        staged.discard();
+        return fileFailure(error, QStringLiteral("Cannot write"), target);
+    }
+    return moveStaged(staged, target);
+}
+
 } // namespace shell

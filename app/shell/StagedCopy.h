@@ -32,5 +32,7 @@ BackupOutcome stageDatabaseFile(db::Connection &holder, const QString &target, f
 BackupOutcome stageEmpty(const QString &target, files::StagedFile &staged);
 /// Renames the staged file to `target` and makes the rename durable; removes it on failure.
 BackupOutcome moveStaged(files::StagedFile &staged, const QString &target);
+/// Writes `bytes` as the file `target`, whole and durable (staged beside it, flushed, renamed).
+BackupOutcome writeWholeFile(const QString &target, const QByteArray &bytes);
 
 } // namespace shell

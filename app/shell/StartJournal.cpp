@@ -47,43 +47,77 @@ QString ownerName(uid_t uid)
     return QString::number(uid);
 }
 
+qint64 sizeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.st_size) : 0;
+}
+
+void removeFile(const QString &path)
+{
+    if (!path.isEmpty())
+        ::unlink(QFile::encodeName(path).constData());
+}
+
 /// The engine's first read of the database, which plays a hot journal back into it: empty, or
-/// what the engine said.
-QString playJournal(const QString &databasePath, const QByteArray &key)
+/// what the engine said. A journal the engine ignores (its header never written) is then settled
+/// by a write of the engine's own, which takes the journal's name for its own journal and removes
+/// it at its commit: a setting written with the value it has.
+QString playJournal(const QString &databasePath, const QByteArray &key, bool ignoredByTheEngine)
 {
     try {
         db::Connection connection(databasePath, key, db::Connection::OpenMode::ExistingOnly);
         connection.query("SELECT count(*) AS n FROM sqlite_master");
+        if (ignoredByTheEngine) {
+            const int version = connection.query("PRAGMA user_version").value(QStringLiteral("user_version")).toInt();
+            connection.executeScript("BEGIN IMMEDIATE; PRAGMA user_version = " + std::to_string(version) + "; COMMIT;");
+        }
     } catch (const db::DbError &error) {
         return error.description();
     }
     return {};
 }
 
-/// Puts the kept copy `kept` back under `databasePath` (written beside, renamed over it), and takes
-/// the journal, of which a copy is kept, from beside it: left there, the engine would play it
-/// again.
-void putBack(const QString &kept, const QString &databasePath)
+/// Puts the kept copy `kept` back under `target` (written beside, renamed over it).
+void putBackOne(const QString &kept, const QString &target)
 {
     files::StagedFile staged;
-    BackupOutcome back = stageCopy(kept, databasePath, staged);
+    BackupOutcome back = stageCopy(kept, target, staged);
     if (back.ok())
-        back = moveStaged(staged, databasePath);
+        back = moveStaged(staged, target);
     if (!back.ok())
-        throw db::DbError(CantOpen, QStringLiteral("the database as it was found could not be put back (%1); it is "
-                                                   "kept as \"%2\"")
-                                        .arg(back.detail, QDir::toNativeSeparators(kept)));
-    const QByteArray journal = QFile::encodeName(JournalCheck::journalOf(databasePath));
-    if (::unlink(journal.constData()) != 0 && errno != ENOENT)
-        throw db::DbError(CantOpen, QStringLiteral("the journal beside the database could not be taken away: %1")
-                                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        throw db::DbError(CantOpen, QStringLiteral("\"%1\" as it was found could not be put back (%2); it is kept as "
+                                                   "\"%3\"")
+                                        .arg(QDir::toNativeSeparators(target), back.detail,
+                                             QDir::toNativeSeparators(kept)));
+}
+
+/// Puts both files as they were found back in their places: the journal first, so that a start
+/// killed in between finds the journal beside a database it plays into as before.
+void putBack(const StartJournal::Outcome &outcome, const QString &databasePath)
+{
+    putBackOne(outcome.keptJournal, outcome.journal);
+    if (!outcome.keptDatabase.isEmpty())
+        putBackOne(outcome.keptDatabase, databasePath);
+}
+
+/// A restore's record beside the database, with what a start killed while writing it left, once
+/// no journal lies there for it to tell.
+void removeRestoreRecord(const QString &databasePath)
+{
+    const QString record = JournalCheck::restoreRecordOf(databasePath);
+    files::sweepStagedFiles(record);
+    removeFile(record);
 }
 
 void writeToLog(const StartJournal::Outcome &outcome, const QString &databasePath)
 {
     const QString database = QDir::toNativeSeparators(databasePath);
+    const QString keptDatabase = QDir::toNativeSeparators(outcome.keptDatabase);
+    const QString keptJournal = QDir::toNativeSeparators(outcome.keptJournal);
     switch (outcome.settled) {
     case StartJournal::Settled::None:
+    case StartJournal::Settled::RolledBack:
         return;
     case StartJournal::Settled::Unreadable:
         qCWarning(lcStartJournal).noquote()
@@ -91,43 +125,59 @@ void writeToLog(const StartJournal::Outcome &outcome, const QString &databasePat
                               "the database was not opened.")
                    .arg(QDir::toNativeSeparators(outcome.journal), outcome.reason, outcome.mode, outcome.owner);
         return;
-    case StartJournal::Settled::RolledBack:
+    case StartJournal::Settled::WrongPassword:
         qCWarning(lcStartJournal).noquote()
-            << QStringLiteral("The journal beside the database \"%1\" was its own and was rolled back; the database "
-                              "passed its check. As they were found they are kept as \"%2\" and \"%3\".")
-                   .arg(database, QDir::toNativeSeparators(outcome.keptDatabase),
-                        QDir::toNativeSeparators(outcome.keptJournal));
+            << QStringLiteral("A journal lies beside the database \"%1\", and the password does not open the database "
+                              "(%2): nothing was played or changed, and the database was not opened.")
+                   .arg(database, outcome.reason);
+        return;
+    case StartJournal::Settled::NoRoom:
+        qCWarning(lcStartJournal).noquote()
+            << QStringLiteral("A journal lies beside the database \"%1\", and the disk has no room to keep both first "
+                              "(%2 bytes needed, %3 free): nothing was changed, and the database was not opened.")
+                   .arg(database)
+                   .arg(outcome.roomNeeded)
+                   .arg(outcome.roomFree);
         return;
     case StartJournal::Settled::Unproven:
         qCWarning(lcStartJournal).noquote()
-            << QStringLiteral("A journal beside the database \"%1\" could not be shown to be its own (%2); it was "
+            << QStringLiteral("A journal beside the database \"%1\" could not be shown to be of its state (%2); it was "
                               "rolled back and the database passed its check. As they were found they are kept as "
                               "\"%3\" and \"%4\".")
-                   .arg(database, outcome.reason, QDir::toNativeSeparators(outcome.keptDatabase),
-                        QDir::toNativeSeparators(outcome.keptJournal));
+                   .arg(database, outcome.reason, keptDatabase, keptJournal);
+        return;
+    case StartJournal::Settled::SetAside:
+        qCWarning(lcStartJournal).noquote()
+            << QStringLiteral("A journal beside the database \"%1\" is not of its state (%2); it was not played, and "
+                              "the database opens as it was found. As they were found they are kept as \"%3\" and "
+                              "\"%4\".")
+                   .arg(database, outcome.reason, keptDatabase, keptJournal);
         return;
     case StartJournal::Settled::PutBack:
         qCWarning(lcStartJournal).noquote()
-            << QStringLiteral("A journal beside the database \"%1\" left it failing its check (%2); the database as it "
-                              "was found is back in its place. As they were found they are kept as \"%3\" and \"%4\".")
-                   .arg(database, outcome.reason, QDir::toNativeSeparators(outcome.keptDatabase),
-                        QDir::toNativeSeparators(outcome.keptJournal));
+            << QStringLiteral("A journal beside the database \"%1\" could not be rolled back (%2); the database and "
+                              "the journal as they were found are back in their places, and the database was not "
+                              "opened. They are kept as \"%3\" and \"%4\".")
+                   .arg(database, outcome.reason, keptDatabase, keptJournal);
         return;
     }
 }
 
-StartJournal::Outcome settleFound(const QString &databasePath, const QByteArray &key)
+StartJournal::Outcome settleFound(const QString &databasePath, const QByteArray &key,
+                                  const std::function<void(qint64)> &beforeKeeping)
 {
     StartJournal::Outcome outcome;
     outcome.journal = JournalCheck::journalOf(databasePath);
-    const JournalCheck::Result found = JournalCheck::inspect(databasePath, key);
-    outcome.reason = found.reason;
+    const JournalCheck::Result found = JournalCheck::inspect(databasePath);
     switch (found.finding) {
     case JournalCheck::Finding::None:
+        removeRestoreRecord(databasePath);
+        return {};
     case JournalCheck::Finding::Ignored:
         return {};
     case JournalCheck::Finding::Unreadable: {
         outcome.settled = StartJournal::Settled::Unreadable;
+        outcome.reason = found.reason;
         struct stat info {};
         if (::lstat(QFile::encodeName(outcome.journal).constData(), &info) == 0) {
             outcome.mode = modeText(info.st_mode);
@@ -135,38 +185,98 @@ StartJournal::Outcome settleFound(const QString &databasePath, const QByteArray 
         }
         return outcome;
     }
-    case JournalCheck::Finding::Own:
-    case JournalCheck::Finding::Unproven:
+    case JournalCheck::Finding::Found:
         break;
     }
 
+    // Both kept first, whatever they hold; room for both is asked before a byte is written.
+    const qint64 bytes = sizeOf(databasePath) + sizeOf(outcome.journal);
+    const qint64 needed = StartJournal::roomToKeep(sizeOf(databasePath), sizeOf(outcome.journal));
+    const qint64 free = DatabaseBackup::freeSpaceIn(QFileInfo(databasePath).absolutePath());
+    const auto noRoom = [&](qint64 freeNow) {
+        outcome.settled = StartJournal::Settled::NoRoom;
+        outcome.roomNeeded = needed;
+        outcome.roomFree = freeNow;
+        return outcome;
+    };
+    if (free >= 0 && free < needed)
+        return noRoom(free);
+    if (beforeKeeping)
+        beforeKeeping(bytes);
     const BackupOutcome kept = DatabaseBackup(databasePath, key, {}).keepAsFound(outcome.keptJournal);
+    if (kept.problem == BackupProblem::DiskFull)
+        return noRoom(DatabaseBackup::freeSpaceIn(QFileInfo(databasePath).absolutePath()));
     if (!kept.ok())
         throw db::DbError(CantOpen, QStringLiteral("a journal lies beside it, and it could not be kept first: %1")
                                         .arg(kept.detail));
     outcome.keptDatabase = kept.keptAs;
-    QString failed = playJournal(databasePath, key);
+    const auto dropCopies = [&outcome] {
+        removeFile(outcome.keptDatabase);
+        removeFile(outcome.keptJournal);
+        outcome.keptDatabase.clear();
+        outcome.keptJournal.clear();
+    };
+
+    // The password proven on the database as found, through the engine, on the copy (no journal
+    // beside it under the engine's name, so nothing is played).
+    int pageSize = 0;
+    if (!outcome.keptDatabase.isEmpty() && sizeOf(outcome.keptDatabase) > 0) {
+        pageSize = JournalCheck::pageSizeOf(outcome.keptDatabase, key);
+        if (pageSize == 0) {
+            dropCopies();
+            outcome.settled = StartJournal::Settled::WrongPassword;
+            outcome.reason = QStringLiteral("the password is wrong, or the database's first page is damaged");
+            return outcome;
+        }
+    }
+
+    const JournalCheck::Judgement state = JournalCheck::judge(databasePath, outcome.journal, key, pageSize,
+                                                              JournalCheck::restoreRecordOf(databasePath));
+    outcome.reason = state.reason;
+    if (state.state == JournalCheck::State::Another) {
+        // Not played: its copy holds it, and the engine no longer finds it beside the database.
+        if (::unlink(QFile::encodeName(outcome.journal).constData()) != 0 && errno != ENOENT)
+            throw db::DbError(CantOpen, QStringLiteral("the journal beside the database could not be set aside: %1")
+                                            .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        removeRestoreRecord(databasePath);
+        outcome.settled = StartJournal::Settled::SetAside;
+        return outcome;
+    }
+
+    QString failed = playJournal(databasePath, key, state.state == JournalCheck::State::Unwritten);
     if (failed.isEmpty()) {
         const BackupOutcome checked = DatabaseBackup::checkDatabase(databasePath, key);
         if (!checked.ok())
             failed = checked.detail;
     }
-    if (failed.isEmpty()) {
-        outcome.settled = found.finding == JournalCheck::Finding::Own ? StartJournal::Settled::RolledBack
-                                                                      : StartJournal::Settled::Unproven;
+    if (!failed.isEmpty()) {
+        putBack(outcome, databasePath);
+        outcome.settled = StartJournal::Settled::PutBack;
+        outcome.reason = failed;
         return outcome;
     }
-    putBack(outcome.keptDatabase, databasePath);
-    outcome.settled = StartJournal::Settled::PutBack;
-    outcome.reason = failed;
+    removeRestoreRecord(databasePath);
+    if (state.state == JournalCheck::State::Unproven) {
+        outcome.settled = StartJournal::Settled::Unproven;
+        return outcome;
+    }
+    dropCopies();
+    outcome.settled = StartJournal::Settled::RolledBack;
     return outcome;
 }
 
 } // namespace
 
-StartJournal::Outcome StartJournal::settle(const QString &databasePath, const QByteArray &key)
+qint64 StartJournal::roomToKeep(qint64 database, qint64 journal)
 {
-    const Outcome outcome = settleFound(databasePath, key);
+    constexpr qint64 Margin = 16 * 4096;
+    return database + journal + Margin;
+}
+
+StartJournal::Outcome StartJournal::settle(const QString &databasePath, const QByteArray &key,
+                                           const std::function<void(qint64 bytes)> &beforeKeeping)
+{
+    const Outcome outcome = settleFound(databasePath, key, beforeKeeping);
     writeToLog(outcome, databasePath);
     return outcome;
 }

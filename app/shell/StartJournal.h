@@ -4,51 +4,77 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace shell {
 
-/// A hot journal found beside the database when the program starts, settled before anything else
+/// A journal found beside the database when the program starts, settled before anything else
 /// opens the file (the engine's first read would play it into whatever file bears the database's
 /// name).
 ///
 /// A journal the program may not read stops the start: the engine could not play it and would open
-/// the file without its rollback, so nothing is opened, moved or copied. Any other journal the
-/// engine would play is first kept with the database as they lie (DatabaseBackup::keepAsFound:
-/// dated copies, the owner's only, nothing moved or removed); the engine then plays it, and the
-/// database must pass the engine's integrity check and hold the program's tables
-/// (DatabaseBackup::checkDatabase). When it does not, the database as it was found is put back in
-/// its place and the journal, kept, no longer lies beside it. A journal that provably belongs to
-/// the database as it is now (db::JournalCheck) and whose rollback passes is settled without a
-/// word on screen; every other outcome is for the user to hear of. Every outcome but None is
-/// written to the program's log with the names of the kept files; the kept copies stay, also
-/// after a silent rollback (nothing the program did not make is removed, and the copies are the
-/// only record of what lay there).
+/// the file without its rollback, so nothing is opened, moved or copied. A running program's
+/// journal (its writer holds the lock) is its own to settle. Any other journal with content, whatever
+/// its bytes say, is first kept with the database as they lie (DatabaseBackup::keepAsFound: dated
+/// "found" copies, the owner's only, nothing moved or removed), once the disk has room for both.
+/// Then the database's state decides (db::JournalCheck::judge):
+///  - a password that does not open the database as found: nothing is played or changed, the
+///    copies go again, and the start stops;
+///  - the journal of the present state, of this state's own commit in progress, of a restore into
+///    the file, or one the engine ignores: the engine plays it, the database must pass the engine's
+///    integrity check and hold the program's tables (DatabaseBackup::checkDatabase), and the copies
+///    go again: an ordinary crash leaves nothing behind and says nothing;
+///  - a journal whose state the program cannot read: played and checked the same way, the copies
+///    stay and the user is told where they are;
+///  - a journal of another state or file: never played. It no longer lies beside the database
+///    (its kept copy holds it), the database opens as found, the user is told where both are.
+/// Whenever the play or its check fails, the journal as found and then the database as found go
+/// back in their places, and the start stops naming the kept pair. Every outcome but None and a
+/// silent RolledBack is written to the program's log (standard error) with the kept files' names.
 class StartJournal {
 public:
     enum class Settled : std::uint8_t {
-        None = 0,    // no journal the engine would play
-        RolledBack,  // the database's own journal, played; the database passed its check
-        Unproven,    // a journal not shown to belong to the database, played; it passed its check
-        PutBack,     // played, the database failed its check: the database as found is back
-        Unreadable,  // a journal this program may not read: the database was not opened
+        None = 0,       // no journal to settle
+        RolledBack,     // the database's own journal, played; it passed its check; nothing kept
+        Unproven,       // a journal of a state the program cannot read, played; it passed its check
+        SetAside,       // a journal of another state or file: not played, kept; the database as found
+        PutBack,        // played, the play or the check failed: both files as found are back; the start stops
+        Unreadable,     // a journal this program may not read: the database was not opened
+        WrongPassword,  // the password does not open the database: nothing played or changed; the start stops
+        NoRoom,         // no room on the disk to keep the two files first: nothing changed; the start stops
     };
 
     struct Outcome {
         Settled settled = Settled::None;
         QString reason;        // what told it, in English, for the log
-        QString keptDatabase;  // the database as it was found
+        QString keptDatabase;  // the database as it was found (empty when none lay there)
         QString keptJournal;   // the journal as it was found
         QString journal;       // the journal beside the database
         QString mode;          // Unreadable: the journal's permissions, as "ls -l" shows them
         QString owner;         // Unreadable: the journal's owner
-        /// True for the outcomes the user is told of when the database opens.
-        bool told() const { return settled == Settled::Unproven || settled == Settled::PutBack; }
+        qint64 roomNeeded = 0; // NoRoom: the bytes the two copies take
+        qint64 roomFree = -1;  // NoRoom: the bytes free on the disk, -1 when unknown
+        /// True for the outcomes the user is told of.
+        bool told() const { return settled != Settled::None && settled != Settled::RolledBack; }
+        /// True when the start goes on to open the database.
+        bool opens() const
+        {
+            return settled == Settled::None || settled == Settled::RolledBack || settled == Settled::Unproven ||
+                   settled == Settled::SetAside;
+        }
     };
 
     /// Settles the journal beside `databasePath` (password `key`). Throws db::DbError (CannotOpen)
-    /// when the journal could not be kept first, nothing played, or when the database as found
-    /// could not be put back.
-    static Outcome settle(const QString &databasePath, const QByteArray &key);
+    /// when the journal could not be kept first for another reason than room (nothing played), or
+    /// when the files as found could not be put back.
+    /// `beforeKeeping`, when given, hears the bytes about to be copied before the copies begin (the
+    /// start puts a window up for a large database).
+    static Outcome settle(const QString &databasePath, const QByteArray &key,
+                          const std::function<void(qint64 bytes)> &beforeKeeping = {});
+
+    /// The room keeping the database and the journal as found takes: both, and a margin for the
+    /// file system's blocks.
+    static qint64 roomToKeep(qint64 database, qint64 journal);
 };
 
 } // namespace shell

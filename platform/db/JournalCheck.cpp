@@ -1,5 +1,6 @@
 #include "platform/db/JournalCheck.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -25,11 +26,27 @@ constexpr std::array<unsigned char, 8> JournalMagic{0xd9, 0xd5, 0x05, 0xf9, 0x20
 constexpr int HeaderBytes = 28;
 // Records counted from the journal's size: what the header says when its writer did not count them.
 constexpr std::uint32_t CountFromSize = 0xffffffffU;
+constexpr std::uint32_t LargestSize = 65536;
+
+// Fields of the database header, as offsets into the plain bytes of the first page (which begin
+// after the salt, at the file's 17th byte): the change counter, the size in pages, the schema
+// cookie, the "version valid for" number and the engine's version that wrote it.
+constexpr int PlainFrom = PageOneReader::SaltBytes;
+constexpr int ChangeCounterAt = 24 - PlainFrom;
+constexpr int PagesAt = 28 - PlainFrom;
+constexpr int SchemaCookieAt = 40 - PlainFrom;
+constexpr int ValidForAt = 92 - PlainFrom;
+constexpr int WriterVersionAt = 96 - PlainFrom;
 
 std::uint32_t bigEndian32(const unsigned char *bytes)
 {
     return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) |
            std::uint32_t(bytes[3]);
+}
+
+std::uint32_t fieldOf(const QByteArray &plain, int at)
+{
+    return bigEndian32(reinterpret_cast<const unsigned char *>(plain.constData()) + at);
 }
 
 bool isPowerOfTwoBetween(std::uint32_t value, std::uint32_t low, std::uint32_t high)
@@ -54,6 +71,11 @@ bool readAt(int fd, void *buffer, std::size_t size, off_t offset)
     return true;
 }
 
+files::FileHandle openToRead(const QString &path)
+{
+    return files::FileHandle(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+}
+
 /// True when a program holds the database's reserved lock (a write transaction), asked of the
 /// engine through a connection that has not read the file: opening reads nothing and so plays
 /// nothing back. Unknown counts as held: the engine is then left to decide at its next read.
@@ -75,74 +97,125 @@ bool writerHoldsLock(const QString &databasePath)
     return reserved != 0;
 }
 
-JournalCheck::Result unproven(QString reason)
+struct Header {
+    std::uint32_t records = 0;
+    std::uint32_t seed = 0;
+    std::uint32_t originalPages = 0;
+    std::uint32_t sectorSize = 0;
+    std::uint32_t pageSize = 0;
+};
+
+bool readHeader(int journal, off_t at, Header &header)
 {
-    return {JournalCheck::Finding::Unproven, std::move(reason)};
+    std::array<unsigned char, HeaderBytes> bytes{};
+    if (!readAt(journal, bytes.data(), bytes.size(), at) ||
+        std::memcmp(bytes.data(), JournalMagic.data(), JournalMagic.size()) != 0)
+        return false;
+    header.records = bigEndian32(&bytes[8]);
+    header.seed = bigEndian32(&bytes[12]);
+    header.originalPages = bigEndian32(&bytes[16]);
+    header.sectorSize = bigEndian32(&bytes[20]);
+    header.pageSize = bigEndian32(&bytes[24]);
+    return true;
 }
 
-/// The original image of page 1 in the journal `journal` (every segment looked through: a header
-/// at each sector boundary after the records of the one before it); empty when it holds none.
-QByteArray pageOneImage(int journal, off_t journalSize, std::uint32_t sectorSize, std::uint32_t pageSize)
+/// The engine's checksum of a record's page image: the segment's seed plus every 200th byte,
+/// counted back from 200 bytes before the page's end.
+std::uint32_t checksumOf(const QByteArray &image, std::uint32_t seed)
 {
+    std::uint32_t sum = seed;
+    for (qsizetype at = image.size() - 200; at > 0; at -= 200)
+        sum += static_cast<unsigned char>(image.at(at));
+    return sum;
+}
+
+/// The original image of page 1 as the engine would play it from `journal` (first header `first`,
+/// pages of `pageSize`): the segments in order, each header at a sector boundary after the records
+/// of the one before; a segment's records as its header counts them (all the file holds when it
+/// says so, none when it says 0); up to the first record the engine stops at (page number 0, or a
+/// wrong checksum). Empty when it holds none.
+QByteArray pageOneImage(int journal, off_t journalSize, const Header &first, std::uint32_t pageSize)
+{
+    const off_t sector = off_t(first.sectorSize);
     const off_t recordSize = off_t(pageSize) + 8;
-    for (off_t segment = 0; segment + HeaderBytes <= journalSize;) {
-        std::array<unsigned char, HeaderBytes> segmentHeader{};
-        if (!readAt(journal, segmentHeader.data(), segmentHeader.size(), segment) ||
-            std::memcmp(segmentHeader.data(), JournalMagic.data(), JournalMagic.size()) != 0)
-            break;
-        const off_t records = segment + off_t(sectorSize);
-        std::uint32_t count = bigEndian32(&segmentHeader[8]);
-        if (count == CountFromSize || (count == 0 && segment == 0))
+    Header header = first;
+    for (off_t segment = 0;;) {
+        const off_t records = segment + sector;
+        std::uint32_t count = header.records;
+        if (count == CountFromSize)
             count = journalSize > records ? std::uint32_t((journalSize - records) / recordSize) : 0;
         off_t at = records;
         for (std::uint32_t n = 0; n < count && at + recordSize <= journalSize; ++n, at += recordSize) {
             std::array<unsigned char, 4> number{};
-            if (!readAt(journal, number.data(), number.size(), at))
-                return {};
-            if (bigEndian32(number.data()) != 1)
-                continue;
             QByteArray image(qsizetype(pageSize), '\0');
-            return readAt(journal, image.data(), pageSize, at + 4) ? image : QByteArray();
+            std::array<unsigned char, 4> sum{};
+            if (!readAt(journal, number.data(), number.size(), at) ||
+                !readAt(journal, image.data(), pageSize, at + 4) || !readAt(journal, sum.data(), sum.size(), at + 4 + off_t(pageSize)))
+                return {};
+            const std::uint32_t page = bigEndian32(number.data());
+            if (page == 0 || checksumOf(image, header.seed) != bigEndian32(sum.data()))
+                return {};
+            if (page == 1)
+                return image;
         }
-        if (at <= segment || count == 0)
-            break;
-        segment = ((at + off_t(sectorSize) - 1) / off_t(sectorSize)) * off_t(sectorSize);
+        const off_t next = ((at + sector - 1) / sector) * sector;
+        if (next <= segment || next + HeaderBytes > journalSize || !readHeader(journal, next, header))
+            return {};
+        segment = next;
     }
-    return {};
 }
 
-/// Whether the hot journal `journal` belongs to the database file `database` as it is now (see
-/// the class).
-JournalCheck::Result belonging(int journal, off_t journalSize, int database, const QByteArray &key)
+QByteArray hashOf(const QByteArray &bytes)
 {
-    std::array<unsigned char, HeaderBytes> header{};
-    if (!readAt(journal, header.data(), header.size(), 0) ||
-        std::memcmp(header.data(), JournalMagic.data(), JournalMagic.size()) != 0)
-        return {JournalCheck::Finding::Ignored, {}};  // played as nothing: the engine only removes it
-    const std::uint32_t originalPages = bigEndian32(&header[16]);
-    const std::uint32_t sectorSize = bigEndian32(&header[20]);
-    const std::uint32_t pageSize = bigEndian32(&header[24]);
-    if (!isPowerOfTwoBetween(pageSize, 512, 65536) || !isPowerOfTwoBetween(sectorSize, 32, 65536))
-        return {JournalCheck::Finding::Ignored, {}};  // the engine stops at such a header, playing nothing
-    if (originalPages == 0)
-        return unproven(QStringLiteral("it was made for a database that was still empty"));
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
 
-    const QByteArray image = pageOneImage(journal, journalSize, sectorSize, pageSize);
-    if (image.isEmpty())
-        return unproven(QStringLiteral("it holds no image of the first page"));
-    QByteArray present(qsizetype(pageSize), '\0');
-    if (!readAt(database, present.data(), pageSize, 0))
-        return unproven(QStringLiteral("the database is shorter than one page of %1 bytes").arg(pageSize));
-    if (image.left(PageOneReader::SaltBytes) != present.left(PageOneReader::SaltBytes))
-        return unproven(QStringLiteral("its first page begins with another file's salt"));
-    const PageOneReader reader(key, present.left(PageOneReader::SaltBytes));
-    const QByteArray was = reader.plainBytes(image);
-    const QByteArray is = reader.plainBytes(present);
-    if (was.isEmpty() || is.isEmpty())
-        return unproven(QStringLiteral("the first pages do not read with the database's password"));
-    if (was != is)
-        return unproven(QStringLiteral("the database's first page changed since the journal was begun"));
-    return {JournalCheck::Finding::Own, {}};
+/// The plain bytes of a first page without what a commit of a restore changes in it (the change
+/// counter, the size, the schema cookie, the version numbers).
+QByteArray withoutCommitFields(QByteArray plain)
+{
+    for (const int at : {ChangeCounterAt, PagesAt, SchemaCookieAt, ValidForAt, WriterVersionAt})
+        std::memset(plain.data() + at, 0, 4);
+    return plain;
+}
+
+/// The first page of the file `path` in plain bytes (pages of `pageSize`), empty when it does not
+/// read with `key`.
+QByteArray plainPageOne(const QString &path, const QByteArray &key, int pageSize)
+{
+    const files::FileHandle file = openToRead(path);
+    QByteArray page(pageSize, '\0');
+    if (!file.isOpen() || pageSize <= 0 || !readAt(file.fd(), page.data(), std::size_t(pageSize), 0))
+        return {};
+    return PageOneReader(key, page.left(PageOneReader::SaltBytes)).plainBytes(page);
+}
+
+bool isRestoreOf(const QString &record, const QByteArray &was, const QByteArray &is)
+{
+    QFile file(record);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = file.read(4096).split('\n');
+    return lines.size() >= 2 && lines.at(0) == "from " + hashOf(was) &&
+           lines.at(1) == "to " + hashOf(withoutCommitFields(is));
+}
+
+/// True when `database` was last written before `journal`.
+bool writtenBefore(const struct stat &database, const struct stat &journal)
+{
+    if (database.st_mtim.tv_sec != journal.st_mtim.tv_sec)
+        return database.st_mtim.tv_sec < journal.st_mtim.tv_sec;
+    return database.st_mtim.tv_nsec < journal.st_mtim.tv_nsec;
+}
+
+JournalCheck::Judgement another(QString reason)
+{
+    return {JournalCheck::State::Another, std::move(reason)};
+}
+
+JournalCheck::Judgement unproven(QString reason)
+{
+    return {JournalCheck::State::Unproven, std::move(reason)};
 }
 
 } // namespace
@@ -152,7 +225,12 @@ QString JournalCheck::journalOf(const QString &databasePath)
     return databasePath + QStringLiteral("-journal");
 }
 
-JournalCheck::Result JournalCheck::inspect(const QString &databasePath, const QByteArray &key)
+QString JournalCheck::restoreRecordOf(const QString &databasePath)
+{
+    return databasePath + QStringLiteral(".restoring");
+}
+
+JournalCheck::Result JournalCheck::inspect(const QString &databasePath)
 {
     const QByteArray journalName = QFile::encodeName(journalOf(databasePath));
     struct stat journalInfo {};
@@ -161,27 +239,145 @@ JournalCheck::Result JournalCheck::inspect(const QString &databasePath, const QB
                 errno == ENOENT ? QString() : QString::fromLocal8Bit(std::strerror(errno))};
     if (!S_ISREG(journalInfo.st_mode))
         return {Finding::Unreadable, QStringLiteral("it is no file")};
-    files::FileHandle journal(::open(journalName.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    const files::FileHandle journal = openToRead(journalOf(databasePath));
     if (!journal.isOpen())
         return {Finding::Unreadable, QString::fromLocal8Bit(std::strerror(errno))};
     if (::fstat(journal.fd(), &journalInfo) != 0 || !S_ISREG(journalInfo.st_mode))
         return {Finding::Unreadable, QStringLiteral("it is no file")};
+    if (journalInfo.st_size == 0)
+        return {Finding::None, {}};
     unsigned char first = 0;
-    if (journalInfo.st_size > 0 && !readAt(journal.fd(), &first, 1, 0))
+    if (!readAt(journal.fd(), &first, 1, 0))
         return {Finding::Unreadable, QString::fromLocal8Bit(std::strerror(errno))};
-    if (first == 0)
-        return {Finding::Ignored, {}};  // empty, or a header never synced: the engine ignores it
-
-    const QByteArray databaseName = QFile::encodeName(databasePath);
-    files::FileHandle database(::open(databaseName.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat databaseInfo {};
-    if (!database.isOpen() || ::fstat(database.fd(), &databaseInfo) != 0)
-        return {Finding::Ignored, {}};  // no database to play it into: the engine opens none
-    if (databaseInfo.st_size == 0)
-        return {Finding::Ignored, {}};  // the engine removes the journal of an empty database
-    if (writerHoldsLock(databasePath))
+    if (::stat(QFile::encodeName(databasePath).constData(), &databaseInfo) == 0 && writerHoldsLock(databasePath))
         return {Finding::Ignored, {}};  // a running program's transaction: its journal, not hot
-    return belonging(journal.fd(), journalInfo.st_size, database.fd(), key);
+    return {Finding::Found, {}};
+}
+
+JournalCheck::Judgement JournalCheck::judge(const QString &database, const QString &journalPath,
+                                            const QByteArray &key, int pageSize, const QString &restoreRecord)
+{
+    const files::FileHandle journal = openToRead(journalPath);
+    struct stat journalInfo {};
+    unsigned char firstByte = 0;
+    if (!journal.isOpen() || ::fstat(journal.fd(), &journalInfo) != 0 || journalInfo.st_size == 0 ||
+        !readAt(journal.fd(), &firstByte, 1, 0))
+        return unproven(QStringLiteral("the journal could not be read"));
+    if (firstByte == 0)
+        return {State::Unwritten, {}};
+    Header header;
+    if (!readHeader(journal.fd(), 0, header))
+        return another(QStringLiteral("it does not begin with a journal's header"));
+
+    const files::FileHandle file = openToRead(database);
+    struct stat databaseInfo {};
+    if (!file.isOpen() || ::fstat(file.fd(), &databaseInfo) != 0)
+        return another(QStringLiteral("no database lies beside it"));
+    if (databaseInfo.st_size == 0)
+        return another(QStringLiteral("the database beside it is empty"));
+    // The page size the engine plays the journal with: the header's, 0 standing for the database's.
+    const std::uint32_t journalPages = header.pageSize == 0 ? std::uint32_t(pageSize) : header.pageSize;
+    if (pageSize <= 0)
+        return unproven(QStringLiteral("the database's page size is not known"));
+    if (journalPages != std::uint32_t(pageSize))
+        return another(QStringLiteral("its pages are of %1 bytes, the database's of %2").arg(journalPages).arg(pageSize));
+    if (!isPowerOfTwoBetween(header.sectorSize, 32, LargestSize))
+        return another(QStringLiteral("its header gives a sector of %1 bytes").arg(header.sectorSize));
+    if (header.originalPages == 0)
+        return another(QStringLiteral("it was begun on a database that was still empty"));
+
+    QByteArray present(pageSize, '\0');
+    if (!readAt(file.fd(), present.data(), std::size_t(pageSize), 0))
+        return another(QStringLiteral("the database is shorter than one page of %1 bytes").arg(pageSize));
+    const QByteArray image = pageOneImage(journal.fd(), journalInfo.st_size, header, std::uint32_t(pageSize));
+    const PageOneReader reader(key, present.left(PageOneReader::SaltBytes));
+    const QByteArray is = reader.plainBytes(present);
+    if (image.isEmpty()) {
+        // Begun, its commit never reached (a commit records the first page first): the file's
+        // first page is the one the transaction began from, and its size is the journal's.
+        if (!is.isEmpty() && fieldOf(is, ValidForAt) == fieldOf(is, ChangeCounterAt) &&
+            fieldOf(is, PagesAt) != header.originalPages)
+            return another(QStringLiteral("it was begun on a database of %1 pages, and the database's first page "
+                                          "says %2")
+                               .arg(header.originalPages)
+                               .arg(fieldOf(is, PagesAt)));
+        return unproven(QStringLiteral("it holds no image of the first page"));
+    }
+    if (image.left(PageOneReader::SaltBytes) != present.left(PageOneReader::SaltBytes))
+        return another(QStringLiteral("its first page begins with another file's salt"));
+    const QByteArray was = reader.plainBytes(image);
+    if (was.isEmpty() || is.isEmpty())
+        return unproven(QStringLiteral("the first pages do not read with the database's password and the cipher "
+                                       "settings this program knows"));
+    if (was == is)
+        return {State::Present, {}};
+    if (isRestoreOf(restoreRecord, was, is))
+        return {State::Restore, {}};
+    // The first page was rewritten since the journal began. The commit writes it only after the
+    // journal's last write, so the database file of this journal's commit was written after the
+    // journal; one written before it is another state (a copy put back). The new change counter
+    // cannot tell more: the engine derives it from the stored, encrypted bytes of the page it
+    // replaces, which no file holds any longer.
+    const bool beganWhole = fieldOf(was, ValidForAt) != fieldOf(was, ChangeCounterAt) ||
+                            fieldOf(was, PagesAt) == header.originalPages;
+    if (!beganWhole)
+        return another(QStringLiteral("it was begun on a database of %1 pages, and its image of the first page "
+                                      "says %2")
+                           .arg(header.originalPages)
+                           .arg(fieldOf(was, PagesAt)));
+    if (writtenBefore(databaseInfo, journalInfo))
+        return another(QStringLiteral("the database's first page is of another state, and the database was last "
+                                      "written before the journal"));
+    return {State::Committing, {}};
+}
+
+int JournalCheck::pageSizeOf(const QString &path, const QByteArray &key)
+{
+    // Read first with this program's own reader, which needs no whole database (a commit cut
+    // short leaves a first page that says more pages than the file holds, which the engine
+    // refuses): each page size the engine allows, the one the plain header says too.
+    {
+        const files::FileHandle file = openToRead(path);
+        QByteArray salt(PageOneReader::SaltBytes, '\0');
+        if (file.isOpen() && readAt(file.fd(), salt.data(), std::size_t(salt.size()), 0)) {
+            const PageOneReader reader(key, salt);
+            for (int size = 512; size <= int(LargestSize); size *= 2) {
+                QByteArray page(size, '\0');
+                if (readAt(file.fd(), page.data(), std::size_t(size), 0) && !reader.plainBytes(page).isEmpty())
+                    return size;
+            }
+        }
+    }
+    // Other cipher settings than the reader knows: the engine's own answer, on a whole database.
+    sqlite3 *db = nullptr;
+    int pageSize = 0;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK) {
+        sqlite3_stmt *proof = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &proof, nullptr) == SQLITE_OK &&
+            sqlite3_step(proof) == SQLITE_ROW) {
+            sqlite3_stmt *size = nullptr;
+            if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &size, nullptr) == SQLITE_OK &&
+                sqlite3_step(size) == SQLITE_ROW)
+                pageSize = sqlite3_column_int(size, 0);
+            sqlite3_finalize(size);
+        }
+        sqlite3_finalize(proof);
+    }
+    sqlite3_close(db);
+    return pageSize;
+}
+
+QByteArray JournalCheck::restoreRecordText(const QString &databasePath, const QString &replacement,
+                                           const QByteArray &key)
+{
+    const int pageSize = pageSizeOf(replacement, key);
+    const QByteArray was = plainPageOne(databasePath, key, pageSize);
+    const QByteArray replacing = plainPageOne(replacement, key, pageSize);
+    if (was.isEmpty() || replacing.isEmpty())
+        return {};
+    return "from " + hashOf(was) + "\nto " + hashOf(withoutCommitFields(replacing)) + '\n';
 }
 
 } // namespace db

@@ -8,53 +8,93 @@
 namespace db {
 
 /// What lies beside a database file as its rollback journal ("<path>-journal"), told before the
-/// engine opens the file. The engine names a journal after the database's path and plays a hot
-/// journal back into whatever file bears that name at its next read; this tells whether that
-/// would happen, and whether the journal provably belongs to the file as it is now.
+/// engine opens the file, and which state of the database the journal belongs to. The engine
+/// names a journal after the database's path and plays a hot journal back into whatever file
+/// bears that name at its next read; a journal that is not of this file's state then makes the
+/// file a mix of two states.
 ///
-/// Hot, as the engine decides it: the journal exists, its first byte is not zero (a journal whose
-/// header is still zero was never synced, and the engine ignores it), the database is not empty,
-/// and no program holds the database's reserved lock. The lock is asked of the engine itself: a
-/// connection opened on the file that has not read it yet, whose file object answers through the
-/// engine's own xCheckReservedLock (SQLITE_FCNTL_FILE_POINTER); nothing here touches a lock byte.
+/// A journal with content and no writer's lock held is Found first, whatever its bytes say: the
+/// caller keeps it and the database before anything acts on them. The reserved lock is asked of
+/// the engine itself: a connection opened on the file that has not read it yet, whose file object
+/// answers through the engine's own xCheckReservedLock (SQLITE_FCNTL_FILE_POINTER); nothing here
+/// touches a lock byte.
 ///
-/// Belonging is decided by the file's state, never by its lineage (every file copy of a database
-/// shares its salt). The journal records the original image of each page its transaction changed
-/// (the rollback journal's header: magic, record count, original size in pages, sector size, page
-/// size; then records of a page number, the page's image and a checksum). The engine writes the
-/// first page, whose change counter every commit changes, only in the commit, after the journal
-/// holds its image; until then it keeps that page in memory. So the first page of the file still
-/// reads as the journal's image of it, byte for byte once both are decrypted, exactly when the
-/// file is in the state the transaction began from, but for the pages the journal gives back:
-/// playing it then restores that state. Anything else is unproven: a journal without that image
-/// (the transaction changed no header; or a new database's, which had no page then), a first page
-/// rewritten since (a commit was under way, or another copy of the database, older or newer, lies
-/// there now) or of another file. The engine's check after a play is the caller's, and it stays the
-/// guard where a commit leaves the first page as it was (a writer in exclusive locking mode changes
-/// the counter once per lock, not at each commit).
+/// The state (judge) is read from the journal as the engine's file format documents it: a header
+/// (magic, record count, checksum seed, the database's size in pages before the transaction,
+/// sector size, page size, where 0 stands for the database's own), then records of a page number,
+/// the page's original image and a checksum, in segments that each begin with a header. Only a
+/// record the engine would play counts (its checksum right, before the first it would stop at).
+/// Every write transaction records the original first page before the file's first page changes;
+/// the commit writes the new first page first, after the journal's last write, and then the other
+/// pages in order. So, once both images are decrypted (the engine draws a new IV at each write):
+///  - the file's first page reads as the journal's image of it: the transaction had not reached
+///    its commit, the file is the state it began from but for the pages the journal gives back;
+///  - a restore's own journal is told by the record the restore writes beside the database before
+///    its transaction (restoreRecord): the journal's image is the database it replaces, and the
+///    file's first page is the replacement's (but for what a commit changes in it);
+///  - the file's first page rewritten, with the same salt, in a file written after the journal:
+///    this state's own commit was under way (its writes, its sync, the journal's removal), and the
+///    journal gives every page it rewrote back. The new change counter cannot tell more: the
+///    engine derives it from the stored (encrypted) bytes of the page it replaced;
+///  - anything else that reads is another state (another salt, a copy last written before the
+///    journal, a journal of an empty database, no journal header, a page size that is not the
+///    database's) and is never played;
+///  - what this program cannot read (other cipher settings, a journal without an image of the
+///    first page) is unproven: the caller plays it only after both files are kept, and checks.
 class JournalCheck {
 public:
     enum class Finding : std::uint8_t {
-        None = 0,    // no journal beside the file
-        Ignored,     // a journal the engine would not play: a zero or short header, a writer's lock
-                     // held, an empty database, no journal header at all (played as nothing)
-        Own,         // a hot journal of the file as it is now: its rollback gives back the state
-                     // the transaction began from
-        Unproven,    // a hot journal that cannot be shown to belong to the file as it is now
+        None = 0,    // no journal beside the file, or an empty one
+        Ignored,     // a running program's journal: it holds the database's reserved lock
         Unreadable,  // a journal this program may not read, or no file: the engine cannot play it
                      // and opens the file without its rollback
+        Found,       // a journal with content: to be kept with the database before anything acts
     };
 
     struct Result {
         Finding finding = Finding::None;
-        QString reason;  // for Unproven and Unreadable: what tells it (for the log)
+        QString reason;  // for Unreadable: what tells it (for the log)
     };
 
-    /// Looks at the journal beside `databasePath`, whose password is `key`. Never throws.
-    static Result inspect(const QString &databasePath, const QByteArray &key);
+    /// Looks at the journal beside `databasePath`. Never throws, never reads the database.
+    static Result inspect(const QString &databasePath);
+
+    enum class State : std::uint8_t {
+        Unwritten = 0,  // a header never written (its first byte zero): the engine leaves it, and
+                        // the file is as its last commit left it
+        Present,        // the journal of the file as it is: its transaction had not reached its commit
+        Committing,     // the journal of this state's own commit in progress
+        Restore,        // the journal of a restore into this file, as its record says
+        Unproven,       // a state this program cannot read: played only after both are kept
+        Another,        // the journal of another state or another file: never played
+    };
+
+    struct Judgement {
+        State state = State::Another;
+        QString reason;  // what tells it, in English, for the log
+    };
+
+    /// Judges the journal `journal` beside the database file `database` (either may be a kept
+    /// copy), password `key`. `pageSize` is the database's page size as the engine reads it (0
+    /// when unknown: then the file's own header, when it reads). `restoreRecord` is the file a
+    /// restore writes beside the database (restoreRecordOf). Only reads; never throws.
+    static Judgement judge(const QString &database, const QString &journal, const QByteArray &key, int pageSize,
+                           const QString &restoreRecord);
+
+    /// The page size of the database file `path` with `key`: what its first page says, read by
+    /// PageOneReader, or else the engine's answer through a read-only connection (on a copy
+    /// without a journal beside it under the engine's name, so nothing is played); 0 when the key
+    /// does not open it.
+    static int pageSizeOf(const QString &path, const QByteArray &key);
 
     /// The engine's name for the journal of `databasePath`.
     static QString journalOf(const QString &databasePath);
+    /// The record a restore into `databasePath` keeps beside it while it writes.
+    static QString restoreRecordOf(const QString &databasePath);
+    /// What that record says of a restore of `replacement` into `databasePath` (both read with
+    /// `key`): their first pages, by content; empty when either does not read.
+    static QByteArray restoreRecordText(const QString &databasePath, const QString &replacement,
+                                        const QByteArray &key);
 };
 
 } // namespace db

@@ -31,10 +31,13 @@
 #include "platform/ui/ScreenHost.h"
 #include "tests/app/data/OrderFixture.h"
 #include "WriterProgram.h"
+#include "FileBytes.h"
+#include "ReportedFreeSpace.h"
 #include "tests/support/LogNotes.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SafetyLimit.h"
 
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -237,35 +240,35 @@ TEST_F(Startup, theTimedStartEndsTheSplashByItselfAndEndsTheProgramOnceTheDashbo
 
 // A program died in the middle of its transaction on the database (a real second program, killed),
 // and its journal lies beside the database at the next start, with the database it wrote or a file
-// put in its place by hand: an older file copy, a backup of the same size. Or the journal is a new
-// database's, whose first start died while it made it. Whatever the road, the start keeps both files
-// as it found them (dated, the owner's only) before the engine plays the journal; the database must
-// then pass its check, or the database as found is put back. Only the database's own journal, of a
-// transaction that had not reached its commit, is rolled back without a word; the user hears of every
-// other road in the working language, with the names of both kept files, as the log does.
-TEST_F(Startup, aJournalBesideTheDatabaseIsKeptWithItFirstAndPlayedWithoutAWordOnlyWhenItIsTheDatabasesOwn)
+// put in its place by hand: an older file copy with its own date, a backup of the same size. Or the
+// journal is a new database's, whose first start died while it made it. Whatever the road, the
+// start keeps both files as it found them (dated, the owner's only) before anything acts on them.
+// The database's own journal is rolled back without a word, and its copies go again: nothing is
+// left behind. A journal of another state is not played: the database opens as found and the user
+// hears where both kept files are, in the working language, as the log says. A journal played that
+// leaves the database failing its check is put back with the database as found, and the start
+// stops naming both kept files.
+TEST_F(Startup, aJournalBesideTheDatabaseIsKeptFirstAndOnlyItsOwnIsPlayedWithoutAWord)
 {
     enum class Road : std::uint8_t { OwnBeforeItsCommit, OlderCopyPutBack, SameSizeBackupOver, NewDatabasesJournal };
-    enum class Told : std::uint8_t { Nothing, Applied, PutBack };
+    enum class Told : std::uint8_t { Nothing, SetAside, PutBack };
     struct Case { Road road; const char *language; Told told; const char *rep; const char *text; };
-    const char *const applied = "A journal (what a program stopped in the middle of a change leaves) lay beside the "
-                                "database \"%1\", and nothing shows that it is the database's own. Dorvanta applied it";
-    const char *const appliedFr = "Un journal (ce que laisse un programme arrêté au milieu d'une modification) se "
-                                  "trouvait à côté de la base de données « %1 », sans que rien ne prouve qu'il soit le "
-                                  "sien. Dorvanta l'a appliqué";
+    const char *const setAside = "A journal (what a program stopped in the middle of a change leaves) lay beside the "
+                                 "database \"%1\", but it belongs to another state of the database or to another "
+                                 "file (for example a copy put back by hand). Dorvanta did not apply it";
+    const char *const setAsideFr = "Un journal (ce que laisse un programme arrêté au milieu d'une modification) se "
+                                   "trouvait à côté de la base de données « %1 », mais il appartient à un autre état "
+                                   "de la base de données ou à un autre fichier";
     const char *const putBack = "A journal (what a program stopped in the middle of a change leaves) lay beside the "
-                                "database \"%1\". Applied, it left the database damaged: Dorvanta put the database back";
-    const char *const putBackFr = "Un journal (ce que laisse un programme arrêté au milieu d'une modification) se "
-                                  "trouvait à côté de la base de données « %1 ». Appliqué, il laissait la base de "
-                                  "données endommagée : Dorvanta a remis la base de données";
+                                "database \"%1\", and Dorvanta could not roll it back";
     const Case cases[] = {
         {Road::OwnBeforeItsCommit, "english", Told::Nothing, "Typed later", ""},
-        {Road::OlderCopyPutBack, "english", Told::Applied, "In the copy", applied},
-        {Road::OlderCopyPutBack, "french", Told::Applied, "In the copy", appliedFr},
-        {Road::SameSizeBackupOver, "english", Told::PutBack, "Typed later", putBack},
-        {Road::SameSizeBackupOver, "french", Told::PutBack, "Typed later", putBackFr},
-        {Road::NewDatabasesJournal, "english", Told::PutBack, "Typed later", putBack},
-        {Road::NewDatabasesJournal, "french", Told::PutBack, "Typed later", putBackFr},
+        {Road::OwnBeforeItsCommit, "french", Told::Nothing, "Typed later", ""},
+        {Road::OlderCopyPutBack, "english", Told::SetAside, "In the copy", setAside},
+        {Road::OlderCopyPutBack, "french", Told::SetAside, "In the copy", setAsideFr},
+        {Road::SameSizeBackupOver, "english", Told::PutBack, "", putBack},
+        {Road::NewDatabasesJournal, "english", Told::SetAside, "Typed later", setAside},
+        {Road::NewDatabasesJournal, "french", Told::SetAside, "Typed later", setAsideFr},
     };
     using namespace writerprogram;
     for (const Case &c : cases) {
@@ -314,52 +317,229 @@ TEST_F(Startup, aJournalBesideTheDatabaseIsKeptWithItFirstAndPlayedWithoutAWordO
             ASSERT_TRUE(crash(writer));
         }
         ASSERT_TRUE(QFile::exists(journal));
-        const QString byHand = c.road == Road::OlderCopyPutBack     ? older
-                               : c.road == Road::SameSizeBackupOver ? backup
-                                                                    : QString();
-        if (!byHand.isEmpty()) {
-            if (c.road == Road::SameSizeBackupOver) {
-                ASSERT_EQ(QFileInfo(byHand).size(), sizeBefore);
-            }
-            ASSERT_TRUE(QFile::copy(byHand, data.path() + QStringLiteral("/copied by hand")));
+        if (c.road == Road::OlderCopyPutBack) {
+            // Put back as a file keeps its date (a file manager's move, "cp -p").
+            ASSERT_EQ(::rename(QFile::encodeName(older).constData(), QFile::encodeName(live).constData()), 0);
+        } else if (c.road == Road::SameSizeBackupOver) {
+            ASSERT_EQ(QFileInfo(backup).size(), sizeBefore);
+            ASSERT_TRUE(QFile::copy(backup, data.path() + QStringLiteral("/copied by hand")));
             ASSERT_EQ(::rename(QFile::encodeName(data.path() + QStringLiteral("/copied by hand")).constData(),
                                QFile::encodeName(live).constData()),
                       0);
         }
+        QFile::remove(older);
         const QByteArray databaseFound = fileBytes(live);
         const QByteArray journalFound = fileBytes(journal);
 
         ui.clear();
         const LogNotes log;
-        ASSERT_EQ(shell::Main(), shell::StartResult::Started);
-        EXPECT_FALSE(QFile::exists(journal));
-        const QStringList keptDatabases = QDir(data.path()).entryList({QStringLiteral("dorvanta-*.mdb")}, QDir::Files);
-        const QStringList keptJournals = QDir(data.path()).entryList({QStringLiteral("dorvanta-*.journal")}, QDir::Files);
-        ASSERT_EQ(keptDatabases.size(), 1);
-        ASSERT_EQ(keptJournals.size(), 1);
-        const QString keptDatabase = QDir(data.path()).filePath(keptDatabases.front());
-        const QString keptJournal = QDir(data.path()).filePath(keptJournals.front());
-        EXPECT_EQ(fileBytes(keptDatabase), databaseFound);
-        EXPECT_EQ(fileBytes(keptJournal), journalFound);
-        for (const QString &kept : {keptDatabase, keptJournal})
-            EXPECT_EQ(QFile::permissions(kept) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
-                      QFile::ReadOwner | QFile::WriteOwner);
-        EXPECT_EQ(log.notes().filter(keptDatabase).filter(keptJournal).size(), 1) << log.notes().join(u'\n').toStdString();
-        EXPECT_TRUE(shell::DatabaseBackup::checkDatabase(live, DataLocation::databasePassword()).ok());
-        if (c.told == Told::PutBack) {
-            EXPECT_EQ(fileBytes(live), databaseFound) << "the database as found was not put back";
-        }
-        EXPECT_EQ(gPreference().SalesDealerName, QString::fromUtf8(c.rep));
-        EXPECT_EQ(count(Kind::ErrorBox), 0);
+        const shell::StartResult started = shell::Main();
+        const QStringList keptDatabases =
+            QDir(data.path()).entryList({QStringLiteral("dorvanta-found-*.mdb")}, QDir::Files);
+        const QStringList keptJournals =
+            QDir(data.path()).entryList({QStringLiteral("dorvanta-found-*.journal")}, QDir::Files);
         if (c.told == Told::Nothing) {
+            ASSERT_EQ(started, shell::StartResult::Started);
+            EXPECT_FALSE(QFile::exists(journal));
+            EXPECT_EQ(keptDatabases, QStringList()) << "an ordinary crash left copies behind";
+            EXPECT_EQ(keptJournals, QStringList());
+            EXPECT_EQ(log.notes().filter(QStringLiteral("journal")), QStringList());
             EXPECT_EQ(count(Kind::Message), 0);
         } else {
+            ASSERT_EQ(keptDatabases.size(), 1);
+            ASSERT_EQ(keptJournals.size(), 1);
+            const QString keptDatabase = QDir(data.path()).filePath(keptDatabases.front());
+            const QString keptJournal = QDir(data.path()).filePath(keptJournals.front());
+            EXPECT_EQ(fileBytes(keptDatabase), databaseFound);
+            EXPECT_EQ(fileBytes(keptJournal), journalFound);
+            for (const QString &kept : {keptDatabase, keptJournal})
+                EXPECT_EQ(QFile::permissions(kept) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                          QFile::ReadOwner | QFile::WriteOwner);
+            EXPECT_EQ(log.notes().filter(keptDatabase).filter(keptJournal).size(), 1)
+                << log.notes().join(u'\n').toStdString();
+            EXPECT_EQ(fileBytes(live), databaseFound) << "the database is not as it was found";
             ASSERT_EQ(count(Kind::Message), 1);
             const basic::ScriptedUiService::Call &told = ui.calls().front();
             EXPECT_TRUE(told.text.startsWith(QString::fromUtf8(c.text).arg(live))) << told.text.toStdString();
             EXPECT_TRUE(told.text.contains(keptDatabase) && told.text.contains(keptJournal)) << told.text.toStdString();
+            if (c.told == Told::PutBack) {
+                EXPECT_EQ(started, shell::StartResult::DatabaseUnavailable);
+                EXPECT_EQ(fileBytes(journal), journalFound) << "the journal as found is not back beside the database";
+                EXPECT_TRUE(told.text.contains(QStringLiteral("n'a pas pu l'annuler"))) << "both languages";
+                EXPECT_EQ(told.message.icon, basic::MessageIcon::Critical);
+                continue;
+            }
+            ASSERT_EQ(started, shell::StartResult::Started);
+            EXPECT_FALSE(QFile::exists(journal));
             EXPECT_EQ(told.message.icon, basic::MessageIcon::Warning);
         }
+        EXPECT_TRUE(shell::DatabaseBackup::checkDatabase(live, DataLocation::databasePassword()).ok());
+        EXPECT_EQ(gPreference().SalesDealerName, QString::fromUtf8(c.rep));
+        EXPECT_EQ(count(Kind::ErrorBox), 0);
+
+        ui::ScreenHost::instance().unload(*shell::splashScreen());
+        flushDeletes();
+        DataFolderLock::release();
+        closeDatabase();
+    }
+}
+
+// The database's own journal of a program killed halfway through its transaction, then starts
+// that cannot settle it. A start with another password changes nothing, plays nothing and says so;
+// one on a disk without room for the two copies says how much it needs, in both languages; one
+// whose rollback fails its check (a page outside the journal damaged) puts both files back and
+// names them. The journal stays beside the database through each, so that the next start, with the
+// right password, room, and the page mended, rolls the transaction back without a word.
+TEST_F(Startup, aStartThatCannotSettleTheDatabasesOwnJournalChangesNothingAndTheNextOneRollsItBack)
+{
+    enum class Road : std::uint8_t { AnotherPassword, NoRoom, DamagedPage };
+    struct Case { Road road; const char *english; const char *french; };
+    const Case cases[] = {
+        {Road::AnotherPassword, "the password Dorvanta was given does not open the database",
+         "le mot de passe donné à Dorvanta n'ouvre pas la base de données"},
+        {Road::NoRoom, "needs 0.3 MB free on that disk, and it has 0.1 MB.",
+         "ce qui demande 0,3 Mo d'espace libre sur ce disque, et il en a 0,1 Mo."},
+        {Road::DamagedPage, "and Dorvanta could not roll it back", "et Dorvanta n'a pas pu l'annuler"},
+    };
+    using namespace writerprogram;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.road));
+        const DataFolder data;
+        prepareDatabase();
+        closeDatabase();
+        const QString live = DataLocation::databasePath();
+        const QString journal = live + QStringLiteral("-journal");
+        QProcess writer;
+        start(writer, {QStringLiteral("--transaction")});
+        ASSERT_EQ(answer(writer), QByteArray("ready"));
+        ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
+        ASSERT_EQ(ask(writer, "write"), QByteArray("wrote"));
+        ASSERT_TRUE(crash(writer));
+        ASSERT_TRUE(QFile::exists(journal));
+        QByteArray mended;
+        if (c.road == Road::DamagedPage) {
+            // A byte of the second page, the root of the program's first table, which the
+            // transaction never touched.
+            mended = fileBytes(live);
+            QByteArray damaged = mended;
+            const qsizetype at = 1024 + 100;
+            damaged[at] = char(damaged[at] ^ 0x5a);
+            ASSERT_TRUE(filebytes::writeFile(live, damaged));
+        }
+        const QByteArray databaseFound = fileBytes(live);
+        const QByteArray journalFound = fileBytes(journal);
+        const QStringList found = QDir(data.path()).entryList(QDir::Files | QDir::Hidden);
+
+        ui.clear();
+        {
+            const QByteArray password = qgetenv("DORVANTA_DB_PASSWORD");
+            const bool hadPassword = qEnvironmentVariableIsSet("DORVANTA_DB_PASSWORD");
+            std::optional<ReportedFreeSpace> room;
+            if (c.road == Road::AnotherPassword)
+                qputenv("DORVANTA_DB_PASSWORD", "another password");
+            if (c.road == Road::NoRoom)
+                room.emplace(100000);
+            const shell::StartResult started = shell::Main();
+            if (hadPassword)
+                qputenv("DORVANTA_DB_PASSWORD", password);
+            else
+                qunsetenv("DORVANTA_DB_PASSWORD");
+            EXPECT_EQ(started, shell::StartResult::DatabaseUnavailable);
+        }
+        EXPECT_EQ(fileBytes(live), databaseFound);
+        EXPECT_EQ(fileBytes(journal), journalFound) << "the journal is not beside the database as it was found";
+        ASSERT_EQ(count(Kind::Message), 1);
+        const QString told = ui.calls().front().text;
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.english)) && told.contains(QString::fromUtf8(c.french)))
+            << told.toStdString();
+        QStringList left = QDir(data.path()).entryList(QDir::Files | QDir::Hidden);
+        if (c.road == Road::DamagedPage) {
+            // The two copies stay, named in the message.
+            const QStringList kept = left.filter(QStringLiteral("dorvanta-found-"));
+            ASSERT_EQ(kept.size(), 2) << left.join(u' ').toStdString();
+            for (const QString &name : kept)
+                EXPECT_TRUE(told.contains(QDir(data.path()).filePath(name))) << told.toStdString();
+            for (const QString &name : kept)
+                ASSERT_TRUE(QFile::remove(QDir(data.path()).filePath(name)));
+            left = QDir(data.path()).entryList(QDir::Files | QDir::Hidden);
+            ASSERT_TRUE(filebytes::writeFile(live, mended));
+        }
+        EXPECT_EQ(left, found) << "the start left files behind";
+
+        ui.clear();
+        ASSERT_EQ(shell::Main(), shell::StartResult::Started);
+        EXPECT_EQ(count(Kind::Message), 0);
+        EXPECT_FALSE(QFile::exists(journal));
+        EXPECT_EQ(QDir(data.path()).entryList({QStringLiteral("dorvanta-found-*")}, QDir::Files), QStringList());
+        EXPECT_TRUE(shell::DatabaseBackup::checkDatabase(live, DataLocation::databasePassword()).ok());
+        {
+            db::Connection check(live, DataLocation::databasePassword());
+            EXPECT_EQ(check.query("SELECT count(*) AS n FROM writer_rows").text(QStringLiteral("n")),
+                      QStringLiteral("0"))
+                << "rows of the transaction that never committed";
+        }
+        ui::ScreenHost::instance().unload(*shell::splashScreen());
+        flushDeletes();
+        DataFolderLock::release();
+        closeDatabase();
+    }
+}
+
+// Journal headers that no start may play into the database: pages of 0 bytes (the database's own
+// size, as the engine reads it) begun on an empty database, which would cut the database to
+// nothing, and pages of 512 bytes beside a database of 1,024-byte pages. The start keeps both,
+// plays neither, opens the database as found and names both kept files.
+TEST_F(Startup, aJournalHeaderOfAnotherPageSizeOrAnEmptyDatabaseIsNeverPlayed)
+{
+    struct Case { const char *name; quint32 originalPages; quint32 pageSize; };
+    const Case cases[] = {
+        {"pages of 0 bytes, begun on an empty database", 0, 0},
+        {"pages of 512 bytes", 0xffffffffU, 512},
+    };
+    using namespace writerprogram;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DataFolder data;
+        prepareDatabase();
+        {
+            const DatabaseLease lease;
+            lease.connection().execute("UPDATE system_information SET rep_name = ?", {QStringLiteral("Committed")});
+        }
+        closeDatabase();
+        const QString live = DataLocation::databasePath();
+        const QString journal = live + QStringLiteral("-journal");
+        QProcess writer;
+        start(writer, {QStringLiteral("--transaction")});
+        ASSERT_EQ(answer(writer), QByteArray("ready"));
+        const QByteArray committed = fileBytes(live);
+        ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
+        ASSERT_EQ(ask(writer, "write"), QByteArray("wrote"));
+        ASSERT_TRUE(crash(writer));
+        // The spilled pages taken back, as though the journal had been played: the database whole.
+        ASSERT_TRUE(filebytes::writeFile(live, committed));
+        QByteArray header = fileBytes(journal);
+        ASSERT_GE(header.size(), 28);
+        const auto put = [&header](int at, quint32 value) {
+            for (int i = 0; i < 4; ++i)
+                header[at + i] = char((value >> (8 * (3 - i))) & 0xff);
+        };
+        if (c.originalPages != 0xffffffffU)
+            put(16, c.originalPages);
+        put(24, c.pageSize);
+        ASSERT_TRUE(filebytes::writeFile(journal, header));
+        const QByteArray databaseFound = fileBytes(live);
+
+        ui.clear();
+        ASSERT_EQ(shell::Main(), shell::StartResult::Started);
+        EXPECT_EQ(fileBytes(live), databaseFound) << "the journal was played into the database";
+        EXPECT_FALSE(QFile::exists(journal));
+        const QStringList kept = QDir(data.path()).entryList({QStringLiteral("dorvanta-found-*")}, QDir::Files);
+        ASSERT_EQ(kept.size(), 2);
+        EXPECT_EQ(fileBytes(QDir(data.path()).filePath(kept.filter(QStringLiteral(".journal")).value(0))), header);
+        ASSERT_EQ(count(Kind::Message), 1);
+        for (const QString &name : kept)
+            EXPECT_TRUE(ui.calls().front().text.contains(QDir(data.path()).filePath(name)));
+        EXPECT_EQ(gPreference().SalesDealerName, QStringLiteral("Committed"));
 
         ui::ScreenHost::instance().unload(*shell::splashScreen());
         flushDeletes();

@@ -829,8 +829,8 @@ TEST_F(DatabaseBackupTest, noOtherProgramBeginsAWriteWhileARestoreKeepsAndReplac
 // A journal beside the live file left by a program that died halfway through a transaction: the
 // engine rolls it back when the restore opens the file, and the restore goes through. A journal of
 // another file (a program writing a file that another took the place of, then dying) refuses the
-// restore, is not played into the live file and stays; the next start keeps both, and since its
-// rollback damages the database, puts the database back as it was; the restore then goes through.
+// restore, is not played into the live file and stays; the next start keeps both and, another
+// file's journal, sets it aside unplayed; the restore then goes through.
 TEST_F(DatabaseBackupTest, aJournalOfTheDatabaseIsRolledBackAndOneOfAnotherFileRefusesTheRestoreUntilSetAside)
 {
     struct Case { const char *name; bool replacedUnderIt; };
@@ -864,12 +864,15 @@ TEST_F(DatabaseBackupTest, aJournalOfTheDatabaseIsRolledBackAndOneOfAnotherFileR
             EXPECT_TRUE(restored.detail.contains(QDir::toNativeSeparators(live))) << restored.detail.toStdString();
             EXPECT_EQ(fileHash(live), before) << "the journal was played into the live file";
             EXPECT_EQ(besideTheDatabase(folder.path()), QStringList{QStringLiteral("dorvanta.mdb-journal")});
-            // The next start keeps both, tries the journal, and puts the database back as it was.
+            // The next start keeps both and sets the journal, another file's, aside unplayed.
+            const QByteArray journalBefore = fileHash(journalOf(live));
             const shell::StartJournal::Outcome settled =
                 shell::StartJournal::settle(live, DataLocation::databasePassword());
-            ASSERT_EQ(settled.settled, shell::StartJournal::Settled::PutBack) << settled.reason.toStdString();
+            ASSERT_EQ(settled.settled, shell::StartJournal::Settled::SetAside) << settled.reason.toStdString();
+            EXPECT_TRUE(settled.told());
             EXPECT_EQ(fileHash(live), before);
             EXPECT_EQ(fileHash(settled.keptDatabase), before);
+            EXPECT_EQ(fileHash(settled.keptJournal), journalBefore);
             EXPECT_FALSE(QFile::exists(journalOf(live)));
             ASSERT_TRUE(QFile::remove(settled.keptDatabase));
             ASSERT_TRUE(QFile::remove(settled.keptJournal));

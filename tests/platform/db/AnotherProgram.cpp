@@ -12,6 +12,10 @@
 //                    page (its size and change counter) and before any other; prints "page one
 //                    written" and waits. On "finish" it completes the commit, prints "finished"
 //                    and ends.
+//   commit-synced DATABASE   as commit, but stops once the commit wrote every page and synced the
+//                    database file (the journal still there); prints "database synced"
+//   commit-removing DATABASE as commit, but stops as the engine is about to remove the journal,
+//                    the commit whole in the database file; prints "removing journal"
 //   update DATABASE  as spill, but only rewrites the rows of table t in place (the database's first
 //                    page stays as it was, so the journal holds no image of it); prints "spilled"
 //   create DATABASE  makes the database (a new file) and fills its first table in one transaction
@@ -80,6 +84,9 @@ sqlite3_io_methods shimMethods;
 int (*realWrite)(sqlite3_file *, const void *, int, sqlite3_int64) = nullptr;
 sqlite3_file *mainDatabase = nullptr;
 bool stopAtPageOne = false;
+bool stopAtSync = false;
+bool stopAtRemoval = false;
+int (*realSync)(sqlite3_file *, int) = nullptr;
 
 int shimWrite(sqlite3_file *file, const void *data, int amount, sqlite3_int64 offset)
 {
@@ -92,6 +99,27 @@ int shimWrite(sqlite3_file *file, const void *data, int amount, sqlite3_int64 of
     return rc;
 }
 
+int shimSync(sqlite3_file *file, int flags)
+{
+    const int rc = realSync(file, flags);
+    if (rc == SQLITE_OK && stopAtSync && file == mainDatabase) {
+        stopAtSync = false;
+        say("database synced");
+        told("finish");
+    }
+    return rc;
+}
+
+int shimDelete(sqlite3_vfs *, const char *name, int syncDir)
+{
+    if (stopAtRemoval && std::string_view(name).ends_with("-journal")) {
+        stopAtRemoval = false;
+        say("removing journal");
+        told("finish");
+    }
+    return realVfs->xDelete(realVfs, name, syncDir);
+}
+
 int shimOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
 {
     const int rc = realVfs->xOpen(realVfs, name, file, flags, outFlags);
@@ -101,6 +129,8 @@ int shimOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int
     shimMethods = *file->pMethods;
     realWrite = shimMethods.xWrite;
     shimMethods.xWrite = shimWrite;
+    realSync = shimMethods.xSync;
+    shimMethods.xSync = shimSync;
     file->pMethods = &shimMethods;
     mainDatabase = file;
     return rc;
@@ -112,6 +142,7 @@ void installShim()
     shimVfs = *realVfs;
     shimVfs.zName = "another-program";
     shimVfs.xOpen = shimOpen;
+    shimVfs.xDelete = shimDelete;
     sqlite3_vfs_register(&shimVfs, 1);
 }
 
@@ -143,12 +174,14 @@ int holdOpen(sqlite3 *db, const char *sql, const char *said)
     return 0;
 }
 
-int commit(sqlite3 *db)
+int commit(sqlite3 *db, std::string_view stop)
 {
     if (!run(db, "BEGIN; UPDATE t SET seq = seq + 100000000;"
                  "INSERT INTO t (seq, filler) SELECT seq + 200000000, filler FROM t;"))
         return fail(db, "change");
-    stopAtPageOne = true;
+    stopAtPageOne = stop == "commit";
+    stopAtSync = stop == "commit-synced";
+    stopAtRemoval = stop == "commit-removing";
     if (!run(db, "COMMIT;"))
         return fail(db, "commit");
     say("finished");
@@ -177,9 +210,10 @@ int write(sqlite3 *db)
 int main(int argc, char **argv)
 {
     const std::string_view mode = argc == 3 ? argv[1] : "";
-    if (mode != "spill" && mode != "commit" && mode != "write" && mode != "update" && mode != "touch" &&
+    if (mode != "spill" && !mode.starts_with("commit") && mode != "write" && mode != "update" && mode != "touch" &&
         mode != "create") {
-        std::fprintf(stderr, "usage: %s spill|commit|update|touch|write|create DATABASE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s spill|commit|commit-synced|commit-removing|update|touch|write|create DATABASE\n",
+                     argv[0]);
         return 2;
     }
     installShim();
@@ -193,8 +227,8 @@ int main(int argc, char **argv)
     int status = 0;
     if (mode == "spill")
         status = spill(db);
-    else if (mode == "commit")
-        status = commit(db);
+    else if (mode.starts_with("commit"))
+        status = commit(db, mode);
     else if (mode == "update")
         status = holdOpen(db, "PRAGMA cache_size=4; BEGIN; UPDATE t SET filler = upper(filler);", "spilled");
     else if (mode == "create")

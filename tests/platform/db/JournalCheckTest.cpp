@@ -19,12 +19,14 @@
 #include <cstdio>
 #include <pwd.h>
 #include <string_view>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/db/Connection.h"
 #include "platform/db/OnlineBackup.h"
+#include "platform/db/PageOneReader.h"
 #include "platform/db/ResultSet.h"
 #include "platform/db/Transaction.h"
 #include "tests/support/QStringPrinter.h"
@@ -96,29 +98,54 @@ protected:
 using journal_check_test::Connection;
 using journal_check_test::JournalCheckTest;
 
-// A writer killed at each point leaves a hot journal. It is the database's own, and rolled back
-// without a word, only when the database's first page is still the one the journal recorded: the
-// transaction never reached its commit, and the file is the state it began from. A file copy made
-// before the last commit shares the salt but not that page; a commit under way rewrote it; a
-// journal without that page, or a new database's, proves nothing.
-TEST_F(JournalCheckTest, aHotJournalIsTheDatabasesOwnOnlyWhenItsFirstPageIsStillTheJournalsImage)
+namespace journal_check_test {
+
+// The state a journal belongs to, judged with the page size the engine reads from a copy of
+// the database (no journal beside it, so nothing is played).
+JournalCheck::Judgement judged(const QString &file)
+{
+    const QString copy = file + QStringLiteral(".as-found");
+    QFile::remove(copy);
+    if (!QFile::copy(file, copy))
+        return {JournalCheck::State::Unproven, QStringLiteral("no copy")};
+    const int pageSize = JournalCheck::pageSizeOf(copy, journal_check_test::TestKey);
+    QFile::remove(copy);
+    return JournalCheck::judge(file, JournalCheck::journalOf(file), journal_check_test::TestKey, pageSize,
+                               JournalCheck::restoreRecordOf(file));
+}
+
+} // namespace journal_check_test
+
+// A writer killed at each point of its transaction leaves a hot journal. It is of the present
+// state while the database's first page is still the journal's image (the commit not begun); of
+// this state's own commit while that page bears the image's change counter plus one (killed after
+// the commit wrote the first page, after it synced the database, as it removed the journal). A
+// file copy made before the last commit shares the salt but not that state; another database has
+// another salt; a journal without the first page's image proves nothing; a new database's journal
+// was begun on an empty file and is never played into a database.
+TEST_F(JournalCheckTest, aHotJournalIsJudgedByTheStateOfTheDatabasesFirstPage)
 {
     enum class Beside : std::uint8_t { ItsDatabase, OlderFileCopy, SameSizeBackup, AnotherDatabase, SoundDatabase };
-    struct Case { const char *mode; const char *said; Beside beside; JournalCheck::Finding finding; const char *tells; };
-    using F = JournalCheck::Finding;
+    struct Case { const char *mode; const char *said; Beside beside; JournalCheck::State state; const char *tells; };
+    using S = JournalCheck::State;
     const Case cases[] = {
         // A table made: the first page changed, its image is in the journal, the page is not yet written.
-        {"spill", "spilled", Beside::ItsDatabase, F::Own, ""},
-        {"spill", "spilled", Beside::OlderFileCopy, F::Unproven, "changed"},
-        {"spill", "spilled", Beside::AnotherDatabase, F::Unproven, "salt"},
-        // Killed in its commit, right after writing the first page.
-        {"commit", "page one written", Beside::ItsDatabase, F::Unproven, "changed"},
-        {"commit", "page one written", Beside::OlderFileCopy, F::Unproven, "changed"},
+        {"spill", "spilled", Beside::ItsDatabase, S::Present, ""},
+        {"spill", "spilled", Beside::OlderFileCopy, S::Another, "another state"},
+        {"spill", "spilled", Beside::AnotherDatabase, S::Another, "salt"},
+        // Killed in its commit: right after writing the first page, after syncing the database, as
+        // it removes the journal.
+        {"commit", "page one written", Beside::ItsDatabase, S::Committing, ""},
+        {"commit-synced", "database synced", Beside::ItsDatabase, S::Committing, ""},
+        {"commit-removing", "removing journal", Beside::ItsDatabase, S::Committing, ""},
+        {"commit", "page one written", Beside::OlderFileCopy, S::Another, "another state"},
+        {"commit-synced", "database synced", Beside::OlderFileCopy, S::Another, "another state"},
+        {"commit-removing", "removing journal", Beside::AnotherDatabase, S::Another, "salt"},
         // Rows rewritten in place: no image of the first page.
-        {"update", "spilled", Beside::ItsDatabase, F::Unproven, "no image"},
-        {"update", "spilled", Beside::SameSizeBackup, F::Unproven, "no image"},
+        {"update", "spilled", Beside::ItsDatabase, S::Unproven, "no image"},
+        {"update", "spilled", Beside::SameSizeBackup, S::Unproven, "no image"},
         // A new database's first transaction: it had no page to keep.
-        {"create", "spilled", Beside::SoundDatabase, F::Unproven, "empty"},
+        {"create", "spilled", Beside::SoundDatabase, S::Another, "empty"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.mode) + ", beside case " + std::to_string(int(c.beside)));
@@ -139,9 +166,9 @@ TEST_F(JournalCheckTest, aHotJournalIsTheDatabasesOwnOnlyWhenItsFirstPageIsStill
         QProcess writer;
         ASSERT_EQ(journal_check_test::start(writer, c.mode, file), QByteArray(c.said));
         ASSERT_TRUE(QFile::exists(journal));
-        EXPECT_EQ(JournalCheck::inspect(file, journal_check_test::TestKey).finding, F::Ignored)
-            << "its writer holds the lock";
+        EXPECT_EQ(JournalCheck::inspect(file).finding, JournalCheck::Finding::Ignored) << "its writer holds the lock";
         journal_check_test::kill(writer);
+        EXPECT_EQ(JournalCheck::inspect(file).finding, JournalCheck::Finding::Found);
         QString inspected = file;
         switch (c.beside) {
         case Beside::ItsDatabase:
@@ -167,12 +194,13 @@ TEST_F(JournalCheckTest, aHotJournalIsTheDatabasesOwnOnlyWhenItsFirstPageIsStill
             break;
         }
         const QByteArray before = journal_check_test::fileHash(inspected);
-        const JournalCheck::Result result = JournalCheck::inspect(inspected, journal_check_test::TestKey);
-        EXPECT_EQ(result.finding, c.finding) << result.reason.toStdString();
+        const QByteArray journalBefore = journal_check_test::fileHash(JournalCheck::journalOf(inspected));
+        const JournalCheck::Judgement result = journal_check_test::judged(inspected);
+        EXPECT_EQ(result.state, c.state) << result.reason.toStdString();
         EXPECT_TRUE(result.reason.contains(QLatin1String(c.tells))) << result.reason.toStdString();
         EXPECT_EQ(journal_check_test::fileHash(inspected), before) << "looking changed the database";
-        EXPECT_TRUE(QFile::exists(JournalCheck::journalOf(inspected)));
-        if (c.finding == F::Own) {
+        EXPECT_EQ(journal_check_test::fileHash(JournalCheck::journalOf(inspected)), journalBefore);
+        if (c.state == S::Present || c.state == S::Committing) {
             Connection rolledBack(inspected, journal_check_test::TestKey);
             EXPECT_EQ(rolledBack.integrityProblems(), QStringList());
             EXPECT_EQ(rolledBack.query("SELECT sum(seq) AS s FROM t").text(QStringLiteral("s")),
@@ -207,7 +235,7 @@ TEST_F(JournalCheckTest, aJournalThisProgramMayNotReadIsToldAsSo)
     if (child == 0) {
         if (::setgid(user->pw_gid) != 0 || ::setuid(user->pw_uid) != 0)
             ::_exit(100);
-        ::_exit(int(JournalCheck::inspect(file, journal_check_test::TestKey).finding));
+        ::_exit(int(JournalCheck::inspect(file).finding));
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -219,12 +247,13 @@ TEST_F(JournalCheckTest, aJournalThisProgramMayNotReadIsToldAsSo)
     EXPECT_EQ(info.st_mode & 07777, 0U);
 }
 
-// A writer killed before its journal's header was written leaves a journal the engine ignores;
-// without a journal there is nothing to tell.
-TEST_F(JournalCheckTest, aJournalWhoseHeaderWasNeverWrittenIsIgnoredAndNoJournalIsNone)
+// A writer killed before its journal's header was written leaves a journal the engine ignores,
+// found all the same (it has content: it is kept before anything acts on it) and judged as
+// unwritten; without a journal there is nothing to tell.
+TEST_F(JournalCheckTest, aJournalWhoseHeaderWasNeverWrittenIsFoundAndUnwrittenAndNoJournalIsNone)
 {
     const QString file = newDatabase();
-    EXPECT_EQ(JournalCheck::inspect(file, journal_check_test::TestKey).finding, JournalCheck::Finding::None);
+    EXPECT_EQ(JournalCheck::inspect(file).finding, JournalCheck::Finding::None);
     QProcess writer;
     ASSERT_EQ(journal_check_test::start(writer, "touch", file), QByteArray("touched"));
     journal_check_test::kill(writer);
@@ -233,5 +262,76 @@ TEST_F(JournalCheckTest, aJournalWhoseHeaderWasNeverWrittenIsIgnoredAndNoJournal
     const QByteArray bytes = journal.readAll();
     ASSERT_FALSE(bytes.isEmpty());
     ASSERT_EQ(bytes.front(), '\0');
-    EXPECT_EQ(JournalCheck::inspect(file, journal_check_test::TestKey).finding, JournalCheck::Finding::Ignored);
+    EXPECT_EQ(JournalCheck::inspect(file).finding, JournalCheck::Finding::Found);
+    EXPECT_EQ(journal_check_test::judged(file).state, JournalCheck::State::Unwritten);
+}
+
+// The database's own journal of a transaction killed before its commit, its header then changed
+// as other engine versions write it or as a torn write leaves it. A page size of 0 stands for the
+// database's own, as the engine reads it; any other page size than the database's, a journal
+// begun on an empty database, a sector the engine refuses or no journal magic is another state's
+// journal, never played; a first byte of 0 is a header the engine leaves. Judging only reads.
+TEST_F(JournalCheckTest, aJournalHeaderIsJudgedAsTheEngineReadsItAndOnlyReads)
+{
+    using S = JournalCheck::State;
+    struct Field { int at; std::uint32_t value; };
+    struct Case { const char *name; std::vector<Field> fields; S state; const char *tells; };
+    const Case cases[] = {
+        {"as written", {}, S::Present, ""},
+        {"page size 0: the database's", {{24, 0}}, S::Present, ""},
+        {"page size 0 on an empty database", {{24, 0}, {16, 0}}, S::Another, "empty"},
+        {"pages of 512 bytes", {{24, 512}}, S::Another, "512 bytes"},
+        {"pages of 4096 bytes", {{24, 4096}}, S::Another, "4096 bytes"},
+        {"pages of 1000 bytes", {{24, 1000}}, S::Another, "1000 bytes"},
+        {"a sector of 0 bytes", {{20, 0}}, S::Another, "sector"},
+        {"a sector of 24 bytes", {{20, 24}}, S::Another, "sector"},
+        {"begun on an empty database", {{16, 0}}, S::Another, "empty"},
+        {"a torn magic", {{4, 0x20a163ffU}}, S::Another, "header"},
+        {"a first byte of 0", {{0, 0x00d505f9U}}, S::Unwritten, ""},
+    };
+    const QString file = newDatabase();
+    QProcess writer;
+    ASSERT_EQ(journal_check_test::start(writer, "spill", file), QByteArray("spilled"));
+    journal_check_test::kill(writer);
+    const QString journal = JournalCheck::journalOf(file);
+    QFile written(journal);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray original = written.readAll();
+    written.close();
+    const QByteArray databaseBefore = journal_check_test::fileHash(file);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = original;
+        for (const Field &field : c.fields)
+            for (int i = 0; i < 4; ++i)
+                bytes[field.at + i] = char((field.value >> (8 * (3 - i))) & 0xff);
+        {
+            QFile changed(journal);
+            ASSERT_TRUE(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(changed.write(bytes), bytes.size());
+        }
+        const JournalCheck::Judgement result = journal_check_test::judged(file);
+        EXPECT_EQ(result.state, c.state) << result.reason.toStdString();
+        EXPECT_TRUE(result.reason.contains(QLatin1String(c.tells))) << result.reason.toStdString();
+        EXPECT_EQ(journal_check_test::fileHash(file), databaseBefore);
+        EXPECT_EQ(journal_check_test::fileHash(journal), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+    }
+}
+
+// The program reads the first page of a database its own connection makes, with the cipher
+// settings the engine uses: the moment an engine's settings change, this fails, and the start's
+// judgement of journals (which then reads nothing) must be looked at again.
+TEST_F(JournalCheckTest, theProgramReadsTheFirstPageOfItsOwnNewDatabase)
+{
+    const QString file = newDatabase(10);
+    QFile stored(file);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray page = stored.read(1024);
+    ASSERT_EQ(page.size(), 1024);
+    const QByteArray plain = db::PageOneReader(journal_check_test::TestKey, page.left(db::PageOneReader::SaltBytes))
+                                 .plainBytes(page);
+    ASSERT_FALSE(plain.isEmpty()) << "this program no longer reads its own database's first page";
+    EXPECT_EQ(static_cast<unsigned char>(plain.at(0)) * 256 + static_cast<unsigned char>(plain.at(1)), 1024);
+    EXPECT_EQ(JournalCheck::pageSizeOf(file, journal_check_test::TestKey), 1024);
+    EXPECT_EQ(JournalCheck::pageSizeOf(file, "another password"), 0);
 }
