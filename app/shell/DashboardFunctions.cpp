@@ -5,8 +5,9 @@
 #include <QEvent>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QLabel>
-#include <QLocale>
+#include <QWindow>
 #include <QPointer>
 #include <QTimer>
 
@@ -101,6 +102,14 @@ public:
         m_window->setWindowTitle(QStringLiteral("Dorvanta"));
         m_window->setMargin(24);
         m_window->show();
+        // Painted before the copies take the thread: the window system shows it once it is mapped,
+        // which a moment's events bring (a second at the most, so a window system that never maps
+        // it delays nothing more).
+        QElapsedTimer waited;
+        waited.start();
+        while (m_window->windowHandle() && !m_window->windowHandle()->isExposed() && waited.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 50);
+        m_window->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 

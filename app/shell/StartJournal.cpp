@@ -68,6 +68,13 @@ QString playJournal(const QString &databasePath, const QByteArray &key, bool ign
     try {
         db::Connection connection(databasePath, key, db::Connection::OpenMode::ExistingOnly);
         connection.query("SELECT count(*) AS n FROM sqlite_master");
+        // A file longer than the pages its header counts: a restore killed once it had written
+        // the backup, before it cut the file to the backup's size. The engine's own rewrite ends
+        // the file where the database ends.
+        const qint64 pages = connection.query("PRAGMA page_count").value(QStringLiteral("page_count")).toLongLong();
+        const qint64 pageSize = connection.query("PRAGMA page_size").value(QStringLiteral("page_size")).toLongLong();
+        if (QFileInfo(databasePath).size() > pages * pageSize)
+            connection.executeScript("VACUUM;");
         if (ignoredByTheEngine) {
             const int version = connection.query("PRAGMA user_version").value(QStringLiteral("user_version")).toInt();
             connection.executeScript("BEGIN IMMEDIATE; PRAGMA user_version = " + std::to_string(version) + "; COMMIT;");
