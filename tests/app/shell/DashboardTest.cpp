@@ -73,6 +73,14 @@ void pressKey(QWidget &target)
     QCoreApplication::sendEvent(&target, &event);
 }
 
+/// Begins a transaction in the writer (started, its table made) that writes changed pages into
+/// the database file, and kills the writer there: true once it died so.
+bool crashHalfwayThroughAWrite(QProcess &writer)
+{
+    return writerprogram::ask(writer, "begin") == "begun" && writerprogram::ask(writer, "write") == "wrote" &&
+           writerprogram::crash(writer);
+}
+
 class Startup : public ShellTest {
 protected:
     void TearDown() override
@@ -412,9 +420,7 @@ TEST_F(Startup, aStartThatCannotSettleTheDatabasesOwnJournalChangesNothingAndThe
         QProcess writer;
         start(writer, {QStringLiteral("--transaction")});
         ASSERT_EQ(answer(writer), QByteArray("ready"));
-        ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
-        ASSERT_EQ(ask(writer, "write"), QByteArray("wrote"));
-        ASSERT_TRUE(crash(writer));
+        ASSERT_TRUE(crashHalfwayThroughAWrite(writer));
         ASSERT_TRUE(QFile::exists(journal));
         QByteArray mended;
         if (c.road == Road::DamagedPage) {
@@ -512,9 +518,7 @@ TEST_F(Startup, aJournalHeaderOfAnotherPageSizeOrAnEmptyDatabaseIsNeverPlayed)
         start(writer, {QStringLiteral("--transaction")});
         ASSERT_EQ(answer(writer), QByteArray("ready"));
         const QByteArray committed = fileBytes(live);
-        ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
-        ASSERT_EQ(ask(writer, "write"), QByteArray("wrote"));
-        ASSERT_TRUE(crash(writer));
+        ASSERT_TRUE(crashHalfwayThroughAWrite(writer));
         // The spilled pages taken back, as though the journal had been played: the database whole.
         ASSERT_TRUE(filebytes::writeFile(live, committed));
         QByteArray header = fileBytes(journal);
