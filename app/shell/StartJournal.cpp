@@ -62,7 +62,8 @@ void removeFile(const QString &path)
 /// The engine's first read of the database, which plays a hot journal back into it: empty, or
 /// what the engine said. A journal the engine ignores (its header never written) is then settled
 /// by a write of the engine's own, which takes the journal's name for its own journal and removes
-/// it at its commit: a setting written with the value it has.
+/// it at its commit: a setting written with the value it has (not in a file the user made
+/// read-only, which the start then reports as such).
 QString playJournal(const QString &databasePath, const QByteArray &key, bool ignoredByTheEngine)
 {
     try {
@@ -75,7 +76,7 @@ QString playJournal(const QString &databasePath, const QByteArray &key, bool ign
         const qint64 pageSize = connection.query("PRAGMA page_size").value(QStringLiteral("page_size")).toLongLong();
         if (QFileInfo(databasePath).size() > pages * pageSize)
             connection.executeScript("VACUUM;");
-        if (ignoredByTheEngine) {
+        if (ignoredByTheEngine && QFileInfo(databasePath).isWritable()) {
             const int version = connection.query("PRAGMA user_version").value(QStringLiteral("user_version")).toInt();
             connection.executeScript("BEGIN IMMEDIATE; PRAGMA user_version = " + std::to_string(version) + "; COMMIT;");
         }

@@ -491,6 +491,40 @@ TEST_F(Startup, aStartThatCannotSettleTheDatabasesOwnJournalChangesNothingAndThe
     }
 }
 
+// A program killed before the header of its journal was written (its changes still in its cache)
+// leaves a journal the engine ignores. The start keeps it with the database first all the same
+// (it has content), then lets the engine's own write take it away: nothing is said, and nothing
+// stays beside the database.
+TEST_F(Startup, aJournalWhoseHeaderWasNeverWrittenIsKeptFirstAndThenLeavesNothingBehind)
+{
+    using namespace writerprogram;
+    prepareDatabase();
+    closeDatabase();
+    const QString live = DataLocation::databasePath();
+    const QString journal = live + QStringLiteral("-journal");
+    QProcess writer;
+    start(writer, {QStringLiteral("--transaction")});
+    ASSERT_EQ(answer(writer), QByteArray("ready"));
+    ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
+    ASSERT_EQ(ask(writer, "touch"), QByteArray("touched"));
+    ASSERT_TRUE(crash(writer));
+    const QByteArray found = fileBytes(journal);
+    ASSERT_FALSE(found.isEmpty());
+    ASSERT_EQ(found.front(), '\0');
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+
+    const LogNotes log;
+    ASSERT_EQ(shell::Main(), shell::StartResult::Started);
+    EXPECT_EQ(count(Kind::Message), 0);
+    EXPECT_EQ(log.notes().filter(QStringLiteral("journal")), QStringList());
+    QStringList after = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    after.removeOne(QStringLiteral("dorvanta.lock"));
+    EXPECT_EQ(after, QStringList{QStringLiteral("dorvanta.mdb")}) << "before: " << before.join(u' ').toStdString();
+    EXPECT_TRUE(shell::DatabaseBackup::checkDatabase(live, DataLocation::databasePassword()).ok());
+    ui::ScreenHost::instance().unload(*shell::splashScreen());
+    flushDeletes();
+}
+
 // Journal headers that no start may play into the database: pages of 0 bytes (the database's own
 // size, as the engine reads it) begun on an empty database, which would cut the database to
 // nothing, and pages of 512 bytes beside a database of 1,024-byte pages. The start keeps both,
