@@ -405,7 +405,7 @@ void DatabaseBackup::lockLiveDatabase(std::optional<db::Connection> &holder, Clo
 BackupOutcome DatabaseBackup::refuseForeignJournal(const QString &reason) const
 {
     return {BackupProblem::ForeignJournal, EBUSY,
-            QStringLiteral("A journal that is not provably this database's lies beside the database \"%1\" (%2)")
+            QStringLiteral("A journal not of this database's state lies beside the database \"%1\" (%2)")
                 .arg(QDir::toNativeSeparators(m_databasePath), reason),
             {}};
 }

@@ -34,7 +34,7 @@ enum class BackupProblem : std::uint8_t {
     WrongPassword,     // a file our password does not open: another password, or no database
     ForeignDatabase,   // a database, but not this program's (another program's, other tables)
     DatabaseBusy,      // another program kept the database locked for the whole time allowed
-    ForeignJournal,    // a journal not provably the database's own (or unreadable) lies beside it; the engine would play it
+    ForeignJournal,    // a journal of another state (or one not read or judged) lies beside it; the engine would play it
     Cancelled,         // the user stopped a restore before it replaced anything
     Failed,            // anything else; `detail` says what
 };
@@ -217,7 +217,7 @@ private:
     /// left of busyLimit() since `start` (telling `progress` when it must wait); throws DbError.
     void lockLiveDatabase(std::optional<db::Connection> &holder, std::chrono::steady_clock::time_point start,
                           BackupProgress *progress) const;
-    /// The refusal when a journal not provably the live database's own lies beside it.
+    /// The refusal when a journal of another state of the live database (or one not judged) lies beside it.
     BackupOutcome refuseForeignJournal(const QString &reason) const;
     /// The refusal when another program kept the database locked for busyLimit().
     BackupOutcome databaseBusy() const;
