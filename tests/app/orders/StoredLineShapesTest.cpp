@@ -75,18 +75,6 @@ db::Params lineCells(Cell cell, const QString &stored)
     return {2, 2, stored};  // 2 x 10.00
 }
 
-// Per item on 2 x 10.00, these shapes show an amount OK refuses: finer than cents (shown so, since
-// it is billed so) or more than the line. Refused, nothing changes either.
-bool refusedPerItem(const char *shape)
-{
-    for (const char *refused : {"1,234", "12.5", "1e3", "1 234,50", "1 234.50", "1\u00a0234", "12.345", "0.125",
-                                "12.505", "1.00004"}) {
-        if (std::string_view(refused) == shape)
-            return true;
-    }
-    return false;
-}
-
 TEST_F(StoredLineShapes, modifyItemAndOkWithNothingTypedChangesNoAmount)
 {
     for (const char *language : {"english", "french"}) {
@@ -97,7 +85,6 @@ TEST_F(StoredLineShapes, modifyItemAndOkWithNothingTypedChangesNoAmount)
                 const char *cellName[] = {"quantity", "discount amount", "discount per item"};
                 SCOPED_TRACE(std::string(cellName[int(cell)]) + " \"" + shape.stored + "\" in " + language);
                 const QString stored = QString::fromUtf8(shape.stored);
-                const bool refused = cell == Cell::PerItem && refusedPerItem(shape.stored);
                 db::Params values = lineCells(cell, stored);
                 CustomerFixture::exec("UPDATE order_item SET item_quantity = ?, discount_type_id = ?, "
                                       "item_discount_amt = ? WHERE order_no = 10 AND product_key = 101",
@@ -112,14 +99,16 @@ TEST_F(StoredLineShapes, modifyItemAndOkWithNothingTypedChangesNoAmount)
                     [&](QDialog &item) {
                         shownQuantity = box(item, "txtQty").text();
                         button(item, "cmdOK").click();
-                        EXPECT_EQ(item.isVisible(), refused) << "the line as shown is taken";
-                        if (item.isVisible())
-                            button(item, "cmdCancel").click();
+                        EXPECT_FALSE(item.isVisible()) << "the line as shown is taken";
                     },
                     QStringLiteral("OrderItemDetail"));
                 button(screen, "cmdEditProduct").click();
                 flush();
-                EXPECT_EQ(messages().isEmpty(), !refused) << messages().join(u'\n').toStdString();
+                EXPECT_EQ(messages(), QStringList());
+                // An untouched discount is taken as stored, whatever its shape: it reads as before.
+                EXPECT_EQ(StoredCell::discountAmount(OrderFixture::text(
+                              "SELECT item_discount_amt AS t FROM order_item WHERE order_no = 10 AND product_key = 101")),
+                          StoredCell::discountAmount(quantity ? QString() : stored));
                 if (quantity) {
                     EXPECT_EQ(shownQuantity, QString::number(shape.units));
                     EXPECT_EQ(OrderFixture::text("SELECT item_quantity AS t FROM order_item WHERE order_no = 10 "
