@@ -59,7 +59,7 @@ protected:
     }
 };
 
-enum class Cell { Quantity, Amount, PerItem };
+enum class Cell { Quantity, Amount, PerItem, Percentage };
 
 // The line's quantity, discount kind and discount amount for a case: the shape in the cell tried.
 db::Params lineCells(Cell cell, const QString &stored)
@@ -69,6 +69,8 @@ db::Params lineCells(Cell cell, const QString &stored)
         return {stored, 3, QString()};
     case Cell::Amount:
         return {200, 0, stored};  // 200 x 10.00: every shape's amount fits the line
+    case Cell::Percentage:
+        return {2, 1, stored};  // 2 x 10.00, any percentage, beyond 0 to 100 included
     case Cell::PerItem:
         break;
     }
@@ -80,9 +82,9 @@ TEST_F(StoredLineShapes, modifyItemAndOkWithNothingTypedChangesNoAmount)
     for (const char *language : {"english", "french"}) {
         setLanguage(language);
         for (const StoredShape &shape : StoredShapes) {
-            for (const Cell cell : {Cell::Quantity, Cell::Amount, Cell::PerItem}) {
+            for (const Cell cell : {Cell::Quantity, Cell::Amount, Cell::PerItem, Cell::Percentage}) {
                 const bool quantity = cell == Cell::Quantity;
-                const char *cellName[] = {"quantity", "discount amount", "discount per item"};
+                const char *cellName[] = {"quantity", "discount amount", "discount per item", "discount percentage"};
                 SCOPED_TRACE(std::string(cellName[int(cell)]) + " \"" + shape.stored + "\" in " + language);
                 const QString stored = QString::fromUtf8(shape.stored);
                 db::Params values = lineCells(cell, stored);
