@@ -8,7 +8,6 @@
 
 #include "app/common/StoredCell.h"
 #include "app/data/DataAccessLayer.h"
-#include "app/data/ProductObject.h"
 #include "app/data/ReportObject.h"
 #include "app/reports/WorkTableLine.h"
 #include "app/services/OrderAmounts.h"
@@ -229,14 +228,9 @@ protected:
         return closed;
     }
 
-    bool moveByRun()
+    static bool moveByRun()
     {
-        ProductObject product;
-        product.Key = QStringLiteral("101");
-        product.Id = QStringLiteral("101");
-        product.CampaignNumber = QStringLiteral("2005-01");
-        const AccessResult<ShortProductRun> run =
-            DataAccessLayer().dbMoveShortProduct(product, QString(), OrderAmounts::mergeDifferences);
+        const AccessResult<ShortProductRun> run = moveSoapToTheNextCampaign();
         EXPECT_EQ(run.status, AccessStatus::Done);
         return run.value.moved == 1;
     }

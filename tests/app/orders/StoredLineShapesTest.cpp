@@ -7,8 +7,6 @@
 #include "app/common/StoredCell.h"
 #include "app/common/TextFunctions.h"
 #include "app/data/DataAccessLayer.h"
-#include "app/data/ProductObject.h"
-#include "app/services/OrderAmounts.h"
 #include "platform/basic/Rate.h"
 #include "tests/support/StoredShapes.h"
 
@@ -400,12 +398,7 @@ TEST_F(StoredLineShapes, aLineMovesAsStoredByEveryRoadAndBillsTheSameThere)
                             << messages().at(0).toStdString();
                     }
                 } else {
-                    ProductObject product;
-                    product.Key = QStringLiteral("101");
-                    product.Id = QStringLiteral("101");
-                    product.CampaignNumber = QStringLiteral("2005-01");
-                    const AccessResult<ShortProductRun> run =
-                        DataAccessLayer().dbMoveShortProduct(product, QString(), OrderAmounts::mergeDifferences);
+                    const AccessResult<ShortProductRun> run = moveSoapToTheNextCampaign();
                     ASSERT_EQ(run.status, AccessStatus::Done);
                     EXPECT_EQ(run.value.moved, l.after ? 1 : 0);
                     if (!l.after) {
