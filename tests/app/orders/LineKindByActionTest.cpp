@@ -374,6 +374,33 @@ TEST_F(LineKindByAction, okWithNothingTypedChangesNoStoredCellAndNoBill)
     }
 }
 
+// A new quantity typed on a line whose discount the screens would not write (0.0002 off each):
+// the discount left untouched is taken as stored, not refused, and bills the new quantity.
+TEST_F(LineKindByAction, aQuantityTypedKeepsTheStoredDiscountLeftUntouched)
+{
+    for (const char *language : {"english", "french"}) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        storeLine(QStringLiteral("1.00004"), 125, QStringLiteral("2"), QStringLiteral("0.0002"), false);
+        ui.clear();
+        orders::OrderDetail &screen = showOrder(10);
+        grid(screen, "gridItems").setRow(1);
+        thenOnModal(
+            [&](QDialog &item) {
+                box(item, "txtQty").setText(QStringLiteral("100"));
+                button(item, "cmdOK").click();
+                EXPECT_FALSE(item.isVisible());
+            },
+            QStringLiteral("OrderItemDetail"));
+        button(screen, "cmdEditProduct").click();
+        flush();
+        EXPECT_EQ(messages(), QStringList());
+        EXPECT_EQ(billedCells(10), (QStringList{"sale", "2", "0.0002", "1.00004", "100", "5", "7.5", "12"}));
+        EXPECT_EQ(screenNet(10), *Money::parse(u"99.98"));  // 100.004 less 0.02
+        EXPECT_EQ(invoiceNet(10), *Money::parse(u"99.98"));
+    }
+}
+
 // After OK on the item screen the order's grid keeps the line just written current, whatever the
 // sort: Down then Modify item goes on to the next line.
 TEST_F(LineKindByAction, theLineJustWrittenStaysCurrentOnTheOrdersGrid)
