@@ -73,7 +73,8 @@ void setMessage(AccessFrame &f, qint64 order, const QString &message)
 db::Params lineValues(AccessFrame &f, const OrderItemObject &item)
 {
     const qint64 discountType = f.step([&] { return RecordColumns::requireNumber(item.Discount_Type); });
-    const QString discount = f.step([&] { return storedAmount(item.Discount_Amt); });
+    // A discount keeps every decimal it has, as the price does: the amounts bill it so.
+    const QString discount = f.step([&] { return storedPrice(item.Discount_Amt); });
     const QString tax1 = f.step([&] { return storedRate(item.Unit_Tax1); });
     const QString tax2 = f.step([&] { return storedRate(item.Unit_Tax2); });
     const QString price = f.step([&] { return storedPrice(item.Price); });

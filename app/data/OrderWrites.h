@@ -31,8 +31,8 @@ QString compoundMark(const QString &flag);
 
 /// The data columns of a line, in the order of the line statements: discount_type_id,
 /// item_discount_amt, tax1_rate, tax2_rate, item_quantity, item_price, item_credit_flag,
-/// item_inventory_flag, item_page, item_tax_compound. The price keeps every decimal it has
-/// (storedPrice), as every reader bills it; the discount four (storedAmount).
+/// item_inventory_flag, item_page, item_tax_compound. The price and the discount amount keep
+/// every decimal they have (storedPrice), as every reader bills them.
 db::Params lineValues(AccessFrame &f, const OrderItemObject &item);
 /// Where lineValues puts its columns.
 inline constexpr qsizetype LineDiscountType = 0;

@@ -132,7 +132,6 @@ void OrderDetail::GridToItem(int row)
             const std::size_t index = std::size_t(std::max(basic::Val(g(0)), 1.0)) - 1;
             const OrderItemRow &line = gOrderItems().at(index);
             const bool french = isFrench();
-            const basic::Language language = workingLanguage();
             item.CampaignNumber = g(1);
             (french ? item.Page_F : item.Page) = g(2);
             item.Product_ID = g(3);
@@ -140,9 +139,9 @@ void OrderDetail::GridToItem(int row)
             item.Price = g(6);
             item.Qty = StoredCell::quantity(line.quantity);  // what the line bills, however large
             // A line stored without a discount amount has none: it opens with 0, not an error box.
+            // Otherwise the amount as loaded, every decimal of it: OK stores it again untouched.
             const QString discount = line.enteredDiscount.trimmed();
-            item.Discount_Amt =
-                discount.isEmpty() ? QStringLiteral("0") : basic::generalNumber(basic::CDbl(discount, language), language);
+            item.Discount_Amt = discount.isEmpty() ? QStringLiteral("0") : discount;
             item.Discount_Type = line.discountType;
             item.Unit_Tax1 = readsYes(gOrder().Tax1Enabled) ? line.tax1Rate : QStringLiteral("0");
             item.Unit_Tax2 = readsYes(gOrder().Tax2Enabled) ? line.tax2Rate : QStringLiteral("0");

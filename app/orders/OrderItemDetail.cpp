@@ -353,6 +353,7 @@ void OrderItemDetail::ClearScreen()
     for (QLineEdit *box : {m_price, m_qty, m_page})
         box->clear();
     m_shownPrice.clear();
+    m_shown = {};
     m_discountType->setCurrentIndex(discountKindRow(line.Discount_Type));
     for (QLineEdit *box : {m_gst, m_pst, m_colour, m_size, m_key, m_units})
         box->clear();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/basic/Language.h"
 #include "platform/ui/ScreenEvents.h"
 
 class QComboBox;
@@ -40,10 +41,13 @@ namespace orders {
 /// One instance at a time, reached through orderItemDetail(), shown modally over the order screen
 /// and unloaded when it closes. The screen is built from the line once, on its first activation;
 /// later activations (a product screen closing over it) keep what it shows. The numeric boxes are
-/// checked when they lose the focus and again before OK commits (the price box still showing the
-/// line's own price passes as it is: OK stores that price, sign and every decimal kept, by every
-/// action, the back order included): a failure shows its message in the
-/// working language, takes the focus back and turns the box red. OK, Retrieve and New Product first
+/// checked when they lose the focus and again before OK commits; only what the user typed is
+/// checked: a price or discount box still showing the stored line's own value is taken as stored
+/// (every decimal, and on a line that keeps its kind the sign). The action decides the line's
+/// kind: a sale (Update, Add, the back order) is stored at the magnitude of the price shown, a
+/// credit at its magnitude with the credit flag; only a sale stored at a negative price and left
+/// untouched keeps its sign. A failure shows its message in the working language, takes the
+/// focus back and turns the box red. OK, Retrieve and New Product first
 /// settle the box the user was in (ui::LeaveChecks): a refusal stops them. Failures of the transfers show the
 /// standard error box under "prjOrder.OrderItemDetail.<name>". User-interface thread only.
 class OrderItemDetail : public QDialog, public ui::ScreenEvents {
@@ -146,9 +150,22 @@ private:
     /// Runs the checks of the boxes the line reads as numbers; false at the first refusal.
     bool checkDetailFields();
     /// True while the price box holds the line's price as it was shown (stored or retrieved) and
-    /// that price is a number money holds: OK takes it as it is, every decimal and its sign kept,
-    /// where a typed price must pass the rule of amounts.
+    /// that price is a number money holds: OK takes it as it is, every decimal kept, where a typed
+    /// price must pass the rule of amounts.
     bool showsLinePrice() const;
+    /// True while the discount box and its kind still show the stored line's discount: OK takes it
+    /// as stored, every decimal kept, where a typed discount must pass the typing rules.
+    bool showsLineDiscount() const;
+    /// True while the chosen action keeps the stored line's kind (a sale stays a sale, a credit a
+    /// credit).
+    bool keepsLineKind() const;
+    /// The price OK stores for the chosen action: the box's text; a sale's without its sign, unless
+    /// it is the stored sale's own negative price left untouched.
+    QString priceForAction() const;
+    /// The discount amount and kind OK stores: the stored line's own while untouched (signed as the
+    /// chosen kind bills it when the action changes the line's kind), else the box read by the
+    /// pricing rules.
+    void discountForAction(OrderItemObject &line, basic::Language language) const;
 
     // Transfers (OrderItemDetailTransfer.cpp)
     void selectLineCampaign(const QString &campaign);
@@ -202,6 +219,16 @@ private:
 
     bool m_built = false;        // the screen was built from the line on its first activation
     QString m_shownPrice;        // the price box's text as Item_ObjectToScreen showed the line's price
+    /// The stored line as Item_ObjectToScreen showed it in update mode (`stored` false otherwise).
+    struct ShownLine {
+        bool stored = false;
+        bool credit = false;
+        QString quantity;        // the quantity box's text
+        int discountRow = -1;    // the discount kind list's row
+        QString discountBox;     // the discount box's text
+        QString discountAmount;  // the line's discount amount as loaded, every decimal
+        QString discountType;    // the line's discount kind as loaded
+    } m_shown;
     shell::CloseRule *m_closeRule = nullptr;
     ui::LeaveChecks *m_checks = nullptr;
 

@@ -69,6 +69,9 @@ bool OrderItemDetail::holdsItsNumber(const QLineEdit &box) const
         return box.text().trimmed().isEmpty() || typedNumber(box, NumberKind::Rate).has_value();
     }
     if (&box == m_discount) {
+        // The stored line's own discount, untouched, is what the line bills: taken as stored.
+        if (showsLineDiscount())
+            return true;
         if (m_discountType->currentIndex() == PercentageDiscount)
             return typedNumber(box, NumberKind::Rate).has_value();
         // A credit line shows its amount discounts negative, as its price; the sign is the credit's.
@@ -84,10 +87,25 @@ bool OrderItemDetail::showsLinePrice() const
     return !m_shownPrice.isEmpty() && m_price->text() == m_shownPrice && StoredCell::money(m_shownPrice).has_value();
 }
 
+bool OrderItemDetail::showsLineDiscount() const
+{
+    return m_shown.stored && m_discountType->currentIndex() == m_shown.discountRow &&
+           m_discount->text() == m_shown.discountBox;
+}
+
+bool OrderItemDetail::keepsLineKind() const
+{
+    return m_credit->isChecked() == m_shown.credit;
+}
+
 bool OrderItemDetail::discountWithinGross() const
 {
     const int type = m_discountType->currentIndex();
     if (type != 0 && type != AmountPerItem)
+        return true;
+    // The stored line as it bills, nothing of it typed: its discount against its own gross is not
+    // the user's to answer for.
+    if (showsLineDiscount() && showsLinePrice() && m_qty->text() == m_shown.quantity)
         return true;
     const std::optional<basic::Money> discount = shell::readFieldNumber(
         withoutCreditSign(m_discount->text(), m_credit->isChecked()), shell::NumberKind::Money, workingLanguage());

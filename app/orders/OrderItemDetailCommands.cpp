@@ -241,20 +241,26 @@ bool OrderItemDetail::commitLine()
         return false;
     gOrderItem().strCredit_flag = QStringLiteral("n");
     bool stored = false;
+    QString storedLine;  // the product key of the line written, which the order's grid shows current
     const bool adding = !isUpdateMode();
     if (m_add->isChecked()) {
         const LineCommit commit = mAddProduct();
         stored = commit != LineCommit::Refused;
         if (stored)
             m_productId->setFocus(Qt::OtherFocusReason);
+        if (commit == LineCommit::Stored)
+            storedLine = gProduct().Key;  // the line's own product in update mode too
         if (commit == LineCommit::Stored && adding)
             readyForNextLine();
     } else if (m_short->isChecked()) {
+        storedLine = m_key->text();
         stored = commitShort();
     } else if (m_credit->isChecked()) {
         gOrderItem().strCredit_flag = QStringLiteral("y");
         const LineCommit commit = mAddProduct();
         stored = commit != LineCommit::Refused;
+        if (commit == LineCommit::Stored)
+            storedLine = gProduct().Key;
         if (commit == LineCommit::Stored && adding) {
             m_add->setChecked(true);  // a credit is chosen line by line: the next line is a sale again
             readyForNextLine();
@@ -262,8 +268,14 @@ bool OrderItemDetail::commitLine()
     }
     if (stored)
         m_closeRule->clear();
-    if (isOrderDetailLoaded())
-        orderDetail().cmdSort_Click();
+    if (isOrderDetailLoaded()) {
+        OrderDetail &order = orderDetail();
+        order.cmdSort_Click();
+        // The line just written stays current, wherever the sort put it: Down then Modify item
+        // goes on to the next line.
+        if (stored)
+            order.showLineOf(storedLine.trimmed());
+    }
     return stored;
 }
 

@@ -225,6 +225,17 @@ void OrderItemDetail::Item_ObjectToScreen()
         m_shownPrice = shownExactAmount(line.Price);
         m_price->setText(m_shownPrice);
         m_qty->setText(QString::number(line.Qty));
+        // A stored line (update mode): what OK takes as stored while the user leaves it untouched.
+        m_shown = {};
+        if (isUpdateMode()) {
+            m_shown = {.stored = true,
+                       .credit = readsYes(line.strCredit_flag),
+                       .quantity = m_qty->text(),
+                       .discountRow = m_discountType->currentIndex(),
+                       .discountBox = m_discount->text(),
+                       .discountAmount = line.Discount_Amt,
+                       .discountType = line.Discount_Type};
+        }
         m_key->setText(line.Product_Key);
         showTaxes();
         showProductTexts();
@@ -253,14 +264,7 @@ void OrderItemDetail::screenToLine(OrderItemObject &line, const QString &orderNu
     line.Product_Key = product.Key;
     line.Order_ID = orderNumber;
     line.Product_ID = m_productId->text().trimmed();
-    const double discount = basic::CDbl(m_discount->text(), language);
-    const int type = m_discountType->currentIndex();
-    // A credit keeps a percentage as typed; its amounts are negative. A billed line's are not.
-    double signedDiscount = std::abs(discount);
-    if (m_credit->isChecked())
-        signedDiscount = type == 1 || type == 3 ? discount : -std::abs(discount);
-    line.Discount_Amt = basic::generalNumber(signedDiscount, language);
-    line.Discount_Type = QString::number(type);
+    discountForAction(line, language);
     const bool french = isFrench();
     (french ? line.Description_F : line.Description) = m_product->text();
     (french ? line.Size_F : line.Size) = m_size->text();
@@ -272,11 +276,54 @@ void OrderItemDetail::screenToLine(OrderItemObject &line, const QString &orderNu
                    ? quantity->raw() / basic::Money::Scale
                    : basic::CInt(basic::Val(m_qty->text()));
     line.Page = m_page->text();
-    line.Price = m_price->text();
+    line.Price = priceForAction();
     line.Unit_Tax1 = m_gst->text();
     line.Unit_Tax2 = compounds ? compoundedRate(m_gst->text(), m_pst->text(), language) : m_pst->text();
     line.Unit_Total = basic::generalNumber(basic::CDbl(line.Price, language) * line.Qty, language);
     line.CampaignNumber = m_campaign->currentText();
+}
+
+QString OrderItemDetail::priceForAction() const
+{
+    // A credit's sign is its flag: the services store its price's magnitude.
+    if (m_credit->isChecked())
+        return m_price->text();
+    // A sale stored at a negative price, left untouched, bills as stored; any other sale is billed
+    // at the magnitude shown (a credit's price shows negative).
+    if (m_shown.stored && !m_shown.credit && showsLinePrice())
+        return m_price->text();
+    QString price = m_price->text().trimmed();
+    if (price.startsWith(u'-'))
+        price.remove(0, 1);
+    return price;
+}
+
+void OrderItemDetail::discountForAction(OrderItemObject &line, basic::Language language) const
+{
+    const int type = m_discountType->currentIndex();
+    // A credit keeps a percentage as it is; its amounts are negative. A billed line's are not.
+    const bool negativeAmount = m_credit->isChecked() && type != 1 && type != 3;
+    if (showsLineDiscount()) {
+        // Taken as stored, every decimal kept. A change of kind keeps the discount's magnitude,
+        // signed as the new kind bills it.
+        QString amount = m_shown.discountAmount.trimmed();
+        if (!keepsLineKind()) {
+            if (amount.startsWith(u'-'))
+                amount.remove(0, 1);
+            if (negativeAmount && !amount.isEmpty() && amount != u"0")
+                amount.prepend(u'-');
+        }
+        line.Discount_Amt = amount;
+        const QString storedType = m_shown.discountType.trimmed();
+        line.Discount_Type = StoredCell::wholeNumber(storedType) ? storedType : QString::number(type);
+        return;
+    }
+    const double discount = basic::CDbl(m_discount->text(), language);
+    double signedDiscount = std::abs(discount);
+    if (m_credit->isChecked())
+        signedDiscount = negativeAmount ? -std::abs(discount) : discount;
+    line.Discount_Amt = basic::generalNumber(signedDiscount, language);
+    line.Discount_Type = QString::number(type);
 }
 
 QStringList OrderItemDetail::lineAsSaved() const

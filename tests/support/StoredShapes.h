@@ -172,3 +172,35 @@ inline constexpr MovedLine MovedLines[] = {
     {"a sale stored at -33.71 into a held 3 x -33.71", "-33.71", 3, "-33.71", "6x-33.71", "-$202.26"},
     {"125 x 1.00004", "1.00004", 125, nullptr, "125x1.00004", "$125.01"},
 };
+
+// Lines stored in shapes the item screen may not write itself (a per-item amount finer than cents,
+// a sale's negative price or amount, a percentage outside 0 to 100, a discount larger than the
+// line, a credit's negative price), each billed by its own kind and by the other: the item
+// screen's action decides a line's kind, at the magnitudes the line shows.
+struct ActionLine {
+    const char *name;
+    const char *price;  // as stored on a line of product 101
+    qint64 quantity;
+    int discountKind;  // 0 an amount, 1 a percentage, 2 an amount per item, 3 none
+    const char *discount;
+    bool credit;
+    const char *ownNet;    // the line's net as stored
+    const char *otherNet;  // its net as the other kind, at the same magnitudes
+};
+
+inline constexpr ActionLine ActionLines[] = {
+    {"3 x 10.00 credited", "10.00", 3, 3, "", true, "-30", "30"},
+    {"125 x 1.00004 credited", "1.00004", 125, 3, "", true, "-125.01", "125.01"},
+    {"3 x 10.00 credited at 10 %", "10.00", 3, 1, "10", true, "-27", "27"},
+    {"125 x -1.00004 credited less 0.005", "-1.00004", 125, 0, "0.005", true, "-125", "125"},
+    {"3 x 10.00 credited less -1.50", "10.00", 3, 0, "-1.50", true, "-28.5", "28.5"},
+    {"125 x 1.00004 sold less 0.0002 each", "1.00004", 125, 2, "0.0002", false, "124.98", "-124.98"},
+    {"3 x 10.00 sold less 0.908", "10.00", 3, 0, "0.908", false, "29.09", "-29.09"},
+    {"3 x 10.00 sold less -1.50", "10.00", 3, 0, "-1.50", false, "31.5", "-28.5"},
+    {"3 x 10.00 sold at 150 %", "10.00", 3, 1, "150", false, "-15", "15"},
+    {"3 x 10.00 sold at -10 %", "10.00", 3, 1, "-10", false, "33", "-27"},
+    {"2 x 10.00 sold less 25.00", "10.00", 2, 0, "25", false, "-5", "5"},
+    {"3 x -33.71 sold", "-33.71", 3, 3, "", false, "-101.13", "-101.13"},
+    {"2 x 10.00 sold less 1.00004 each", "10.00", 2, 2, "1.00004", false, "18", "-18"},
+    {"2 x 10.00 sold less 1,234 each", "10.00", 2, 2, "1,234", false, "17.53", "-17.53"},
+};

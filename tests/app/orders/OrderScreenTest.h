@@ -21,13 +21,16 @@
 #include <stdexcept>
 
 #include "app/data/CustomerObject.h"
+#include "app/data/DataAccessLayer.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/data/OrderObject.h"
 #include "app/data/PreferenceObject.h"
+#include "app/data/ProductObject.h"
 #include "app/orders/OrderDetail.h"
 #include "app/orders/OrderFunctions.h"
 #include "app/orders/OrderItemDetail.h"
 #include "app/orders/OrderScreens.h"
+#include "app/services/OrderAmounts.h"
 #include "app/shell/FieldMark.h"
 #include "app/shell/GlobalFunctions.h"
 #include "app/shell/GlobalObjects.h"
@@ -212,6 +215,17 @@ protected:
             button(search, "cmdSelect").click();
         });
         button(screen, "cmdFindCustomer").click();
+    }
+
+    /// The short-products run for the fixture's Soap (product 101 of 2005-01), as the product
+    /// screen starts it.
+    static AccessResult<ShortProductRun> moveSoapToTheNextCampaign()
+    {
+        ProductObject product;
+        product.Key = QStringLiteral("101");
+        product.Id = QStringLiteral("101");
+        product.CampaignNumber = QStringLiteral("2005-01");
+        return DataAccessLayer().dbMoveShortProduct(product, QString(), OrderAmounts::mergeDifferences);
     }
 
     QStringList messages() const { return screentest::callTexts(ui, Kind::Message); }

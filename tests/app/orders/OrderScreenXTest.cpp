@@ -986,3 +986,44 @@ TEST_F(OrderScreenXTest, aCustomerTypedThenYesToTheSaveQuestionStoresHerByEveryR
     }
     setLanguage("english");
 }
+
+namespace {
+
+// After OK on the item screen the line just modified stays the order grid's current line: Down
+// then Modify item's access key (Alt+M) opens the next line, by real keys.
+TEST_F(OrderScreenXTest, downThenModifyItemAfterOkOpensTheNextLine)
+{
+    OrderFixture::addProduct({103, 103, QStringLiteral("2005-01"), QStringLiteral("Brush"), QStringLiteral("5.00"),
+                              QStringLiteral("Brosse")});
+    OrderFixture::addLine({.order = 10, .product = 103, .quantity = 1, .price = QStringLiteral("5.00")});
+    orders::OrderDetail &screen = open(10);
+    ui::FlexGrid &lines = grid(screen, "gridItems");
+    lines.setRow(1);
+    lines.setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == &lines && input.hasKeyboardFocus(screen); }));
+    QStringList opened;  // the product number each item screen opened on
+    when("the first item screen", [] { return activeModal("OrderItemDetail") != nullptr; },
+         [&] {
+             opened << box(*QApplication::activeModalWidget(), "txtProductId").text();
+             input.type(QStringLiteral("5"));
+             input.key(Qt::Key_O, Qt::AltModifier);
+             when("the order screen again",
+                  [&] { return !QApplication::activeModalWidget() && QApplication::focusWidget() == &lines; },
+                  [&] {
+                      input.key(Qt::Key_Down);
+                      input.key(Qt::Key_M, Qt::AltModifier);
+                      when("the second item screen", [] { return activeModal("OrderItemDetail") != nullptr; },
+                           [&] {
+                               opened << box(*QApplication::activeModalWidget(), "txtProductId").text();
+                               input.key(Qt::Key_Escape);  // nothing typed: it closes unasked
+                           });
+                  });
+         });
+    input.key(Qt::Key_M, Qt::AltModifier);
+    EXPECT_TRUE(waitFor([&] { return opened.size() == 2 && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("000101"), QStringLiteral("000102")}));
+    EXPECT_EQ(OrderFixture::text("SELECT item_quantity AS t FROM order_item WHERE order_no = 10 AND product_key = 101"),
+              QStringLiteral("5"));
+}
+
+} // namespace

@@ -7,8 +7,6 @@
 #include "app/common/StoredCell.h"
 #include "app/common/TextFunctions.h"
 #include "app/data/DataAccessLayer.h"
-#include "app/data/ProductObject.h"
-#include "app/services/OrderAmounts.h"
 #include "platform/basic/Rate.h"
 #include "tests/support/StoredShapes.h"
 
@@ -59,7 +57,7 @@ protected:
     }
 };
 
-enum class Cell { Quantity, Amount, PerItem };
+enum class Cell { Quantity, Amount, PerItem, Percentage };
 
 // The line's quantity, discount kind and discount amount for a case: the shape in the cell tried.
 db::Params lineCells(Cell cell, const QString &stored)
@@ -69,22 +67,12 @@ db::Params lineCells(Cell cell, const QString &stored)
         return {stored, 3, QString()};
     case Cell::Amount:
         return {200, 0, stored};  // 200 x 10.00: every shape's amount fits the line
+    case Cell::Percentage:
+        return {2, 1, stored};  // 2 x 10.00, any percentage, beyond 0 to 100 included
     case Cell::PerItem:
         break;
     }
     return {2, 2, stored};  // 2 x 10.00
-}
-
-// Per item on 2 x 10.00, these shapes show an amount OK refuses: finer than cents (shown so, since
-// it is billed so) or more than the line. Refused, nothing changes either.
-bool refusedPerItem(const char *shape)
-{
-    for (const char *refused : {"1,234", "12.5", "1e3", "1 234,50", "1 234.50", "1\u00a0234", "12.345", "0.125",
-                                "12.505", "1.00004"}) {
-        if (std::string_view(refused) == shape)
-            return true;
-    }
-    return false;
 }
 
 TEST_F(StoredLineShapes, modifyItemAndOkWithNothingTypedChangesNoAmount)
@@ -92,12 +80,11 @@ TEST_F(StoredLineShapes, modifyItemAndOkWithNothingTypedChangesNoAmount)
     for (const char *language : {"english", "french"}) {
         setLanguage(language);
         for (const StoredShape &shape : StoredShapes) {
-            for (const Cell cell : {Cell::Quantity, Cell::Amount, Cell::PerItem}) {
+            for (const Cell cell : {Cell::Quantity, Cell::Amount, Cell::PerItem, Cell::Percentage}) {
                 const bool quantity = cell == Cell::Quantity;
-                const char *cellName[] = {"quantity", "discount amount", "discount per item"};
+                const char *cellName[] = {"quantity", "discount amount", "discount per item", "discount percentage"};
                 SCOPED_TRACE(std::string(cellName[int(cell)]) + " \"" + shape.stored + "\" in " + language);
                 const QString stored = QString::fromUtf8(shape.stored);
-                const bool refused = cell == Cell::PerItem && refusedPerItem(shape.stored);
                 db::Params values = lineCells(cell, stored);
                 CustomerFixture::exec("UPDATE order_item SET item_quantity = ?, discount_type_id = ?, "
                                       "item_discount_amt = ? WHERE order_no = 10 AND product_key = 101",
@@ -112,14 +99,16 @@ TEST_F(StoredLineShapes, modifyItemAndOkWithNothingTypedChangesNoAmount)
                     [&](QDialog &item) {
                         shownQuantity = box(item, "txtQty").text();
                         button(item, "cmdOK").click();
-                        EXPECT_EQ(item.isVisible(), refused) << "the line as shown is taken";
-                        if (item.isVisible())
-                            button(item, "cmdCancel").click();
+                        EXPECT_FALSE(item.isVisible()) << "the line as shown is taken";
                     },
                     QStringLiteral("OrderItemDetail"));
                 button(screen, "cmdEditProduct").click();
                 flush();
-                EXPECT_EQ(messages().isEmpty(), !refused) << messages().join(u'\n').toStdString();
+                EXPECT_EQ(messages(), QStringList());
+                // An untouched discount is taken as stored, whatever its shape: it reads as before.
+                EXPECT_EQ(StoredCell::discountAmount(OrderFixture::text(
+                              "SELECT item_discount_amt AS t FROM order_item WHERE order_no = 10 AND product_key = 101")),
+                          StoredCell::discountAmount(quantity ? QString() : stored));
                 if (quantity) {
                     EXPECT_EQ(shownQuantity, QString::number(shape.units));
                     EXPECT_EQ(OrderFixture::text("SELECT item_quantity AS t FROM order_item WHERE order_no = 10 "
@@ -409,12 +398,7 @@ TEST_F(StoredLineShapes, aLineMovesAsStoredByEveryRoadAndBillsTheSameThere)
                             << messages().at(0).toStdString();
                     }
                 } else {
-                    ProductObject product;
-                    product.Key = QStringLiteral("101");
-                    product.Id = QStringLiteral("101");
-                    product.CampaignNumber = QStringLiteral("2005-01");
-                    const AccessResult<ShortProductRun> run =
-                        DataAccessLayer().dbMoveShortProduct(product, QString(), OrderAmounts::mergeDifferences);
+                    const AccessResult<ShortProductRun> run = moveSoapToTheNextCampaign();
                     ASSERT_EQ(run.status, AccessStatus::Done);
                     EXPECT_EQ(run.value.moved, l.after ? 1 : 0);
                     if (!l.after) {
