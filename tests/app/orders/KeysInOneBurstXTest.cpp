@@ -233,9 +233,11 @@ const std::set<std::string> knownFailing = {
 
 /// A sequence of commands and typing that a user could type on the screens it passes through,
 /// drawn from `draw`: a small grammar over the order search, the order screen, the item screen,
-/// the customer screen (English), and the invoice screen with its order picker.
-QString generated(std::mt19937 &draw, Start start, bool english, bool deadKeys)
+/// the customer screen (English), and the invoice screen with its order picker. On a French
+/// `layout` ("fr", "ca") it types the dead circumflex and AltGr's "@" too.
+QString generated(std::mt19937 &draw, Start start, bool english, const char *layout)
 {
+    const QString at = layout && qstrcmp(layout, "ca") == 0 ? QStringLiteral("G+2") : QStringLiteral("G+0");
     const auto pick = [&draw](std::initializer_list<const char *> choices) {
         return QLatin1String(*(choices.begin() + draw() % choices.size()));
     };
@@ -280,8 +282,9 @@ QString generated(std::mt19937 &draw, Start start, bool english, bool deadKeys)
         }
         case Screen::Item:
             if (addMode)
-                words << (deadKeys ? pick({"t:101 Enter t:3 !ok", "t:102 Enter !ok", "t:^a"})
-                                   : pick({"t:101 Enter t:3 !ok", "t:102 Enter !ok", "t:10 BS t:3 Enter t:2 !ok"}));
+                words << QString(layout ? pick({"t:101 Enter t:3 !ok", "t:102 Enter !ok", "t:^a BS", "AT BS t:102 Enter !ok"})
+                                        : pick({"t:101 Enter t:3 !ok", "t:102 Enter !ok", "t:10 BS t:3 Enter t:2 !ok"}))
+                             .replace(QLatin1String("AT"), at);
             else
                 words << pick({"C+a t:7", "End BS t:6"}) << QStringLiteral("!ok");
             if (!addMode || draw() % 2 == 0) {
@@ -291,7 +294,10 @@ QString generated(std::mt19937 &draw, Start start, bool english, bool deadKeys)
             }
             break;
         case Screen::Customer:
-            words << pick({"t:Dunn", "t:Eve Tab t:Fay", "t:Gil BS"}) << QStringLiteral("!close") << pick({"!no", "!yes"});
+            words << QString(layout ? pick({"t:Dunn", "t:Eve Tab t:Fay", "t:Gil BS", "t:Ann AT t:b"})
+                                    : pick({"t:Dunn", "t:Eve Tab t:Fay", "t:Gil BS"}))
+                         .replace(QLatin1String("AT"), at)
+                  << QStringLiteral("!close") << pick({"!no", "!yes"});
             screen = Screen::Order;
             break;
         case Screen::Invoice:
@@ -549,7 +555,7 @@ std::vector<Case> generatedCases()
         for (const Start start : {Start::Search, Start::Search, Start::Invoice}) {
             cases.push_back({std::string(names[k]) + (start == Start::Search ? "FromTheSearch" : "FromTheInvoice")
                                  + std::to_string(++n),
-                             start, keyboards[k], generated(draw, start, inEnglish, keyboards[k].layout != nullptr)});
+                             start, keyboards[k], generated(draw, start, inEnglish, keyboards[k].layout)});
         }
     }
     return cases;
