@@ -92,7 +92,6 @@ void pressKey(::Display *x, KeyCode code, bool shift)
     XTestFakeKeyEvent(x, code, False, CurrentTime);
     if (shift)
         XTestFakeKeyEvent(x, shiftCode, False, CurrentTime);
-    XSync(x, False);
 }
 
 /// The key codes to which the keyboard map gives no symbol, the last first.
@@ -228,7 +227,7 @@ void XInput::click(const QWidget &widget, QPoint at, int count)
         XTestFakeButtonEvent(m_display->x, 1, True, CurrentTime);
         XTestFakeButtonEvent(m_display->x, 1, False, CurrentTime);
     }
-    XSync(m_display->x, False);
+    send();
 }
 
 void XInput::wheel(const QWidget &widget, int notches)
@@ -267,7 +266,36 @@ void XInput::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
     XTestFakeKeyEvent(m_display->x, code, False, CurrentTime);
     for (auto it = held.rbegin(); it != held.rend(); ++it)
         XTestFakeKeyEvent(m_display->x, *it, False, CurrentTime);
+    send();
+}
+
+void XInput::send()
+{
+    if (!m_queueing)
+        XSync(m_display->x, False);
+}
+
+void XInput::startBurst()
+{
+    ::Display *x = m_display->x;
+    if (!x)
+        return;
+    // Whatever came before goes now, and the keyboard map is read now (a look-up in it may
+    // otherwise ask the server and so send the queued presses early).
+    XkbKeycodeToKeysym(x, XKeysymToKeycode(x, XK_a), 0, 0);
+    XSync(x, False);
+    m_queueing = true;
+}
+
+int XInput::sendBurst(const QWidget &widget)
+{
+    if (!m_display->x)
+        return 0;
+    m_queueing = false;
+    writeMark(widget);
+    XFlush(m_display->x);
     XSync(m_display->x, False);
+    return m_sent;
 }
 
 void XInput::type(const QString &text)
@@ -285,14 +313,18 @@ void XInput::typeCharacter(char32_t c)
     if (const KeyCode code = XKeysymToKeycode(x, symbol); code != 0) {
         // On the keyboard: Shift when it is not the key's own symbol ("G" on the key of "g").
         pressKey(x, code, XkbKeycodeToKeysym(x, code, 0, 0) != symbol);
+        send();
         return;
     }
+    if (m_queueing)
+        throw std::invalid_argument("XInput: a letter the keyboard lacks cannot be typed in a burst");
     // A letter no key has ("é" on a keyboard of the United States): a spare key gets it, as a
     // keyboard of the user's language has it; the program hears of the new map before the key.
     const auto given = std::find_if(m_display->given.begin(), m_display->given.end(),
                                     [symbol](const auto &g) { return g.first == symbol; });
     if (given != m_display->given.end()) {
         pressKey(x, given->second, false);
+        send();
         return;
     }
     if (m_display->given.empty())
@@ -304,6 +336,7 @@ void XInput::typeCharacter(char32_t c)
     XChangeKeyboardMapping(x, code, 2, syms, 1);
     m_display->given.emplace_back(symbol, code);
     pressKey(x, code, false);
+    send();
 }
 
 int XInput::typeAtPace(const QString &text, int gapMs, const QWidget &widget)

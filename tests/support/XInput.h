@@ -46,6 +46,14 @@ public:
     /// a letter the keyboard map has on no key ("é", "Ô"), on a spare key given that letter.
     void type(const QString &text);
 
+    /// From here until sendBurst(), key(), type() and click() only queue their presses (characters
+    /// on keys of the keyboard map only): the X server gets them all in one batch, as the input a
+    /// user gave while the program was busy reaches it.
+    void startBurst();
+    /// Sends the presses queued since startBurst() in one batch, flushed once, with a mark on the
+    /// window of `widget` after them (see mark()), whose number it returns.
+    int sendBurst(const QWidget &widget);
+
     /// Types `text` (characters on keys of the keyboard map) with `gapMs` between one key and the
     /// next, as a fast typist does, and returns at once: the X server sends the keys at that pace
     /// while the program runs on. Then a mark on the window of `widget` (see mark()), whose number
@@ -88,10 +96,14 @@ private:
     /// so far; the caller flushes or syncs.
     void writeMark(const QWidget &widget);
     void close();
+    /// Hands the requests so far to the X server and waits until it has handled them, unless a
+    /// burst is being queued.
+    void send();
 
     struct Display;
     std::unique_ptr<Display> m_display;
     std::unique_ptr<XInputMarks> m_marks;
     int m_sent = 0;
+    bool m_queueing = false;  // a burst is being queued
     std::vector<std::pair<unsigned long, int>> m_wmMarks;  // each one's window, and the count of its states it waits for
 };
