@@ -222,7 +222,6 @@ const std::set<std::string> knownFailing = {
     "noThenADigitInTheSearch",
     "addAnOrderAndItsNumberFourTimes",
     "addAnOrderAndItsNumber",
-    "downThenModifyAfterOk",
     "usEnglishFromTheSearch2",
     "frFrenchFromTheSearch1",
     "frFrenchFromTheInvoice3",
