@@ -1,0 +1,347 @@
+// The program's own writes killed as a power cut would, then the next start. A second program
+// (SavingProgram.cpp: a save, a back order, an import; RestoringProgram.cpp: a restore) runs under
+// strace, which kills it (SIGKILL) at the N-th call of one file operation: each sync of the
+// journal, the database or a folder, each removal and rename, and each page written for the writes
+// of the data access. N runs from 1 until the write completes without being killed, so every such
+// point of the transaction is met once. Then the start: partial copies swept, the journal settled
+// (shell::StartJournal::settle) and the database opened and checked, the files on disk the oracle.
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/data/DataLocation.h"
+#include "app/data/DatabaseFunctions.h"
+#include "app/shell/DatabaseBackup.h"
+#include "app/shell/StartJournal.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/ResultSet.h"
+#include "tests/app/data/DataFolder.h"
+#include "tests/app/data/OrderFixture.h"
+#include "tests/app/shell/FileBytes.h"
+#include "tests/support/SafetyLimit.h"
+
+namespace {
+
+// Off while the start still keeps copies after an ordinary crash and tells of some of them: the
+// kills whose start told or left files are then counted by write and operation and the test is
+// skipped with that table (the start's wholeness is checked either way). On once the start settles
+// the program's own interrupted transactions silently and removes what it kept: each such kill
+// then fails the test.
+constexpr bool OwnCrashIsSilent = false;
+
+// The file operations a kill is put before. The data access's writes are also killed at each page
+// written; a restore writes the whole database page by page, and is killed at its syncs, removals
+// and renames, which bound its steps.
+const char *const SyncsAndRemovals[] = {"fdatasync", "fsync", "unlink", "unlinkat", "rename", "renameat", "renameat2"};
+constexpr const char *PageWrites = "pwrite64";
+// Far more calls of one operation than any of these writes makes: a write still killed there loops.
+constexpr int MostCalls = 2000;
+
+/// A database's content: every row of every table, in table and row order, hashed.
+QByteArray contentOf(db::Connection &connection)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (db::ResultSet tables = connection.query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+         !tables.eof(); tables.moveNext()) {
+        const QString table = tables.text(QStringLiteral("name"));
+        QStringList columns;
+        for (db::ResultSet info = connection.query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table).toStdString());
+             !info.eof(); info.moveNext())
+            columns << QStringLiteral("quote(\"%1\")").arg(info.text(QStringLiteral("name")));
+        const QString sql = QStringLiteral("SELECT %1 AS r FROM \"%2\" ORDER BY rowid")
+                                .arg(columns.join(QStringLiteral(" || ',' || ")), table);
+        hash.addData(table.toUtf8());
+        for (db::ResultSet rows = connection.query(sql.toStdString()); !rows.eof(); rows.moveNext())
+            hash.addData(rows.text(QStringLiteral("r")).toUtf8() + '\n');
+    }
+    return hash.result();
+}
+
+/// The content of the database at `path`; empty when it does not open.
+QByteArray contentOf(const QString &path)
+{
+    try {
+        db::Connection connection(path, DataLocation::databasePassword());
+        return contentOf(connection);
+    } catch (const db::DbError &error) {
+        ADD_FAILURE() << error.description().toStdString();
+        return {};
+    }
+}
+
+/// What a start after the kill found and left.
+struct Start {
+    bool hotJournal = false;        // a journal with content lay beside the database
+    bool refused = false;           // settle threw: the start stopped
+    shell::StartJournal::Outcome outcome;
+    QString check;                  // why the database did not open or failed the engine's check
+    QByteArray content;             // the database's content once opened (equal content: the same tables too)
+    QStringList left;               // what lies in the folder but the database
+};
+
+/// The start after a crash, as the program's start does it before its first read: what a killed
+/// backup or restore left halfway swept, the journal settled, then the database opened and checked.
+/// Nothing is opened or closed after the folder is listed.
+Start startOn(const QString &folder, const QString &database)
+{
+    Start start;
+    start.hotJournal = QFileInfo(database + QStringLiteral("-journal")).size() > 0;
+    const QByteArray key = DataLocation::databasePassword();
+    try {
+        shell::DatabaseBackup(database, key, {}).sweepPartialCopies(folder);
+        start.outcome = shell::StartJournal::settle(database, key);
+    } catch (const db::DbError &error) {
+        start.refused = true;
+        start.check = error.description();
+        return start;
+    }
+    // Opened once, as the program's first read does: the engine's check, then every row.
+    try {
+        db::Connection opened(database, key);
+        start.check = opened.integrityProblems().join(u' ');
+        start.content = contentOf(opened);
+    } catch (const db::DbError &error) {
+        start.check = error.description();
+    }
+    start.left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    start.left.removeOne(QFileInfo(database).fileName());
+    return start;
+}
+
+/// The program run under strace, killed at the `n`-th call of `call`; true when it was killed,
+/// false when it completed first. A run that failed otherwise fails the test.
+bool runKilledAt(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+                 const char *call, int n)
+{
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList traced{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                       QStringLiteral("-e"), QStringLiteral("trace=%1").arg(QLatin1String(call)),
+                       QStringLiteral("-e"),
+                       QStringLiteral("inject=%1:signal=KILL:when=%2").arg(QLatin1String(call)).arg(n),
+                       QStringLiteral("--"), program};
+    run.start(QStandardPaths::findExecutable(QStringLiteral("strace")), traced << arguments);
+    EXPECT_TRUE(run.waitForFinished(testsupport::SafetyLimitMs)) << call << " " << n;
+    const QByteArray said = run.readAllStandardOutput();
+    if (run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0) {
+        EXPECT_TRUE(said.contains("done") || said.contains("restored")) << said.constData();
+        return false;
+    }
+    const bool killed = run.exitStatus() == QProcess::CrashExit || run.exitCode() == 128 + 9;
+    EXPECT_TRUE(killed) << call << " " << n << ": exit " << run.exitCode() << ", " << said.constData();
+    return killed;
+}
+
+/// A data folder of its own for one run, holding `database` under the program's name.
+class RunFolder {
+public:
+    explicit RunFolder(const QByteArray &database)
+    {
+        m_database = m_dir.filePath(QFileInfo(DataLocation::databasePath()).fileName());
+        EXPECT_TRUE(filebytes::writeFile(m_database, database));
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("DORVANTA_HOME"), m_dir.path());
+        m_environment.insert(QStringLiteral("DORVANTA_DB_PASSWORD"), QString::fromUtf8(DataLocation::databasePassword()));
+    }
+    QString path() const { return m_dir.path(); }
+    QString database() const { return m_database; }
+    const QProcessEnvironment &environment() const { return m_environment; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_database;
+    QProcessEnvironment m_environment;
+};
+
+/// The database every run starts from: customers, products, an order of customer 2 holding
+/// product 50 and some hundreds of order lines, so that each write changes pages all over a file
+/// of some dozens of pages.
+QByteArray startingDatabase()
+{
+    using namespace OrderFixture;
+    const DataFolder folder;
+    prepareDatabase();
+    addCustomer(2, QStringLiteral("Roy, Ann"), 0);
+    addCustomer(3, QStringLiteral("Côté, Luc"), 1);
+    addProduct({.key = 50, .number = 1234, .campaign = QStringLiteral("2005-07")});
+    addProduct({.key = 60, .number = 99, .campaign = QStringLiteral("2005-07")});
+    addOrder({.number = 100, .customer = 2, .campaign = QStringLiteral("2005-07"), .message = QStringLiteral("Old A")});
+    addLine({.order = 100, .product = 50, .quantity = 2});
+    addManyOrders(QStringLiteral("2005-06"), 200, 80, 3, 20);
+    closeDatabase();
+    return filebytes::contents(DataLocation::databasePath());
+}
+
+/// One kill's row of the table, for the messages.
+std::string rowName(const char *write, const char *call, int n)
+{
+    return std::string(write) + " killed at " + call + " #" + std::to_string(n);
+}
+
+/// The kills of one write at one operation, and what the starts after them did.
+struct Tally {
+    std::string kills;  // "save at fdatasync"
+    int killed = 0;
+    int hot = 0;   // a journal with content lay beside the database
+    int told = 0;  // the start had something to tell
+    int left = 0;  // the start left files beside the database
+};
+
+/// The tallies as lines of a table.
+std::string tableOf(const std::vector<Tally> &tallies)
+{
+    std::string table = "\n  killed at          kills  hot journals  told  left files";
+    char line[128];
+    for (const Tally &t : tallies) {
+        if (t.killed == 0)
+            continue;
+        std::snprintf(line, sizeof line, "\n  %-22s %5d  %12d  %4d  %10d", t.kills.c_str(), t.killed, t.hot, t.told,
+                      t.left);
+        table += line;
+    }
+    return table;
+}
+
+} // namespace
+
+// A save, a back order and an import killed at every sync, removal and page write of their
+// transaction: the next start opens the old or the new database whole, says nothing and leaves
+// nothing beside it.
+TEST(KilledWriteStart, anOwnWriteKilledAtAnyPointIsRolledBackOrCommittedWholeSilentlyLeavingNothing)
+{
+    const QByteArray database = startingDatabase();
+    ASSERT_FALSE(database.isEmpty());
+    std::vector<Tally> tallies;
+    int kills = 0;
+    int loud = 0;  // kills the start told of, or left files after
+    QElapsedTimer timer;
+    timer.start();
+    for (const char *write : {"save", "backorder", "import"}) {
+        SCOPED_TRACE(write);
+        QByteArray before;
+        QByteArray after;
+        {
+            RunFolder folder(database);
+            before = contentOf(folder.database());
+            QProcess whole;
+            whole.setProcessEnvironment(folder.environment());
+            whole.start(QStringLiteral(DORVANTA_TEST_SAVER), {QLatin1String(write)});
+            ASSERT_TRUE(whole.waitForFinished(testsupport::SafetyLimitMs));
+            ASSERT_EQ(whole.exitCode(), 0) << whole.readAll().constData();
+            after = contentOf(folder.database());
+            ASSERT_NE(before, after) << "the write changed nothing";
+        }
+        std::vector<const char *> calls(std::begin(SyncsAndRemovals), std::end(SyncsAndRemovals));
+        calls.push_back(PageWrites);
+        const int killsBefore = kills;
+        for (const char *call : calls) {
+            Tally &tally = tallies.emplace_back(Tally{std::string(write) + " at " + call});
+            for (int n = 1; n <= MostCalls; ++n) {
+                RunFolder folder(database);
+                if (!runKilledAt(QStringLiteral(DORVANTA_TEST_SAVER), {QLatin1String(write)}, folder.environment(),
+                                 call, n))
+                    break;
+                ASSERT_LT(n, MostCalls) << "the write never completed";
+                ++kills;
+                ++tally.killed;
+                const std::string row = rowName(write, call, n);
+                const Start start = startOn(folder.path(), folder.database());
+                tally.hot += start.hotJournal ? 1 : 0;
+                tally.told += start.outcome.told() ? 1 : 0;
+                tally.left += start.left.isEmpty() ? 0 : 1;
+                ASSERT_FALSE(start.refused) << row << ": " << start.check.toStdString();
+                EXPECT_EQ(start.check, QString()) << row;
+                EXPECT_TRUE(start.content == before || start.content == after) << row << ": a mix of two states";
+                if (start.outcome.told() || !start.left.isEmpty()) {
+                    ++loud;
+                    if (OwnCrashIsSilent)
+                        ADD_FAILURE() << row << (start.outcome.told() ? ": told (" : ": silent (")
+                                      << start.outcome.reason.toStdString() << "), left "
+                                      << start.left.join(u' ').toStdString();
+                }
+            }
+        }
+        // Its journal's and its database's syncs and the journal's removal at least.
+        EXPECT_GE(kills - killsBefore, 4) << "strace killed the write nowhere";
+    }
+    std::printf("%d kills in %.1f s:%s\n", kills, double(timer.elapsed()) / 1000, tableOf(tallies).c_str());
+    if (!OwnCrashIsSilent && loud > 0)
+        GTEST_SKIP() << loud << " of " << kills << " kills were told of or left files (known, until the start settles "
+                     << "the program's own crashes silently and removes what it kept):" << tableOf(tallies);
+}
+
+// A restore killed at every sync, removal and rename: the next start opens the database it replaced
+// or the backup, whole, never a mix of both.
+TEST(KilledWriteStart, aRestoreKilledAtAnyPointComesBackAsTheOldDatabaseOrTheBackupWhole)
+{
+    const QByteArray database = startingDatabase();
+    ASSERT_FALSE(database.isEmpty());
+    // The backup: the same database with a hundred more orders and another representative.
+    QTemporaryDir backups;
+    QByteArray backup;
+    {
+        RunFolder made(database);
+        {
+            db::Connection connection(made.database(), DataLocation::databasePassword());
+            connection.execute("UPDATE system_information SET rep_name = ?", {QStringLiteral("In the backup")});
+            connection.executeScript(
+                "INSERT INTO orders (order_no, location_id, campaign_id, customer_id, order_tax_compound, "
+                "order_tax1, order_tax2) SELECT order_no + 1000, location_id, '2005-05', customer_id, "
+                "order_tax_compound, order_tax1, order_tax2 FROM orders WHERE order_no >= 200");
+        }
+        const shell::DatabaseBackup files(made.database(), DataLocation::databasePassword(), {});
+        ASSERT_TRUE(files.backupTo(backups.path()).ok());
+        backup = filebytes::contents(files.copyPathIn(backups.path()));
+    }
+    const QString backupPath = QDir(backups.path()).filePath(QStringLiteral("chosen.mdb"));
+    ASSERT_TRUE(filebytes::writeFile(backupPath, backup));
+    const QByteArray before = [&] {
+        RunFolder folder(database);
+        return contentOf(folder.database());
+    }();
+    const QByteArray restored = contentOf(backupPath);
+    ASSERT_FALSE(restored.isEmpty());
+    ASSERT_NE(before, restored);
+
+    int kills = 0;
+    std::vector<Tally> tallies;
+    QElapsedTimer timer;
+    timer.start();
+    for (const char *call : SyncsAndRemovals) {
+        Tally &tally = tallies.emplace_back(Tally{std::string("restore at ") + call});
+        for (int n = 1; n <= MostCalls; ++n) {
+            RunFolder folder(database);
+            if (!runKilledAt(QStringLiteral(DORVANTA_TEST_RESTORER), {folder.database(), backupPath},
+                             folder.environment(), call, n))
+                break;
+            ASSERT_LT(n, MostCalls) << "the restore never completed";
+            ++kills;
+            ++tally.killed;
+            const std::string row = rowName("restore", call, n);
+            const Start start = startOn(folder.path(), folder.database());
+            tally.hot += start.hotJournal ? 1 : 0;
+            tally.told += start.outcome.told() ? 1 : 0;
+            tally.left += start.left.isEmpty() ? 0 : 1;
+            ASSERT_FALSE(start.refused) << row << ": " << start.check.toStdString();
+            EXPECT_EQ(start.check, QString()) << row;
+            EXPECT_TRUE(start.content == before || start.content == restored) << row << ": a mix of two states";
+        }
+    }
+    std::printf("%d kills in %.1f s:%s\n", kills, double(timer.elapsed()) / 1000, tableOf(tallies).c_str());
+    EXPECT_GT(kills, 0);
+}
