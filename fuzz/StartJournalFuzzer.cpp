@@ -11,8 +11,7 @@
 //     not open, lost rows of its committed state, is shorter than that state's file, or (a whole
 //     one) fails the engine's check: opened empty or cut.
 //
-// The databases are made once per process with the program's tables, under a raw key (no key
-// derivation, so that each input takes milliseconds).
+// The databases are made once per process with the program's tables.
 //
 // Input: a byte for the database (0 the killed writer's, 1 the committed one, 2 a newer one), a
 // byte for the journal (0 the real one with the edits that follow, 1 empty, 2 the rest of the
@@ -24,9 +23,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ResultSet.h"
+#include "tests/support/DatabaseContent.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
@@ -60,8 +59,9 @@ void require(bool condition, const char *finding)
     std::abort();
 }
 
-// A raw key: the engine takes it as the cipher key as it stands.
-constexpr char Key[] = "x'2dd29ca851e7b56e4697b0e1f08507293d761a05ce4d1b628663f411a8086d99'";
+// A password as the program gives one (the key derived from it, as the start's own reading of a
+// journal's first page does too).
+constexpr char Key[] = "fuzzed start password";
 // Customers of the committed database; the newer state adds some.
 constexpr int Customers = 400;
 constexpr int NewerCustomers = 40;
@@ -109,31 +109,12 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-/// Every row of every table, hashed; empty when the database does not open or a read fails.
-QByteArray contentOf(db::Connection &connection)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (db::ResultSet tables = connection.query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
-         !tables.eof(); tables.moveNext()) {
-        const QString table = tables.text(QStringLiteral("name"));
-        QStringList columns;
-        for (db::ResultSet info = connection.query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table).toStdString());
-             !info.eof(); info.moveNext())
-            columns << QStringLiteral("quote(\"%1\")").arg(info.text(QStringLiteral("name")));
-        hash.addData(table.toUtf8());
-        const QString sql = QStringLiteral("SELECT %1 AS r FROM \"%2\" ORDER BY rowid")
-                                .arg(columns.join(QStringLiteral(" || ',' || ")), table);
-        for (db::ResultSet rows = connection.query(sql.toStdString()); !rows.eof(); rows.moveNext())
-            hash.addData(rows.text(QStringLiteral("r")).toUtf8() + '\n');
-    }
-    return hash.result();
-}
-
+/// The content of the database at `path` (testsupport::databaseContent); empty when it does not open.
 QByteArray contentOf(const QString &path)
 {
     try {
         db::Connection connection(path, Key);
-        return contentOf(connection);
+        return testsupport::databaseContent(connection);
     } catch (const db::DbError &) {
         return {};
     }

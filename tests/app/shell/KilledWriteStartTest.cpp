@@ -1,17 +1,19 @@
 // The program's own writes killed as a power cut would, then the next start. A second program
 // (SavingProgram.cpp: a save, a back order, an import; RestoringProgram.cpp: a restore) runs under
-// strace, which kills it (SIGKILL) at the N-th call of one file operation: each sync of the
-// journal, the database or a folder, each removal and rename, and each page written for the writes
-// of the data access. N runs from 1 until the write completes without being killed, so every such
-// point of the transaction is met once. Then the start: partial copies swept, the journal settled
-// (shell::StartJournal::settle) and the database opened and checked, the files on disk the oracle.
+// strace, which kills it (SIGKILL) before the N-th call of one file operation. A first run, whole
+// under strace, lists its calls on the files of its data folder: each sync of the journal, the
+// database, a copy or the folder, each removal and rename, and each page written; each of them is
+// then the N of one run, so every such point of the write is met once. Then the start: partial
+// copies swept, the journal settled (shell::StartJournal::settle) and the database opened and
+// checked, the files on disk the oracle.
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,7 @@
 #include "tests/app/data/DataFolder.h"
 #include "tests/app/data/OrderFixture.h"
 #include "tests/app/shell/FileBytes.h"
+#include "tests/support/DatabaseContent.h"
 #include "tests/support/SafetyLimit.h"
 
 namespace {
@@ -43,40 +47,20 @@ namespace {
 // then fails the test.
 constexpr bool OwnCrashIsSilent = false;
 
-// The file operations a kill is put before. The data access's writes are also killed at each page
-// written; a restore writes the whole database page by page, and is killed at its syncs, removals
-// and renames, which bound its steps.
+// The file operations a kill is put before: syncs, removals, renames, and pages written.
 const char *const SyncsAndRemovals[] = {"fdatasync", "fsync", "unlink", "unlinkat", "rename", "renameat", "renameat2"};
 constexpr const char *PageWrites = "pwrite64";
-// Far more calls of one operation than any of these writes makes: a write still killed there loops.
-constexpr int MostCalls = 2000;
+// A restore writes hundreds of pages into the database and its journal (every one of them killed
+// once took minutes, and each came back whole): this many of them, spread evenly from the first to
+// the last.
+constexpr std::size_t RestorePageKills = 24;
 
-/// A database's content: every row of every table, in table and row order, hashed.
-QByteArray contentOf(db::Connection &connection)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (db::ResultSet tables = connection.query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
-         !tables.eof(); tables.moveNext()) {
-        const QString table = tables.text(QStringLiteral("name"));
-        QStringList columns;
-        for (db::ResultSet info = connection.query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table).toStdString());
-             !info.eof(); info.moveNext())
-            columns << QStringLiteral("quote(\"%1\")").arg(info.text(QStringLiteral("name")));
-        const QString sql = QStringLiteral("SELECT %1 AS r FROM \"%2\" ORDER BY rowid")
-                                .arg(columns.join(QStringLiteral(" || ',' || ")), table);
-        hash.addData(table.toUtf8());
-        for (db::ResultSet rows = connection.query(sql.toStdString()); !rows.eof(); rows.moveNext())
-            hash.addData(rows.text(QStringLiteral("r")).toUtf8() + '\n');
-    }
-    return hash.result();
-}
-
-/// The content of the database at `path`; empty when it does not open.
+/// The content of the database at `path` (testsupport::databaseContent); empty when it does not open.
 QByteArray contentOf(const QString &path)
 {
     try {
         db::Connection connection(path, DataLocation::databasePassword());
-        return contentOf(connection);
+        return testsupport::databaseContent(connection);
     } catch (const db::DbError &error) {
         ADD_FAILURE() << error.description().toStdString();
         return {};
@@ -113,7 +97,7 @@ Start startOn(const QString &folder, const QString &database)
     try {
         db::Connection opened(database, key);
         start.check = opened.integrityProblems().join(u' ');
-        start.content = contentOf(opened);
+        start.content = testsupport::databaseContent(opened);
     } catch (const db::DbError &error) {
         start.check = error.description();
     }
@@ -122,32 +106,9 @@ Start startOn(const QString &folder, const QString &database)
     return start;
 }
 
-/// The program run under strace, killed at the `n`-th call of `call`; true when it was killed,
-/// false when it completed first. A run that failed otherwise fails the test.
-bool runKilledAt(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
-                 const char *call, int n)
-{
-    QProcess run;
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList traced{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                       QStringLiteral("-e"), QStringLiteral("trace=%1").arg(QLatin1String(call)),
-                       QStringLiteral("-e"),
-                       QStringLiteral("inject=%1:signal=KILL:when=%2").arg(QLatin1String(call)).arg(n),
-                       QStringLiteral("--"), program};
-    run.start(QStandardPaths::findExecutable(QStringLiteral("strace")), traced << arguments);
-    EXPECT_TRUE(run.waitForFinished(testsupport::SafetyLimitMs)) << call << " " << n;
-    const QByteArray said = run.readAllStandardOutput();
-    if (run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0) {
-        EXPECT_TRUE(said.contains("done") || said.contains("restored")) << said.constData();
-        return false;
-    }
-    const bool killed = run.exitStatus() == QProcess::CrashExit || run.exitCode() == 128 + 9;
-    EXPECT_TRUE(killed) << call << " " << n << ": exit " << run.exitCode() << ", " << said.constData();
-    return killed;
-}
-
-/// A data folder of its own for one run, holding `database` under the program's name.
+/// A data folder of its own for one run, holding `database` under the program's name, and a
+/// temporary folder for the program run in it (a restore's check makes a database there, which a
+/// kill leaves behind).
 class RunFolder {
 public:
     explicit RunFolder(const QByteArray &database)
@@ -156,6 +117,7 @@ public:
         EXPECT_TRUE(filebytes::writeFile(m_database, database));
         m_environment = QProcessEnvironment::systemEnvironment();
         m_environment.insert(QStringLiteral("DORVANTA_HOME"), m_dir.path());
+        m_environment.insert(QStringLiteral("TMPDIR"), m_temporary.path());
         m_environment.insert(QStringLiteral("DORVANTA_DB_PASSWORD"), QString::fromUtf8(DataLocation::databasePassword()));
     }
     QString path() const { return m_dir.path(); }
@@ -164,9 +126,99 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_temporary;
     QString m_database;
     QProcessEnvironment m_environment;
 };
+
+/// Where a program is killed: before the `n`-th of its calls of `call`, as strace counts them.
+struct KillPoint {
+    const char *call;
+    int n;
+};
+
+/// The calls of `calls` that the program makes on the files of its data folder (the database, its
+/// journal, the folder, copies beside it), found by running it whole once under strace: each with
+/// its number among all of its calls of that operation. A call on a file elsewhere (a check's
+/// scratch database in the temporary folder) leaves the data folder as the call before it did.
+std::vector<KillPoint> killPoints(const QString &program, const QStringList &arguments, const RunFolder &folder,
+                                  const std::vector<const char *> &calls)
+{
+    const QTemporaryDir logs;
+    const QString log = logs.filePath(QStringLiteral("calls.log"));
+    QStringList names;
+    for (const char *call : calls)
+        names << QLatin1String(call);
+    QProcess run;
+    run.setProcessEnvironment(folder.environment());
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(QStandardPaths::findExecutable(QStringLiteral("strace")),
+              QStringList{QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-qq"), QStringLiteral("-o"), log,
+                          QStringLiteral("-e"), QStringLiteral("trace=") + names.join(u','), QStringLiteral("--"),
+                          program}
+                  << arguments);
+    EXPECT_TRUE(run.waitForFinished(testsupport::SafetyLimitMs));
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardOutput().constData();
+    // Counted per process and thread: the programs make these calls from one thread.
+    QSet<QByteArray> threads;
+    std::map<QByteArray, int> counts;
+    std::vector<KillPoint> points;
+    const QByteArray inFolder = QFile::encodeName(folder.path());
+    for (const QByteArray &line : filebytes::contents(log).split('\n')) {
+        const qsizetype space = line.indexOf(' ');
+        const qsizetype open = line.indexOf('(');
+        if (space < 0 || open < space)
+            continue;
+        threads.insert(line.left(space));
+        const QByteArray name = line.mid(space + 1, open - space - 1).trimmed();  // the number padded
+        const int n = ++counts[name];
+        if (!line.contains(inFolder + '/') && !line.contains(inFolder + '>') && !line.contains(inFolder + '"'))
+            continue;
+        for (const char *call : calls) {
+            if (name == call)
+                points.push_back({call, n});
+        }
+    }
+    EXPECT_EQ(threads.size(), 1) << "the calls are counted for each thread";
+    return points;
+}
+
+/// At most `most` of the points of `call`, spread evenly over them, the first and the last among them.
+std::vector<KillPoint> evenly(const std::vector<KillPoint> &points, const char *call, std::size_t most)
+{
+    std::vector<KillPoint> all;
+    for (const KillPoint &point : points) {
+        if (point.call == call)
+            all.push_back(point);
+    }
+    if (all.size() <= most || most < 2)
+        return all;
+    std::vector<KillPoint> some;
+    for (std::size_t i = 0; i < most; ++i)
+        some.push_back(all[i * (all.size() - 1) / (most - 1)]);
+    return some;
+}
+
+/// The program run under strace, killed before its `point.n`-th call of `point.call`; true when it
+/// was killed there. A run that completed first or failed fails the test.
+bool runKilledAt(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+                 const KillPoint &point)
+{
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QStringList traced{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                             QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                             QStringLiteral("trace=%1").arg(QLatin1String(point.call)), QStringLiteral("-e"),
+                             QStringLiteral("inject=%1:signal=KILL:when=%2").arg(QLatin1String(point.call)).arg(point.n),
+                             QStringLiteral("--"), program};
+    run.start(QStandardPaths::findExecutable(QStringLiteral("strace")), traced + arguments);
+    EXPECT_TRUE(run.waitForFinished(testsupport::SafetyLimitMs)) << point.call << " #" << point.n;
+    const bool killed = run.exitStatus() == QProcess::CrashExit || run.exitCode() == 128 + 9;
+    EXPECT_TRUE(killed) << point.call << " #" << point.n << ": not killed (exit " << run.exitCode() << ", "
+                        << run.readAllStandardOutput().constData() << ")";
+    return killed;
+}
 
 /// The database every run starts from: customers, products, an order of customer 2 holding
 /// product 50 and some hundreds of order lines, so that each write changes pages all over a file
@@ -200,6 +252,15 @@ struct Tally {
     int hot = 0;   // a journal with content lay beside the database
     int told = 0;  // the start had something to tell
     int left = 0;  // the start left files beside the database
+
+    /// One more kill, and the start after it.
+    void add(const Start &start)
+    {
+        ++killed;
+        hot += start.hotJournal ? 1 : 0;
+        told += start.outcome.told() ? 1 : 0;
+        left += start.left.isEmpty() ? 0 : 1;
+    }
 };
 
 /// The tallies as lines of a table.
@@ -233,37 +294,33 @@ TEST(KilledWriteStart, anOwnWriteKilledAtAnyPointIsRolledBackOrCommittedWholeSil
     timer.start();
     for (const char *write : {"save", "backorder", "import"}) {
         SCOPED_TRACE(write);
+        std::vector<const char *> calls(std::begin(SyncsAndRemovals), std::end(SyncsAndRemovals));
+        calls.push_back(PageWrites);
+        // Once whole under strace, which finds where to kill it.
+        std::vector<KillPoint> points;
         QByteArray before;
         QByteArray after;
         {
             RunFolder folder(database);
             before = contentOf(folder.database());
-            QProcess whole;
-            whole.setProcessEnvironment(folder.environment());
-            whole.start(QStringLiteral(DORVANTA_TEST_SAVER), {QLatin1String(write)});
-            ASSERT_TRUE(whole.waitForFinished(testsupport::SafetyLimitMs));
-            ASSERT_EQ(whole.exitCode(), 0) << whole.readAll().constData();
+            points = killPoints(QStringLiteral(DORVANTA_TEST_SAVER), {QLatin1String(write)}, folder, calls);
             after = contentOf(folder.database());
             ASSERT_NE(before, after) << "the write changed nothing";
         }
-        std::vector<const char *> calls(std::begin(SyncsAndRemovals), std::end(SyncsAndRemovals));
-        calls.push_back(PageWrites);
         const int killsBefore = kills;
         for (const char *call : calls) {
             Tally &tally = tallies.emplace_back(Tally{std::string(write) + " at " + call});
-            for (int n = 1; n <= MostCalls; ++n) {
+            for (const KillPoint &point : points) {
+                if (point.call != call)
+                    continue;
                 RunFolder folder(database);
                 if (!runKilledAt(QStringLiteral(DORVANTA_TEST_SAVER), {QLatin1String(write)}, folder.environment(),
-                                 call, n))
-                    break;
-                ASSERT_LT(n, MostCalls) << "the write never completed";
+                                 point))
+                    continue;
                 ++kills;
-                ++tally.killed;
-                const std::string row = rowName(write, call, n);
+                const std::string row = rowName(write, call, point.n);
                 const Start start = startOn(folder.path(), folder.database());
-                tally.hot += start.hotJournal ? 1 : 0;
-                tally.told += start.outcome.told() ? 1 : 0;
-                tally.left += start.left.isEmpty() ? 0 : 1;
+                tally.add(start);
                 ASSERT_FALSE(start.refused) << row << ": " << start.check.toStdString();
                 EXPECT_EQ(start.check, QString()) << row;
                 EXPECT_TRUE(start.content == before || start.content == after) << row << ": a mix of two states";
@@ -285,8 +342,8 @@ TEST(KilledWriteStart, anOwnWriteKilledAtAnyPointIsRolledBackOrCommittedWholeSil
                      << "the program's own crashes silently and removes what it kept):" << tableOf(tallies);
 }
 
-// A restore killed at every sync, removal and rename: the next start opens the database it replaced
-// or the backup, whole, never a mix of both.
+// A restore killed at every sync, removal and rename, and at pages it writes: the next start opens
+// the database it replaced or the backup, whole, never a mix of both.
 TEST(KilledWriteStart, aRestoreKilledAtAnyPointComesBackAsTheOldDatabaseOrTheBackupWhole)
 {
     const QByteArray database = startingDatabase();
@@ -318,30 +375,33 @@ TEST(KilledWriteStart, aRestoreKilledAtAnyPointComesBackAsTheOldDatabaseOrTheBac
     ASSERT_FALSE(restored.isEmpty());
     ASSERT_NE(before, restored);
 
+    std::vector<const char *> calls(std::begin(SyncsAndRemovals), std::end(SyncsAndRemovals));
+    calls.push_back(PageWrites);
+    const std::vector<KillPoint> points = [&] {
+        RunFolder folder(database);
+        return killPoints(QStringLiteral(DORVANTA_TEST_RESTORER), {folder.database(), backupPath}, folder, calls);
+    }();
     int kills = 0;
     std::vector<Tally> tallies;
     QElapsedTimer timer;
     timer.start();
-    for (const char *call : SyncsAndRemovals) {
+    for (const char *call : calls) {
         Tally &tally = tallies.emplace_back(Tally{std::string("restore at ") + call});
-        for (int n = 1; n <= MostCalls; ++n) {
+        for (const KillPoint &point : evenly(points, call, call == PageWrites ? RestorePageKills : points.size())) {
             RunFolder folder(database);
             if (!runKilledAt(QStringLiteral(DORVANTA_TEST_RESTORER), {folder.database(), backupPath},
-                             folder.environment(), call, n))
-                break;
-            ASSERT_LT(n, MostCalls) << "the restore never completed";
+                             folder.environment(), point))
+                continue;
             ++kills;
-            ++tally.killed;
-            const std::string row = rowName("restore", call, n);
+            const std::string row = rowName("restore", call, point.n);
             const Start start = startOn(folder.path(), folder.database());
-            tally.hot += start.hotJournal ? 1 : 0;
-            tally.told += start.outcome.told() ? 1 : 0;
-            tally.left += start.left.isEmpty() ? 0 : 1;
+            tally.add(start);
             ASSERT_FALSE(start.refused) << row << ": " << start.check.toStdString();
             EXPECT_EQ(start.check, QString()) << row;
             EXPECT_TRUE(start.content == before || start.content == restored) << row << ": a mix of two states";
         }
     }
     std::printf("%d kills in %.1f s:%s\n", kills, double(timer.elapsed()) / 1000, tableOf(tallies).c_str());
-    EXPECT_GT(kills, 0);
+    // The live journal's and database's syncs, the kept copy's, its rename, the journal's removal.
+    EXPECT_GE(kills, 5) << "strace killed the restore nowhere";
 }
