@@ -28,6 +28,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -109,17 +110,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-/// The content of the database at `path` (testsupport::databaseContent); empty when it does not open.
-QByteArray contentOf(const QString &path)
-{
-    try {
-        db::Connection connection(path, Key);
-        return testsupport::databaseContent(connection);
-    } catch (const db::DbError &) {
-        return {};
-    }
-}
-
 /// One state a database lies in beside the journal.
 struct Beside {
     QByteArray bytes;
@@ -138,6 +128,8 @@ public:
         QLoggingCategory::setFilterRules(QStringLiteral("dorvanta.*=false"));
         worldFolder() = m_home.path();
         qputenv("DORVANTA_HOME", m_home.path().toLocal8Bit());
+        require(QDir(m_home.path()).mkdir(QStringLiteral("temporary")), "no temporary folder");
+        qputenv("TMPDIR", m_home.filePath(QStringLiteral("temporary")).toLocal8Bit());
         qputenv("DORVANTA_DB_PASSWORD", Key);
         reloadDatabaseSettings();
         prepareDatabase();
@@ -193,16 +185,23 @@ private:
     {
         Beside state;
         state.bytes = contents(path);
-        state.committed = contentOf(path);
         state.committedSize = state.bytes.size();
         db::Connection connection(path, Key);
+        state.committed = testsupport::databaseContent(connection);
         state.customers = connection.query("SELECT count(*) AS n FROM customer").text(QStringLiteral("n")).toLongLong();
         state.whole = whole;
-        require(!state.committed.isEmpty(), "a database made does not open");
         return state;
     }
 
-    QTemporaryDir m_home{QDir::tempPath() + QStringLiteral("/fuzz_start_journal-XXXXXX")};
+    /// A folder in memory where the system has one: the start flushes its copies to disk, and the
+    /// check makes a scratch database in the temporary folder, at every input.
+    static QString scratchRoot()
+    {
+        const QFileInfo memory(QStringLiteral("/dev/shm"));
+        return memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
+    }
+
+    QTemporaryDir m_home{scratchRoot() + QStringLiteral("/fuzz_start_journal-XXXXXX")};
     Beside m_states[3];
     QByteArray m_journal;
 };
@@ -331,25 +330,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     const bool kept = pairKept(run.path(), QStringLiteral("dorvanta.mdb"), state.bytes, journal);
 
-    // A whole database keeps its rows, or the pair as it was found is kept.
-    if (state.whole && !kept)
-        require(contentOf(database) == state.committed, "a whole database changed and its pair was not kept");
-
-    // Left without a word: the database opens, no shorter than its committed state and with all of
-    // its rows; a whole one also passes the engine's check (a killed writer's file beside a journal
-    // that cannot take it back is no whole database, whatever the start does).
-    if (!refused && !outcome.told() && outcome.settled != shell::StartJournal::Settled::Unreadable) {
+    // A whole database keeps its rows, or the pair as it was found is kept. Left without a word,
+    // the database opens, no shorter than its committed state and with all of its rows; a whole one
+    // also passes the engine's check (a killed writer's file beside a journal that cannot take it
+    // back is no whole database, whatever the start does).
+    const bool keepsRows = state.whole && !kept;
+    const bool silent = !refused && !outcome.told() && outcome.settled != shell::StartJournal::Settled::Unreadable;
+    if (!keepsRows && !silent)
+        return 0;
+    if (silent)
         require(QFile(database).size() >= state.committedSize, "the database was cut without a word");
-        try {
-            db::Connection opened(database, Key);
-            if (state.whole)
-                require(opened.integrityProblems().isEmpty(), "a whole database fails its check without a word");
+    try {
+        db::Connection opened(database, Key);
+        if (keepsRows)
+            require(testsupport::databaseContent(opened) == state.committed,
+                    "a whole database changed and its pair was not kept");
+        if (silent && state.whole)
+            require(opened.integrityProblems().isEmpty(), "a whole database fails its check without a word");
+        if (silent)
             require(opened.query("SELECT count(*) AS n FROM customer").text(QStringLiteral("n")).toLongLong() ==
                         state.customers,
                     "the database lost rows without a word");
-        } catch (const db::DbError &) {
-            require(false, "the database does not open, without a word");
-        }
+    } catch (const db::DbError &) {
+        require(false, keepsRows ? "a whole database no longer opens and its pair was not kept"
+                                 : "the database does not open, without a word");
     }
     return 0;
 }
