@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,10 +51,25 @@ constexpr bool OwnCrashIsSilent = false;
 // The file operations a kill is put before: syncs, removals, renames, and pages written.
 const char *const SyncsAndRemovals[] = {"fdatasync", "fsync", "unlink", "unlinkat", "rename", "renameat", "renameat2"};
 constexpr const char *PageWrites = "pwrite64";
-// A restore writes hundreds of pages into the database and its journal (every one of them killed
-// once took minutes, and each came back whole): this many of them, spread evenly from the first to
-// the last.
+#if defined(__SANITIZE_ADDRESS__)
+#define DORVANTA_KILLS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DORVANTA_KILLS_SANITIZED 1
+#endif
+#endif
+// The page writes where a write is killed. The data access's writes: every one, or under the
+// sanitizers, where each run takes several times as long, this many spread evenly from the first to
+// the last (the build users get meets every one). A restore writes hundreds of pages into the
+// database and its journal (every one of them killed once took minutes, and each came back whole):
+// this many of them, spread so.
+#ifdef DORVANTA_KILLS_SANITIZED
+constexpr std::size_t OwnPageKills = 16;
+constexpr std::size_t RestorePageKills = 8;
+#else
+constexpr std::size_t OwnPageKills = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t RestorePageKills = 24;
+#endif
 
 /// The content of the database at `path` (testsupport::databaseContent); empty when it does not open.
 QByteArray contentOf(const QString &path)
@@ -310,9 +326,7 @@ TEST(KilledWriteStart, anOwnWriteKilledAtAnyPointIsRolledBackOrCommittedWholeSil
         const int killsBefore = kills;
         for (const char *call : calls) {
             Tally &tally = tallies.emplace_back(Tally{std::string(write) + " at " + call});
-            for (const KillPoint &point : points) {
-                if (point.call != call)
-                    continue;
+            for (const KillPoint &point : evenly(points, call, call == PageWrites ? OwnPageKills : points.size())) {
                 RunFolder folder(database);
                 if (!runKilledAt(QStringLiteral(DORVANTA_TEST_SAVER), {QLatin1String(write)}, folder.environment(),
                                  point))
