@@ -90,7 +90,7 @@ struct Start {
     shell::StartJournal::Outcome outcome;
     QString check;                  // why the database did not open or failed the engine's check
     QByteArray content;             // the database's content once opened (equal content: the same tables too)
-    QStringList left;               // what lies in the folder but the database
+    QStringList left;               // what lies in the folder but the database (and an empty journal)
 };
 
 /// The start after a crash, as the program's start does it before its first read: what a killed
@@ -119,6 +119,11 @@ Start startOn(const QString &folder, const QString &database)
     }
     start.left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     start.left.removeOne(QFileInfo(database).fileName());
+    // A journal the engine made and had written nothing into yet (killed before its header) is no
+    // journal to it: it opens the database as it is and writes its next transaction's journal there.
+    const QString journal = database + QStringLiteral("-journal");
+    if (!start.hotJournal && QFileInfo(journal).size() == 0)
+        start.left.removeOne(QFileInfo(journal).fileName());
     return start;
 }
 
