@@ -85,12 +85,13 @@ QByteArray contentOf(const QString &path)
 
 /// What a start after the kill found and left.
 struct Start {
-    bool hotJournal = false;        // a journal with content lay beside the database
+    bool journalFound = false;      // a journal with content lay beside the database
     bool refused = false;           // settle threw: the start stopped
     shell::StartJournal::Outcome outcome;
     QString check;                  // why the database did not open or failed the engine's check
     QByteArray content;             // the database's content once opened (equal content: the same tables too)
     QStringList left;               // what lies in the folder but the database (and an empty journal)
+    QString journal;                // the journal's name beside the database
 };
 
 /// The start after a crash, as the program's start does it before its first read: what a killed
@@ -99,7 +100,8 @@ struct Start {
 Start startOn(const QString &folder, const QString &database)
 {
     Start start;
-    start.hotJournal = QFileInfo(database + QStringLiteral("-journal")).size() > 0;
+    start.journal = database + QStringLiteral("-journal");
+    start.journalFound = QFileInfo(start.journal).size() > 0;
     const QByteArray key = DataLocation::databasePassword();
     try {
         shell::DatabaseBackup(database, key, {}).sweepPartialCopies(folder);
@@ -119,11 +121,12 @@ Start startOn(const QString &folder, const QString &database)
     }
     start.left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     start.left.removeOne(QFileInfo(database).fileName());
-    // A journal the engine made and had written nothing into yet (killed before its header) is no
-    // journal to it: it opens the database as it is and writes its next transaction's journal there.
-    const QString journal = database + QStringLiteral("-journal");
-    if (!start.hotJournal && QFileInfo(journal).size() == 0)
-        start.left.removeOne(QFileInfo(journal).fileName());
+    // A journal file without content (the write was killed before the journal's header) holds
+    // nothing to keep or to play: the engine writes its next transaction's journal into it. One with
+    // content, played or not (before its first sync its header does not yet tell the engine that it
+    // is one), is the start's to settle.
+    if (!start.journalFound && QFileInfo(start.journal).size() == 0)
+        start.left.removeOne(QFileInfo(start.journal).fileName());
     return start;
 }
 
@@ -270,30 +273,32 @@ std::string rowName(const char *write, const char *call, int n)
 struct Tally {
     std::string kills;  // "save at fdatasync"
     int killed = 0;
-    int hot = 0;   // a journal with content lay beside the database
+    int journals = 0;  // a journal with content lay beside the database
     int told = 0;  // the start had something to tell
     int left = 0;  // the start left files beside the database
+    int journalLeft = 0;  // among them the journal, unsettled
 
     /// One more kill, and the start after it.
     void add(const Start &start)
     {
         ++killed;
-        hot += start.hotJournal ? 1 : 0;
+        journals += start.journalFound ? 1 : 0;
         told += start.outcome.told() ? 1 : 0;
         left += start.left.isEmpty() ? 0 : 1;
+        journalLeft += start.left.contains(QFileInfo(start.journal).fileName()) ? 1 : 0;
     }
 };
 
 /// The tallies as lines of a table.
 std::string tableOf(const std::vector<Tally> &tallies)
 {
-    std::string table = "\n  killed at          kills  hot journals  told  left files";
+    std::string table = "\n  killed at          kills  journals  told  left files  of them the journal";
     char line[128];
     for (const Tally &t : tallies) {
         if (t.killed == 0)
             continue;
-        std::snprintf(line, sizeof line, "\n  %-22s %5d  %12d  %4d  %10d", t.kills.c_str(), t.killed, t.hot, t.told,
-                      t.left);
+        std::snprintf(line, sizeof line, "\n  %-22s %5d  %8d  %4d  %10d  %19d", t.kills.c_str(), t.killed, t.journals, t.told,
+                      t.left, t.journalLeft);
         table += line;
     }
     return table;
