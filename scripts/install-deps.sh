@@ -21,7 +21,8 @@ run_packages=(
 # and the X session of the screen tests that need a real window system (scripts/x-session.sh: a
 # virtual X server, a window manager, the X test extension for their clicks and key presses,
 # setxkbmap for the keyboard layouts they type with; Qt's xcb platform plugin and the libraries it
-# needs come with qt6-base-dev's libqt6gui6).
+# needs come with qt6-base-dev's libqt6gui6), and strace, which kills the program's own writes at each
+# sync and removal for the crash tests.
 test_packages=(
     git sqlcipher python3
     libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -30,6 +31,7 @@ test_packages=(
     qpdf poppler-utils
     cups cups-client printer-driver-cups-pdf
     xvfb openbox libxtst-dev x11-xkb-utils
+    strace
 )
 
 case "${1:-}" in
