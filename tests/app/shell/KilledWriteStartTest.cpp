@@ -41,13 +41,6 @@
 
 namespace {
 
-// Off while the start still keeps copies after an ordinary crash and tells of some of them: the
-// kills whose start told or left files are then counted by write and operation and the test is
-// skipped with that table (the start's wholeness is checked either way). On once the start settles
-// the program's own interrupted transactions silently and removes what it kept: each such kill
-// then fails the test.
-constexpr bool OwnCrashIsSilent = false;
-
 // The file operations a kill is put before: syncs, removals, renames, and pages written.
 const char *const SyncsAndRemovals[] = {"fdatasync", "fsync", "unlink", "unlinkat", "rename", "renameat", "renameat2"};
 constexpr const char *PageWrites = "pwrite64";
@@ -315,7 +308,6 @@ TEST(KilledWriteStart, anOwnWriteKilledAtAnyPointIsRolledBackOrCommittedWholeSil
     ASSERT_FALSE(database.isEmpty());
     std::vector<Tally> tallies;
     int kills = 0;
-    int loud = 0;  // kills the start told of, or left files after
     QElapsedTimer timer;
     timer.start();
     for (const char *write : {"save", "backorder", "import"}) {
@@ -348,22 +340,14 @@ TEST(KilledWriteStart, anOwnWriteKilledAtAnyPointIsRolledBackOrCommittedWholeSil
                 ASSERT_FALSE(start.refused) << row << ": " << start.check.toStdString();
                 EXPECT_EQ(start.check, QString()) << row;
                 EXPECT_TRUE(start.content == before || start.content == after) << row << ": a mix of two states";
-                if (start.outcome.told() || !start.left.isEmpty()) {
-                    ++loud;
-                    if (OwnCrashIsSilent)
-                        ADD_FAILURE() << row << (start.outcome.told() ? ": told (" : ": silent (")
-                                      << start.outcome.reason.toStdString() << "), left "
-                                      << start.left.join(u' ').toStdString();
-                }
+                EXPECT_FALSE(start.outcome.told()) << row << ": told (" << start.outcome.reason.toStdString() << ")";
+                EXPECT_TRUE(start.left.isEmpty()) << row << ": left " << start.left.join(u' ').toStdString();
             }
         }
         // Its journal's and its database's syncs and the journal's removal at least.
         EXPECT_GE(kills - killsBefore, 4) << "strace killed the write nowhere";
     }
     std::printf("%d kills in %.1f s:%s\n", kills, double(timer.elapsed()) / 1000, tableOf(tallies).c_str());
-    if (!OwnCrashIsSilent && loud > 0)
-        GTEST_SKIP() << loud << " of " << kills << " kills were told of or left files (known, until the start settles "
-                     << "the program's own crashes silently and removes what it kept):" << tableOf(tallies);
 }
 
 // A restore killed at every sync, removal and rename, and at pages it writes: the next start opens
