@@ -9,7 +9,9 @@
 //     and the journal as they were found are not both kept beside it;
 //   - a database that the start left without a word (nothing told, nothing refused) and that does
 //     not open, lost rows of its committed state, is shorter than that state's file, or (a whole
-//     one) fails the engine's check: opened empty or cut.
+//     one) fails the engine's check: opened empty or cut;
+//   - a kept pair the start names that is not the database and the journal as they were found,
+//     or files left beside the database by a start that says nothing.
 //
 // The databases are made once per process with the program's tables.
 //
@@ -329,13 +331,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         refused = true;  // the start stops with a message
     }
     const bool kept = pairKept(run.path(), QStringLiteral("dorvanta.mdb"), state.bytes, journal);
+    // The pair the user is told of is the pair as it was found, under the names the start gives.
+    using Settled = shell::StartJournal::Settled;
+    if (outcome.settled == Settled::Unproven || outcome.settled == Settled::SetAside ||
+        outcome.settled == Settled::PutBack)
+        require(contents(outcome.keptDatabase) == state.bytes && contents(outcome.keptJournal) == journal,
+                "the kept pair the start names is not the pair as it was found");
+    // Nothing is left beside the database after a silent start, but an empty journal the engine
+    // writes its next journal into.
+    if (!refused && !outcome.told()) {
+        QStringList left = QDir(run.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        left.removeOne(QStringLiteral("dorvanta.mdb"));
+        if (QFileInfo(database + QStringLiteral("-journal")).size() == 0)
+            left.removeOne(QStringLiteral("dorvanta.mdb-journal"));
+        require(left.isEmpty(), "a silent start left files beside the database");
+    }
 
     // A whole database keeps its rows, or the pair as it was found is kept. Left without a word,
     // the database opens, no shorter than its committed state and with all of its rows; a whole one
     // also passes the engine's check (a killed writer's file beside a journal that cannot take it
     // back is no whole database, whatever the start does).
     const bool keepsRows = state.whole && !kept;
-    const bool silent = !refused && !outcome.told() && outcome.settled != shell::StartJournal::Settled::Unreadable;
+    const bool silent = !refused && !outcome.told();
     if (!keepsRows && !silent)
         return 0;
     if (silent)

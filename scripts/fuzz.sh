@@ -21,10 +21,8 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
 cmake --build build-fuzz --target fuzzers -j "$(nproc)"
 python3 scripts/check-unwind-tables.py build-fuzz
 
-# Targets built but not run yet, each with its reason. fuzz_start_journal: the start beside changed
-# journals, which finds the faults the start's journal handling is being mended for; taken off this
-# list once the mend is in, it shares the same total time.
-held_back=(fuzz_start_journal)
+# Targets built but not run, each with its reason (none at present).
+held_back=()
 
 mkdir -p build-fuzz/findings
 shopt -s nullglob
