@@ -281,7 +281,7 @@ QString journalStopText(const StartJournal::Outcome &journal, const QString &dat
         return QStringLiteral("A journal (what a program stopped in the middle of a change leaves) lay beside the "
                               "database \"%1\", and Dorvanta could not roll it back (%2). The database and the journal "
                               "are back in their places as they were found, and Dorvanta did not open the database. "
-                              "Both are also kept as \"%3\" and \"%4\": do not delete them, nor the journal \"%5\", "
+                              "Both are also kept as \"%3\" and \"%4\": keep them, and the journal \"%5\" too, "
                               "until your data is whole again. Start Dorvanta again once the cause is mended.\n"
                               "Dorvanta will now close.\n\n"
                               "Un journal (ce que laisse un programme arrêté au milieu d'une modification) se trouvait "
