@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextCursor>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -988,23 +989,27 @@ TEST_F(KeysDuringACommandXTest, aDialogACommandOpensEndsThoughItIsClosedBeforeIt
     auto *checks = screen.findChild<ui::LeaveChecks *>();
     ASSERT_NE(checks, nullptr);
     int result = -1;
-    bool leftHidden = false;  // the dialog's loop ran with the dialog already gone
+    bool closedInItsLoop = false;
     EXPECT_TRUE(checks->run([&] {
         QDialog dialog(&screen);
         dialog.setModal(true);
-        QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); });
-        QTimer stuck;  // ends a loop that nothing could end any more
+        const int level = QThread::currentThread()->loopLevel();
+        bool closed = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            closed = true;
+            closedInItsLoop = QThread::currentThread()->loopLevel() > level;
+            dialog.reject();
+        });
+        QTimer stuck;  // ends a loop that nothing could end any more: its dialog closed before it ran
         stuck.setInterval(5);
         QObject::connect(&stuck, &QTimer::timeout, &dialog, [&] {
-            if (!dialog.isVisible()) {
-                leftHidden = true;
+            if (closed && !closedInItsLoop)
                 dialog.done(2);
-            }
         });
         stuck.start();
         result = dialog.exec();
     }));
-    EXPECT_FALSE(leftHidden);
+    EXPECT_TRUE(closedInItsLoop);
     EXPECT_EQ(result, int(QDialog::Rejected));
     endRound();
 }
