@@ -370,6 +370,13 @@ bool InputGate::takesKeyRead(const xcb_key_press_event_t &key)
     // is still there (Qt gives the key to the window that has the keyboard, once it knows the one
     // it was sent to).
     const auto goesOn = [this](WId window) { return !busy() && receiver() && isProgramWindow(window); };
+    // Qt hands the key on once it has read the rest of what the X server sent with it; the next key
+    // goes once it has (the queued call comes after that, or inside what the key began).
+    const auto pass = [this] {
+        m_inFlight = InFlight::Passed;
+        QMetaObject::invokeMethod(this, [this] { takenIn(); }, Qt::QueuedConnection);
+        return false;
+    };
     const bool sentAgain = (key.response_type & 0x80) != 0;
     if (sentAgain && m_inFlight == InFlight::SentAgain) {
         m_inFlight = InFlight::None;
@@ -377,11 +384,8 @@ bool InputGate::takesKeyRead(const xcb_key_press_event_t &key)
             releaseSoon();
             return true;
         }
-        if (goesOn(WId(key.event))) {
-            m_inFlight = InFlight::Passed;
-            QMetaObject::invokeMethod(this, [this] { takenIn(); }, Qt::QueuedConnection);
-            return false;
-        }
+        if (goesOn(WId(key.event)))
+            return pass();
         // Something came meanwhile (a command, another window): it waits again, first.
         m_waiting.push_front({copyOf(key), nullptr});
         releaseSoon();
@@ -391,13 +395,8 @@ bool InputGate::takesKeyRead(const xcb_key_press_event_t &key)
         return false;
     if (std::any_of(m_holds.begin(), m_holds.end(), [](const Hold::Held *held) { return held->dropsKeys(); }))
         return true;
-    if (m_waiting.empty() && m_inFlight == InFlight::None && goesOn(WId(key.event))) {
-        // Qt hands it on once it has read the rest of what the X server sent with it; the next key
-        // goes once it has (the queued call comes after that, or inside what the key began).
-        m_inFlight = InFlight::Passed;
-        QMetaObject::invokeMethod(this, [this] { takenIn(); }, Qt::QueuedConnection);
-        return false;
-    }
+    if (m_waiting.empty() && m_inFlight == InFlight::None && goesOn(WId(key.event)))
+        return pass();
     m_waiting.push_back({copyOf(key), nullptr});
     releaseSoon();
     return true;
