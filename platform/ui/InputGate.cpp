@@ -366,10 +366,12 @@ bool InputGate::nativeEventFilter(const QByteArray &eventType, void *message, qi
 
 bool InputGate::takesKeyRead(const xcb_key_press_event_t &key)
 {
-    // Whether a key may go on at once: a window of the program is the user's, the key's own window
-    // is still there (Qt gives the key to the window that has the keyboard, once it knows the one
-    // it was sent to).
-    const auto goesOn = [this](WId window) { return !busy() && receiver() && isProgramWindow(window); };
+    // Whether a key may go on at once: a window of the program is the user's, and the key was sent
+    // to that very window (Qt gives a key to the window it was sent to, shown or not).
+    const auto goesOn = [this](WId window) {
+        const QWidget *target = busy() ? nullptr : receiver();
+        return target && target->window()->internalWinId() == window;
+    };
     // Qt hands the key on once it has read the rest of what the X server sent with it; the next key
     // goes once it has (the queued call comes after that, or inside what the key began).
     const auto pass = [this] {
@@ -391,8 +393,9 @@ bool InputGate::takesKeyRead(const xcb_key_press_event_t &key)
         releaseSoon();
         return true;
     }
-    if (!isProgramWindow(WId(key.event)))
-        return false;
+    // The X server sends the program only keys for its own windows; one it no longer knows was
+    // closed after the key was typed (a message box Enter answered): the key is the program's all
+    // the same, and goes where the user was by then.
     if (std::any_of(m_holds.begin(), m_holds.end(), [](const Hold::Held *held) { return held->dropsKeys(); }))
         return true;
     if (m_waiting.empty() && m_inFlight == InFlight::None && goesOn(WId(key.event)))
