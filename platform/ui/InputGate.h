@@ -37,10 +37,11 @@ namespace ui {
 ///    buttons) takes no key typed before it came up. A click, the wheel or the close box during a
 ///    command goes nowhere, nor do the keys typed after it until the command ends (what the
 ///    pointer aimed at may have moved).
-/// 4. On X the keys are the X server's own: a key read while others wait goes back to the program
-///    through the X server, addressed to the window it is now meant for (sendKeyAgain), so that Qt
-///    reads it as typed there, dead keys and AltGr included. On another window system the key
-///    events themselves wait.
+/// 4. On X the keys are the X server's own: a key read while others wait, or read for another
+///    window than the one that is the user's by then (a message box answered and closed since),
+///    goes back to the program through the X server, addressed to the window it is now meant for
+///    (sendKeyAgain), so that Qt reads it as typed there, dead keys and AltGr included. On another
+///    window system the key events themselves wait.
 /// 5. A button's Alt+letter presses it at once: Qt presses it by an animated click whose clicked()
 ///    comes 100 ms after the key, after any key typed meanwhile. A letter two controls of a window
 ///    share still only moves the focus; a checkable button takes the focus before it toggles; a
