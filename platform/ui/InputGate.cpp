@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
 #include <utility>
 
@@ -128,22 +129,6 @@ std::unique_ptr<QEvent> keptCopy(const QEvent &event)
                                        key.isAutoRepeat(), key.count());
 }
 
-/// Where a key typed now goes: the focused control of the program's active window (its open popup
-/// list, if any); none when no window of the program is active or the active one is behind a
-/// modal window.
-QWidget *receiver()
-{
-    QWidget *window = QApplication::activePopupWidget();
-    if (!window) {
-        window = QApplication::activeWindow();
-        const QWidget *modal = QApplication::activeModalWidget();
-        if (!window || !window->isVisible() || (modal && modal != window))
-            return nullptr;
-    }
-    QWidget *focused = window->focusWidget();
-    return focused ? focused : window;
-}
-
 /// An X key press or release of `message`, or null.
 const xcb_key_press_event_t *xKey(const QByteArray &eventType, void *message)
 {
@@ -154,24 +139,19 @@ const xcb_key_press_event_t *xKey(const QByteArray &eventType, void *message)
                                                              : nullptr;
 }
 
-QEvent::Type keyType(const xcb_key_press_event_t &key)
+RawKey copyOf(const xcb_key_press_event_t &key)
 {
-    return (key.response_type & 0x7f) == XCB_KEY_PRESS ? QEvent::KeyPress : QEvent::KeyRelease;
+    RawKey raw{};
+    static_assert(sizeof(RawKey) >= sizeof(xcb_key_press_event_t));
+    std::memcpy(raw.data(), &key, sizeof(key));
+    return raw;
 }
 
 } // namespace
 
-/// One running command's hold (rules 1-3): the windows up when it began, the keys typed in them
-/// in their places, and a screen the command opened with the keys read for it.
-///
-/// Each key the X server sends a held window takes its place in the order typed when the program
-/// reads it; the key event then fills its place. The input method turns a dead key and its letter
-/// into the letter at once, while Qt's own key events for the keys read before wait in its queue:
-/// the letter takes the place of the key that completed it. Keys that come with no place (sent by
-/// the program, or left to go by an earlier delivery) go first. Input the program has read by the
-/// time the command ends (the window system delivers it late, or the command let only its other
-/// events run) is held or dropped then, not delivered afterwards.
-class InputGate::Hold::Held : public QObject {
+/// One running command's hold: the windows up when it began, and the windows it opened (a
+/// screen, a question), in which it may wait for the user.
+class InputGate::Hold::Held {
 public:
     Held(InputGate &gate, std::function<void()> ended) : m_gate(gate), m_ended(std::move(ended))
     {
@@ -179,209 +159,89 @@ public:
             if (window->isVisible())
                 m_held.append(window);
         }
-        // The keys a delivery still had to give (a delivered key began this command), then those
-        // read before the command began and still to reach their window, come first.
-        for (std::unique_ptr<QEvent> &key : std::exchange(gate.m_toGo, {})) {
-            m_places.push_back({key->type(), 0, std::move(key)});
-            ++m_early;
-        }
-        for (const KeyRead &key : gate.m_read) {
-            if (!isHeldWindow(key.window))
-                continue;
-            m_places.push_back({key.type, key.code, nullptr});
-            if (key.letter)
-                m_places.push_back({QEvent::None, 0, keptCopy(*key.letter)});
-        }
         gate.m_holds.push_back(this);
-        connect(&ScreenHost::instance(), &ScreenHost::activated, this, [this](QWidget *screen) {
-            if (screen == m_opened)
-                handOverWhenReady();
-        });
     }
 
-    ~Held() override
+    ~Held() { std::erase(m_gate.m_holds, this); }
+
+    /// The command has ended. On X the hold lasts until the X server has sent all it sent before
+    /// (a mark of its own comes back): what the user did during the command, which the program
+    /// reads only now, is held or dropped as it was meant. True while it so lasts.
+    bool end(quint32 mark)
     {
-        // What the window system has handed over by now is held or goes; the program's timers
-        // wait, so no other work starts while the command is still on.
-        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
-        std::erase(m_gate.m_holds, this);
-        m_gate.m_read.clear();  // held or dropped, each of them
         if (m_ended)
             m_ended();
-        m_gate.deliver(takeKeys());
+        // The user went to another program meanwhile: what was typed before goes nowhere.
+        if (!QApplication::activeWindow() && anotherProgramHasTheKeyboard()) {
+            m_pointed = true;
+            m_gate.dropWaiting();
+        }
+        m_mark = mark;
+        m_ending = sendMark(mark);
+        return m_ending;
     }
+    std::optional<quint32> mark() const { return m_ending ? std::optional<quint32>(m_mark) : std::nullopt; }
 
     Held(const Held &) = delete;
     Held &operator=(const Held &) = delete;
 
-    /// The X server's key events: the places of the keys typed in a held window; the keys for a
-    /// screen the command opened, kept as read until it is the user's, then sent to it again.
-    bool takesKeyRead(const xcb_key_press_event_t &key)
+    /// True while the command waits for the user in the window it opened last (a modal loop):
+    /// that window is the active one and, a screen, has had its activation.
+    bool waitsForUser() const
     {
-        if (m_pointed)
+        if (m_ending)
             return false;
-        const bool sentAgain = (key.response_type & 0x80) != 0;
-        const bool opened = m_opened && m_opened->isVisible();
-        const WId window = WId(key.event);
-        if (sentAgain && m_sentAgain > 0) {
-            --m_sentAgain;
-            if (!isShownWindow(window)) {
-                // Sent to a screen that closed meanwhile (a key before it closed it): to the screen on top.
-                if (const QWidget *top = topScreen())
-                    sendAgain(copyOf(key), top->winId());
-                return true;
-            }
-        } else if (!sentAgain && isProgramWindow(window)) {
-            if (opened && !m_handedOver) {
-                m_waiting.push_back(copyOf(key));  // for the opened screen, once it is the user's
-                return true;
-            }
-            // Sent to a window behind the opened screen (it would take nothing), or read while keys
-            // sent again are still to come: to the opened screen, behind them.
-            const bool behind = opened && isHeldWindow(window);
-            if (behind || m_sentAgain > 0) {
-                sendAgain(copyOf(key), behind ? m_opened->winId() : window);
-                return true;
-            }
-        }
-        if (isHeldWindow(window) && !opened)
-            m_places.push_back({keyType(key), key.detail, nullptr});
-        return false;
+        const auto top = std::find_if(m_opened.rbegin(), m_opened.rend(),
+                                      [](const QPointer<QWidget> &window) { return window && window->isVisible(); });
+        return top != m_opened.rend() && QApplication::activeWindow() == *top
+               && !ScreenHost::instance().activationPending(**top);
     }
 
-    /// The program's events: true when the hold took `event` (a key kept in its place, a click
-    /// that goes nowhere).
+    /// A click, the wheel or the close box went nowhere while the command ran: the keys after it
+    /// go nowhere either until it ends.
+    bool dropsKeys() const { return m_pointed && !waitsForUser(); }
+
+    /// The X server's pointer event or close request for `window`: true when the hold took it.
+    bool takesPointer(WId window, bool press)
+    {
+        const bool held = std::any_of(m_held.begin(), m_held.end(), [window](const QPointer<QWidget> &w) {
+            return w && w->internalWinId() == window;
+        });
+        if (!held || waitsForUser())
+            return false;
+        m_pointed = m_pointed || press;
+        return true;
+    }
+
+    /// The program's events: true when the hold took `event` (a key that waits, a click that goes
+    /// nowhere).
     bool takes(QObject *watched, QEvent &event)
     {
         if (event.type() == QEvent::Show && isModalWindow(watched) && !isHeld(watched)) {
-            if (isQuestion(watched)) {
-                m_places.clear();  // a question of the command: keys typed before it are not for it
-                m_early = 0;
-            } else if (!m_opened) {
-                openScreen(*static_cast<QWidget *>(watched));
-            }
-            return false;
-        }
-        if (watched == m_opened && event.type() == QEvent::WindowActivate) {
-            QMetaObject::invokeMethod(this, [this] { handOverWhenReady(); }, Qt::QueuedConnection);
-            return false;
-        }
-        if (watched == m_opened && event.type() == QEvent::Hide) {
-            // Closed before it was the user's: the keys read for it go to the screen then on top.
-            m_opened = nullptr;
-            m_handedOver = false;
-            for (const RawKey &raw : std::exchange(m_waiting, {})) {
-                if (const QWidget *top = topScreen())
-                    sendAgain(raw, top->winId());
-            }
+            m_opened.append(static_cast<QWidget *>(watched));
             return false;
         }
         // The close box (or the window manager's close key) is input too. (The program's own
         // close() reaches the window as a spontaneous close as well, the widget as a plain one.)
         const bool closeBox = event.type() == QEvent::Close && event.spontaneous() && watched->isWidgetType();
         const bool shortcutOverride = event.type() == QEvent::ShortcutOverride;
-        if (!(isUserInput(event) || isKeyboardInput(event) || shortcutOverride || closeBox) || !isHeld(watched))
+        if (!(isUserInput(event) || isKeyboardInput(event) || shortcutOverride || closeBox) || waitsForUser()
+            || !isHeld(watched))
             return false;
         if (shortcutOverride || isKeyboardInput(event)) {
-            // Taken here: no shortcut runs on it and the key comes as a key, held until the end.
+            // Taken here: no shortcut runs on it and the key waits as it is.
             if (!shortcutOverride && !m_pointed)
-                keep(event);
+                m_gate.m_waiting.push_back({RawKey{}, keptCopy(event)});
             event.accept();
             return true;
         }
-        if (isPress(event) || event.type() == QEvent::Wheel || closeBox) {
-            // Keys read before the click have come by now; the places still empty were taken by
-            // the input method or typed after it.
-            std::erase_if(m_places, [](const Place &place) { return !place.event; });
+        if (isPress(event) || event.type() == QEvent::Wheel || closeBox)
             m_pointed = true;
-        }
         event.ignore();
         return true;
     }
 
 private:
-    /// A key as the X server sent it, and what it became in the program (none yet, or none).
-    struct Place {
-        QEvent::Type type;
-        quint32 code;
-        std::unique_ptr<QEvent> event;
-    };
-
-    /// The command opens `screen` (its own key began it: the item screen after Add, a search after
-    /// Find): the keys typed so far are the user's first keys in it. Those the program has read by
-    /// now are held first, while the windows behind it still take them.
-    void openScreen(QWidget &screen)
-    {
-        m_opened = &screen;
-        // (Only the X server hands over keys the program has read and not yet delivered.)
-        if (xConnection())
-            QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
-    }
-
-    /// Once the opened screen is the active window and has had its activation, the keys held for
-    /// it go there, in the order typed.
-    void handOverWhenReady()
-    {
-        if (!m_opened || m_handedOver || !m_opened->isVisible() || QApplication::activeWindow() != m_opened
-            || ScreenHost::instance().activationPending(*m_opened))
-            return;
-        m_handedOver = true;
-        // The keys read for it go back through the X server first: they come after the held keys,
-        // which go at once, and after whatever those begin (a command holds them in their place).
-        for (const RawKey &raw : std::exchange(m_waiting, {}))
-            sendAgain(raw, m_opened->winId());
-        m_gate.deliver(takeKeys(), true);
-    }
-
-    static RawKey copyOf(const xcb_key_press_event_t &key)
-    {
-        RawKey raw{};
-        std::memcpy(raw.data(), &key, sizeof(key));
-        return raw;
-    }
-
-    static bool isShownWindow(WId id)
-    {
-        const QWidgetList windows = QApplication::topLevelWidgets();
-        return std::any_of(windows.begin(), windows.end(),
-                           [id](const QWidget *window) { return window->isVisible() && window->internalWinId() == id; });
-    }
-
-    /// The screen a key typed now is meant for once the one it was sent to has closed.
-    static QWidget *topScreen()
-    {
-        if (QWidget *active = QApplication::activeWindow(); active && active->isVisible())
-            return active;
-        const QList<QWidget *> screens = ScreenHost::instance().visibleScreens();
-        const auto top = std::find_if(screens.rbegin(), screens.rend(), [](const QWidget *s) { return s->isVisible(); });
-        return top == screens.rend() ? nullptr : *top;
-    }
-
-    void sendAgain(const RawKey &raw, WId window)
-    {
-        if (sendKeyAgain(raw, window))
-            ++m_sentAgain;
-    }
-
-    /// The held keys, in their order; the places are emptied.
-    Keys takeKeys()
-    {
-        Keys keys;
-        for (Place &place : m_places) {
-            if (place.event)
-                keys.push_back(std::move(place.event));
-        }
-        m_places.clear();
-        m_early = 0;
-        return keys;
-    }
-
-    bool isHeldWindow(WId id) const
-    {
-        return std::any_of(m_held.begin(), m_held.end(),
-                           [id](const QPointer<QWidget> &window) { return window && window->internalWinId() == id; });
-    }
-
     bool isHeld(const QObject *watched) const
     {
         const QWidget *window = nullptr;
@@ -397,49 +257,26 @@ private:
                                      [window](const QPointer<QWidget> &held) { return held == window; });
     }
 
-    /// Puts a key or an input method's letter in its place.
-    void keep(const QEvent &event)
-    {
-        if (event.type() == QEvent::InputMethod) {
-            // Sent while the key that completed it is read: that key's place.
-            if (m_places.size() > m_early && !m_places.back().event && m_places.back().type == QEvent::KeyPress)
-                m_places.back().event = keptCopy(event);
-            else
-                m_places.push_back({QEvent::None, 0, keptCopy(event)});
-            return;
-        }
-        const auto &key = static_cast<const QKeyEvent &>(event);
-        const auto place = std::find_if(m_places.begin() + qsizetype(m_early), m_places.end(), [&key](const Place &p) {
-            return !p.event && p.type == key.type() && p.code == key.nativeScanCode();
-        });
-        if (place == m_places.end()) {
-            // Sent by the program (or read before its first screen was up): ahead of every key read since.
-            m_places.insert(m_places.begin() + qsizetype(m_early), {key.type(), key.nativeScanCode(), keptCopy(key)});
-            ++m_early;
-            return;
-        }
-        place->event = keptCopy(key);
-        // The keys before it that became no key event were the input method's (a dead key).
-        m_places.erase(std::remove_if(m_places.begin() + qsizetype(m_early), place,
-                                      [](const Place &p) { return !p.event; }),
-                       place);
-    }
-
     InputGate &m_gate;
     std::function<void()> m_ended;
-    QList<QPointer<QWidget>> m_held;  // the windows that were up when the command began
-    std::deque<Place> m_places;       // the keys typed in them, in order
-    std::size_t m_early = 0;          // at the front, those with no place (sent by the program)
-    bool m_pointed = false;           // a click, the wheel or the close box went nowhere
-    QPointer<QWidget> m_opened;       // a screen the command opened
-    bool m_handedOver = false;        // the keys held for it went there
-    std::deque<RawKey> m_waiting;     // read for it before it was the user's
-    int m_sentAgain = 0;              // sent back through the X server and not read yet
+    QList<QPointer<QWidget>> m_held;    // the windows that were up when the command began
+    QList<QPointer<QWidget>> m_opened;  // the modal windows shown since, the last on top
+    bool m_pointed = false;             // a click, the wheel or the close box went nowhere
+    bool m_ending = false;              // the command has ended; its mark is on its way
+    quint32 m_mark = 0;
 };
 
 InputGate::Hold::Hold(std::function<void()> ended) : m_held(std::make_unique<Held>(instance(), std::move(ended))) {}
 
-InputGate::Hold::~Hold() = default;
+InputGate::Hold::~Hold()
+{
+    InputGate &gate = instance();
+    if (m_held->end(++gate.m_marks))
+        gate.m_ending.push_back(std::move(m_held));
+    else
+        m_held.reset();
+    gate.release();
+}
 
 void InputGate::install()
 {
@@ -454,10 +291,26 @@ InputGate &InputGate::instance()
     return *gate;
 }
 
+bool InputGate::keysPending()
+{
+    const InputGate &gate = instance();
+    if (gate.m_inFlight != InFlight::None || !gate.m_ending.empty())
+        return true;
+    // Keys waiting behind a running command wait for it; with no window of the program up, for
+    // the user's next move.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return !gate.m_waiting.empty() && !gate.busy()
+           && std::any_of(windows.begin(), windows.end(), [](const QWidget *window) { return window->isVisible(); });
+}
+
 InputGate::InputGate(QObject *parent) : QObject(parent)
 {
     qApp->installEventFilter(this);
     qApp->installNativeEventFilter(this);
+    connect(&ScreenHost::instance(), &ScreenHost::activated, this, [this] {
+        if (!m_waiting.empty())
+            releaseSoon();
+    });
 }
 
 InputGate::~InputGate()
@@ -468,30 +321,149 @@ InputGate::~InputGate()
     }
 }
 
+bool InputGate::busy() const
+{
+    return std::any_of(m_holds.begin(), m_holds.end(), [](const Hold::Held *held) { return !held->waitsForUser(); });
+}
+
+QWidget *InputGate::receiver()
+{
+    QWidget *window = QApplication::activePopupWidget();
+    if (!window) {
+        window = QApplication::activeWindow();
+        const QWidget *modal = QApplication::activeModalWidget();
+        if (!window || !window->isVisible() || (modal && modal != window)
+            || ScreenHost::instance().activationPending(*window))
+            return nullptr;
+    }
+    QWidget *focused = window->focusWidget();
+    return focused ? focused : window;
+}
+
 bool InputGate::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
-    const xcb_key_press_event_t *key = xKey(eventType, message);
-    if (!key)
+    if (eventType != "xcb_generic_event_t")
         return false;
-    // The innermost command first; one that takes the key keeps it from the rest.
-    for (std::size_t i = m_holds.size(); i-- > 0;) {
-        if (m_holds[i]->takesKeyRead(*key))
+    if (const std::optional<quint32> mark = markIn(message)) {
+        std::erase_if(m_ending, [&mark](const std::unique_ptr<Hold::Held> &held) { return held->mark() == mark; });
+        releaseSoon();
+        return true;
+    }
+    if (const xcb_key_press_event_t *key = xKey(eventType, message))
+        return takesKeyRead(*key);
+    if (m_holds.empty())
+        return false;
+    // The pointer or the close box on a window a running command holds goes nowhere, read while
+    // the command runs or handed on only after it (a command that lets only its other events run).
+    bool press = false;
+    const WId window = pointerOrCloseWindow(message, press);
+    for (std::size_t i = m_holds.size(); window != 0 && i-- > 0;) {
+        if (m_holds[i]->takesPointer(window, press))
             return true;
     }
-    m_read.push_back({keyType(*key), key->detail, WId(key->event), nullptr});
     return false;
+}
+
+bool InputGate::takesKeyRead(const xcb_key_press_event_t &key)
+{
+    // Whether a key may go on at once: a window of the program is the user's, and the key was sent
+    // to that very window (Qt gives a key to the window it was sent to, shown or not).
+    const auto goesOn = [this](WId window) {
+        const QWidget *target = busy() ? nullptr : receiver();
+        return target && target->window()->internalWinId() == window;
+    };
+    // Qt hands the key on once it has read the rest of what the X server sent with it; the next key
+    // goes once it has (the queued call comes after that, or inside what the key began).
+    const auto pass = [this] {
+        m_inFlight = InFlight::Passed;
+        QMetaObject::invokeMethod(this, [this] { takenIn(); }, Qt::QueuedConnection);
+        return false;
+    };
+    const bool sentAgain = (key.response_type & 0x80) != 0;
+    if (sentAgain && m_inFlight == InFlight::SentAgain) {
+        m_inFlight = InFlight::None;
+        if (std::exchange(m_dropInFlight, false)) {
+            releaseSoon();
+            return true;
+        }
+        if (goesOn(WId(key.event)))
+            return pass();
+        // Something came meanwhile (a command, another window): it waits again, first.
+        m_waiting.push_front({copyOf(key), nullptr});
+        releaseSoon();
+        return true;
+    }
+    // The X server sends the program only keys for its own windows; one it no longer knows was
+    // closed after the key was typed (a message box Enter answered): the key is the program's all
+    // the same, and goes where the user was by then.
+    if (std::any_of(m_holds.begin(), m_holds.end(), [](const Hold::Held *held) { return held->dropsKeys(); }))
+        return true;
+    if (m_waiting.empty() && m_inFlight == InFlight::None && goesOn(WId(key.event)))
+        return pass();
+    m_waiting.push_back({copyOf(key), nullptr});
+    releaseSoon();
+    return true;
+}
+
+void InputGate::takenIn()
+{
+    if (m_inFlight == InFlight::Passed)
+        m_inFlight = InFlight::None;
+    release();
+}
+
+void InputGate::releaseSoon()
+{
+    QMetaObject::invokeMethod(this, [this] { release(); }, Qt::QueuedConnection);
+}
+
+void InputGate::release()
+{
+    // The user went to another program meanwhile: the keys were not meant for it.
+    if (!m_waiting.empty() && !QApplication::activeWindow() && anotherProgramHasTheKeyboard())
+        dropWaiting();
+    while (!m_waiting.empty() && m_inFlight == InFlight::None && !busy()) {
+        QWidget *target = receiver();
+        if (!target) {
+            if (anotherProgramHasTheKeyboard() || !xConnection())
+                dropWaiting();  // else they wait for a window of ours to become active
+            return;
+        }
+        const Waiting key = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        if (key.event)
+            QCoreApplication::sendEvent(target, key.event.get());
+        else if (sendKeyAgain(key.raw, target->window()->internalWinId())) {
+            m_inFlight = InFlight::SentAgain;
+        }
+    }
+}
+
+void InputGate::dropWaiting()
+{
+    m_waiting.clear();
+    if (m_inFlight == InFlight::SentAgain)
+        m_dropInFlight = true;
 }
 
 bool InputGate::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Show && isModalWindow(watched) && isQuestion(watched))
+        dropWaiting();  // a question takes no key typed before it came up
     // A hold below the innermost outlives whatever a hold above it runs (they nest as commands do).
     for (std::size_t i = m_holds.size(); i-- > 0;) {
         if (m_holds[i]->takes(watched, *event))
             return true;
     }
-    watchWhileKeysWait(watched, *event);
-    if (placeLetter(watched, *event))
-        return true;
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && !event->spontaneous()
+        && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow() && !m_waiting.empty()
+        && m_holds.empty() && m_inFlight == InFlight::None && !receiver())
+        dropWaiting();  // waiting for the next active window, which the program itself then changed
+    else if (event->type() == QEvent::WindowActivate && !m_waiting.empty())
+        releaseSoon();
+    else if (event->type() == QEvent::ApplicationStateChange && watched == qApp && !m_waiting.empty()
+             && QGuiApplication::applicationState() != Qt::ApplicationActive && anotherProgramHasTheKeyboard())
+        dropWaiting();
 
     // Rule 6: a key press reaches a control only once no shortcut took it (Qt tries them first).
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && !qobject_cast<QMenu *>(watched)
@@ -515,83 +487,6 @@ bool InputGate::eventFilter(QObject *watched, QEvent *event)
         button->click();
     }
     return true;
-}
-
-void InputGate::deliver(Keys keys, bool now)
-{
-    for (std::unique_ptr<QEvent> &key : keys)
-        m_toGo.push_back(std::move(key));
-    if (m_delivering && !now)
-        return;
-    const bool delivering = std::exchange(m_delivering, true);
-    while (!m_toGo.empty()) {
-        QWidget *target = receiver();
-        if (!target) {
-            if (anotherProgramHasTheKeyboard() || !xConnection())
-                m_toGo.clear();  // else they wait for a window of ours to become active
-            break;
-        }
-        const std::unique_ptr<QEvent> key = std::move(m_toGo.front());
-        m_toGo.pop_front();
-        QCoreApplication::sendEvent(target, key.get());
-    }
-    m_delivering = delivering;
-}
-
-void InputGate::watchWhileKeysWait(QObject *watched, const QEvent &event)
-{
-    if (event.type() == QEvent::Show && isModalWindow(watched) && isQuestion(watched))
-        m_toGo.clear();
-    else if ((event.type() == QEvent::Show || event.type() == QEvent::Hide) && !m_delivering && !m_toGo.empty()
-             && !event.spontaneous() && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
-        m_toGo.clear();  // waiting for the next active window, which the program itself then changed
-    else if (event.type() == QEvent::WindowActivate && !m_toGo.empty() && !m_delivering)
-        QMetaObject::invokeMethod(this, [this] { deliver({}); }, Qt::QueuedConnection);
-    else if (event.type() == QEvent::ApplicationStateChange && watched == qApp && !m_toGo.empty()
-             && QGuiApplication::applicationState() != Qt::ApplicationActive && anotherProgramHasTheKeyboard())
-        m_toGo.clear();
-}
-
-bool InputGate::placeLetter(QObject *watched, QEvent &event)
-{
-    if (event.type() == QEvent::InputMethod && !m_sendingLetter && m_read.size() > 1
-        && m_read.back().type == QEvent::KeyPress && !m_read.back().letter) {
-        // Made of the key being read while keys read before it wait to go: its place.
-        m_read.back().letter = std::shared_ptr<const QEvent>(keptCopy(event));
-        event.accept();
-        return true;
-    }
-    if ((event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease) && event.spontaneous()
-        && watched->isWindowType()) {
-        const auto &key = static_cast<const QKeyEvent &>(event);
-        const auto read = std::find_if(m_read.begin(), m_read.end(), [&key](const KeyRead &k) {
-            return k.type == key.type() && k.code == key.nativeScanCode();
-        });
-        if (read != m_read.end()) {
-            // Those before it became no key event (a dead key's press): their letters go now.
-            std::vector<std::shared_ptr<const QEvent>> letters;
-            for (auto k = m_read.begin(); k != read; ++k) {
-                if (k->letter)
-                    letters.push_back(k->letter);
-            }
-            m_read.erase(m_read.begin(), read + 1);
-            for (const std::shared_ptr<const QEvent> &letter : letters)
-                sendLetter(*letter);
-        }
-    }
-    return false;
-}
-
-void InputGate::sendLetter(const QEvent &letter)
-{
-    // The letter goes where a key typed now goes.
-    QObject *target = QGuiApplication::focusObject();
-    if (!target)
-        return;
-    const std::unique_ptr<QEvent> copy = keptCopy(letter);
-    m_sendingLetter = true;
-    QCoreApplication::sendEvent(target, copy.get());
-    m_sendingLetter = false;
 }
 
 } // namespace ui

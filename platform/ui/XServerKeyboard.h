@@ -3,6 +3,7 @@
 #include <QWindow>
 
 #include <array>
+#include <optional>
 
 struct xcb_connection_t;
 
@@ -29,7 +30,20 @@ bool isProgramWindow(WId id);
 
 /// Sends a key the program read back to the program through the X server, addressed to `window`:
 /// Qt reads it again when it comes, as a key typed there (input method included), marked as sent.
-/// False, and nothing sent, on another window system.
+/// It comes back even when `window` has gone meanwhile (it travels through a window of the
+/// program's own that lives as long as the connection). False, and nothing sent, on another
+/// window system.
 bool sendKeyAgain(RawKey raw, WId window);
+
+/// Sends the program mark `number` through the X server: it comes after every event the X server
+/// sent the program before. False, and nothing sent, on another window system.
+bool sendMark(quint32 number);
+/// The number of a mark of sendMark() that `xcbEvent` is, or none.
+std::optional<quint32> markIn(const void *xcbEvent);
+
+/// The window an X event of the pointer (a button pressed or let go, the wheel) or a close request
+/// of the window manager (its close box, Alt+F4) is for, with `press` true unless it is a button
+/// let go; none for any other event.
+WId pointerOrCloseWindow(const void *xcbEvent, bool &press);
 
 } // namespace ui

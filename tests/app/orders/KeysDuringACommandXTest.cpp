@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextCursor>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -935,4 +936,80 @@ TEST_F(KeysDuringACommandXTest, aMarkCountsOnlyOnceTheProgramHasReadItThoughAMar
     const int second = input.mark(next);
     EXPECT_FALSE(input.marked(second)) << "read before the program's loop ran";
     EXPECT_TRUE(waitFor([&] { return input.marked(second); }));
+}
+
+TEST_F(KeysDuringACommandXTest, aNewChargeTypedInOneBurstWithOkThatClosesTheItemScreenArrivesWhole)
+{
+    // In the charge box, read in one burst: Modify item by its access key, the quantity, OK by its
+    // access key (it stores the line and closes the item screen), Ctrl+A and a new charge. Every
+    // key after OK reaches the charge box once the order screen is the user's again.
+    struct Case {
+        const char *language;
+        const char *charge;  // typed, with the language's decimal separator
+    };
+    for (const Case &c : {Case{"english", "3.17"}, Case{"french", "3,17"}}) {
+        setLanguage(c.language);
+        SCOPED_TRACE(c.language);
+        orders::OrderDetail &screen = openActive(10);
+        const QPointer<QWidget> shown(&screen);
+        QLineEdit &charge = box(screen, "txtProcessingCharge");
+        charge.setFocus(Qt::MouseFocusReason);
+        QPointer<QDialog> item = &orders::orderItemDetail();
+        grid(screen, "gridItems").setRow(1);
+        const auto letter = [](const QPushButton &b) { return QKeySequence::mnemonic(b.text())[0].key(); };
+        const Qt::Key modify = letter(button(screen, "cmdEditProduct"));
+        const Qt::Key ok = letter(button(*item, "cmdOK"));
+        EXPECT_TRUE(waitFor([&] { return takesKeys(&screen, &charge); }));
+        Steps steps(item);
+        input.key(modify, Qt::AltModifier);
+        input.type(QStringLiteral("4"));
+        input.key(ok, Qt::AltModifier);
+        input.key(Qt::Key_A, Qt::ControlModifier);
+        input.type(QString::fromLatin1(c.charge));
+        const int mark = input.mark(screen);
+
+        EXPECT_TRUE(steps.waitUntil([&] {
+            return input.marked(mark) && !(item && item->isVisible()) && shown && !ui::LeaveChecks::commandRuns(*shown)
+                   && shown->isActiveWindow();
+        }));
+        settle();
+        EXPECT_EQ(OrderFixture::number("SELECT item_quantity AS n FROM order_item WHERE order_no = 10"), 4);
+        EXPECT_EQ(charge.text(), QString::fromLatin1(c.charge));
+        EXPECT_EQ(steps.asked, QStringList());
+        endRound();
+    }
+    setLanguage("english");
+}
+
+TEST_F(KeysDuringACommandXTest, aDialogACommandOpensEndsThoughItIsClosedBeforeItsLoopRuns)
+{
+    // A command opens a modal dialog that a call queued just before its loop closes. The dialog
+    // ends, and the command with it; the program runs nothing of its own while it is shown.
+    orders::OrderDetail &screen = openActive(11);
+    auto *checks = screen.findChild<ui::LeaveChecks *>();
+    ASSERT_NE(checks, nullptr);
+    int result = -1;
+    bool closedInItsLoop = false;
+    EXPECT_TRUE(checks->run([&] {
+        QDialog dialog(&screen);
+        dialog.setModal(true);
+        const int level = QThread::currentThread()->loopLevel();
+        bool closed = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            closed = true;
+            closedInItsLoop = QThread::currentThread()->loopLevel() > level;
+            dialog.reject();
+        });
+        QTimer stuck;  // ends a loop that nothing could end any more: its dialog closed before it ran
+        stuck.setInterval(5);
+        QObject::connect(&stuck, &QTimer::timeout, &dialog, [&] {
+            if (closed && !closedInItsLoop)
+                dialog.done(2);
+        });
+        stuck.start();
+        result = dialog.exec();
+    }));
+    EXPECT_TRUE(closedInItsLoop);
+    EXPECT_EQ(result, int(QDialog::Rejected));
+    endRound();
 }

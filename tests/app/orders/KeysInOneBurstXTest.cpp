@@ -15,7 +15,10 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <random>
@@ -32,7 +35,9 @@
 #include "app/reports/CustomerInvoiceDetail.h"
 #include "app/reports/ReportScreens.h"
 #include "platform/ui/AdminStandardConfirmDialog.h"
+#include "platform/ui/InputGate.h"
 #include "platform/ui/LeaveChecks.h"
+#include "platform/ui/XServerKeyboard.h"
 
 namespace {
 
@@ -212,22 +217,14 @@ std::vector<Case> fixedCases()
     return cases;
 }
 
-/// The sequences that the input gate and the screens' commands of today fail (keys read in one
-/// burst lost, or gone to another screen; the grid's current line after OK): skipped until they
-/// are mended, then taken off this list. DORVANTA_RUN_KNOWN_FAILING=1 runs them all the same.
+/// The sequences the program cannot do as typed: skipped, DORVANTA_RUN_KNOWN_FAILING=1 runs them
+/// all the same. A click on Modify item in the burst with the keys after it: the window manager
+/// takes a click on a window in its own grab and lets it go on to the program only once it has
+/// raised the window, while the X server goes on sending the keys typed after it; the program
+/// reads the keys before the click it has not been sent, and the first goes to the box the user
+/// was in.
 const std::set<std::string> knownFailing = {
     "modifyClickedOkThenANewCharge",
-    "closeThenADigitInTheSearch",
-    "yesThenADigitInTheSearch",
-    "noThenADigitInTheSearch",
-    "addAnOrderAndItsNumberFourTimes",
-    "addAnOrderAndItsNumber",
-    "usEnglishFromTheSearch2",
-    "frFrenchFromTheSearch1",
-    "frFrenchFromTheInvoice3",
-    "frEnglishFromTheSearch1",
-    "caFrenchFromTheSearch1",
-    "caFrenchFromTheInvoice3",
 };
 
 /// A sequence of commands and typing that a user could type on the screens it passes through,
@@ -336,7 +333,17 @@ bool waitsForTheUser(const XInput &input)
     QWidget *active = QApplication::activeWindow();
     QWidget *modal = QApplication::activeModalWidget();
     return active && (!modal || modal == active) && input.hasKeyboardFocus(*active)
-           && !ui::LeaveChecks::commandRuns(*active);
+           && !ui::LeaveChecks::commandRuns(*active) && !ui::InputGate::keysPending();
+}
+
+/// A round trip on the program's own connection to the X server that runs none of its events (a
+/// key run from inside the driver's step would run its command there, where the driver cannot
+/// step on): what the server sent before the answer, keys the program sent itself again included,
+/// is then on its way to the program.
+void roundTrip()
+{
+    if (xcb_connection_t *connection = ui::xConnection())
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 /// What the database holds and the screens show.
@@ -455,7 +462,7 @@ private:
         const QString now = outcome();
         m_calm = now == m_settledOutcome ? m_calm + 1 : 0;
         m_settledOutcome = now;
-        QGuiApplication::sync();
+        roundTrip();
         return m_calm >= 3;
     }
 
@@ -664,8 +671,8 @@ TEST_P(KeysInOneBurstXTest, doesInOneBurstWhatItDoesKeyByKey)
 {
     const Case &c = GetParam();
     if (knownFailing.contains(c.name) && !qEnvironmentVariableIsSet("DORVANTA_RUN_KNOWN_FAILING"))
-        GTEST_SKIP() << "fails on the input gate of today: keys read in one burst are lost or go elsewhere "
-                        "(DORVANTA_RUN_KNOWN_FAILING=1 runs it)";
+        GTEST_SKIP() << "the program reads the keys typed after a click before the click itself, which the "
+                        "window manager holds (DORVANTA_RUN_KNOWN_FAILING=1 runs it)";
     std::optional<KeyboardLayout> layout;
     if (c.keyboard.layout) {
         layout.emplace(c.keyboard.layout);

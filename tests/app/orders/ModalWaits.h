@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "platform/ui/InputGate.h"
 #include "tests/support/SafetyLimit.h"
 
 /// Waiting in the X tests, where a step may bring up a modal dialog whose own loop runs the wait.
@@ -41,12 +42,13 @@ inline bool waitFor(const std::function<bool()> &done)
 }
 
 /// Lets the program take in what it has read: the keys read with a test's mark may still wait to
-/// be handed on, and those the program sent itself again through the X server (read for a screen
-/// before it was the user's) come after the mark; the server has handled them once a round trip on
-/// the program's own connection is over.
+/// be handed on (the input gate hands them on one at a time, each through the X server); it has
+/// done with them once the gate has none left, or they wait for a window that is not there.
 inline void settle()
 {
     QGuiApplication::sync();
+    QCoreApplication::processEvents();
+    (void)QTest::qWaitFor([] { return !ui::InputGate::keysPending(); }, testsupport::SafetyLimitMs);
     QCoreApplication::processEvents();
 }
 

@@ -846,22 +846,10 @@ TEST_F(OrderScreenXTest, escPressedWhileOkStoresTheLineClosesTheItemScreenAfterI
         if (pressed || !lineShown || box(*item, "txtProductId").text().isEmpty())
             return;
         pressed = true;
-        bool reached = false;
-        struct Spy : QObject {
-            bool &reached;
-            explicit Spy(bool &r) : reached(r) {}
-            bool eventFilter(QObject *, QEvent *event) override
-            {
-                if (event->type() == QEvent::KeyPress
-                    && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-                    reached = true;
-                return false;
-            }
-        } spy(reached);
-        qApp->installEventFilter(&spy);  // sees the key before anything else does
+        // The program has read the key (the input gate takes it from the X server as it reads it).
         input.key(Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return reached; }, WaitMs));
-        qApp->removeEventFilter(&spy);
+        const int mark = input.mark(*item);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return input.marked(mark); }, WaitMs));
     });
     whenProduct101TimesTwoTyped(item, [this, item, &midCommand] {
         midCommand.start();

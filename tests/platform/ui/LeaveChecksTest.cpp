@@ -143,10 +143,11 @@ TEST(LeaveChecks, keysTypedWhileACommandRanGoOnceItHasEndedInTheirOrderToTheActi
         question.hide();
         screen.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&screen, testsupport::SafetyLimitMs));
-        // The user types while the command works on; the window system hands the keys over only
-        // once it has ended. Keys go where a key typed then goes: the active screen's box.
+        // The user types while the command works on, and the command lets the program's other
+        // events run. Keys go where a key typed once it has ended goes: the active screen's box.
         QCoreApplication::postEvent(screen.price, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
         QCoreApplication::postEvent(under.price, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b")));
+        QCoreApplication::processEvents();
     }));
     EXPECT_EQ(answer->text(), u"y");
     EXPECT_EQ(screen.price->text(), u"ab");
