@@ -367,7 +367,9 @@ bool InputGate::nativeEventFilter(const QByteArray &eventType, void *message, qi
 bool InputGate::takesKeyRead(const xcb_key_press_event_t &key)
 {
     // Whether a key may go on at once: a window of the program is the user's, and the key was sent
-    // to that very window (Qt gives a key to the window it was sent to, shown or not).
+    // to that very window (Qt gives a key to the window it was sent to, shown or not). The X server
+    // sends the program keys for its own windows only: one for a window closed since the key was
+    // typed (a message box Enter answered) is the program's all the same, and goes to the user's.
     const auto goesOn = [this](WId window) {
         const QWidget *target = busy() ? nullptr : receiver();
         return target && target->window()->internalWinId() == window;
@@ -393,9 +395,6 @@ bool InputGate::takesKeyRead(const xcb_key_press_event_t &key)
         releaseSoon();
         return true;
     }
-    // The X server sends the program only keys for its own windows; one it no longer knows was
-    // closed after the key was typed (a message box Enter answered): the key is the program's all
-    // the same, and goes where the user was by then.
     if (std::any_of(m_holds.begin(), m_holds.end(), [](const Hold::Held *held) { return held->dropsKeys(); }))
         return true;
     if (m_waiting.empty() && m_inFlight == InFlight::None && goesOn(WId(key.event)))

@@ -293,8 +293,7 @@ TEST_F(Startup, aJournalBesideTheDatabaseIsKeptFirstAndOnlyItsOwnIsPlayedWithout
         const QString live = DataLocation::databasePath();
         const QString journal = live + QStringLiteral("-journal");
         QProcess writer;
-        start(writer, {QStringLiteral("--transaction")});
-        ASSERT_EQ(answer(writer), QByteArray("ready"));
+        ASSERT_TRUE(writerprogram::startTransaction(writer));
         ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
         ASSERT_EQ(ask(writer, "write"), QByteArray("wrote"));
         ASSERT_EQ(ask(writer, "small"), QByteArray("small"));
@@ -418,8 +417,7 @@ TEST_F(Startup, aStartThatCannotSettleTheDatabasesOwnJournalChangesNothingAndThe
         const QString live = DataLocation::databasePath();
         const QString journal = live + QStringLiteral("-journal");
         QProcess writer;
-        start(writer, {QStringLiteral("--transaction")});
-        ASSERT_EQ(answer(writer), QByteArray("ready"));
+        ASSERT_TRUE(writerprogram::startTransaction(writer));
         ASSERT_TRUE(crashHalfwayThroughAWrite(writer));
         ASSERT_TRUE(QFile::exists(journal));
         QByteArray mended;
@@ -503,8 +501,7 @@ TEST_F(Startup, aJournalWhoseHeaderWasNeverWrittenIsKeptFirstAndThenLeavesNothin
     const QString live = DataLocation::databasePath();
     const QString journal = live + QStringLiteral("-journal");
     QProcess writer;
-    start(writer, {QStringLiteral("--transaction")});
-    ASSERT_EQ(answer(writer), QByteArray("ready"));
+    ASSERT_TRUE(writerprogram::startTransaction(writer));
     ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
     ASSERT_EQ(ask(writer, "touch"), QByteArray("touched"));
     ASSERT_TRUE(crash(writer));
@@ -549,8 +546,7 @@ TEST_F(Startup, aJournalHeaderOfAnotherPageSizeOrAnEmptyDatabaseIsNeverPlayed)
         const QString live = DataLocation::databasePath();
         const QString journal = live + QStringLiteral("-journal");
         QProcess writer;
-        start(writer, {QStringLiteral("--transaction")});
-        ASSERT_EQ(answer(writer), QByteArray("ready"));
+        ASSERT_TRUE(writerprogram::startTransaction(writer));
         const QByteArray committed = fileBytes(live);
         ASSERT_TRUE(crashHalfwayThroughAWrite(writer));
         // The spilled pages taken back, as though the journal had been played: the database whole.
@@ -601,8 +597,7 @@ TEST_F(Startup, aJournalTheProgramMayNotReadStopsTheStartAndIsNamedWithItsPermis
     const QString live = DataLocation::databasePath();
     const QString journal = live + QStringLiteral("-journal");
     QProcess writer;
-    writerprogram::start(writer, {QStringLiteral("--transaction")});
-    ASSERT_EQ(writerprogram::answer(writer), QByteArray("ready"));
+    ASSERT_TRUE(writerprogram::startTransaction(writer));
     ASSERT_EQ(writerprogram::ask(writer, "begin"), QByteArray("begun"));
     ASSERT_EQ(writerprogram::ask(writer, "write"), QByteArray("wrote"));
     ASSERT_TRUE(writerprogram::crash(writer));

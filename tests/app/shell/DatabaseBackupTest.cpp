@@ -252,20 +252,13 @@ protected:
         writerprogram::start(writer, std::move(options));
     }
 
-    /// Starts the writer program in its --transaction mode (see DatabaseWriter.cpp); true once it
-    /// is ready for commands.
-    static bool startTransactionWriter(QProcess &writer)
-    {
-        startWriter(writer, {QStringLiteral("--transaction")});
-        return writer.waitForStarted(testsupport::SafetyLimitMs) && answer(writer) == "ready";
-    }
     /// Changes the settings row (after a backup), then starts the writer program, a second program on
     /// the database, and opens its write transaction: true once it holds the write lock.
     static bool typeThenBeginInAnotherProgram(QProcess &writer)
     {
         setRepName(QStringLiteral("typed after the backup"));
         closeDatabase();
-        return startTransactionWriter(writer) && ask(writer, "begin") == "begun";
+        return writerprogram::startTransaction(writer) && ask(writer, "begin") == "begun";
     }
     static QByteArray answer(QProcess &writer) { return writerprogram::answer(writer); }
     static QByteArray ask(QProcess &writer, const char *command) { return writerprogram::ask(writer, command); }
@@ -690,7 +683,7 @@ TEST_F(DatabaseBackupTest, aRestoreBesideAnotherProgramsWriteTransactionIsRefuse
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QProcess writer;
-        ASSERT_TRUE(startTransactionWriter(writer));
+        ASSERT_TRUE(writerprogram::startTransaction(writer));
         ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
         if (c.writtenFirst) {
             ASSERT_EQ(ask(writer, "write"), QByteArray("wrote"));
@@ -796,7 +789,7 @@ TEST_F(DatabaseBackupTest, noOtherProgramBeginsAWriteWhileARestoreKeepsAndReplac
     const QString live = DataLocation::databasePath();
     closeDatabase();
     QProcess writer;
-    ASSERT_TRUE(startTransactionWriter(writer));  // it makes its table, which the backup then holds
+    ASSERT_TRUE(writerprogram::startTransaction(writer));  // it makes its table, which the backup then holds
     ASSERT_TRUE(backup.backupTo(target.path()).ok());
     setRepName(QStringLiteral("typed after the backup"));
     closeDatabase();
@@ -899,7 +892,7 @@ TEST_F(DatabaseBackupTest, aJournalTheEngineIgnoresNeverBlocksARestore)
     closeDatabase();
     const QString live = DataLocation::databasePath();
     QProcess writer;
-    ASSERT_TRUE(startTransactionWriter(writer));
+    ASSERT_TRUE(writerprogram::startTransaction(writer));
     ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
     ASSERT_EQ(ask(writer, "touch"), QByteArray("touched"));
     ASSERT_TRUE(crash(writer));
@@ -924,7 +917,7 @@ TEST_F(DatabaseBackupTest, anIdleReaderAcrossARestoreReadsTheRestoredDatabaseAnd
     const QString live = DataLocation::databasePath();
     closeDatabase();
     QProcess reader;
-    ASSERT_TRUE(startTransactionWriter(reader));  // it makes its table, which the backup then holds
+    ASSERT_TRUE(writerprogram::startTransaction(reader));  // it makes its table, which the backup then holds
     ASSERT_TRUE(backup.backupTo(target.path()).ok());
     setRepName(QStringLiteral("typed after the backup"));
     closeDatabase();
@@ -934,7 +927,7 @@ TEST_F(DatabaseBackupTest, anIdleReaderAcrossARestoreReadsTheRestoredDatabaseAnd
     ASSERT_TRUE(restored.ok()) << restored.detail.toStdString();
 
     QProcess writer;
-    ASSERT_TRUE(startTransactionWriter(writer));
+    ASSERT_TRUE(writerprogram::startTransaction(writer));
     ASSERT_EQ(ask(writer, "begin"), QByteArray("begun"));
     ASSERT_EQ(ask(writer, "write"), QByteArray("wrote"));
     ASSERT_TRUE(QFile::exists(journalOf(live)));

@@ -40,6 +40,14 @@ inline QByteArray ask(QProcess &writer, const char *command)
     return answer(writer);
 }
 
+/// Starts the writer on the data folder's database in its --transaction mode (driven by "begin",
+/// "touch", "abort", ...: DatabaseWriter.cpp); true once it is ready for them.
+inline bool startTransaction(QProcess &writer)
+{
+    start(writer, {QStringLiteral("--transaction")});
+    return writer.waitForStarted(testsupport::SafetyLimitMs) && answer(writer) == "ready";
+}
+
 /// Ends the writer where it stands (abort()), its transaction open; true once it died so.
 inline bool crash(QProcess &writer)
 {
