@@ -88,6 +88,7 @@ const Command commandKeys[] = {
     {"add", Qt::Key_A, Qt::Key_A},       // the order screen's Add item, the invoice screen's Add an order
     {"modify", Qt::Key_M, Qt::Key_M},    // the order screen's Modify item
     {"customer", Qt::Key_W, Qt::Key_unknown},  // the order screen's New customer (English only)
+    {"new", Qt::Key_N, Qt::Key_N},       // the customer screen's New
 };
 
 Qt::Key namedKey(const QString &name)
@@ -208,6 +209,9 @@ std::vector<Case> fixedCases()
         // What AltGr types, in the burst with New customer's Alt+letter.
         {"altGrWithNewCustomer", Start::Search, frEnglish,
          open11 + QStringLiteral("!customer t:Dunn G+0 t:b")},
+        // A customer saved, then New and the next one's name, in one burst.
+        {"saveThenNewThenAName", Start::Search, usEnglish,
+         open11 + QStringLiteral("!customer t:Dunn !save !new t:Eve !close !no")},
         // After OK on a modified line the grid's current line is that line: Down and Modify item
         // then modify the next line.
         {"downThenModifyAfterOk", Start::Search, usEnglish,
