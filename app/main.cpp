@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Calvento"));
     QApplication::setApplicationName(QStringLiteral("Dorvanta"));
     ui::QtUiService uiService;
-    ui::InputGate::install();  // every key goes where it would have gone had the program been instant
+    ui::InputGate::install();  // the program's input rule (see InputGate.h)
     basic::ScopedUiService installed(uiService);
     customers::registerCustomerScreens();
     orders::registerOrderScreens();

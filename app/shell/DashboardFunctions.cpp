@@ -30,6 +30,7 @@
 #include "platform/basic/Language.h"
 #include "platform/basic/UiService.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/ProgramWindow.h"
 #include "platform/ui/ScreenHost.h"
 #include "platform/ui/ScreenSlot.h"
 
@@ -366,6 +367,9 @@ void showDashboard()
         // same (its database closed on the way out), rather than run on where nobody can reach it.
         QObject::connect(&ui::ScreenHost::instance(), &ui::ScreenHost::noWindowLeft, &screen,
                          [] { QCoreApplication::exit(0); });
+        // The program window's close box closes the dashboard, as its own close box does.
+        QObject::connect(&ui::ProgramWindow::instance(), &ui::ProgramWindow::closeRequested, &screen,
+                         [&screen] { screen.close(); });
         if (quitsAtDashboard())
             new QuitAfterFirstPaint(screen);
     }

@@ -65,10 +65,15 @@ bool LeaveChecks::run(const std::function<void()> &command)
         return true;
     }
     ++m_running;
-    const InputGate::Hold hold([checks = QPointer<LeaveChecks>(this)] {
-        if (checks)
-            --checks->m_running;
-    });
+    const InputGate::Hold hold;
+    struct Ended {
+        QPointer<LeaveChecks> checks;
+        ~Ended()
+        {
+            if (checks)
+                --checks->m_running;
+        }
+    } ended{this};
     // The command is the user's action from its settling on: a Cancel in the check ends it too.
     const basic::CommandScope scope;
     if (!settle() || basic::CommandScope::cancelled())
@@ -120,13 +125,11 @@ bool LeaveChecks::settle()
         // (a question just answered, whose window the window system has not yet taken away), the
         // box is the one the screen will give the focus back to.
         QWidget *start = QApplication::focusWidget();
-        if (!start || start->window() != m_screen.window())
-            start = m_screen.window()->focusWidget();
-        for (QWidget *focused = start; focused && !box; focused = focused->parentWidget()) {
+        if (!start || !m_screen.isAncestorOf(start))
+            start = m_screen.focusWidget();
+        for (QWidget *focused = start; focused && focused != &m_screen && !box; focused = focused->parentWidget()) {
             if (m_checks.contains(focused))
                 box = focused;
-            if (focused->isWindow())
-                break;
         }
     }
     return !box || runCheck(box);
@@ -169,8 +172,12 @@ bool LeaveChecks::eventFilter(QObject *watched, QEvent *event)
     const auto &focus = static_cast<const QFocusEvent &>(*event);
     if (!userLeaves(focus))
         return QObject::eventFilter(watched, event);
-    // While a focus moves, the application's focus widget is already the one it goes to.
+    // While a focus moves, the application's focus widget is already the one it goes to. Another
+    // screen taking the focus (a question, a screen opened or brought to the front) is not the
+    // user leaving the box.
     QWidget *next = QApplication::focusWidget();
+    if (next && !m_screen.isAncestorOf(next))
+        return QObject::eventFilter(watched, event);
     if (m_checks.contains(watched)) {
         auto *box = static_cast<QWidget *>(watched);
         if (isCommand(next) && towardsCommand(focus)) {

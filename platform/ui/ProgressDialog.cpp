@@ -1,5 +1,6 @@
 #include "platform/ui/ProgressDialog.h"
 
+#include "platform/ui/ProgramWindow.h"
 #include "platform/ui/WindowTitleWidth.h"
 
 #include <QCloseEvent>
@@ -20,7 +21,7 @@ constexpr int BarSteps = 1000;
 
 } // namespace
 
-ProgressDialog::ProgressDialog(const basic::ProgressRequest &request, QWidget *parent) : QDialog(parent)
+ProgressDialog::ProgressDialog(const basic::ProgressRequest &request)
 {
     setObjectName(QStringLiteral("ProgressDialog"));
     setWindowTitle(request.title);
@@ -47,6 +48,7 @@ ProgressDialog::ProgressDialog(const basic::ProgressRequest &request, QWidget *p
     page->addWidget(m_bar);
     page->addLayout(buttons);
     page->setSizeConstraint(QLayout::SetFixedSize);
+    ProgramWindow::instance().take(*this);
     show();
 }
 

@@ -12,14 +12,14 @@ class QPushButton;
 namespace ui {
 
 /// The progress dialog of the UI service: a line saying what is being done, a bar (moving without
-/// a measure while the total is unknown) and a Cancel button. Modal to the whole application from
-/// its creation until it is destroyed, so no other command starts meanwhile. Cancel, Esc and the
+/// a measure while the total is unknown) and a Cancel button, inside the program's window. Modal
+/// there from its creation until it is destroyed, so no other command starts meanwhile. Cancel, Esc and the
 /// close box only ask the work to stop: the button greys out and the dialog stays until the work
 /// is over. User-interface thread only.
 class ProgressDialog : public QDialog, public basic::ProgressView {
     Q_OBJECT
 public:
-    ProgressDialog(const basic::ProgressRequest &request, QWidget *parent);
+    explicit ProgressDialog(const basic::ProgressRequest &request);
     ~ProgressDialog() override;
 
     void setLabel(const QString &label) override;

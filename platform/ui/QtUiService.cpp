@@ -11,6 +11,7 @@
 #include "platform/ui/AdminStandardConfirmDialog.h"
 #include "platform/ui/ApplicationHelp.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/ProgramWindow.h"
 #include "platform/ui/ProgressDialog.h"
 #include "platform/ui/WindowTitleWidth.h"
 
@@ -33,12 +34,21 @@ QMessageBox::Icon boxIcon(basic::MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
-// Boxes belong to the window the user works in, so they stay above it.
+// The system's choosers are windows of their own, above the program's window (or above a window
+// of their own kind the user works in).
 QWidget *ownerWindow()
 {
     if (QWidget *modal = QApplication::activeModalWidget())
         return modal;
-    return QApplication::activeWindow();
+    ProgramWindow &program = ProgramWindow::instance();
+    return program.isVisible() ? &program : QApplication::activeWindow();
+}
+
+// A box is shown inside the program's window, modal there; it goes when the caller drops it.
+int runInProgramWindow(QDialog &box)
+{
+    ProgramWindow::instance().take(box);
+    return box.exec();
 }
 
 } // namespace
@@ -99,28 +109,28 @@ std::unique_ptr<QMessageBox> QtUiService::createQuestionBox(const basic::Confirm
 basic::ErrorBoxAnswer QtUiService::showErrorBox(const basic::ErrorBoxRequest &request)
 {
     QApplication::beep();
-    const std::unique_ptr<QMessageBox> box = createErrorBox(request, ownerWindow());
-    return box->exec() == QMessageBox::Retry ? basic::ErrorBoxAnswer::Retry : basic::ErrorBoxAnswer::Cancel;
+    const std::unique_ptr<QMessageBox> box = createErrorBox(request, nullptr);
+    return runInProgramWindow(*box) == QMessageBox::Retry ? basic::ErrorBoxAnswer::Retry : basic::ErrorBoxAnswer::Cancel;
 }
 
 void QtUiService::showMessage(const basic::MessageRequest &request)
 {
-    const std::unique_ptr<QMessageBox> box = createMessageBox(request, ownerWindow());
-    box->exec();
+    const std::unique_ptr<QMessageBox> box = createMessageBox(request, nullptr);
+    runInProgramWindow(*box);
 }
 
 bool QtUiService::askConfirm(const basic::ConfirmRequest &request)
 {
-    AdminStandardConfirmDialog dialog(ownerWindow());
+    AdminStandardConfirmDialog dialog;
     dialog.setRequest(request);
-    dialog.exec();
+    runInProgramWindow(dialog);
     return dialog.answer() == QLatin1String("yes");
 }
 
 basic::QuestionAnswer QtUiService::askConfirmOrCancel(const basic::ConfirmRequest &request)
 {
-    const std::unique_ptr<QMessageBox> box = createQuestionBox(request, ownerWindow());
-    switch (box->exec()) {
+    const std::unique_ptr<QMessageBox> box = createQuestionBox(request, nullptr);
+    switch (runInProgramWindow(*box)) {
     case QMessageBox::Yes:
         return basic::QuestionAnswer::Yes;
     case QMessageBox::No:
@@ -160,13 +170,13 @@ QString QtUiService::pickSaveFile(const basic::FileChoiceRequest &request)
 
 void QtUiService::openAbout(const basic::AboutRequest &request)
 {
-    AboutBox box(request, ownerWindow());
-    box.exec();
+    AboutBox box(request);
+    runInProgramWindow(box);
 }
 
 std::unique_ptr<basic::ProgressView> QtUiService::openProgress(const basic::ProgressRequest &request)
 {
-    return std::make_unique<ProgressDialog>(request, ownerWindow());
+    return std::make_unique<ProgressDialog>(request);
 }
 
 bool QtUiService::eventFilter(QObject *watched, QEvent *event)

@@ -18,6 +18,7 @@
 #include "platform/basic/CommandScope.h"
 #include "platform/basic/UserAction.h"
 #include "platform/ui/LeaveChecks.h"
+#include "platform/ui/ProgramWindow.h"
 #include "platform/ui/ScreenEvents.h"
 
 namespace ui {
@@ -93,6 +94,8 @@ void ScreenHost::attach(QWidget &screen, ScreenEvents &events, Ownership ownersh
     entry.events = &events;
     entry.ownership = ownership;
     m_entries.insert(&screen, entry);
+    if (screen.isWindow() && screen.windowType() != Qt::SplashScreen)
+        ProgramWindow::instance().take(screen);
     screen.installEventFilter(this);
     connect(&screen, &QObject::destroyed, this, &ScreenHost::forget);
     if (auto *dialog = qobject_cast<QDialog *>(&screen)) {
@@ -134,17 +137,6 @@ void ScreenHost::setMainWindow(QWidget *main)
     m_main = main;
 }
 
-void ScreenHost::keepAboveMainWindow(QWidget &screen)
-{
-    if (!m_main || &screen == m_main.data() || screen.parentWidget() || !screen.isWindow())
-        return;
-    // A window that is transient for the main window stays above it and comes up with it.
-    screen.winId();
-    m_main->winId();
-    if (QWindow *window = screen.windowHandle())
-        window->setTransientParent(m_main->windowHandle());
-}
-
 bool ScreenHost::loadToShow(QWidget &screen)
 {
     if (!basic::CommandScope::cancelled())
@@ -166,16 +158,17 @@ void ScreenHost::show(QWidget &screen)
     if (!loadToShow(screen))
         return;
     if (!screen.isVisible()) {
-        keepAboveMainWindow(screen);
         screen.show();
         return;
     }
     m_stack.removeAll(&screen);
     m_stack.append(&screen);
-    if (screen.isMinimized())
-        screen.setWindowState(screen.windowState() & ~Qt::WindowMinimized);
-    screen.raise();
-    screen.activateWindow();
+    if (ProgramWindow::instance().holds(screen)) {
+        ProgramWindow::instance().activate(screen);
+    } else {
+        screen.raise();
+        screen.activateWindow();
+    }
     postActivate(screen);
 }
 
@@ -345,8 +338,8 @@ void ScreenHost::deliverActivate(QPointer<QWidget> screen)
     if (!screen)
         return;
     Entry *entry = entryOf(*screen);
-    if (!entry)
-        return;
+    if (!entry || !entry->activatePending)
+        return;  // delivered already, before an input
     entry->activatePending = false;
     // Only the screen on top when the program gets back to the loop becomes active; one that was
     // covered meanwhile is activated when the cover closes.
@@ -357,6 +350,17 @@ void ScreenHost::deliverActivate(QPointer<QWidget> screen)
     }
     if (screen)
         emit activated(screen);
+}
+
+void ScreenHost::deliverPendingActivations()
+{
+    QList<QPointer<QWidget>> pending;
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+        if (it.value().activatePending)
+            pending.append(static_cast<QWidget *>(const_cast<QObject *>(it.key())));
+    }
+    for (const QPointer<QWidget> &screen : pending)
+        deliverActivate(screen);
 }
 
 bool ScreenHost::activationPending(const QWidget &screen) const

@@ -50,8 +50,9 @@ public:
 
     static ScreenHost &instance();
 
-    /// Puts `screen` (a top-level widget) under the host; `events` (usually the screen itself)
-    /// must live as long as it. Nothing runs yet.
+    /// Puts `screen` (a window: made without a parent, or a dialog of another screen) under the
+    /// host and, unless it is a splash screen, in the program's one window (ProgramWindow);
+    /// `events` (usually the screen itself) must live as long as it. Nothing runs yet.
     void attach(QWidget &screen, ScreenEvents &events, Ownership ownership = Ownership::DeleteOnUnload);
     bool isAttached(const QWidget &screen) const;
 
@@ -59,9 +60,8 @@ public:
     void load(QWidget &screen);
     bool isLoaded(const QWidget &screen) const;
 
-    /// Loads the screen if needed and shows it modelessly; a screen already shown comes to the top
-    /// (restored when minimised) and is activated again. A screen without a parent window stays
-    /// above the main window, so the main window never hides it.
+    /// Loads the screen if needed and shows it modelessly; a screen already shown comes to the top,
+    /// takes the keyboard and is activated again.
     void show(QWidget &screen);
     /// The program's main window (the dashboard), or null; the host does not own it.
     void setMainWindow(QWidget *main);
@@ -81,6 +81,8 @@ public:
     QList<QWidget *> visibleScreens() const;
     /// True while the screen's activation is still to come (posted, not yet delivered).
     bool activationPending(const QWidget &screen) const;
+    /// Delivers the posted activations now: the input gate has them done before the next input.
+    void deliverPendingActivations();
 
 signals:
     /// The screen's posted activation was delivered (its Activate ran, or it was no longer on top).
@@ -112,7 +114,6 @@ private:
     bool onCloseRequested(QWidget &screen);
     void finishUnload(QWidget &screen);
     void postActivate(QWidget &screen);
-    void keepAboveMainWindow(QWidget &screen);
     void deliverActivate(QPointer<QWidget> screen);
     void forget(QObject *screen);
     /// Notes a window of the program that the window system destroyed (X window `id`).

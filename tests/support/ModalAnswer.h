@@ -32,6 +32,10 @@ struct QueuedAt {
     int line;
 };
 
+/// The innermost modal window or screen up: a system chooser (a window of its own) above all, else
+/// the innermost modal screen or box inside the program's window. Null when none is up.
+QWidget *innermostModal();
+
 namespace modalanswer {
 
 /// The parent of the answers still waiting: each is a timer named after the line that queued it.
@@ -65,7 +69,7 @@ inline void answerNextModal(std::function<void(QWidget &)> answer, const testsup
     auto *waiting = new QTimer(&testsupport::modalanswer::waiting());
     waiting->setObjectName(QStringLiteral("%1:%2").arg(QString::fromUtf8(queuedAt.file)).arg(queuedAt.line));
     QObject::connect(waiting, &QTimer::timeout, waiting, [waiting, answer = std::move(answer)] {
-        QWidget *modal = QApplication::activeModalWidget();
+        QWidget *modal = testsupport::innermostModal();
         if (!modal) {
             waiting->setInterval(5);
             return;

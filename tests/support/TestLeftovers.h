@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/ProgramWindow.h"
 #include "tests/support/ModalAnswer.h"
 
 namespace testsupport {
@@ -21,8 +22,15 @@ public:
         for (const QString &where : unusedModalAnswers())
             ADD_FAILURE() << "left an answer to a modal dialog that none took, queued at " << where.toStdString();
         endUnusedModalAnswers();
+        // The program's window stays (a window system takes its time to give a new one the
+        // keyboard); the screens and boxes inside it go.
+        for (QWidget *screen : ui::ProgramWindow::instance().screens()) {
+            ADD_FAILURE() << "left " << (screen->isModal() ? "a modal screen" : "a screen") << " shown: "
+                          << name(*screen).toStdString();
+            screen->hide();
+        }
         for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (!window->isVisible())
+            if (!window->isVisible() || window == &ui::ProgramWindow::instance())
                 continue;
             ADD_FAILURE() << "left " << (window->isModal() ? "a modal window" : "a window") << " shown: "
                           << name(*window).toStdString();

@@ -20,6 +20,7 @@
 #include "app/reports/ReportScreens.h"
 #include "app/shell/AdminScreens.h"
 #include "app/shell/DashboardLinks.h"
+#include "platform/ui/ProgramWindow.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ std::vector<std::pair<QString, QString>> windowCaptions(const QWidget &window)
 {
     std::vector<std::pair<QString, QString>> captions;
     for (const QWidget *w : window.findChildren<QWidget *>()) {
-        if (w->window() != &window || !w->isVisible())
+        if (ui::ProgramWindow::screenOf(w) != &window || !w->isVisible())
             continue;
         if (const auto *button = qobject_cast<const QAbstractButton *>(w)) {
             captions.emplace_back(nameOf(*button, button->text()), button->text());
@@ -166,7 +167,7 @@ protected:
         activate();
         if (!reached) {  // a modeless screen
             testsupport::endUnusedModalAnswers();
-            for (QWidget *top : QApplication::topLevelWidgets()) {
+            for (QWidget *top : ui::ProgramWindow::instance().screens()) {
                 if (top->objectName() == name && top->isVisible()) {
                     run(static_cast<QDialog &>(*top));
                     top->close();

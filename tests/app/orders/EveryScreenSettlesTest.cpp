@@ -59,7 +59,7 @@ protected:
         auto watch = std::make_unique<QTimer>();
         watch->setInterval(5);
         QObject::connect(watch.get(), &QTimer::timeout, [&screen, &others] {
-            auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            auto *modal = qobject_cast<QDialog *>(testsupport::innermostModal());
             if (modal && modal != &screen) {
                 ++others;
                 modal->done(QDialog::Rejected);

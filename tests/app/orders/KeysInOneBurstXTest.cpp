@@ -8,6 +8,7 @@
 // typed before it came up: where the key-by-key run met one, the burst stops until it is up too.
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -37,7 +38,7 @@
 #include "platform/ui/AdminStandardConfirmDialog.h"
 #include "platform/ui/InputGate.h"
 #include "platform/ui/LeaveChecks.h"
-#include "platform/ui/XServerKeyboard.h"
+#include "platform/ui/ProgramWindow.h"
 
 namespace {
 
@@ -335,9 +336,10 @@ bool waitsForTheUser(const XInput &input)
     if (shown.isEmpty())
         return true;
     QWidget *active = QApplication::activeWindow();
+    QWidget *screen = ui::ProgramWindow::instance().activeScreen();
     QWidget *modal = QApplication::activeModalWidget();
     return active && (!modal || modal == active) && input.hasKeyboardFocus(*active)
-           && !ui::LeaveChecks::commandRuns(*active) && !ui::InputGate::keysPending();
+           && !(screen && ui::LeaveChecks::commandRuns(*screen));
 }
 
 /// A round trip on the program's own connection to the X server that runs none of its events (a
@@ -346,7 +348,8 @@ bool waitsForTheUser(const XInput &input)
 /// is then on its way to the program.
 void roundTrip()
 {
-    if (xcb_connection_t *connection = ui::xConnection())
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t *connection = x11 ? x11->connection() : nullptr)
         std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 

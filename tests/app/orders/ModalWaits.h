@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "platform/ui/InputGate.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/SafetyLimit.h"
 
 /// Waiting in the X tests, where a step may bring up a modal dialog whose own loop runs the wait.
@@ -18,7 +18,7 @@ namespace xtest {
 inline void endModals()
 {
     for (int i = 0; i < 10; ++i) {
-        auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        auto *modal = qobject_cast<QDialog *>(testsupport::innermostModal());
         if (!modal)
             return;
         modal->done(QDialog::Rejected);
@@ -41,14 +41,10 @@ inline bool waitFor(const std::function<bool()> &done)
     return QTest::qWaitFor(done, testsupport::SafetyLimitMs) && !clock.hasExpired(testsupport::SafetyLimitMs);
 }
 
-/// Lets the program take in what it has read: the keys read with a test's mark may still wait to
-/// be handed on (the input gate hands them on one at a time, each through the X server); it has
-/// done with them once the gate has none left, or they wait for a window that is not there.
+/// Lets the program take in what the X server has sent it so far.
 inline void settle()
 {
     QGuiApplication::sync();
-    QCoreApplication::processEvents();
-    (void)QTest::qWaitFor([] { return !ui::InputGate::keysPending(); }, testsupport::SafetyLimitMs);
     QCoreApplication::processEvents();
 }
 

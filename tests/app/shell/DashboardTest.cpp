@@ -888,6 +888,7 @@ TEST_F(Startup, linksAreReachedByTabAndOpenWithEnterOrSpace)
     });
     shell::Dashboard &screen = startToDashboard();
     screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen, testsupport::SafetyLimitMs));
     auto *addOrder = screen.findChild<QLabel *>(QStringLiteral("linkAddOrder"));
     ASSERT_TRUE(addOrder);
     // Tab walks the links: from the first one, every working link is reached, the greyed ones never.

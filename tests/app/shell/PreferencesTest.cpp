@@ -18,6 +18,7 @@
 #include "app/shell/Dashboard.h"
 #include "app/shell/DashboardLinks.h"
 #include "app/shell/StandardDialogLanguage.h"
+#include "platform/ui/ProgramWindow.h"
 #include "platform/ui/ScreenHost.h"
 #include "tests/support/SafetyLimit.h"
 
@@ -157,8 +158,8 @@ TEST_F(Preferences, switchingTheLanguageTranslatesTheDashboard)
     shell::AdminMaintenanceDetail maintenance;
     host().attach(maintenance, maintenance, ui::ScreenHost::Ownership::Keep);
     host().show(maintenance);
-    ASSERT_TRUE(maintenance.windowHandle());
-    EXPECT_EQ(maintenance.windowHandle()->transientParent(), dashboard.windowHandle());
+    EXPECT_TRUE(ui::ProgramWindow::instance().holds(maintenance));
+    EXPECT_EQ(ui::ProgramWindow::instance().screens().constLast(), &maintenance);
     EXPECT_EQ(maintenance.windowTitle(), QStringLiteral("Dorvanta 2006"));
 
     AdminUserPreferenceDetail &screen = open();
@@ -352,6 +353,7 @@ TEST_F(Preferences, closeAndHelpWorkWhileARateIsInvalid)
         child<QTabBar>(screen, "tabConfig").setCurrentIndex(1);
         screen.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&screen, testsupport::SafetyLimitMs));
+        screentest::activate();  // its activation puts the focus in the name first
         QLineEdit &rate = box("txtTax1Rate");
         rate.setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(rate.hasFocus());

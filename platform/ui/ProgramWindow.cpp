@@ -1,0 +1,376 @@
+#include "platform/ui/ProgramWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+/// What the user does with the pointer or the keyboard, which a modal screen keeps from the
+/// screens it covers.
+bool isUserInput(const QEvent &event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool showsModal(const QWidget &screen)
+{
+    return screen.testAttribute(Qt::WA_ShowModal) || screen.windowModality() != Qt::NonModal;
+}
+
+/// The sub-window's own flags: a title bar with the screen's caption and, unless the screen had
+/// none, its close box. No system menu, no minimise or maximise: the screens are fixed dialogs.
+Qt::WindowFlags subWindowFlags(const QWidget &screen)
+{
+    const Qt::WindowFlags own = screen.windowFlags();
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (!(own & Qt::CustomizeWindowHint) || (own & Qt::WindowCloseButtonHint))
+        flags |= Qt::WindowCloseButtonHint;
+    return flags;
+}
+
+} // namespace
+
+ProgramWindow &ProgramWindow::instance()
+{
+    // Kept until the application ends: the window system's window goes with the application.
+    static QPointer<ProgramWindow> window;
+    if (!window)
+        window = new ProgramWindow;
+    return *window;
+}
+
+ProgramWindow::ProgramWindow(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ProgramWindow"));
+    setWindowTitle(QGuiApplication::applicationDisplayName());
+    m_desk = new QMdiArea(this);
+    m_desk->setObjectName(QStringLiteral("desk"));
+    m_desk->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    // A click takes the focus only into a control that takes it: the desk and the sub-windows
+    // around the screens never do (a click on a button that keeps the focus where it was, as a
+    // Close button does, would else leave the box for the frame).
+    m_desk->setFocusPolicy(Qt::NoFocus);
+    m_desk->viewport()->setFocusPolicy(Qt::NoFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_desk);
+    // The desk takes the window's own colour: the screens stand on it as on a desktop.
+    m_desk->setBackground(palette().window());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        resize(screen->availableGeometry().size());
+    setWindowState(Qt::WindowMaximized);
+    connect(m_desk, &QMdiArea::subWindowActivated, this, &ProgramWindow::onActivated);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { onFocusChanged(now); });
+    qApp->installEventFilter(this);
+}
+
+void ProgramWindow::take(QWidget &screen)
+{
+    if (holds(screen))
+        return;
+    // A dialog made for another screen still goes with it.
+    if (QWidget *owner = screen.parentWidget())
+        connect(owner, &QObject::destroyed, &screen, [&screen] { delete &screen; });
+    auto *sub = new QMdiSubWindow(nullptr, subWindowFlags(screen));
+    sub->setObjectName(screen.objectName() + QStringLiteral("Window"));
+    sub->setSystemMenu(nullptr);
+    sub->setFocusPolicy(Qt::NoFocus);
+    sub->setWidget(&screen);
+    // The sub-window shows its screen; the screen itself stays hidden until its own show().
+    screen.hide();
+    // A dialog places itself on the desktop when first shown, unless it was placed: inside its
+    // sub-window it stays where the sub-window puts it.
+    screen.setAttribute(Qt::WA_Moved);
+    m_desk->addSubWindow(sub);
+    sub->hide();
+    m_subWindows.insert(&screen, sub);
+    connect(&screen, &QObject::destroyed, this, [this, sub = QPointer<QMdiSubWindow>(sub)](QObject *gone) {
+        m_subWindows.remove(static_cast<QWidget *>(gone));
+        m_modal.removeIf([](const QPointer<QWidget> &modal) { return !modal; });
+        if (sub) {
+            const bool hadKeyboard = m_desk->activeSubWindow() == sub;
+            sub->hide();
+            sub->deleteLater();
+            if (hadKeyboard)
+                if (QMdiSubWindow *next = nextActive())
+                    giveKeyboardTo(*next);
+        }
+    });
+}
+
+bool ProgramWindow::holds(const QWidget &screen) const
+{
+    return m_subWindows.contains(&screen);
+}
+
+QMdiSubWindow *ProgramWindow::subWindowOf(const QWidget &screen) const
+{
+    return m_subWindows.value(&screen);
+}
+
+QWidget *ProgramWindow::screenOf(const QWidget *widget)
+{
+    if (!widget)
+        return nullptr;
+    const ProgramWindow &program = instance();
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (program.holds(*w))
+            return const_cast<QWidget *>(w);
+        // A sub-window's frame (its title bar, its close box) belongs to its screen.
+        if (const auto *sub = qobject_cast<const QMdiSubWindow *>(w); sub && sub->widget() && program.holds(*sub->widget()))
+            return sub->widget();
+        if (w->isWindow() && w->windowType() != Qt::Popup)
+            return const_cast<QWidget *>(w);
+    }
+    return nullptr;
+}
+
+QWidget *ProgramWindow::modalScreen()
+{
+    ProgramWindow &program = instance();
+    program.m_modal.removeIf([](const QPointer<QWidget> &modal) { return !modal; });
+    return program.m_modal.isEmpty() ? nullptr : program.m_modal.last().data();
+}
+
+QWidget *ProgramWindow::activeScreen() const
+{
+    const QMdiSubWindow *sub = m_desk->activeSubWindow();
+    return sub && sub->isVisible() ? sub->widget() : nullptr;
+}
+
+QList<QWidget *> ProgramWindow::screens() const
+{
+    QList<QWidget *> shown;
+    for (QMdiSubWindow *sub : m_desk->subWindowList(QMdiArea::StackingOrder)) {
+        if (sub->isVisible() && sub->widget())
+            shown.append(sub->widget());
+    }
+    return shown;
+}
+
+void ProgramWindow::activate(QWidget &screen)
+{
+    QMdiSubWindow *sub = subWindowOf(screen);
+    const QWidget *modal = modalScreen();
+    if (!sub || !sub->isVisible() || (modal && modal != &screen))
+        return;
+    giveKeyboardTo(*sub);
+}
+
+void ProgramWindow::onScreenShown(QWidget &screen)
+{
+    QMdiSubWindow *sub = subWindowOf(screen);
+    if (!sub)
+        return;
+    if (!isVisible())
+        show();
+    // A screen opens for the user to work in: the program's window takes the keyboard (from a
+    // window of its own, such as help) if it does not have it.
+    if (!isActiveWindow()) {
+        raise();
+        activateWindow();
+    }
+    // Sized as a window is at each showing (its captions may have changed language since), once
+    // its controls are shown and measure as they will be seen; placed the first time, and then
+    // where the user left it.
+    sub->show();
+    fitToScreen(*sub, screen);
+    if (!sub->property("placed").toBool()) {
+        place(*sub);
+        sub->setProperty("placed", true);
+    }
+    sub->raise();
+    const bool modal = showsModal(screen);
+    if (modal)
+        m_modal.append(&screen);
+    // A modeless screen opened under a modal one waits behind it.
+    if (modal || !modalScreen())
+        giveKeyboardTo(*sub);
+    else if (QMdiSubWindow *top = subWindowOf(*modalScreen()))
+        top->raise();
+}
+
+void ProgramWindow::onScreenHidden(QWidget &screen)
+{
+    QMdiSubWindow *sub = subWindowOf(screen);
+    if (!sub)
+        return;
+    m_modal.removeIf([&screen](const QPointer<QWidget> &modal) { return !modal || modal == &screen; });
+    const bool hadKeyboard = m_desk->activeSubWindow() == sub || sub->isAncestorOf(QApplication::focusWidget());
+    sub->hide();
+    if (hadKeyboard || modalScreen())
+        if (QMdiSubWindow *next = nextActive())
+            giveKeyboardTo(*next);
+    showTitle();
+}
+
+void ProgramWindow::place(QMdiSubWindow &sub)
+{
+    // In the middle of the desk, its title bar always within reach.
+    QRect frame(QPoint(), sub.size());
+    frame.moveCenter(m_desk->viewport()->rect().center());
+    frame.moveTopLeft(QPoint(std::max(0, frame.left()), std::max(0, frame.top())));
+    sub.move(frame.topLeft());
+}
+
+void ProgramWindow::fitToScreen(QMdiSubWindow &sub, const QWidget &screen)
+{
+    // The size the screen gave itself (a size other than the one its sub-window last gave it),
+    // else its hint, as a window is sized; the frame is the sub-window's title bar and borders.
+    const QSize fitted = sub.property("fitted").toSize();
+    const bool ownSize = fitted.isValid() ? screen.size() != fitted : screen.testAttribute(Qt::WA_Resized);
+    QSize size = ownSize ? screen.size() : screen.sizeHint();
+    size = size.expandedTo(screen.minimumSize()).boundedTo(screen.maximumSize());
+    const QMargins frame = sub.contentsMargins();
+    sub.resize(size.grownBy(frame));
+    sub.setProperty("fitted", size);
+}
+
+void ProgramWindow::giveKeyboardTo(QMdiSubWindow &sub)
+{
+    const bool wasActivating = m_activating;
+    m_activating = true;
+    if (m_desk->activeSubWindow() != &sub)
+        m_desk->setActiveSubWindow(&sub);
+    // The screen's own focus, where it was left; the first control of a new one.
+    QWidget *screen = sub.widget();
+    if (screen && !screen->isAncestorOf(QApplication::focusWidget())) {
+        QWidget *focus = screen->focusWidget();
+        if (focus && focus->isVisibleTo(screen) && focus->isEnabled())
+            focus->setFocus(Qt::OtherFocusReason);
+        else
+            screen->setFocus(Qt::OtherFocusReason);
+    }
+    m_activating = wasActivating;
+    m_activated.removeIf([&sub](const QPointer<QMdiSubWindow> &s) { return !s || s == &sub; });
+    m_activated.append(&sub);
+    showTitle();
+}
+
+QMdiSubWindow *ProgramWindow::nextActive() const
+{
+    if (QWidget *modal = modalScreen())
+        return subWindowOf(*modal);
+    for (auto it = m_activated.crbegin(); it != m_activated.crend(); ++it) {
+        if (*it && (*it)->isVisible())
+            return *it;
+    }
+    return nullptr;
+}
+
+void ProgramWindow::onActivated(QMdiSubWindow *sub)
+{
+    if (m_activating || !sub)
+        return;
+    // The user brought a screen to the front (a click, Ctrl+Tab): under a modal screen the modal
+    // one keeps the keyboard.
+    QWidget *modal = modalScreen();
+    QMdiSubWindow *modalSub = modal ? subWindowOf(*modal) : nullptr;
+    if (modalSub && sub != modalSub) {
+        giveKeyboardTo(*modalSub);
+        return;
+    }
+    m_activated.removeIf([sub](const QPointer<QMdiSubWindow> &s) { return !s || s == sub; });
+    m_activated.append(sub);
+    showTitle();
+}
+
+void ProgramWindow::onFocusChanged(QWidget *now)
+{
+    if (m_activating || !now || now->window() != this)
+        return;
+    QWidget *modal = modalScreen();
+    QMdiSubWindow *modalSub = modal ? subWindowOf(*modal) : nullptr;
+    if (modalSub && !modalSub->isAncestorOf(now))
+        giveKeyboardTo(*modalSub);
+}
+
+bool ProgramWindow::blockedByModal(const QObject *receiver) const
+{
+    const auto *widget = qobject_cast<const QWidget *>(receiver);
+    QWidget *modal = modalScreen();
+    if (!widget || !modal || widget->window() != this)
+        return false;
+    // The desk and the window around every sub-window see the modal screen's own keys as they
+    // pass up from its controls: only the other screens and their frames are blocked.
+    const QMdiSubWindow *modalSub = subWindowOf(*modal);
+    return modalSub && widget != modalSub && !modalSub->isAncestorOf(widget) && !widget->isAncestorOf(modalSub);
+}
+
+void ProgramWindow::showTitle()
+{
+    const QWidget *screen = activeScreen();
+    const QString title = screen && !screen->windowTitle().isEmpty() ? screen->windowTitle()
+                                                                      : QGuiApplication::applicationDisplayName();
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
+bool ProgramWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (isUserInput(*event) && blockedByModal(watched)) {
+        event->accept();  // taken: goes no further, as Qt drops input to a window a modal one blocks
+        return true;
+    }
+    const auto *screen = qobject_cast<QWidget *>(watched);
+    if (!screen || !holds(*screen))
+        return false;
+    switch (event->type()) {
+    // A screen shows and hides itself as a window would; its sub-window follows. (Its own show
+    // and hide events come only while its sub-window is shown.)
+    case QEvent::ShowToParent:
+        onScreenShown(*const_cast<QWidget *>(screen));
+        break;
+    case QEvent::HideToParent:
+        onScreenHidden(*const_cast<QWidget *>(screen));
+        break;
+    case QEvent::WindowTitleChange:
+        showTitle();
+        break;
+    case QEvent::Resize:
+        // The screen resized itself (not by its sub-window): the sub-window follows.
+        if (QMdiSubWindow *sub = subWindowOf(*screen); sub && sub->isVisible()
+            && sub->widget() == screen && screen->size() != sub->contentsRect().size())
+            fitToScreen(*sub, *screen);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void ProgramWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    if (!modalScreen())
+        emit closeRequested();
+}
+
+} // namespace ui
