@@ -28,9 +28,10 @@ namespace ui {
 /// while the question is up. A command pressed but not clicked (the mouse let go elsewhere) keeps
 /// the check for when the focus moves on to anything but a command.
 ///
-/// While a command runs, its input is held (InputGate::Hold): the keys typed meanwhile go once it
-/// has ended, where they would have gone had the program been instant (see InputGate), and the
-/// screen host asks no closing question (commandRuns()).
+/// While a command runs (an InputGate::Hold lives), the keys typed meanwhile wait in Qt's own queue
+/// and go once it has ended to the control that has the focus then (see InputGate), and the screen
+/// host asks no closing question (commandRuns()). Another screen taking the focus (a question, a
+/// screen opened or brought to the front) is not the user leaving the box.
 ///
 /// A screen being closed (from its close request until it is hidden), hidden or destroyed runs no
 /// check when the focus leaves one of its boxes: the user left the screen, not the box.
@@ -61,7 +62,7 @@ public:
     }
 
     /// Runs `command` as a command of the screen, one action of the user (basic::CommandScope)
-    /// with the screen's input held until it ends: settle() first, then `command`. False, and
+    /// during which no input reaches the screens up when it began: settle() first, then `command`. False, and
     /// nothing run, when the box refused or an error box in its check was answered Cancel (that
     /// ends the command). A check the user's leaving a box runs is an action of its own. A command
     /// run by a running command is part of it: it runs at once, already settled.
