@@ -160,11 +160,15 @@ void InputGate::watchQuestion(QWidget &box)
     connect(&box, &QObject::destroyed, this, [this](QObject *gone) { m_questions.remove(static_cast<QWidget *>(gone)); });
 }
 
-bool InputGate::heldByCommand(const QObject *watched) const
+bool InputGate::heldByCommand(const QObject *watched, const QEvent &event) const
 {
     if (m_holds.empty() || !watched->isWidgetType())
         return false;
     const QWidget *screen = ProgramWindow::screenOf(static_cast<const QWidget *>(watched));
+    // The program's window itself is no screen: a key of a screen the command opened passes up
+    // through it, and only its close box is held.
+    if (screen == &ProgramWindow::instance() && event.type() != QEvent::Close)
+        return false;
     return screen && std::any_of(m_holds.begin(), m_holds.end(), [screen](const Hold *hold) {
                return std::any_of(hold->m_held.begin(), hold->m_held.end(),
                                   [screen](const QPointer<QWidget> &held) { return held == screen; });
@@ -241,7 +245,7 @@ bool InputGate::eventFilter(QObject *watched, QEvent *event)
     // Rule 1: what a command posted is done before the next input.
     ScreenHost::instance().deliverPendingActivations();
     // Rules 2 and 3: input that goes nowhere. Taken (accepted) so that no shortcut runs on it.
-    if (heldByCommand(watched) || earlierThanItsQuestion(watched, *event)) {
+    if (heldByCommand(watched, *event) || earlierThanItsQuestion(watched, *event)) {
         event->accept();
         return true;
     }

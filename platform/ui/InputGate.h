@@ -83,7 +83,7 @@ private:
     /// Rule 2: true when `event` is input for a question that it reached before it was on screen.
     bool earlierThanItsQuestion(QObject *watched, const QEvent &event);
     /// Rule 3: true when a running command keeps `watched` from input.
-    bool heldByCommand(const QObject *watched) const;
+    bool heldByCommand(const QObject *watched, const QEvent &event) const;
     /// Rule 4 for a question's button letter: true when it pressed a button.
     static bool pressesQuestionButton(QObject *watched, const QEvent &event);
     /// Rule 4 for a button's own shortcut: true when the gate took the shortcut event.
