@@ -16,40 +16,11 @@
 #include "platform/ui/AdminStandardConfirmDialog.h"
 #include "platform/ui/ProgramWindow.h"
 #include "platform/ui/ScreenHost.h"
+#include "platform/ui/UserInput.h"
 
 namespace ui {
 
 namespace {
-
-/// What the user does to the program: keys, clicks, the wheel, and the close box.
-bool isUserInput(const QEvent &event)
-{
-    switch (event.type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::InputMethod:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonRelease:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-        return true;
-    case QEvent::Close:
-        return event.spontaneous();  // the close box; the program's own close() is not input
-    default:
-        return false;
-    }
-}
 
 /// Input the window system stamped with its time.
 const QInputEvent *stamped(const QEvent &event)

@@ -10,34 +10,11 @@
 
 #include <algorithm>
 
+#include "platform/ui/UserInput.h"
+
 namespace ui {
 
 namespace {
-
-/// What the user does with the pointer or the keyboard, which a modal screen keeps from the
-/// screens it covers.
-bool isUserInput(const QEvent &event)
-{
-    switch (event.type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool showsModal(const QWidget &screen)
 {
