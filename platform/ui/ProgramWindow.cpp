@@ -32,6 +32,23 @@ Qt::WindowFlags subWindowFlags(const QWidget &screen)
     return flags;
 }
 
+/// `preferred` when it can take the focus in `screen`, else the first control of its tab chain
+/// that can; null when none can.
+QWidget *focusableIn(QWidget &screen, QWidget *preferred)
+{
+    const auto takes = [&screen](const QWidget *w) {
+        return w && w != &screen && screen.isAncestorOf(w) && w->isVisibleTo(&screen) && w->isEnabled()
+               && (w->focusPolicy() & Qt::TabFocus);
+    };
+    if (takes(preferred))
+        return preferred;
+    for (QWidget *w = screen.nextInFocusChain(); w && w != &screen; w = w->nextInFocusChain()) {
+        if (takes(w))
+            return w;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 ProgramWindow &ProgramWindow::instance()
@@ -239,11 +256,8 @@ void ProgramWindow::giveKeyboardTo(QMdiSubWindow &sub)
     // The screen's own focus, where it was left; the first control of a new one.
     QWidget *screen = sub.widget();
     if (screen && !screen->isAncestorOf(QApplication::focusWidget())) {
-        QWidget *focus = screen->focusWidget();
-        if (focus && focus->isVisibleTo(screen) && focus->isEnabled())
+        if (QWidget *focus = focusableIn(*screen, screen->focusWidget()))
             focus->setFocus(Qt::OtherFocusReason);
-        else
-            screen->setFocus(Qt::OtherFocusReason);
     }
     m_activating = wasActivating;
     m_activated.removeIf([&sub](const QPointer<QMdiSubWindow> &s) { return !s || s == &sub; });
