@@ -128,7 +128,7 @@ std::optional<quint64> InputGate::onScreenSince(const QWidget &box)
 void InputGate::watchQuestion(QWidget &box)
 {
     m_questions.insert(&box, {m_lastStamp, std::nullopt});
-    connect(&box, &QObject::destroyed, this, [this](QObject *gone) { m_questions.remove(static_cast<QWidget *>(gone)); });
+    connect(&box, &QObject::destroyed, this, [this](QObject *gone) { m_questions.remove(gone); });
 }
 
 bool InputGate::heldByCommand(const QObject *watched, const QEvent &event) const
@@ -195,13 +195,13 @@ bool InputGate::pressesButton(QObject *watched, const QEvent &event)
 bool InputGate::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::Show && isQuestion(watched) && !m_questions.contains(static_cast<QWidget *>(watched)))
+    if (type == QEvent::Show && isQuestion(watched) && !m_questions.contains(watched))
         watchQuestion(*static_cast<QWidget *>(watched));
     else if (type == QEvent::Hide && isQuestion(watched))
-        m_questions.remove(static_cast<QWidget *>(watched));
+        m_questions.remove(watched);
     else if (type == QEvent::Paint) {
         // The first paint of a question since it was shown: from now on the user can see it.
-        const auto found = m_questions.find(static_cast<QWidget *>(watched));
+        const auto found = m_questions.find(watched);
         if (found != m_questions.end() && !found->painted)
             found->painted = m_clock.now();
     }

@@ -97,7 +97,7 @@ private:
         std::optional<quint64> cameUp;
         std::optional<quint64> painted;
     };
-    QHash<const QWidget *, Question> m_questions;
+    QHash<const QObject *, Question> m_questions;  // by the box
     std::optional<quint64> m_lastStamp;  // of the last input the window system handed over
 };
 

@@ -106,7 +106,7 @@ void ProgramWindow::take(QWidget &screen)
     sub->hide();
     m_subWindows.insert(&screen, sub);
     connect(&screen, &QObject::destroyed, this, [this, sub = QPointer<QMdiSubWindow>(sub)](QObject *gone) {
-        m_subWindows.remove(static_cast<QWidget *>(gone));
+        m_subWindows.remove(gone);
         m_modal.removeIf([](const QPointer<QWidget> &modal) { return !modal; });
         if (sub) {
             const bool hadKeyboard = m_desk->activeSubWindow() == sub;

@@ -84,7 +84,7 @@ private:
     void showTitle();
 
     QMdiArea *m_desk = nullptr;
-    QHash<const QWidget *, QPointer<QMdiSubWindow>> m_subWindows;
+    QHash<const QObject *, QPointer<QMdiSubWindow>> m_subWindows;  // by the screen
     QList<QPointer<QWidget>> m_modal;            // modal screens shown, the innermost last
     QList<QPointer<QMdiSubWindow>> m_activated;  // sub-windows in the order they had the keyboard
     bool m_activating = false;
