@@ -22,6 +22,7 @@
 
 #include "app/data/DatabaseFunctions.h"
 #include "app/shell/StartJournal.h"
+#include "platform/db/CipherKeys.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ResultSet.h"
@@ -326,7 +327,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     shell::StartJournal::Outcome outcome;
     bool refused = false;
     try {
-        outcome = shell::StartJournal::settle(database, Key);
+        outcome = shell::StartJournal::settle(database, db::CipherKeys(Key));
     } catch (const db::DbError &) {
         refused = true;  // the start stops with a message
     }

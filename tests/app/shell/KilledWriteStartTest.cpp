@@ -30,6 +30,7 @@
 #include "app/data/DatabaseFunctions.h"
 #include "app/shell/DatabaseBackup.h"
 #include "app/shell/StartJournal.h"
+#include "platform/db/CipherKeys.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ResultSet.h"
@@ -98,7 +99,7 @@ Start startOn(const QString &folder, const QString &database)
     const QByteArray key = DataLocation::databasePassword();
     try {
         shell::DatabaseBackup(database, key, {}).sweepPartialCopies(folder);
-        start.outcome = shell::StartJournal::settle(database, key);
+        start.outcome = shell::StartJournal::settle(database, db::CipherKeys(key));
     } catch (const db::DbError &error) {
         start.refused = true;
         start.check = error.description();
@@ -364,7 +365,7 @@ TEST(KilledWriteStart, aRestoreKilledAtAnyPointComesBackAsTheOldDatabaseOrTheBac
         {
             db::Connection connection(made.database(), DataLocation::databasePassword());
             connection.execute("UPDATE system_information SET rep_name = ?", {QStringLiteral("In the backup")});
-            connection.executeScript(
+            connection.execute(
                 "INSERT INTO orders (order_no, location_id, campaign_id, customer_id, order_tax_compound, "
                 "order_tax1, order_tax2) SELECT order_no + 1000, location_id, '2005-05', customer_id, "
                 "order_tax_compound, order_tax1, order_tax2 FROM orders WHERE order_no >= 200");
