@@ -31,9 +31,10 @@ struct StepName {
     KeptPair::Step step;
     const char *name;
 };
-constexpr std::array<StepName, 6> StepNames{{
+constexpr std::array<StepName, 7> StepNames{{
     {KeptPair::Step::Keeping, "keeping"},
     {KeptPair::Step::Playing, "playing"},
+    {KeptPair::Step::Repairing, "repairing"},
     {KeptPair::Step::SettingAside, "setting-aside"},
     {KeptPair::Step::PuttingBack, "putting-back"},
     {KeptPair::Step::Stopped, "stopped"},

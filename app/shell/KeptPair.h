@@ -23,6 +23,7 @@ public:
     enum class Step : std::uint8_t {
         Keeping = 0,   // the copies were being made: none acted on the files beside the database
         Playing,       // the journal beside the database is played, then the database checked
+        Repairing,     // the start's own rewrite of the database runs: a journal beside it is its own
         SettingAside,  // the journal beside the database is removed unplayed, then the database checked
         PuttingBack,   // the database failed its check: the kept files go back in their places
         Stopped,       // they went back, and the start stopped naming them

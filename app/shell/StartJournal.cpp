@@ -62,36 +62,6 @@ void removeFile(const QString &path)
         ::unlink(QFile::encodeName(path).constData());
 }
 
-/// The engine's first read of the database, which plays a hot journal back into it: empty, or
-/// what the engine said. A journal the engine ignores (its header never written) is then settled
-/// by a write of the engine's own, which takes the journal's name for its own journal and removes
-/// it at its commit: a setting written with the value it has (not in a file the user made
-/// read-only, which the start then reports as such).
-QString playJournal(const QString &databasePath, const db::CipherKeys &keys, bool ignoredByTheEngine)
-{
-    try {
-        db::Connection connection(databasePath, keys, db::Connection::OpenMode::ExistingOnly);
-        connection.query("SELECT count(*) AS n FROM sqlite_master");
-        // A file longer than the pages its header counts: a restore killed once it had written
-        // the backup, before it cut the file to the backup's size. The engine's own rewrite ends
-        // the file where the database ends (its journal is this start's own: the pair's record
-        // says Playing while it runs).
-        const qint64 pages = connection.query("PRAGMA page_count").value(QStringLiteral("page_count")).toLongLong();
-        const qint64 pageSize = connection.query("PRAGMA page_size").value(QStringLiteral("page_size")).toLongLong();
-        if (QFileInfo(databasePath).size() > pages * pageSize)
-            connection.executeScript("VACUUM;");
-        if (ignoredByTheEngine && QFileInfo(databasePath).isWritable()) {
-            const int version = connection.query("PRAGMA user_version").value(QStringLiteral("user_version")).toInt();
-            db::Transaction transaction(connection);
-            connection.executeScript("PRAGMA user_version = " + std::to_string(version) + ';');
-            transaction.commit();
-        }
-    } catch (const db::DbError &error) {
-        return error.description();
-    }
-    return {};
-}
-
 /// The engine's check of the database beside the journal: empty when it passed (or no database
 /// lies there: a new one is made), or what it found.
 QString checkFound(const QString &databasePath, const db::CipherKeys &keys)
@@ -102,15 +72,6 @@ QString checkFound(const QString &databasePath, const db::CipherKeys &keys)
     return checked.ok() ? QString() : checked.detail;
 }
 
-/// A restore's record beside the database, with what a start killed while writing it left, once
-/// no journal lies there for it to tell.
-void removeRestoreRecord(const QString &databasePath)
-{
-    const QString record = JournalCheck::restoreRecordOf(databasePath);
-    files::sweepStagedFiles(record);
-    removeFile(record);
-}
-
 /// Throws when a step of the pair's record could not be written: the start stops there, and the
 /// next one finds the record of the step before.
 void require(const BackupOutcome &written)
@@ -119,6 +80,63 @@ void require(const BackupOutcome &written)
         throw db::DbError(CantOpen, QStringLiteral("a journal lies beside it, and the start could not note what it "
                                                    "does: %1")
                                         .arg(written.detail));
+}
+
+/// The engine's first read of the database, which plays a hot journal back into it: empty, or
+/// what the engine said. Then the start's own repairs, each noted first (`beforeRepair`, which
+/// notes that a journal beside the database is the start's own): a file longer than the pages its
+/// header counts is rewritten by the engine; a journal the engine ignores (its header never
+/// written) is settled by a write of the engine's own, which takes the journal's name for its own
+/// journal and removes it at its commit: a setting written with the value it has (not in a file
+/// the user made read-only, which the start then reports as such).
+QString playJournal(const QString &databasePath, const db::CipherKeys &keys, bool ignoredByTheEngine,
+                    const std::function<void()> &beforeRepair)
+{
+    try {
+        db::Connection connection(databasePath, keys, db::Connection::OpenMode::ExistingOnly);
+        connection.query("SELECT count(*) AS n FROM sqlite_master");
+        // A restore killed once it had written the backup, before it cut the file to the
+        // backup's size: the engine's own rewrite ends the file where the database ends.
+        const qint64 pages = connection.query("PRAGMA page_count").value(QStringLiteral("page_count")).toLongLong();
+        const qint64 pageSize = connection.query("PRAGMA page_size").value(QStringLiteral("page_size")).toLongLong();
+        if (QFileInfo(databasePath).size() > pages * pageSize) {
+            beforeRepair();
+            connection.executeScript("VACUUM;");
+        }
+        if (ignoredByTheEngine && QFileInfo(databasePath).isWritable()) {
+            const int version = connection.query("PRAGMA user_version").value(QStringLiteral("user_version")).toInt();
+            beforeRepair();
+            db::Transaction transaction(connection);
+            connection.executeScript("PRAGMA user_version = " + std::to_string(version) + ';');
+            transaction.commit();
+        }
+    } catch (const db::DbError &error) {
+        return error.description();
+    }
+    return {};
+}
+
+/// Plays the journal beside the database (noted first in the pair's record), repairs what the
+/// start repairs, and checks the database: empty when it passed, or what went wrong.
+QString playAndCheck(KeptPair &pair, const db::CipherKeys &keys, bool ignoredByTheEngine)
+{
+    const QString databasePath = pair.liveDatabase();
+    QString failed = playJournal(databasePath, keys, ignoredByTheEngine, [&pair] {
+        if (pair.step() != KeptPair::Step::Repairing)
+            require(pair.record(KeptPair::Step::Repairing, pair.tell(), pair.reason()));
+    });
+    if (failed.isEmpty())
+        failed = checkFound(databasePath, keys);
+    return failed;
+}
+
+/// A restore's record beside the database, with what a start killed while writing it left, once
+/// no journal lies there for it to tell.
+void removeRestoreRecord(const QString &databasePath)
+{
+    const QString record = JournalCheck::restoreRecordOf(databasePath);
+    files::sweepStagedFiles(record);
+    removeFile(record);
 }
 
 StartJournal::Outcome outcomeOf(const KeptPair &pair, StartJournal::Settled settled, const QString &reason)
@@ -252,6 +270,7 @@ std::optional<KeptPair> unfinishedPair(const QString &databasePath)
         case KeptPair::Step::Telling:
             break;
         case KeptPair::Step::Playing:
+        case KeptPair::Step::Repairing:
         case KeptPair::Step::SettingAside:
         case KeptPair::Step::PuttingBack:
         case KeptPair::Step::Stopped:
@@ -275,14 +294,22 @@ StartJournal::Outcome settleFound(const QString &databasePath, const db::CipherK
         return putBack(*unfinished, unfinished->reason());
     const JournalCheck::Result found = JournalCheck::inspect(databasePath);
     const bool journalFound = found.finding == JournalCheck::Finding::Found;
+    if (unfinished && unfinished->step() == KeptPair::Step::Repairing) {
+        // Killed during its own repair: a journal beside the database is that repair's, which the
+        // engine rolls back (one it ignores is taken over again); then the repair and the check.
+        const bool ignored = journalFound && JournalCheck::judge(databasePath, outcome.journal, keys, 0, {}).state ==
+                                                 JournalCheck::State::Unwritten;
+        return afterPlaying(*unfinished, playAndCheck(*unfinished, keys, ignored), unfinished->reason());
+    }
     if (unfinished && (unfinished->step() == KeptPair::Step::Playing ||
                        unfinished->step() == KeptPair::Step::SettingAside)) {
         const bool playing = unfinished->step() == KeptPair::Step::Playing;
         const QString reason = unfinished->reason();
         if (!journalFound) {
-            // Played (or taken away) whole before the start was killed: the check decides.
+            // Played (or taken away) whole before the start was killed: what the start repairs after
+            // a play, then the check decide.
             if (playing)
-                return afterPlaying(*unfinished, checkFound(databasePath, keys), reason);
+                return afterPlaying(*unfinished, playAndCheck(*unfinished, keys, false), reason);
             return afterSettingAside(*unfinished, keys, reason);
         }
         if (!unfinished->holdsTheJournalBeside()) {
@@ -377,10 +404,7 @@ StartJournal::Outcome settleFound(const QString &databasePath, const db::CipherK
     const KeptPair::Tell tell =
         state.state == JournalCheck::State::Unproven ? KeptPair::Tell::Unproven : KeptPair::Tell::Nothing;
     require(pair.record(KeptPair::Step::Playing, tell, state.reason));
-    QString failed = playJournal(databasePath, keys, state.state == JournalCheck::State::Unwritten);
-    if (failed.isEmpty())
-        failed = checkFound(databasePath, keys);
-    return afterPlaying(pair, failed, state.reason);
+    return afterPlaying(pair, playAndCheck(pair, keys, state.state == JournalCheck::State::Unwritten), state.reason);
 }
 
 } // namespace

@@ -296,12 +296,13 @@ JournalCheck::Judgement JournalCheck::judge(const QString &database, const QStri
     const QByteArray is = reader.plainBytes(present);
     if (image.isEmpty()) {
         // Begun, its commit never reached (a commit records the first page first): the file's
-        // first page is the one the transaction began from, and its size is the journal's. A
-        // cache spilled before the first page changed leaves such a journal of the database's own
-        // state; the program's own writes record the first page before any other.
+        // first page is the one the transaction began from, and its size is the journal's (or the
+        // file was longer than its pages). A cache spilled before the first page changed leaves
+        // such a journal of the database's own state; the program's own writes record the first
+        // page before any other.
         if (is.isEmpty())
             return unproven(QStringLiteral("it holds no image of the first page, and the database's does not read"));
-        if (fieldOf(is, ValidForAt) == fieldOf(is, ChangeCounterAt) && fieldOf(is, PagesAt) != header.originalPages)
+        if (fieldOf(is, ValidForAt) == fieldOf(is, ChangeCounterAt) && header.originalPages < fieldOf(is, PagesAt))
             return another(QStringLiteral("it was begun on a database of %1 pages, and the database's first page "
                                           "says %2")
                                .arg(header.originalPages)
@@ -324,8 +325,11 @@ JournalCheck::Judgement JournalCheck::judge(const QString &database, const QStri
         return {State::Present, {}};
     if (isRestoreOf(restoreRecord, was, is))
         return {State::Restore, {}};
+    // A journal begun on fewer pages than its own image of the first page counts would cut the
+    // database short of the state it began from (a file longer than its pages, which the start
+    // rewrites, was begun on more).
     const bool beganWhole = fieldOf(was, ValidForAt) != fieldOf(was, ChangeCounterAt) ||
-                            fieldOf(was, PagesAt) == header.originalPages;
+                            header.originalPages >= fieldOf(was, PagesAt);
     if (!beganWhole)
         return another(QStringLiteral("it was begun on a database of %1 pages, and its image of the first page "
                                       "says %2")

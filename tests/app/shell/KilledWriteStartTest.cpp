@@ -8,6 +8,7 @@
 // checked, the files on disk the oracle.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,24 +22,31 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/data/DataLocation.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/shell/DatabaseBackup.h"
+#include "app/shell/KeptPair.h"
 #include "app/shell/StartJournal.h"
 #include "platform/db/CipherKeys.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/JournalCheck.h"
 #include "platform/db/ResultSet.h"
 #include "tests/app/data/DataFolder.h"
 #include "tests/app/data/OrderFixture.h"
 #include "tests/app/shell/FileBytes.h"
 #include "tests/support/DatabaseContent.h"
+#include "tests/support/FileDates.h"
 #include "tests/support/SafetyLimit.h"
+
+using db::JournalCheck;
 
 namespace {
 
@@ -57,12 +65,18 @@ constexpr const char *PageWrites = "pwrite64";
 // the last (the build users get meets every one). A restore writes hundreds of pages into the
 // database and its journal (every one of them killed once took minutes, and each came back whole):
 // this many of them, spread so.
+// The start's own steps and the folder copied after a sync: every one, or under the sanitizers this
+// many of each kind, spread so.
 #ifdef DORVANTA_KILLS_SANITIZED
 constexpr std::size_t OwnPageKills = 16;
 constexpr std::size_t RestorePageKills = 8;
+constexpr std::size_t StartKills = 3;
+constexpr std::size_t CopiedSyncKills = 2;
 #else
 constexpr std::size_t OwnPageKills = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t RestorePageKills = 24;
+constexpr std::size_t StartKills = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t CopiedSyncKills = std::numeric_limits<std::size_t>::max();
 #endif
 
 /// The content of the database at `path` (testsupport::databaseContent); empty when it does not open.
@@ -105,8 +119,11 @@ Start startOn(const QString &folder, const QString &database)
         start.check = error.description();
         return start;
     }
-    // Opened once, as the program's first read does: the engine's check, then every row.
+    // Opened once, as the program's first read does, when the start goes on: the engine's check,
+    // then every row.
     try {
+        if (!start.outcome.opens())
+            throw db::DbError(db::DbError::codeOf(db::ErrorKind::CannotOpen), QStringLiteral("the start stopped"));
         db::Connection opened(database, key);
         start.check = opened.integrityProblems().join(u' ');
         start.content = testsupport::databaseContent(opened);
@@ -127,12 +144,18 @@ Start startOn(const QString &folder, const QString &database)
 /// A data folder of its own for one run, holding `database` under the program's name, and a
 /// temporary folder for the program run in it (a restore's check makes a database there, which a
 /// kill leaves behind).
+/// The files of a data folder, by name.
+using FolderFiles = std::map<QString, QByteArray>;
+
 class RunFolder {
 public:
-    explicit RunFolder(const QByteArray &database)
+    explicit RunFolder(const QByteArray &database) : RunFolder(FolderFiles{{databaseName(), database}}) {}
+    /// Holding `files`, the database among them under the program's name.
+    explicit RunFolder(const FolderFiles &files)
     {
-        m_database = m_dir.filePath(QFileInfo(DataLocation::databasePath()).fileName());
-        EXPECT_TRUE(filebytes::writeFile(m_database, database));
+        m_database = m_dir.filePath(databaseName());
+        for (const auto &[name, bytes] : files)
+            EXPECT_TRUE(filebytes::writeFile(m_dir.filePath(name), bytes));
         m_environment = QProcessEnvironment::systemEnvironment();
         m_environment.insert(QStringLiteral("DORVANTA_HOME"), m_dir.path());
         m_environment.insert(QStringLiteral("TMPDIR"), m_temporary.path());
@@ -141,6 +164,20 @@ public:
     QString path() const { return m_dir.path(); }
     QString database() const { return m_database; }
     const QProcessEnvironment &environment() const { return m_environment; }
+    /// What lies in the data folder now.
+    FolderFiles files() const
+    {
+        FolderFiles files;
+        for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            files[name] = filebytes::contents(m_dir.filePath(name));
+        return files;
+    }
+    /// What a program run in the folder left in its temporary folder.
+    QStringList temporaryLeft() const
+    {
+        return QDir(m_temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    static QString databaseName() { return QFileInfo(DataLocation::databasePath()).fileName(); }
 
 private:
     QTemporaryDir m_dir;
@@ -153,6 +190,7 @@ private:
 struct KillPoint {
     const char *call;
     int n;
+    QByteArray target;  // the file or folder it acts on, as strace names it
 };
 
 /// The calls of `calls` that the program makes on the files of its data folder (the database, its
@@ -192,9 +230,19 @@ std::vector<KillPoint> killPoints(const QString &program, const QStringList &arg
         const int n = ++counts[name];
         if (!line.contains(inFolder + '/') && !line.contains(inFolder + '>') && !line.contains(inFolder + '"'))
             continue;
+        // The file a call acts on: its descriptor's path (<...>) or its first path argument ("..."),
+        // past the folder of a relative one (AT_FDCWD<...>).
+        const qsizetype relative = line.indexOf("AT_FDCWD<", open);
+        const qsizetype after = relative >= 0 ? line.indexOf('>', relative) : open;
+        const qsizetype angle = line.indexOf('<', after);
+        const qsizetype quote = line.indexOf('"', after);
+        const bool byDescriptor = angle >= 0 && (quote < 0 || angle < quote);
+        const qsizetype from = (byDescriptor ? angle : quote) + 1;
+        const qsizetype to = from > 0 ? line.indexOf(byDescriptor ? '>' : '"', from) : -1;
+        const QByteArray target = to > from ? line.mid(from, to - from) : QByteArray();
         for (const char *call : calls) {
             if (name == call)
-                points.push_back({call, n});
+                points.push_back({call, n, target});
         }
     }
     EXPECT_EQ(threads.size(), 1) << "the calls are counted for each thread";
@@ -255,6 +303,65 @@ QByteArray startingDatabase()
     addManyOrders(QStringLiteral("2005-06"), 200, 80, 3, 20);
     closeDatabase();
     return filebytes::contents(DataLocation::databasePath());
+}
+
+
+/// A crash's data folder: the program's `write` (SavingProgram) run in a folder holding `database`,
+/// made ready by `prepare`, killed before `pick` of its kill points among `calls` (the points of
+/// a whole run under strace), then changed by `after` as a user might. The folder's files.
+FolderFiles crashedFolder(const QByteArray &database, const char *write, const std::vector<const char *> &calls,
+                          const std::function<KillPoint(const std::vector<KillPoint> &)> &pick,
+                          const std::function<void(RunFolder &)> &prepare = {},
+                          const std::function<void(RunFolder &)> &after = {})
+{
+    std::vector<KillPoint> points;
+    {
+        RunFolder listed(database);
+        if (prepare)
+            prepare(listed);
+        points = killPoints(QStringLiteral(DORVANTA_TEST_SAVER), {QLatin1String(write)}, listed, calls);
+    }
+    if (points.empty()) {
+        ADD_FAILURE() << write << ": no kill point";
+        return {};
+    }
+    RunFolder folder(database);
+    if (prepare)
+        prepare(folder);
+    const KillPoint point = pick(points);
+    if (!runKilledAt(QStringLiteral(DORVANTA_TEST_SAVER), {QLatin1String(write)}, folder.environment(), point))
+        return {};
+    if (after)
+        after(folder);
+    return folder.files();
+}
+
+/// The point among `points` where the write removes its journal: its commit is whole in the
+/// database, the journal still beside it.
+KillPoint atTheJournalsRemoval(const std::vector<KillPoint> &points)
+{
+    for (const KillPoint &point : points) {
+        if (point.target.endsWith("-journal") && std::string_view(point.call).starts_with("unlink"))
+            return point;
+    }
+    ADD_FAILURE() << "the write never removed its journal";
+    return points.front();
+}
+
+/// The pairs the start kept beside `database`, by their record's name: the kept database and
+/// journal that no record names are listed under "" (a pair no message names).
+std::map<QString, QStringList> keptPairs(const QString &folder, const QString &database)
+{
+    std::map<QString, QStringList> pairs;
+    const QString stem = QFileInfo(database).completeBaseName() + QStringLiteral("-found-");
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!name.startsWith(stem))
+            continue;
+        const QString record = QFileInfo(name).completeBaseName() + QStringLiteral(".record");
+        pairs[names.contains(record) ? record : QString()] << name;
+    }
+    return pairs;
 }
 
 /// One kill's row of the table, for the messages.
@@ -408,9 +515,222 @@ TEST(KilledWriteStart, aRestoreKilledAtAnyPointComesBackAsTheOldDatabaseOrTheBac
             ASSERT_FALSE(start.refused) << row << ": " << start.check.toStdString();
             EXPECT_EQ(start.check, QString()) << row;
             EXPECT_TRUE(start.content == before || start.content == restored) << row << ": a mix of two states";
+            EXPECT_EQ(folder.temporaryLeft(), QStringList()) << row << ": the restore's scratch outside the data folder";
+            EXPECT_EQ(start.left.filter(QStringLiteral(".partial-")), QStringList()) << row << ": partial files left";
         }
     }
     std::printf("%d kills in %.1f s:%s\n", kills, double(timer.elapsed()) / 1000, tableOf(tallies).c_str());
     // The live journal's and database's syncs, the kept copy's, its rename, the journal's removal.
     EXPECT_GE(kills, 5) << "strace killed the restore nowhere";
+}
+
+// The data folder of a crash copied as people copy it, then started: after the program's own write
+// was killed at each of its syncs, the folder copied with a plain copy, the database before the
+// journal (the database then older) and the journal before the database (the journal older), with
+// cp -p (the dates as they were), and the database touched a day into the past and into the
+// future, as a clock that stepped or a tool that restores dates leaves it. The files hold the same
+// state whatever their dates: the start rolls it back or keeps it whole, silently, each time.
+TEST(KilledWriteStart, aDataFolderCopiedOrRedatedAfterAKilledWriteIsSettledByWhatItsFilesHold)
+{
+    const QByteArray database = startingDatabase();
+    ASSERT_FALSE(database.isEmpty());
+    struct Dating { const char *name; qint64 database; qint64 journal; };
+    const Dating datings[] = {
+        {"cp, the database first", -2, -1},
+        {"cp, the journal first", -1, -2},
+        {"cp -p", 1, 1},  // left as the write left them
+        {"the database touched a day back", -86400, 0},
+        {"the database touched a day ahead", 86400, 0},
+    };
+    const std::vector<const char *> syncs{"fdatasync", "fsync"};
+    int starts = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (const char *write : {"save", "backorder", "import"}) {
+        SCOPED_TRACE(write);
+        std::vector<KillPoint> points;
+        QByteArray before;
+        QByteArray after;
+        {
+            RunFolder folder(database);
+            before = contentOf(folder.database());
+            points = killPoints(QStringLiteral(DORVANTA_TEST_SAVER), {QLatin1String(write)}, folder, syncs);
+            after = contentOf(folder.database());
+        }
+        std::vector<KillPoint> some = evenly(points, "fdatasync", CopiedSyncKills);
+        for (const KillPoint &point : evenly(points, "fsync", CopiedSyncKills))
+            some.push_back(point);
+        for (const KillPoint &point : some) {
+            RunFolder killed(database);
+            if (!runKilledAt(QStringLiteral(DORVANTA_TEST_SAVER), {QLatin1String(write)}, killed.environment(), point))
+                continue;
+            const FolderFiles crashed = killed.files();
+            for (const Dating &dating : datings) {
+                const std::string row = rowName(write, point.call, point.n) + ", " + dating.name;
+                RunFolder copied(crashed);
+                const QString journal = JournalCheck::journalOf(copied.database());
+                for (const QString &name : {copied.database(), journal}) {
+                    if (!QFile::exists(name))
+                        continue;
+                    const bool isDatabase = name == copied.database();
+                    const QString original = QDir(killed.path()).filePath(QFileInfo(name).fileName());
+                    const qint64 shift = dating.database != 1 ? (isDatabase ? dating.database : dating.journal)
+                                                              : QFileInfo(original).lastModified().toSecsSinceEpoch() -
+                                                                    QDateTime::currentSecsSinceEpoch();
+                    EXPECT_TRUE(testsupport::dateBy(name, shift));
+                }
+                ++starts;
+                const Start start = startOn(copied.path(), copied.database());
+                ASSERT_FALSE(start.refused) << row << ": " << start.check.toStdString();
+                EXPECT_EQ(start.check, QString()) << row;
+                EXPECT_TRUE(start.content == before || start.content == after) << row << ": a mix of two states";
+                EXPECT_FALSE(start.outcome.told()) << row << ": told (" << start.outcome.reason.toStdString() << ")";
+                EXPECT_TRUE(start.left.isEmpty()) << row << ": left " << start.left.join(u' ').toStdString();
+            }
+        }
+    }
+    std::printf("%d starts in %.1f s\n", starts, double(timer.elapsed()) / 1000);
+}
+
+// A start killed at each of its own syncs, renames and removals (its copies, its record, the
+// engine's play of the journal, the engine's rewrite of a file longer than its pages, the check,
+// the copies' removal, a put-back), then the next start: it finishes or undoes what the killed one
+// began. The crashes it starts on: a save killed as it removed its journal (its commit whole in
+// the file), the same on a database longer than its pages (the start has the engine rewrite it),
+// its first page torn by a power cut (the new page's first half over the old one's second), an
+// older copy of the database put back beside such a journal, and a page that the journal does not
+// hold damaged. The oracle, the files: an ordinary crash leaves the state before the write, whole,
+// and nothing beside it; the older copy opens as it was put back and its pair stays noted to be
+// told; the damaged database is never opened: the files as found lie in their places and their
+// pair is noted as the stopped start's. No kept file lies there that no record names.
+TEST(KilledWriteStart, aStartKilledAtAnyOfItsOwnStepsIsFinishedOrUndoneByTheNext)
+{
+    const QByteArray database = startingDatabase();
+    ASSERT_FALSE(database.isEmpty());
+    const QByteArray before = [&] {
+        RunFolder folder(database);
+        return contentOf(folder.database());
+    }();
+    enum class Ending : std::uint8_t { Silent, Told, Stopped };
+    const std::vector<const char *> writeCalls{"unlink", "unlinkat", PageWrites};
+    QByteArray olderContent;
+    QByteArray torn;
+    struct Scenario { const char *name; Ending ending; FolderFiles crashed; QByteArray content; };
+    std::vector<Scenario> scenarios;
+    scenarios.push_back({"a save killed as it removed its journal", Ending::Silent,
+                         crashedFolder(database, "save", writeCalls, atTheJournalsRemoval), before});
+    scenarios.push_back({"the same, the database longer than its pages", Ending::Silent,
+                         crashedFolder(database, "save", writeCalls, atTheJournalsRemoval,
+                                       [](RunFolder &folder) {
+                                           QFile file(folder.database());
+                                           ASSERT_TRUE(file.open(QIODevice::Append));
+                                           file.write(QByteArray(8 * 1024, '\0'));
+                                       }),
+                         before});
+    // The commit's first write into the database is its first page: killed at the write after it.
+    scenarios.push_back({"its first page torn", Ending::Silent,
+                         crashedFolder(database, "save", writeCalls,
+                                       [](const std::vector<KillPoint> &points) {
+                                           bool pageOne = false;
+                                           for (const KillPoint &point : points) {
+                                               if (point.call != PageWrites || point.target.endsWith("-journal") ||
+                                                   !point.target.endsWith(".mdb"))
+                                                   continue;
+                                               if (pageOne)
+                                                   return point;
+                                               pageOne = true;
+                                           }
+                                           ADD_FAILURE() << "the save wrote no second page into the database";
+                                           return points.front();
+                                       },
+                                       {},
+                                       [&database](RunFolder &folder) {
+                                           QByteArray bytes = filebytes::contents(folder.database());
+                                           bytes.replace(512, 512, database.mid(512, 512));
+                                           ASSERT_TRUE(filebytes::writeFile(folder.database(), bytes));
+                                       }),
+                         before});
+    scenarios.push_back({"an older copy put back beside the journal", Ending::Told,
+                         crashedFolder(database, "save", writeCalls, atTheJournalsRemoval,
+                                       [](RunFolder &folder) {
+                                           db::Connection c(folder.database(), DataLocation::databasePassword());
+                                           c.execute("UPDATE system_information SET rep_name = ?",
+                                                     {QStringLiteral("After the copy")});
+                                       },
+                                       [&database](RunFolder &folder) {
+                                           ASSERT_TRUE(filebytes::writeFile(folder.database(), database));
+                                       }),
+                         before});
+    scenarios.push_back({"a page the journal does not hold damaged", Ending::Stopped,
+                         crashedFolder(database, "save", writeCalls, atTheJournalsRemoval, {},
+                                       [](RunFolder &folder) {
+                                           QByteArray bytes = filebytes::contents(folder.database());
+                                           bytes[1024 + 100] = char(bytes[1024 + 100] ^ 0x5a);
+                                           ASSERT_TRUE(filebytes::writeFile(folder.database(), bytes));
+                                       }),
+                         {}});
+    const std::vector<const char *> startCalls(std::begin(SyncsAndRemovals), std::end(SyncsAndRemovals));
+    int kills = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (const Scenario &scenario : scenarios) {
+        SCOPED_TRACE(scenario.name);
+        ASSERT_FALSE(scenario.crashed.empty());
+        const QString databaseName = RunFolder::databaseName();
+        const QString journalName = databaseName + QStringLiteral("-journal");
+        ASSERT_TRUE(scenario.crashed.count(journalName)) << "no journal beside the database";
+        const std::vector<KillPoint> points = [&] {
+            RunFolder listed(scenario.crashed);
+            return killPoints(QStringLiteral(DORVANTA_TEST_STARTER), {}, listed, startCalls);
+        }();
+        EXPECT_GE(points.size(), 6U) << "strace killed the start nowhere";
+        std::vector<KillPoint> some;
+        for (const char *call : startCalls) {
+            for (const KillPoint &point : evenly(points, call, StartKills))
+                some.push_back(point);
+        }
+        for (const KillPoint &point : some) {
+            RunFolder folder(scenario.crashed);
+            if (!runKilledAt(QStringLiteral(DORVANTA_TEST_STARTER), {}, folder.environment(), point))
+                continue;
+            ++kills;
+            const std::string row = std::string("start killed at ") + point.call + " #" + std::to_string(point.n) +
+                                    " (" + point.target.constData() + ")";
+            const Start start = startOn(folder.path(), folder.database());
+            std::map<QString, QStringList> pairs = keptPairs(folder.path(), folder.database());
+            EXPECT_EQ(pairs.count(QString()), 0U) << row << ": kept files no record names: "
+                                                  << pairs[QString()].join(u' ').toStdString();
+            const std::vector<shell::KeptPair> noted = shell::KeptPair::besideDatabase(folder.database());
+            switch (scenario.ending) {
+            case Ending::Silent:
+                ASSERT_FALSE(start.refused) << row << ": " << start.check.toStdString();
+                EXPECT_EQ(start.check, QString()) << row;
+                EXPECT_EQ(start.content, scenario.content) << row;
+                EXPECT_FALSE(start.outcome.told()) << row << ": told (" << start.outcome.reason.toStdString() << ")";
+                EXPECT_TRUE(start.left.isEmpty()) << row << ": left " << start.left.join(u' ').toStdString();
+                break;
+            case Ending::Told:
+                ASSERT_FALSE(start.refused) << row << ": " << start.check.toStdString();
+                EXPECT_EQ(start.check, QString()) << row;
+                EXPECT_EQ(start.content, scenario.content) << row;
+                ASSERT_EQ(noted.size(), 1U) << row;
+                EXPECT_EQ(noted.front().step(), shell::KeptPair::Step::Telling) << row;
+                EXPECT_EQ(filebytes::contents(noted.front().database()), scenario.crashed.at(databaseName)) << row;
+                EXPECT_EQ(filebytes::contents(noted.front().journal()), scenario.crashed.at(journalName)) << row;
+                EXPECT_EQ(start.left.size(), 3) << row << ": left " << start.left.join(u' ').toStdString();
+                break;
+            case Ending::Stopped:
+                EXPECT_FALSE(start.outcome.opens()) << row << ": the damaged database opened";
+                EXPECT_EQ(filebytes::contents(folder.database()), scenario.crashed.at(databaseName)) << row;
+                EXPECT_EQ(filebytes::contents(start.journal), scenario.crashed.at(journalName)) << row;
+                ASSERT_EQ(noted.size(), 1U) << row;
+                EXPECT_EQ(noted.front().step(), shell::KeptPair::Step::Stopped) << row;
+                EXPECT_EQ(filebytes::contents(noted.front().database()), scenario.crashed.at(databaseName)) << row;
+                EXPECT_EQ(filebytes::contents(noted.front().journal()), scenario.crashed.at(journalName)) << row;
+                EXPECT_EQ(start.left.size(), 4) << row << ": left " << start.left.join(u' ').toStdString();
+                break;
+            }
+        }
+    }
+    std::printf("%d kills of the start in %.1f s\n", kills, double(timer.elapsed()) / 1000);
 }
