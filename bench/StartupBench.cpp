@@ -5,6 +5,13 @@
 // dashboard's actual figures over those 50,000 lines alone: goal <= 60 ms, and <= 50 ms for the
 // first computation after the database was opened, as at the start.
 //
+// The start after a crash (BM_StartAfterACrash): the same start, on the same database, with the
+// journal of a program killed halfway through its transaction beside it (a cache of a few pages, so
+// that changed pages went into the file before any commit). The start keeps both files, plays the
+// journal, checks the database and removes the copies before it goes on as above. Goal: at or
+// under the instructions the start took before each salt's key was derived once (callgrind,
+// toggled on shell::Main).
+//
 // Start to dashboard with the splash screen skipped by a key, on a database of 2,000 customers
 // and 50,000 order lines (10 campaigns of 500 orders of 10 lines). Goal: <= 0.5 s. Each round
 // starts as the program does: the database is opened and keyed anew, the settings read, the
@@ -12,6 +19,8 @@
 // and totalled). A second case puts all 50,000 lines in the current campaign.
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,6 +29,8 @@
 
 #include <cstdint>
 
+#include "app/data/DataFolderLock.h"
+#include "app/data/DataLocation.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/shell/AdminSplashScreenDetail.h"
 #include "app/shell/CampaignActuals.h"
@@ -33,6 +44,18 @@
 namespace {
 
 constexpr int Customers = 2000;
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeContents(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
 constexpr int Campaigns = 10;
 constexpr int OrdersPerCampaign = 500;
 constexpr int LinesPerOrder = 10;
@@ -166,6 +189,63 @@ void BM_StartToDashboardAllLinesInTheCurrentCampaign(benchmark::State &state)
     startToDashboard(state, allLinesInTheCurrentCampaign());
 }
 BENCHMARK(BM_StartToDashboardAllLinesInTheCurrentCampaign)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/// The database's file and the journal of a transaction that changed every customer and was cut
+/// short (read while it is open, as a kill leaves them).
+struct CrashFiles {
+    QByteArray database;
+    QByteArray journal;
+};
+
+CrashFiles crashOf(const BenchDatabase &database)
+{
+    database.use();
+    closeDatabase();
+    const QString path = QDir(database.folder()).filePath(QStringLiteral("dorvanta.mdb"));
+    CrashFiles crash;
+    db::Connection writer(path, DataLocation::databasePassword());
+    writer.executeScript("PRAGMA cache_size=4;");
+    db::Transaction tx(writer);
+    writer.execute("UPDATE customer SET customer_lastname = upper(customer_lastname)");
+    crash.database = fileContents(path);
+    crash.journal = fileContents(path + QStringLiteral("-journal"));
+    return crash;  // rolled back
+}
+
+void BM_StartAfterACrash(benchmark::State &state)
+{
+    static const BenchDatabase database(true);
+    static const CrashFiles crash = crashOf(database);
+    if (crash.journal.isEmpty()) {
+        state.SkipWithError("no journal was left");
+        return;
+    }
+    const QString path = QDir(database.folder()).filePath(QStringLiteral("dorvanta.mdb"));
+    basic::ScriptedUiService ui;
+    basic::ScopedUiService scope(ui);
+    for (auto _ : state) {
+        state.PauseTiming();
+        database.use();
+        if (!writeContents(path, crash.database) || !writeContents(path + QStringLiteral("-journal"), crash.journal))
+            state.SkipWithError("the crash could not be laid out");
+        state.ResumeTiming();
+        if (shell::Main() != shell::StartResult::Started)
+            state.SkipWithError("the database did not open");
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(shell::splashScreen(), &key);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (shell::Dashboard *dashboard = shell::dashboard())
+            ui::ScreenHost::instance().unload(*dashboard);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DataFolderLock::release();
+        closeDatabase();
+        state.ResumeTiming();
+    }
+    if (ui.count(basic::ScriptedUiService::Kind::Message) != 0)
+        state.SkipWithError("the start told of the crash");
+}
+BENCHMARK(BM_StartAfterACrash)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ProgramStartToDashboard(benchmark::State &state)
 {

@@ -48,14 +48,6 @@ milliseconds leftSince(Clock::time_point start)
     return std::max(busyLimitSetting() - spent, milliseconds{0});
 }
 
-/// True when anything lies under `path`, a link to nothing included; true as well when the folder
-/// cannot be looked into.
-bool somethingAt(const QString &path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 || errno != ENOENT;
-}
-
 // Pages of a journal written between two of its headers, at the least: the engine writes a header
 // each time it flushes the journal before it writes changed pages into the database file, which it
 // does when its cache is full, and the cache holds far more pages than this.

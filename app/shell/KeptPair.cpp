@@ -51,13 +51,7 @@ constexpr std::array<TellName, 3> TellNames{{
     {KeptPair::Tell::SetAside, "set-aside"},
 }};
 
-bool exists(const QString &path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 || errno != ENOENT;
-}
-
-void removeFile(const QString &path)
+void unlinkKept(const QString &path)
 {
     ::unlink(QFile::encodeName(path).constData());
 }
@@ -123,7 +117,8 @@ void readRecord(const QString &path, KeptPair::Step &step, KeptPair::Tell &tell,
 
 files::FileHandle openToRead(const QString &path)
 {
-    return files::FileHandle(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    return files::FileHandle(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
 }
 
 /// True when the files `a` and `b` hold the same bytes, or neither exists.
@@ -132,7 +127,7 @@ bool sameBytes(const QString &a, const QString &b)
     const files::FileHandle first = openToRead(a);
     const files::FileHandle second = openToRead(b);
     if (!first.isOpen() || !second.isOpen())
-        return !first.isOpen() && !second.isOpen() && !exists(a) && !exists(b);
+        return !first.isOpen() && !second.isOpen() && !somethingAt(a) && !somethingAt(b);
     struct stat firstInfo {};
     struct stat secondInfo {};
     if (::fstat(first.fd(), &firstInfo) != 0 || ::fstat(second.fd(), &secondInfo) != 0 ||
@@ -197,7 +192,7 @@ BackupOutcome KeptPair::claim(const QString &databasePath, KeptPair &pair)
     for (int attempt = 0; attempt < DatedNameAttempts; ++attempt) {
         const QFileInfo name(datedNameBeside(databasePath, attempt, FoundTag));
         const QString stem = name.absoluteDir().filePath(name.completeBaseName());
-        if (exists(stem + DatabaseSuffix) || exists(stem + JournalSuffix))
+        if (somethingAt(stem + DatabaseSuffix) || somethingAt(stem + JournalSuffix))
             continue;
         files::StagedFile staged;
         if (BackupOutcome written = stageBytes(recordText(Step::Keeping, Tell::Nothing, {}), databasePath, staged);
@@ -240,7 +235,7 @@ BackupOutcome KeptPair::keepFiles() const
 {
     // Both whole before either is used: a copy not yet renamed is a partial file the start
     // sweeps, and a start killed meanwhile finds this pair's record at Keeping.
-    if (exists(m_databasePath)) {
+    if (somethingAt(m_databasePath)) {
         if (BackupOutcome kept = copyToNewName(m_databasePath, m_databasePath, database()); !kept.ok())
             return kept;
     }
@@ -264,7 +259,7 @@ BackupOutcome KeptPair::putBack() const
     if (BackupOutcome back = copyOver(journal(), m_databasePath, db::JournalCheck::journalOf(m_databasePath));
         !back.ok())
         return back;
-    if (!exists(database()))
+    if (!somethingAt(database()))
         return {};
     return copyOver(database(), m_databasePath, m_databasePath);
 }
@@ -283,15 +278,15 @@ BackupOutcome KeptPair::record(Step step, Tell tell, const QString &reason)
 void KeptPair::remove() const
 {
     // The record last: a start killed before it finds the record, and finishes the removal.
-    removeFile(database());
-    removeFile(journal());
+    unlinkKept(database());
+    unlinkKept(journal());
     syncFolder(QFileInfo(recordPath()).absolutePath());
-    removeFile(recordPath());
+    unlinkKept(recordPath());
 }
 
 void KeptPair::forget() const
 {
-    removeFile(recordPath());
+    unlinkKept(recordPath());
 }
 
 } // namespace shell

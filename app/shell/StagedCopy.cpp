@@ -185,6 +185,12 @@ BackupOutcome writeWholeFile(const QString &target, const QByteArray &bytes, con
     return moveStaged(staged, target);
 }
 
+bool somethingAt(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 || errno != ENOENT;
+}
+
 QString datedNameBeside(const QString &databasePath, int attempt, const QString &tag)
 {
     const QFileInfo live(databasePath);

@@ -38,6 +38,10 @@ BackupOutcome stageBytes(const QByteArray &bytes, const QString &target, files::
 /// renamed over `target`); staged beside `target` itself when `stagedBeside` is empty.
 BackupOutcome writeWholeFile(const QString &target, const QByteArray &bytes, const QString &stagedBeside = {});
 
+/// True when anything lies under `path`, a link to nothing included; true as well when the folder
+/// cannot be looked into.
+bool somethingAt(const QString &path);
+
 /// How many dated names are tried beside a database when those of the same second are taken.
 constexpr int DatedNameAttempts = 100;
 /// A dated name beside the database `databasePath`, made of its stem, `tag` when given and the

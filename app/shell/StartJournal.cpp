@@ -322,7 +322,8 @@ StartJournal::Outcome settleFound(const QString &databasePath, const db::CipherK
             return afterSettingAside(*unfinished, keys, reason);
         }
     }
-    if (unfinished && unfinished->step() == KeptPair::Step::Stopped && !(journalFound && unfinished->holdsTheFilesBeside())) {
+    if (unfinished && unfinished->step() == KeptPair::Step::Stopped &&
+        !(journalFound && unfinished->holdsTheFilesBeside())) {
         // The files beside are no longer those the start stopped on, which named the pair.
         unfinished->forget();
         unfinished.reset();

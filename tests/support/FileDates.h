@@ -21,4 +21,15 @@ inline bool dateBy(const QString &path, qint64 seconds)
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
+/// Gives `to` the modification (and access) times of `from`, to the nanosecond, as cp -p does;
+/// false when it cannot.
+inline bool copyDates(const QString &from, const QString &to)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(from).constData(), &info) != 0)
+        return false;
+    const timespec times[2] = {info.st_atim, info.st_mtim};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(to).constData(), times, 0) == 0;
+}
+
 } // namespace testsupport

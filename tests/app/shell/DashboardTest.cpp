@@ -261,7 +261,14 @@ TEST_F(Startup, aJournalBesideTheDatabaseIsKeptFirstAndOnlyItsOwnIsPlayedWithout
 {
     enum class Road : std::uint8_t { Own, OlderCopy, NewerCopy, SameSizeBackupOver, NewDatabasesJournal };
     enum class Told : std::uint8_t { Nothing, SetAside };
-    struct Case { Road road; qint64 datedAfterJournal; const char *language; Told told; const char *rep; const char *text; };
+    struct Case {
+        Road road;
+        qint64 datedAfterJournal;
+        const char *language;
+        Told told;
+        const char *rep;
+        const char *text;
+    };
     const char *const setAside = "A journal (what a program stopped in the middle of a change leaves) lay beside the "
                                  "database \"%1\", but it belongs to another state of the database or to another "
                                  "file (for example a copy put back by hand). Dorvanta did not apply it";

@@ -8,7 +8,6 @@
 // checked, the files on disk the oracle.
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -65,13 +65,13 @@ constexpr const char *PageWrites = "pwrite64";
 // the last (the build users get meets every one). A restore writes hundreds of pages into the
 // database and its journal (every one of them killed once took minutes, and each came back whole):
 // this many of them, spread so.
-// The start's own steps and the folder copied after a sync: every one, or under the sanitizers this
-// many of each kind, spread so.
+// The start's own steps on each crash, and the syncs of each write after which the folder is
+// copied: every one, or under the sanitizers this many, spread so over all of them.
 #ifdef DORVANTA_KILLS_SANITIZED
 constexpr std::size_t OwnPageKills = 16;
 constexpr std::size_t RestorePageKills = 8;
-constexpr std::size_t StartKills = 3;
-constexpr std::size_t CopiedSyncKills = 2;
+constexpr std::size_t StartKills = 5;
+constexpr std::size_t CopiedSyncKills = 1;
 #else
 constexpr std::size_t OwnPageKills = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t RestorePageKills = 24;
@@ -172,6 +172,7 @@ public:
             files[name] = filebytes::contents(m_dir.filePath(name));
         return files;
     }
+    QString temporaryPath() const { return m_temporary.path(); }
     /// What a program run in the folder left in its temporary folder.
     QStringList temporaryLeft() const
     {
@@ -194,9 +195,9 @@ struct KillPoint {
 };
 
 /// The calls of `calls` that the program makes on the files of its data folder (the database, its
-/// journal, the folder, copies beside it), found by running it whole once under strace: each with
-/// its number among all of its calls of that operation. A call on a file elsewhere (a check's
-/// scratch database in the temporary folder) leaves the data folder as the call before it did.
+/// journal, the folder, copies beside it) and of its temporary folder (where a scratch file would
+/// outlive a kill), found by running it whole once under strace: each with its number among all
+/// of its calls of that operation. A call on a file elsewhere leaves both as the call before it did.
 std::vector<KillPoint> killPoints(const QString &program, const QStringList &arguments, const RunFolder &folder,
                                   const std::vector<const char *> &calls)
 {
@@ -220,6 +221,10 @@ std::vector<KillPoint> killPoints(const QString &program, const QStringList &arg
     std::map<QByteArray, int> counts;
     std::vector<KillPoint> points;
     const QByteArray inFolder = QFile::encodeName(folder.path());
+    const QByteArray inTemporary = QFile::encodeName(folder.temporaryPath());
+    const auto inside = [](const QByteArray &line, const QByteArray &place) {
+        return line.contains(place + '/') || line.contains(place + '>') || line.contains(place + '"');
+    };
     for (const QByteArray &line : filebytes::contents(log).split('\n')) {
         const qsizetype space = line.indexOf(' ');
         const qsizetype open = line.indexOf('(');
@@ -228,7 +233,7 @@ std::vector<KillPoint> killPoints(const QString &program, const QStringList &arg
         threads.insert(line.left(space));
         const QByteArray name = line.mid(space + 1, open - space - 1).trimmed();  // the number padded
         const int n = ++counts[name];
-        if (!line.contains(inFolder + '/') && !line.contains(inFolder + '>') && !line.contains(inFolder + '"'))
+        if (!inside(line, inFolder) && !inside(line, inTemporary))
             continue;
         // The file a call acts on: its descriptor's path (<...>) or its first path argument ("..."),
         // past the folder of a relative one (AT_FDCWD<...>).
@@ -249,7 +254,21 @@ std::vector<KillPoint> killPoints(const QString &program, const QStringList &arg
     return points;
 }
 
-/// At most `most` of the points of `call`, spread evenly over them, the first and the last among them.
+/// At most `most` of `points`, spread evenly over them: the first and the last among them, or the
+/// middle one alone.
+std::vector<KillPoint> spread(const std::vector<KillPoint> &points, std::size_t most)
+{
+    if (points.size() <= most)
+        return points;
+    if (most == 1)
+        return {points[points.size() / 2]};
+    std::vector<KillPoint> some;
+    for (std::size_t i = 0; i < most; ++i)
+        some.push_back(points[i * (points.size() - 1) / (most - 1)]);
+    return some;
+}
+
+/// At most `most` of the points of `call`, spread evenly over them.
 std::vector<KillPoint> evenly(const std::vector<KillPoint> &points, const char *call, std::size_t most)
 {
     std::vector<KillPoint> all;
@@ -257,12 +276,7 @@ std::vector<KillPoint> evenly(const std::vector<KillPoint> &points, const char *
         if (point.call == call)
             all.push_back(point);
     }
-    if (all.size() <= most || most < 2)
-        return all;
-    std::vector<KillPoint> some;
-    for (std::size_t i = 0; i < most; ++i)
-        some.push_back(all[i * (all.size() - 1) / (most - 1)]);
-    return some;
+    return spread(all, std::max<std::size_t>(most, 2));
 }
 
 /// The program run under strace, killed before its `point.n`-th call of `point.call`; true when it
@@ -534,13 +548,14 @@ TEST(KilledWriteStart, aDataFolderCopiedOrRedatedAfterAKilledWriteIsSettledByWha
 {
     const QByteArray database = startingDatabase();
     ASSERT_FALSE(database.isEmpty());
-    struct Dating { const char *name; qint64 database; qint64 journal; };
+    // Seconds from now each file is dated, or the dates the write left them (cp -p).
+    struct Dating { const char *name; qint64 database; qint64 journal; bool keepsDates; };
     const Dating datings[] = {
-        {"cp, the database first", -2, -1},
-        {"cp, the journal first", -1, -2},
-        {"cp -p", 1, 1},  // left as the write left them
-        {"the database touched a day back", -86400, 0},
-        {"the database touched a day ahead", 86400, 0},
+        {"cp, the database first", -2, -1, false},
+        {"cp, the journal first", -1, -2, false},
+        {"cp -p", 0, 0, true},
+        {"the database touched a day back", -86400, 0, false},
+        {"the database touched a day ahead", 86400, 0, false},
     };
     const std::vector<const char *> syncs{"fdatasync", "fsync"};
     int starts = 0;
@@ -557,10 +572,7 @@ TEST(KilledWriteStart, aDataFolderCopiedOrRedatedAfterAKilledWriteIsSettledByWha
             points = killPoints(QStringLiteral(DORVANTA_TEST_SAVER), {QLatin1String(write)}, folder, syncs);
             after = contentOf(folder.database());
         }
-        std::vector<KillPoint> some = evenly(points, "fdatasync", CopiedSyncKills);
-        for (const KillPoint &point : evenly(points, "fsync", CopiedSyncKills))
-            some.push_back(point);
-        for (const KillPoint &point : some) {
+        for (const KillPoint &point : spread(points, CopiedSyncKills)) {
             RunFolder killed(database);
             if (!runKilledAt(QStringLiteral(DORVANTA_TEST_SAVER), {QLatin1String(write)}, killed.environment(), point))
                 continue;
@@ -572,12 +584,11 @@ TEST(KilledWriteStart, aDataFolderCopiedOrRedatedAfterAKilledWriteIsSettledByWha
                 for (const QString &name : {copied.database(), journal}) {
                     if (!QFile::exists(name))
                         continue;
-                    const bool isDatabase = name == copied.database();
                     const QString original = QDir(killed.path()).filePath(QFileInfo(name).fileName());
-                    const qint64 shift = dating.database != 1 ? (isDatabase ? dating.database : dating.journal)
-                                                              : QFileInfo(original).lastModified().toSecsSinceEpoch() -
-                                                                    QDateTime::currentSecsSinceEpoch();
-                    EXPECT_TRUE(testsupport::dateBy(name, shift));
+                    const bool dated = dating.keepsDates
+                                           ? testsupport::copyDates(original, name)
+                                           : testsupport::dateBy(name, name == journal ? dating.journal : dating.database);
+                    EXPECT_TRUE(dated) << name.toStdString();
                 }
                 ++starts;
                 const Start start = startOn(copied.path(), copied.database());
@@ -684,12 +695,7 @@ TEST(KilledWriteStart, aStartKilledAtAnyOfItsOwnStepsIsFinishedOrUndoneByTheNext
             return killPoints(QStringLiteral(DORVANTA_TEST_STARTER), {}, listed, startCalls);
         }();
         EXPECT_GE(points.size(), 6U) << "strace killed the start nowhere";
-        std::vector<KillPoint> some;
-        for (const char *call : startCalls) {
-            for (const KillPoint &point : evenly(points, call, StartKills))
-                some.push_back(point);
-        }
-        for (const KillPoint &point : some) {
+        for (const KillPoint &point : spread(points, StartKills)) {
             RunFolder folder(scenario.crashed);
             if (!runKilledAt(QStringLiteral(DORVANTA_TEST_STARTER), {}, folder.environment(), point))
                 continue;
