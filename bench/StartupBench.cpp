@@ -190,8 +190,8 @@ void BM_StartToDashboardAllLinesInTheCurrentCampaign(benchmark::State &state)
 }
 BENCHMARK(BM_StartToDashboardAllLinesInTheCurrentCampaign)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-/// The database's file and the journal of a transaction that changed every customer and was cut
-/// short (read while it is open, as a kill leaves them).
+/// The database's file and the journal of a transaction that made a table, changed every customer
+/// and was cut short (read while it is open, as a kill leaves them).
 struct CrashFiles {
     QByteArray database;
     QByteArray journal;
@@ -206,6 +206,8 @@ CrashFiles crashOf(const BenchDatabase &database)
     db::Connection writer(path, DataLocation::databasePassword());
     writer.executeScript("PRAGMA cache_size=4;");
     db::Transaction tx(writer);
+    // A table made first: the journal holds the first page's image before the pages it spills.
+    writer.executeScript("CREATE TABLE cut_short (n INTEGER);");
     writer.execute("UPDATE customer SET customer_lastname = upper(customer_lastname)");
     crash.database = fileContents(path);
     crash.journal = fileContents(path + QStringLiteral("-journal"));

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -288,6 +289,7 @@ JournalCheck::Judgement JournalCheck::judge(const QString &database, const QStri
     if (header.originalPages == 0)
         return another(QStringLiteral("it was begun on a database that was still empty"));
 
+    const std::uint32_t filePages = std::uint32_t(std::min<off_t>(databaseInfo.st_size / pageSize, 0xffffffff));
     QByteArray present(pageSize, '\0');
     if (!readAt(file.fd(), present.data(), std::size_t(pageSize), 0))
         return another(QStringLiteral("the database is shorter than one page of %1 bytes").arg(pageSize));
@@ -307,6 +309,10 @@ JournalCheck::Judgement JournalCheck::judge(const QString &database, const QStri
                                           "says %2")
                                .arg(header.originalPages)
                                .arg(fieldOf(is, PagesAt)));
+        if (header.originalPages > filePages)
+            return another(QStringLiteral("it was begun on a database of %1 pages, and the database's file holds %2")
+                               .arg(header.originalPages)
+                               .arg(filePages));
         return {State::Present, QStringLiteral("it holds no image of the first page, and was begun on the "
                                                "database's own size")};
     }
@@ -321,13 +327,13 @@ JournalCheck::Judgement JournalCheck::judge(const QString &database, const QStri
     if (is.isEmpty() || !pageOneReads)
         return {State::Torn, QStringLiteral("the database's first page does not read, and the journal's image of it "
                                             "does")};
-    if (was == is)
-        return {State::Present, {}};
+    // A restore's journal, by its record (the restore may have cut the file to the backup's size).
     if (isRestoreOf(restoreRecord, was, is))
         return {State::Restore, {}};
     // A journal begun on fewer pages than its own image of the first page counts would cut the
-    // database short of the state it began from (a file longer than its pages, which the start
-    // rewrites, was begun on more).
+    // database short of the state it began from; one begun on more than the file holds would make
+    // it grow to that. (A file longer than its pages, which the start rewrites, was begun on more
+    // than its first page counts.)
     const bool beganWhole = fieldOf(was, ValidForAt) != fieldOf(was, ChangeCounterAt) ||
                             header.originalPages >= fieldOf(was, PagesAt);
     if (!beganWhole)
@@ -335,6 +341,12 @@ JournalCheck::Judgement JournalCheck::judge(const QString &database, const QStri
                                       "says %2")
                            .arg(header.originalPages)
                            .arg(fieldOf(was, PagesAt)));
+    if (header.originalPages > filePages)
+        return another(QStringLiteral("it was begun on a database of %1 pages, and the database's file holds %2")
+                           .arg(header.originalPages)
+                           .arg(filePages));
+    if (was == is)
+        return {State::Present, {}};
     // Which state the database is, by the state mark every write transaction advances: the state
     // the journal began from, or that state's one commit under way (its writes, its sync, the
     // journal's removal). Any other mark is another state (an older or newer copy), whatever the

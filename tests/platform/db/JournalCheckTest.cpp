@@ -394,8 +394,9 @@ TEST_F(JournalCheckTest, aJournalWhoseHeaderWasNeverWrittenIsFoundAndUnwrittenAn
 // The database's own journal of a transaction killed before its commit, its header then changed
 // as other engine versions write it or as a torn write leaves it. A page size of 0 stands for the
 // database's own, as the engine reads it; any other page size than the database's, a journal
-// begun on an empty database, a sector the engine refuses or no journal magic is another state's
-// journal, never played; a first byte of 0 is a header the engine leaves. Judging only reads.
+// begun on an empty database or on more pages than the file holds (the engine would make the file
+// grow to them), a sector the engine refuses or no journal magic is another state's journal,
+// never played; a first byte of 0 is a header the engine leaves. Judging only reads.
 TEST_F(JournalCheckTest, aJournalHeaderIsJudgedAsTheEngineReadsItAndOnlyReads)
 {
     using S = JournalCheck::State;
@@ -411,6 +412,7 @@ TEST_F(JournalCheckTest, aJournalHeaderIsJudgedAsTheEngineReadsItAndOnlyReads)
         {"a sector of 0 bytes", {{20, 0}}, S::Another, "sector"},
         {"a sector of 24 bytes", {{20, 24}}, S::Another, "sector"},
         {"begun on an empty database", {{16, 0}}, S::Another, "empty"},
+        {"begun on more pages than the file holds", {{16, 0x6c657068U}}, S::Another, "file holds"},
         {"a torn magic", {{4, 0x20a163ffU}}, S::Another, "header"},
         {"a first byte of 0", {{0, 0x00d505f9U}}, S::Unwritten, ""},
     };
