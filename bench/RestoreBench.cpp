@@ -53,14 +53,20 @@ void grow(int megabytes)
     tx.commit();
 }
 
+/// The program's database in the data folder `home`, of about `megabytes` of calendar rows.
+void makeDatabaseIn(const QTemporaryDir &home, int megabytes)
+{
+    qputenv("DORVANTA_HOME", QFile::encodeName(home.path()));
+    reloadDatabaseSettings();
+    prepareDatabase();
+    grow(megabytes);
+}
+
 void BM_Restore(benchmark::State &state)
 {
     QTemporaryDir home;
     QTemporaryDir backups;
-    qputenv("DORVANTA_HOME", QFile::encodeName(home.path()));
-    reloadDatabaseSettings();
-    prepareDatabase();
-    grow(int(state.range(0)));
+    makeDatabaseIn(home, int(state.range(0)));
     const shell::DatabaseBackup files = shell::DatabaseBackup::forProgram();
     if (!files.backupTo(backups.path()).ok()) {
         state.SkipWithError("the backup failed");
@@ -71,9 +77,14 @@ void BM_Restore(benchmark::State &state)
     double peak = 0;
     double cpu = 0;
     for (auto _ : state) {
+        // Each restore as the program's first: no key derived before it.
+        state.PauseTiming();
+        reloadDatabaseSettings();
+        const shell::DatabaseBackup restoring = shell::DatabaseBackup::forProgram();
+        state.ResumeTiming();
         resetPeakMemory();
         const double before = processCpuSeconds();
-        const shell::BackupOutcome restored = files.restoreFrom(backup);
+        const shell::BackupOutcome restored = restoring.restoreFrom(backup);
         cpu += processCpuSeconds() - before;
         peak = std::max(peak, peakMegabytes());
         state.PauseTiming();
@@ -95,10 +106,7 @@ void BM_EngineBackup(benchmark::State &state)
 {
     QTemporaryDir home;
     QTemporaryDir backups;
-    qputenv("DORVANTA_HOME", QFile::encodeName(home.path()));
-    reloadDatabaseSettings();
-    prepareDatabase();
-    grow(int(state.range(0)));
+    makeDatabaseIn(home, int(state.range(0)));
     closeDatabase();
     const QString copy = QDir(backups.path()).filePath(QStringLiteral("copy.mdb"));
     double cpu = 0;

@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -28,8 +27,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <functional>
 
-#include "app/data/DataFolderLock.h"
 #include "app/data/DataLocation.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/shell/AdminSplashScreenDetail.h"
@@ -40,22 +39,13 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/ScreenHost.h"
+#include "tests/app/shell/FileBytes.h"
 
 namespace {
 
 constexpr int Customers = 2000;
 
-QByteArray fileContents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-bool writeContents(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 constexpr int Campaigns = 10;
 constexpr int OrdersPerCampaign = 500;
 constexpr int LinesPerOrder = 10;
@@ -145,13 +135,18 @@ private:
     QTemporaryDir m_dir;
 };
 
-void startToDashboard(benchmark::State &state, const BenchDatabase &database)
+/// Starts the program on `database` once an iteration, up to the dashboard; `layOut`, when given,
+/// lays files out in the data folder before each start (outside the timing).
+void startToDashboard(benchmark::State &state, const BenchDatabase &database,
+                      const std::function<bool()> &layOut = {})
 {
     basic::ScriptedUiService ui;
     basic::ScopedUiService scope(ui);
     for (auto _ : state) {
         state.PauseTiming();
         database.use();
+        if (layOut && !layOut())
+            state.SkipWithError("the data folder could not be laid out");
         state.ResumeTiming();
         if (shell::Main() != shell::StartResult::Started)
             state.SkipWithError("the database did not open");
@@ -169,6 +164,8 @@ void startToDashboard(benchmark::State &state, const BenchDatabase &database)
     }
     if (ui.count(basic::ScriptedUiService::Kind::ErrorBox) != 0)
         state.SkipWithError("an error box was shown");
+    if (ui.count(basic::ScriptedUiService::Kind::Message) != 0)
+        state.SkipWithError("the start told of something");
 }
 
 void BM_StartToDashboard(benchmark::State &state)
@@ -209,8 +206,8 @@ CrashFiles crashOf(const BenchDatabase &database)
     // A table made first: the journal holds the first page's image before the pages it spills.
     writer.executeScript("CREATE TABLE cut_short (n INTEGER);");
     writer.execute("UPDATE customer SET customer_lastname = upper(customer_lastname)");
-    crash.database = fileContents(path);
-    crash.journal = fileContents(path + QStringLiteral("-journal"));
+    crash.database = filebytes::contents(path);
+    crash.journal = filebytes::contents(path + QStringLiteral("-journal"));
     return crash;  // rolled back
 }
 
@@ -223,29 +220,10 @@ void BM_StartAfterACrash(benchmark::State &state)
         return;
     }
     const QString path = QDir(database.folder()).filePath(QStringLiteral("dorvanta.mdb"));
-    basic::ScriptedUiService ui;
-    basic::ScopedUiService scope(ui);
-    for (auto _ : state) {
-        state.PauseTiming();
-        database.use();
-        if (!writeContents(path, crash.database) || !writeContents(path + QStringLiteral("-journal"), crash.journal))
-            state.SkipWithError("the crash could not be laid out");
-        state.ResumeTiming();
-        if (shell::Main() != shell::StartResult::Started)
-            state.SkipWithError("the database did not open");
-        QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-        QCoreApplication::sendEvent(shell::splashScreen(), &key);
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        if (shell::Dashboard *dashboard = shell::dashboard())
-            ui::ScreenHost::instance().unload(*dashboard);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DataFolderLock::release();
-        closeDatabase();
-        state.ResumeTiming();
-    }
-    if (ui.count(basic::ScriptedUiService::Kind::Message) != 0)
-        state.SkipWithError("the start told of the crash");
+    startToDashboard(state, database, [&path] {
+        return filebytes::writeFile(path, crash.database) &&
+               filebytes::writeFile(path + QStringLiteral("-journal"), crash.journal);
+    });
 }
 BENCHMARK(BM_StartAfterACrash)->Unit(benchmark::kMillisecond)->Iterations(5);
 

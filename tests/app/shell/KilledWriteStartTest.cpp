@@ -320,6 +320,24 @@ QByteArray startingDatabase()
 }
 
 
+/// A write of the program's (SavingProgram) run whole under strace in a folder holding `database`:
+/// where it can be killed among `calls`, and the database's content before and after it.
+struct WholeWrite {
+    std::vector<KillPoint> points;
+    QByteArray before;
+    QByteArray after;
+};
+
+WholeWrite wholeWrite(const QByteArray &database, const char *write, const std::vector<const char *> &calls)
+{
+    RunFolder folder(database);
+    WholeWrite whole;
+    whole.before = contentOf(folder.database());
+    whole.points = killPoints(QStringLiteral(DORVANTA_TEST_SAVER), {QLatin1String(write)}, folder, calls);
+    whole.after = contentOf(folder.database());
+    return whole;
+}
+
 /// A crash's data folder: the program's `write` (SavingProgram) run in a folder holding `database`,
 /// made ready by `prepare`, killed before `pick` of its kill points among `calls` (the points of
 /// a whole run under strace), then changed by `after` as a user might. The folder's files.
@@ -436,17 +454,11 @@ TEST(KilledWriteStart, anOwnWriteKilledAtAnyPointIsRolledBackOrCommittedWholeSil
         SCOPED_TRACE(write);
         std::vector<const char *> calls(std::begin(SyncsAndRemovals), std::end(SyncsAndRemovals));
         calls.push_back(PageWrites);
-        // Once whole under strace, which finds where to kill it.
-        std::vector<KillPoint> points;
-        QByteArray before;
-        QByteArray after;
-        {
-            RunFolder folder(database);
-            before = contentOf(folder.database());
-            points = killPoints(QStringLiteral(DORVANTA_TEST_SAVER), {QLatin1String(write)}, folder, calls);
-            after = contentOf(folder.database());
-            ASSERT_NE(before, after) << "the write changed nothing";
-        }
+        const WholeWrite whole = wholeWrite(database, write, calls);
+        const std::vector<KillPoint> &points = whole.points;
+        const QByteArray &before = whole.before;
+        const QByteArray &after = whole.after;
+        ASSERT_NE(before, after) << "the write changed nothing";
         const int killsBefore = kills;
         for (const char *call : calls) {
             Tally &tally = tallies.emplace_back(Tally{std::string(write) + " at " + call});
@@ -563,16 +575,10 @@ TEST(KilledWriteStart, aDataFolderCopiedOrRedatedAfterAKilledWriteIsSettledByWha
     timer.start();
     for (const char *write : {"save", "backorder", "import"}) {
         SCOPED_TRACE(write);
-        std::vector<KillPoint> points;
-        QByteArray before;
-        QByteArray after;
-        {
-            RunFolder folder(database);
-            before = contentOf(folder.database());
-            points = killPoints(QStringLiteral(DORVANTA_TEST_SAVER), {QLatin1String(write)}, folder, syncs);
-            after = contentOf(folder.database());
-        }
-        for (const KillPoint &point : spread(points, CopiedSyncKills)) {
+        const WholeWrite whole = wholeWrite(database, write, syncs);
+        const QByteArray &before = whole.before;
+        const QByteArray &after = whole.after;
+        for (const KillPoint &point : spread(whole.points, CopiedSyncKills)) {
             RunFolder killed(database);
             if (!runKilledAt(QStringLiteral(DORVANTA_TEST_SAVER), {QLatin1String(write)}, killed.environment(), point))
                 continue;
