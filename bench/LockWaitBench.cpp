@@ -54,8 +54,8 @@ void BM_SaveBehindAProgramThatCommitsInALoop(benchmark::State &state)
     const QString path = dir.filePath(QStringLiteral("orders.mdb"));
     {
         db::Connection c(path, LockWaitKey, db::Connection::OpenMode::CreateNew);
-        c.executeScript("CREATE TABLE system_information (rep_name TEXT, backup_date TEXT);"
-                        "INSERT INTO system_information VALUES ('bench', '');");
+        c.execute("CREATE TABLE system_information (rep_name TEXT, backup_date TEXT)");
+        c.execute("INSERT INTO system_information VALUES ('bench', '')");
     }
     QProcess writer;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

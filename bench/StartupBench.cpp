@@ -5,6 +5,13 @@
 // dashboard's actual figures over those 50,000 lines alone: goal <= 60 ms, and <= 50 ms for the
 // first computation after the database was opened, as at the start.
 //
+// The start after a crash (BM_StartAfterACrash): the same start, on the same database, with the
+// journal of a program killed halfway through its transaction beside it (a cache of a few pages, so
+// that changed pages went into the file before any commit). The start keeps both files, plays the
+// journal, checks the database and removes the copies before it goes on as above. Goal: at or
+// under the instructions the start took before each salt's key was derived once (callgrind,
+// toggled on shell::Main).
+//
 // Start to dashboard with the splash screen skipped by a key, on a database of 2,000 customers
 // and 50,000 order lines (10 campaigns of 500 orders of 10 lines). Goal: <= 0.5 s. Each round
 // starts as the program does: the database is opened and keyed anew, the settings read, the
@@ -12,6 +19,7 @@
 // and totalled). A second case puts all 50,000 lines in the current campaign.
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,7 +27,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <functional>
 
+#include "app/data/DataLocation.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/shell/AdminSplashScreenDetail.h"
 #include "app/shell/CampaignActuals.h"
@@ -29,10 +39,13 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/ScreenHost.h"
+#include "tests/app/shell/FileBytes.h"
 
 namespace {
 
 constexpr int Customers = 2000;
+
+
 constexpr int Campaigns = 10;
 constexpr int OrdersPerCampaign = 500;
 constexpr int LinesPerOrder = 10;
@@ -122,13 +135,18 @@ private:
     QTemporaryDir m_dir;
 };
 
-void startToDashboard(benchmark::State &state, const BenchDatabase &database)
+/// Starts the program on `database` once an iteration, up to the dashboard; `layOut`, when given,
+/// lays files out in the data folder before each start (outside the timing).
+void startToDashboard(benchmark::State &state, const BenchDatabase &database,
+                      const std::function<bool()> &layOut = {})
 {
     basic::ScriptedUiService ui;
     basic::ScopedUiService scope(ui);
     for (auto _ : state) {
         state.PauseTiming();
         database.use();
+        if (layOut && !layOut())
+            state.SkipWithError("the data folder could not be laid out");
         state.ResumeTiming();
         if (shell::Main() != shell::StartResult::Started)
             state.SkipWithError("the database did not open");
@@ -146,6 +164,8 @@ void startToDashboard(benchmark::State &state, const BenchDatabase &database)
     }
     if (ui.count(basic::ScriptedUiService::Kind::ErrorBox) != 0)
         state.SkipWithError("an error box was shown");
+    if (ui.count(basic::ScriptedUiService::Kind::Message) != 0)
+        state.SkipWithError("the start told of something");
 }
 
 void BM_StartToDashboard(benchmark::State &state)
@@ -166,6 +186,46 @@ void BM_StartToDashboardAllLinesInTheCurrentCampaign(benchmark::State &state)
     startToDashboard(state, allLinesInTheCurrentCampaign());
 }
 BENCHMARK(BM_StartToDashboardAllLinesInTheCurrentCampaign)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/// The database's file and the journal of a transaction that made a table, changed every customer
+/// and was cut short (read while it is open, as a kill leaves them).
+struct CrashFiles {
+    QByteArray database;
+    QByteArray journal;
+};
+
+CrashFiles crashOf(const BenchDatabase &database)
+{
+    database.use();
+    closeDatabase();
+    const QString path = QDir(database.folder()).filePath(QStringLiteral("dorvanta.mdb"));
+    CrashFiles crash;
+    db::Connection writer(path, DataLocation::databasePassword());
+    writer.executeScript("PRAGMA cache_size=4;");
+    db::Transaction tx(writer);
+    // A table made first: the journal holds the first page's image before the pages it spills.
+    writer.executeScript("CREATE TABLE cut_short (n INTEGER);");
+    writer.execute("UPDATE customer SET customer_lastname = upper(customer_lastname)");
+    crash.database = filebytes::contents(path);
+    crash.journal = filebytes::contents(path + QStringLiteral("-journal"));
+    return crash;  // rolled back
+}
+
+void BM_StartAfterACrash(benchmark::State &state)
+{
+    static const BenchDatabase database(true);
+    static const CrashFiles crash = crashOf(database);
+    if (crash.journal.isEmpty()) {
+        state.SkipWithError("no journal was left");
+        return;
+    }
+    const QString path = QDir(database.folder()).filePath(QStringLiteral("dorvanta.mdb"));
+    startToDashboard(state, database, [&path] {
+        return filebytes::writeFile(path, crash.database) &&
+               filebytes::writeFile(path + QStringLiteral("-journal"), crash.journal);
+    });
+}
+BENCHMARK(BM_StartAfterACrash)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ProgramStartToDashboard(benchmark::State &state)
 {

@@ -5,11 +5,15 @@
 // one the journal's writer was killed in (pages of its transaction written into the file), the
 // committed database it began from, or a newer committed state of it. A finding:
 //   - a crash, or a report of the sanitizers;
+//   - a database the start goes on to open (silently or telling) after it settled a journal, that
+//     fails the engine's check (a start that finds no journal with content does not look: an empty
+//     journal holds nothing, and the engine writes none without its header);
+//   - a committed row lost: a row of the committed state missing from the database the start
+//     opens while the database and the journal as they were found are not both kept beside it;
 //   - a whole database (committed, not the killed writer's) whose rows changed while the database
 //     and the journal as they were found are not both kept beside it;
 //   - a database that the start left without a word (nothing told, nothing refused) and that does
-//     not open, lost rows of its committed state, is shorter than that state's file, or (a whole
-//     one) fails the engine's check: opened empty or cut;
+//     not open, lost rows of its committed state or is shorter than that state's file;
 //   - a kept pair the start names that is not the database and the journal as they were found,
 //     or files left beside the database by a start that says nothing.
 //
@@ -22,6 +26,7 @@
 
 #include "app/data/DatabaseFunctions.h"
 #include "app/shell/StartJournal.h"
+#include "platform/db/CipherKeys.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ResultSet.h"
@@ -32,6 +37,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -62,9 +68,15 @@ void require(bool condition, const char *finding)
     std::abort();
 }
 
-// A password as the program gives one (the key derived from it, as the start's own reading of a
-// journal's first page does too).
+// A password as the program gives one, and its keys: each salt's key derived once for the whole
+// run, as the program derives it once per start (the databases of every input share their salts).
 constexpr char Key[] = "fuzzed start password";
+
+const db::CipherKeys &keys()
+{
+    static const db::CipherKeys derived{QByteArray(Key)};
+    return derived;
+}
 // Customers of the committed database; the newer state adds some.
 constexpr int Customers = 400;
 constexpr int NewerCustomers = 40;
@@ -112,12 +124,22 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+/// The customers' numbers of the database of `connection`.
+QSet<qint64> customerIds(db::Connection &connection)
+{
+    QSet<qint64> ids;
+    for (db::ResultSet rs = connection.query("SELECT customer_id FROM customer"); !rs.eof(); rs.moveNext())
+        ids.insert(rs.value(QStringLiteral("customer_id")).toLongLong());
+    return ids;
+}
+
 /// One state a database lies in beside the journal.
 struct Beside {
     QByteArray bytes;
     QByteArray committed;      // the content of the committed state it stands for
     qint64 committedSize = 0;  // that state's file size
     qint64 customers = 0;      // and its customers
+    QSet<qint64> committedIds; // their numbers
     bool whole = false;        // a committed database itself, not one a writer was killed in
 };
 
@@ -191,12 +213,13 @@ private:
         db::Connection connection(path, Key);
         state.committed = testsupport::databaseContent(connection);
         state.customers = connection.query("SELECT count(*) AS n FROM customer").text(QStringLiteral("n")).toLongLong();
+        state.committedIds = customerIds(connection);
         state.whole = whole;
         return state;
     }
 
-    /// A folder in memory where the system has one: the start flushes its copies to disk, and the
-    /// check makes a scratch database in the temporary folder, at every input.
+    /// A folder in memory where the system has one: the start flushes its copies and its record to
+    /// disk at every input.
     static QString scratchRoot()
     {
         const QFileInfo memory(QStringLiteral("/dev/shm"));
@@ -326,7 +349,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     shell::StartJournal::Outcome outcome;
     bool refused = false;
     try {
-        outcome = shell::StartJournal::settle(database, Key);
+        outcome = shell::StartJournal::settle(database, keys());
     } catch (const db::DbError &) {
         refused = true;  // the start stops with a message
     }
@@ -347,30 +370,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(left.isEmpty(), "a silent start left files beside the database");
     }
 
-    // A whole database keeps its rows, or the pair as it was found is kept. Left without a word,
-    // the database opens, no shorter than its committed state and with all of its rows; a whole one
-    // also passes the engine's check (a killed writer's file beside a journal that cannot take it
-    // back is no whole database, whatever the start does).
+    // A database the start opens passes the engine's check, whatever was decided, and holds every
+    // committed row unless the pair as it was found is kept. A whole database keeps its rows, or
+    // the pair is kept. Left without a word, the database opens, no shorter than its committed
+    // state and with all of its rows.
+    const bool opens = !refused && outcome.opens();
+    const bool settled = opens && outcome.settled != shell::StartJournal::Settled::None;
     const bool keepsRows = state.whole && !kept;
     const bool silent = !refused && !outcome.told();
-    if (!keepsRows && !silent)
+    if (!keepsRows && !settled && !silent)
         return 0;
     if (silent)
         require(QFile(database).size() >= state.committedSize, "the database was cut without a word");
     try {
-        db::Connection opened(database, Key);
+        db::Connection opened(database, keys());
+        if (settled)
+            require(opened.integrityProblems().isEmpty(), "the start opens a database that fails its check");
         if (keepsRows)
             require(testsupport::databaseContent(opened) == state.committed,
                     "a whole database changed and its pair was not kept");
-        if (silent && state.whole)
-            require(opened.integrityProblems().isEmpty(), "a whole database fails its check without a word");
+        if (settled && !kept)
+            require(customerIds(opened).contains(state.committedIds), "a committed row was lost and the pair not kept");
         if (silent)
             require(opened.query("SELECT count(*) AS n FROM customer").text(QStringLiteral("n")).toLongLong() ==
                         state.customers,
                     "the database lost rows without a word");
     } catch (const db::DbError &) {
-        require(false, keepsRows ? "a whole database no longer opens and its pair was not kept"
-                                 : "the database does not open, without a word");
+        require(!settled && !keepsRows && !silent,
+                keepsRows ? "a whole database no longer opens and its pair was not kept"
+                          : "the database the start opens does not open");
     }
     return 0;
 }

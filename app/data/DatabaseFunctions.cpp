@@ -12,6 +12,7 @@
 
 #include "app/data/DataLocation.h"
 #include "app/data/Schema.h"
+#include "platform/db/CipherKeys.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ResultSet.h"
@@ -28,11 +29,17 @@ std::unique_ptr<db::Engine> &engineSlot()
     return engine;
 }
 
+std::shared_ptr<const db::CipherKeys> &keysSlot()
+{
+    static std::shared_ptr<const db::CipherKeys> keys;
+    return keys;
+}
+
 db::Engine &engine()
 {
     std::unique_ptr<db::Engine> &slot = engineSlot();
     if (!slot)
-        slot = std::make_unique<db::Engine>(DataLocation::databasePath(), DataLocation::databasePassword());
+        slot = std::make_unique<db::Engine>(DataLocation::databasePath(), databaseKeys());
     return *slot;
 }
 
@@ -149,6 +156,15 @@ bool databaseIsReadOnly()
            || !QFileInfo(file.absolutePath()).isWritable();
 }
 
+std::shared_ptr<const db::CipherKeys> databaseKeys()
+{
+    std::shared_ptr<const db::CipherKeys> &keys = keysSlot();
+    const QByteArray password = DataLocation::databasePassword();
+    if (!keys || keys->password() != password)
+        keys = std::make_shared<const db::CipherKeys>(password);
+    return keys;
+}
+
 db::Connection &OpenDatabaseConnection()
 {
     return engine().acquire();
@@ -187,6 +203,7 @@ void reloadDatabaseSettings()
 {
     closeDatabase();
     engineSlot().reset();
+    keysSlot().reset();
 }
 
 QString &gLanguage()

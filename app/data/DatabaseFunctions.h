@@ -3,8 +3,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 namespace db {
+class CipherKeys;
 class Connection;
 }
 
@@ -31,6 +33,11 @@ StartupDatabase prepareDatabase();
 /// True when the program could not save in the database: the file is marked read-only (no write
 /// permission for its owner) or this user may not write it or the folder that holds its journal.
 bool databaseIsReadOnly();
+
+/// The keys of the database password (DataLocation), shared by the kept connection, the start's
+/// reading of a journal, backups and restores: each file's key is derived once. Read again with
+/// the settings (reloadDatabaseSettings).
+std::shared_ptr<const db::CipherKeys> databaseKeys();
 
 /// Acquires the kept connection, opening and keying the file on first use. Throws db::DbError
 /// (missing file, wrong password, not a database); the caller's error box reports it.

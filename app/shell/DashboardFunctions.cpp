@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "app/data/DataFolderLock.h"
 #include "app/data/DataLocation.h"
@@ -142,7 +143,7 @@ StartResult checkDatabase(StartJournal::Outcome &journal)
         // Before the first open: the engine's first read would play a hot journal into the file.
         {
             KeepingWindow keeping;
-            journal = StartJournal::settle(DataLocation::databasePath(), DataLocation::databasePassword(),
+            journal = StartJournal::settle(DataLocation::databasePath(), *databaseKeys(),
                                            [&keeping](qint64 bytes) { keeping.show(bytes); });
         }
         if (!journal.opens()) {
@@ -385,21 +386,24 @@ StartResult Main()
     StartJournal::Outcome journal;
     if (const StartResult checked = checkDatabase(journal); checked != StartResult::Started)
         return checked;
+    // What this start and earlier ones kept and must tell of: each pair stays noted until told.
+    const std::vector<StartJournal::Outcome> toTell = StartJournal::toTell(DataLocation::databasePath());
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, endWithTheData);
     registerAdminScreens();
     ScreenTranslator::setLanguageSource([] {
         GetSystemInfo(gPreference());
         return gPreference().Language;
     });
-    runService(QStringLiteral("CLVMenu.modMenu.Main"), [journal](ServiceFrame &) {
+    runService(QStringLiteral("CLVMenu.modMenu.Main"), [toTell](ServiceFrame &) {
         gPreference() = PreferenceObject();
         GetSystemInfo(gPreference());
         useStandardDialogLanguage(gPreference().Language);
-        if (journal.told()) {
+        for (const StartJournal::Outcome &kept : toTell) {
             basic::MessageRequest message;
-            message.text = journalSettledText(journal, DataLocation::databasePath(), gPreference().Language);
+            message.text = journalSettledText(kept, DataLocation::databasePath(), gPreference().Language);
             message.icon = basic::MessageIcon::Warning;
             basic::uiService().message(message);
+            StartJournal::told(kept);
         }
         auto *splash = new AdminSplashScreenDetail(showDashboard);
         splashSlot() = splash;

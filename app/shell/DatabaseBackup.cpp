@@ -1,6 +1,5 @@
 #include "app/shell/DatabaseBackup.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +19,7 @@
 #include "app/data/DatabaseFunctions.h"
 #include "app/shell/DatabaseCheck.h"
 #include "app/shell/StagedCopy.h"
+#include "platform/db/CipherKeys.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/JournalCheck.h"
@@ -48,21 +48,10 @@ milliseconds leftSince(Clock::time_point start)
     return std::max(busyLimitSetting() - spent, milliseconds{0});
 }
 
-/// True when anything lies under `path`, a link to nothing included; true as well when the folder
-/// cannot be looked into.
-bool somethingAt(const QString &path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 || errno != ENOENT;
-}
-
 // Pages of a journal written between two of its headers, at the least: the engine writes a header
 // each time it flushes the journal before it writes changed pages into the database file, which it
 // does when its cache is full, and the cache holds far more pages than this.
 constexpr qint64 JournalPagesAPart = 100;
-
-// Names tried for the kept database when one of the same second exists already.
-constexpr int KeptNameAttempts = 100;
 
 qint64 freeSpaceOf(const QString &folder)
 {
@@ -78,31 +67,25 @@ DatabaseBackup::FreeSpace &freeSpaceSetting()
     return freeSpace;
 }
 
-/// A name for the database a restore replaces, dated, beside it: "dorvanta-2024-05-31-142500.mdb";
-/// with a `tag`, the tag after the stem ("dorvanta-found-2024-05-31-142500.mdb").
-QString keptName(const QString &databasePath, int attempt, const QString &tag = {})
-{
-    const QFileInfo live(databasePath);
-    QString name = live.completeBaseName() + u'-' + (tag.isEmpty() ? QString() : tag + u'-') +
-                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
-    if (attempt > 0)
-        name += u'-' + QString::number(attempt + 1);
-    return live.absoluteDir().filePath(name + u'.' + live.suffix());
-}
-
 } // namespace
 
 PreparedRestore::PreparedRestore() = default;
 PreparedRestore::~PreparedRestore() = default;
 
 DatabaseBackup::DatabaseBackup(QString databasePath, QByteArray key, CloseLive closeLive)
-    : m_databasePath(std::move(databasePath)), m_key(std::move(key)), m_closeLive(std::move(closeLive))
+    : DatabaseBackup(std::move(databasePath), std::make_shared<const db::CipherKeys>(std::move(key)),
+                     std::move(closeLive))
+{
+}
+
+DatabaseBackup::DatabaseBackup(QString databasePath, std::shared_ptr<const db::CipherKeys> keys, CloseLive closeLive)
+    : m_databasePath(std::move(databasePath)), m_keys(std::move(keys)), m_closeLive(std::move(closeLive))
 {
 }
 
 DatabaseBackup DatabaseBackup::forProgram()
 {
-    return DatabaseBackup(DataLocation::databasePath(), DataLocation::databasePassword(), [] { closeDatabase(); });
+    return DatabaseBackup(DataLocation::databasePath(), databaseKeys(), [] { closeDatabase(); });
 }
 
 milliseconds DatabaseBackup::busyLimit()
@@ -158,7 +141,7 @@ BackupOutcome DatabaseBackup::backupTo(const QString &folder) const
     BackupOutcome copied = copyInto(staged.name());
     if (copied.ok()) {
         // Only a copy that reads back whole takes the backup's name.
-        copied = checkFile(staged.name(), m_key, Check::IntegrityOnly, target);
+        copied = checkFile(staged.name(), *m_keys, Check::IntegrityOnly, target, m_databasePath);
         if (!copied.ok())
             copied = {BackupProblem::Failed, copied.code,
                       QStringLiteral("The copy of the database did not pass its check: %1").arg(copied.detail), {}};
@@ -177,9 +160,9 @@ BackupOutcome DatabaseBackup::copyInto(const QString &staged) const
     const Clock::time_point start = Clock::now();
     try {
         // Eager tries from the start: the first read, too, needs a moment between a busy writer's commits.
-        db::Connection source(m_databasePath, m_key, db::Connection::OpenMode::ExistingOnly, busyLimit(),
+        db::Connection source(m_databasePath, *m_keys, db::Connection::OpenMode::ExistingOnly, busyLimit(),
                               db::Connection::BusyRetry::Eager);
-        db::Connection copy(staged, m_key);
+        db::Connection copy(staged, m_keys->password());  // a new file: a salt of its own
         // The copy is the engine's only: no journal beside it, and one flush to disk at the end.
         copy.executeScript("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
         db::OnlineBackup backup(source, copy);
@@ -221,7 +204,7 @@ BackupOutcome DatabaseBackup::restoreFrom(const QString &file, BackupProgress *p
 
 BackupOutcome DatabaseBackup::checkRestoreSource(const QString &file) const
 {
-    if (BackupOutcome refused = checkSourceAtOnce(file, m_key); !refused.ok())
+    if (BackupOutcome refused = checkSourceAtOnce(file, *m_keys, m_databasePath); !refused.ok())
         return refused;
     return roomFor(roomForRestore(file));
 }
@@ -268,7 +251,7 @@ BackupOutcome DatabaseBackup::prepareRestore(const QString &file, PreparedRestor
     files::StagedFile &staged = *prepared.m_staged;
     if (BackupOutcome copied = stageCopy(file, m_databasePath, staged, progress); !copied.ok())
         return copied;
-    BackupOutcome checked = checkFile(staged.name(), m_key, Check::Complete, file, progress);
+    BackupOutcome checked = checkFile(staged.name(), *m_keys, Check::Complete, file, m_databasePath, progress);
     if (!checked.ok())
         staged.discard();
     return checked;
@@ -308,7 +291,7 @@ BackupOutcome DatabaseBackup::replaceLiveDatabase(files::StagedFile &staged, Bac
         return refuseForeignJournal(journal.reason);
     else if (journal.finding == db::JournalCheck::Finding::Found) {
         const db::JournalCheck::Judgement state =
-            db::JournalCheck::judge(m_databasePath, journalPath, m_key, int(DatabasePageSize),
+            db::JournalCheck::judge(m_databasePath, journalPath, *m_keys, int(DatabasePageSize),
                                     db::JournalCheck::restoreRecordOf(m_databasePath));
         if (state.state == db::JournalCheck::State::Another || state.state == db::JournalCheck::State::Unproven)
             return refuseForeignJournal(state.reason);
@@ -329,7 +312,7 @@ BackupOutcome DatabaseBackup::replaceLiveDatabase(files::StagedFile &staged, Bac
         // Durable before the engine writes the live file, removed once it is done with it.
         const QString record = db::JournalCheck::restoreRecordOf(m_databasePath);
         if (BackupOutcome recorded =
-                writeWholeFile(record, db::JournalCheck::restoreRecordText(keptAs, staged.name(), m_key));
+                writeWholeFile(record, db::JournalCheck::restoreRecordText(keptAs, staged.name(), *m_keys));
             !recorded.ok()) {
             ::unlink(QFile::encodeName(keptAs).constData());
             return recorded;
@@ -338,7 +321,7 @@ BackupOutcome DatabaseBackup::replaceLiveDatabase(files::StagedFile &staged, Bac
         // so the copy of it made just now goes again.
         BackupOutcome restored;
         try {
-            db::Connection checked(staged.name(), m_key);
+            db::Connection checked(staged.name(), *m_keys);
             // Each of its pages is read once: a small cache, not the connections' 64 MB beside the
             // live connection's own.
             checked.executeScript("PRAGMA cache_size=-2048;");
@@ -374,12 +357,12 @@ void DatabaseBackup::lockLiveDatabase(std::optional<db::Connection> &holder, Clo
     };
     // First without waiting, so that a wait is told.
     try {
-        holder.emplace(m_databasePath, m_key, db::Connection::OpenMode::ExistingOnly, milliseconds{0});
+        holder.emplace(m_databasePath, *m_keys, db::Connection::OpenMode::ExistingOnly, milliseconds{0});
     } catch (const db::DbError &error) {
         if (error.kind() != db::ErrorKind::Busy)
             throw;
         waiting();
-        holder.emplace(m_databasePath, m_key, db::Connection::OpenMode::ExistingOnly, leftSince(start));
+        holder.emplace(m_databasePath, *m_keys, db::Connection::OpenMode::ExistingOnly, leftSince(start));
     }
     // Waited for in the engine's ordinary locking mode: each try that finds another program's
     // transaction lets go of the read lock it took before the busy handler pauses, so that program
@@ -421,22 +404,20 @@ BackupOutcome DatabaseBackup::keepLiveDatabase(db::Connection &holder, qint64 st
     // the live database's staging name, which the start's sweep removes should the program die
     // before it is whole and renamed.
     files::StagedFile kept;
-    const QString firstName = keptName(m_databasePath, 0);
+    const QString firstName = datedNameBeside(m_databasePath, 0);
     if (BackupOutcome copied = stageDatabaseFile(holder, m_databasePath, kept, progress); !copied.ok())
         return copied;
-    if (BackupOutcome checked = checkFile(kept.name(), m_key, Check::IntegrityOnly, firstName); !checked.ok())
+    if (BackupOutcome checked = checkFile(kept.name(), *m_keys, Check::IntegrityOnly, firstName, m_databasePath);
+        !checked.ok())
         return {BackupProblem::Failed, checked.code,
                 QStringLiteral("The copy of the database did not pass its check: %1").arg(checked.detail), {}};
     return moveUnderNewName(kept, keptAs);
 }
 
-BackupOutcome DatabaseBackup::moveUnderNewName(files::StagedFile &staged, QString &keptAs, const QString &tag,
-                                               const QString &suffix) const
+BackupOutcome DatabaseBackup::moveUnderNewName(files::StagedFile &staged, QString &keptAs) const
 {
-    for (int attempt = 0; attempt < KeptNameAttempts; ++attempt) {
-        QString kept = keptName(m_databasePath, attempt, tag);
-        if (!suffix.isEmpty())
-            kept = QFileInfo(kept).absoluteDir().filePath(QFileInfo(kept).completeBaseName() + suffix);
+    for (int attempt = 0; attempt < DatedNameAttempts; ++attempt) {
+        const QString kept = datedNameBeside(m_databasePath, attempt);
         const int error = staged.moveToNewName(kept);
         if (error == EEXIST)
             continue;
@@ -448,50 +429,7 @@ BackupOutcome DatabaseBackup::moveUnderNewName(files::StagedFile &staged, QStrin
         return {};
     }
     staged.discard();
-    return fileFailure(EEXIST, QStringLiteral("Cannot keep the database as"), keptName(m_databasePath, 0));
-}
-
-BackupOutcome DatabaseBackup::keepAsFound(QString &journalKeptAs) const
-{
-    // The database first, under a dated name of its own it claims; the journal then under the same
-    // stem and a name the engine gives no database (as "<copy>-journal" it would be played into the
-    // copy). Both are written beside the database under its own partial names, which the start's
-    // sweep removes when a start was killed while it wrote them. A journal without a database is
-    // kept alone.
-    const QString found = QStringLiteral("found");
-    const QString journal = db::JournalCheck::journalOf(m_databasePath);
-    QString databaseKeptAs;
-    BackupOutcome kept;
-    if (somethingAt(m_databasePath)) {
-        files::StagedFile staged;
-        kept = stageCopy(m_databasePath, m_databasePath, staged);
-        if (kept.ok())
-            kept = moveUnderNewName(staged, databaseKeptAs, found);
-        if (!kept.ok())
-            return kept;
-    }
-    files::StagedFile staged;
-    kept = stageCopy(journal, m_databasePath, staged);
-    if (kept.ok()) {
-        if (databaseKeptAs.isEmpty()) {
-            kept = moveUnderNewName(staged, journalKeptAs, found, QStringLiteral(".journal"));
-        } else {
-            const QFileInfo copy(databaseKeptAs);
-            const QString to = copy.absoluteDir().filePath(copy.completeBaseName() + QStringLiteral(".journal"));
-            if (const int error = staged.moveToNewName(to))
-                kept = fileFailure(error, QStringLiteral("Cannot keep the journal as"), to);
-            else
-                journalKeptAs = to;
-        }
-    }
-    if (!kept.ok()) {
-        if (!databaseKeptAs.isEmpty())
-            ::unlink(QFile::encodeName(databaseKeptAs).constData());
-        journalKeptAs.clear();
-        return kept;
-    }
-    kept.keptAs = databaseKeptAs;
-    return kept;
+    return fileFailure(EEXIST, QStringLiteral("Cannot keep the database as"), datedNameBeside(m_databasePath, 0));
 }
 
 QString megabytesText(qint64 bytes, bool english)
@@ -508,7 +446,12 @@ qint64 DatabaseBackup::freeSpaceIn(const QString &folder)
 
 BackupOutcome DatabaseBackup::checkDatabase(const QString &path, const QByteArray &key)
 {
-    return checkFile(path, key, Check::Complete, path);
+    return checkDatabase(path, db::CipherKeys(key));
+}
+
+BackupOutcome DatabaseBackup::checkDatabase(const QString &path, const db::CipherKeys &keys)
+{
+    return checkFile(path, keys, Check::Complete, path, path);
 }
 
 BackupProblem DatabaseBackup::problemOf(int errorNumber)

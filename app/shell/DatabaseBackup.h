@@ -10,6 +10,7 @@
 #include <optional>
 
 namespace db {
+class CipherKeys;
 class Connection;
 class DbError;
 } // namespace db
@@ -129,6 +130,9 @@ public:
     using CloseLive = std::function<void()>;
 
     DatabaseBackup(QString databasePath, QByteArray key, CloseLive closeLive);
+    /// The same with the keys of the password, shared with other users of the same files (each
+    /// file's key is then derived once for all of them).
+    DatabaseBackup(QString databasePath, std::shared_ptr<const db::CipherKeys> keys, CloseLive closeLive);
 
     /// The program's database (DataLocation) with its password; closes through closeDatabase().
     static DatabaseBackup forProgram();
@@ -196,15 +200,10 @@ public:
     /// database) and the settings row. Opening may rewrite the journal mode of the file, so
     /// callers check a copy.
     static BackupOutcome checkDatabase(const QString &path, const QByteArray &key);
+    static BackupOutcome checkDatabase(const QString &path, const db::CipherKeys &keys);
     /// The problem an errno value stands for.
     static BackupProblem problemOf(int errorNumber);
 
-    /// Before the program first opens the database, with a journal beside it: copies the database
-    /// as it lies under a dated name of its own ("dorvanta-found-2024-05-31-142500.mdb", `keptAs` of
-    /// the outcome) and the journal under the same stem with ".journal" (`journalKeptAs`), both
-    /// whole, flushed and the owner's only; without a database, the journal alone. Nothing is moved
-    /// or removed; a failure leaves no copy.
-    BackupOutcome keepAsFound(QString &journalKeptAs) const;
     /// Free bytes on the disk of `folder` as setFreeSpace() tells them, -1 when unknown.
     static qint64 freeSpaceIn(const QString &folder);
 
@@ -228,15 +227,13 @@ private:
     /// `staged` is the size of the checked copy, on the disk already.
     BackupOutcome keepLiveDatabase(db::Connection &holder, qint64 staged, QString &keptAs,
                                    BackupProgress *progress) const;
-    /// Renames `staged` to the first free dated name beside the database (`keptAs`), with `tag`
-    /// after the stem when given, and `suffix` in place of the database's when given.
-    BackupOutcome moveUnderNewName(files::StagedFile &staged, QString &keptAs, const QString &tag = {},
-                                   const QString &suffix = {}) const;
+    /// Renames `staged` to the first free dated name beside the database (`keptAs`).
+    BackupOutcome moveUnderNewName(files::StagedFile &staged, QString &keptAs) const;
     /// A refusal when the disk of the data folder has less than `needed` bytes free.
     BackupOutcome roomFor(qint64 needed) const;
 
     QString m_databasePath;
-    QByteArray m_key;
+    std::shared_ptr<const db::CipherKeys> m_keys;
     CloseLive m_closeLive;
 };
 

@@ -6,9 +6,9 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <cerrno>
+#include <memory>
 #include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,9 +16,12 @@
 
 #include "app/data/Schema.h"
 #include "app/shell/StagedCopy.h"
+#include "platform/db/CipherKeys.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "platform/files/FileHandle.h"
+#include "platform/files/StagedFile.h"
 
 namespace shell {
 
@@ -86,16 +89,51 @@ Columns columnsOf(db::Connection &connection)
     return columns;
 }
 
-/// The columns of the program's schema, read once from a new database made with it in a private
-/// temporary folder. Empty when none could be made (the check then knows the tables only).
-const Columns &expectedColumns(const QByteArray &key)
+/// A scratch file of a check beside the database `database`, under the database's partial name:
+/// the start's sweep removes what a check killed halfway left (files::StagedFile). Empty when none
+/// could be made.
+std::unique_ptr<files::StagedFile> scratchBeside(const QString &database, const QByteArray &bytes = {})
 {
-    static const Columns columns = [&key] {
+    auto scratch = std::make_unique<files::StagedFile>();
+    std::unique_ptr<FileHandle> out;
+    if (scratch->create(database, &out) != 0)
+        return nullptr;
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(out->fd(), bytes.constData() + written, std::size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return nullptr;
+        written += n;
+    }
+    // Closed before the engine opens the file: closing a descriptor of a file the engine has open
+    // would let go of the engine's own locks on it. The scratch keeps its own lock.
+    if (out->close() != 0)
+        return nullptr;
+    return scratch;
+}
+
+// The key of the schema's scratch database, in the engine's raw form: the scratch holds no data,
+// and a raw key costs no derivation.
+const QByteArray ScratchKey = "x'" + QByteArray(64, '0') + '\'';
+
+/// The columns of the program's schema, read once from a new database made with it beside
+/// `database` (a scratch, removed at once). Empty when none could be made (the check then knows
+/// the tables only).
+const Columns &expectedColumns(const QString &database)
+{
+    static const Columns columns = [&database] {
         try {
-            const QTemporaryDir folder;
-            db::Connection model(folder.filePath(QStringLiteral("schema.mdb")), key,
-                                 db::Connection::OpenMode::CreateNew);
+            const std::unique_ptr<files::StagedFile> scratch = scratchBeside(database);
+            if (!scratch)
+                throw db::DbError(db::DbError::codeOf(db::ErrorKind::CannotOpen), QStringLiteral("no scratch file"));
+            db::Connection model(scratch->name(), ScratchKey);  // an empty file is a new database
+            // No journal beside it: the sweep knows the scratch's own name only.
+            model.executeScript("PRAGMA journal_mode=MEMORY;");
+            db::Transaction tx(model);
             Schema::createTables(model);
+            tx.commit();
             return columnsOf(model);
         } catch (const db::DbError &error) {
             qCWarning(lcCheck) << "The schema could not be made for the check of a restore:" << error.description();
@@ -113,7 +151,7 @@ bool addedByUpgrade(const QString &table, const QString &column)
 }
 
 /// What of the program's schema `connection` lacks, in words; empty when nothing.
-QString missingSchema(db::Connection &connection, const QByteArray &key)
+QString missingSchema(db::Connection &connection, const QString &database)
 {
     QSet<QString> present;
     for (db::ResultSet rs = connection.query("SELECT name FROM sqlite_master WHERE type = 'table'"); !rs.eof();
@@ -123,7 +161,7 @@ QString missingSchema(db::Connection &connection, const QByteArray &key)
         if (!present.contains(table.toLower()))
             return QStringLiteral("the table %1 is missing").arg(table);
     }
-    const Columns &expected = expectedColumns(key);
+    const Columns &expected = expectedColumns(database);
     const Columns found = expected.isEmpty() ? Columns() : columnsOf(connection);
     for (auto table = expected.cbegin(); table != expected.cend(); ++table) {
         for (const QString &column : table.value()) {
@@ -158,20 +196,16 @@ QString notAFile(mode_t mode)
     return QStringLiteral("a device, not a file");
 }
 
-/// True when the first page `page` of a file opens with `key`: the file is a database of ours,
-/// whole or not. The page is tried as a file of its own in a private temporary folder, so the
+/// True when the first page `page` of a file opens with `keys`: the file is a database of ours,
+/// whole or not. The page is tried as a file of its own beside `database` (a scratch), so the
 /// user's file is never opened by the engine. Null when the try could not be made.
-std::optional<bool> firstPageOpens(const QByteArray &page, const QByteArray &key)
+std::optional<bool> firstPageOpens(const QByteArray &page, const db::CipherKeys &keys, const QString &database)
 {
-    const QTemporaryDir folder;
-    const QString probe = folder.filePath(QStringLiteral("first-page.mdb"));
-    QFile file(probe);
-    if (!folder.isValid() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
-        || file.write(page) != page.size())
+    const std::unique_ptr<files::StagedFile> probe = scratchBeside(database, page);
+    if (!probe)
         return std::nullopt;
-    file.close();
     try {
-        db::Connection connection(probe, key);
+        db::Connection connection(probe->name(), keys);
     } catch (const db::DbError &error) {
         // The rest of the database is missing here: only a page the key does not open says no.
         return error.kind() != db::ErrorKind::NotADatabase;
@@ -198,8 +232,8 @@ QByteArray readStart(int fd, qint64 size)
 
 } // namespace
 
-BackupOutcome checkFile(const QString &path, const QByteArray &key, Check check, const QString &shownPath,
-                        BackupProgress *progress)
+BackupOutcome checkFile(const QString &path, const db::CipherKeys &keys, Check check, const QString &shownPath,
+                        const QString &database, BackupProgress *progress)
 {
     // The engine takes an empty file for a new database: that is no backup.
     if (QFileInfo(path).size() == 0)
@@ -209,7 +243,7 @@ BackupOutcome checkFile(const QString &path, const QByteArray &key, Check check,
         progress->advanced(BackupProgress::Phase::Checking, 0, 0);
     const BackupOutcome cancelled{BackupProblem::Cancelled, ECANCELED, QStringLiteral("The check was cancelled"), {}};
     try {
-        db::Connection connection(path, key);
+        db::Connection connection(path, keys);
         if (progress)
             connection.setInterruption([progress] { return progress->cancelled(); });
         const QStringList problems = connection.integrityProblems();
@@ -228,7 +262,7 @@ BackupOutcome checkFile(const QString &path, const QByteArray &key, Check check,
                                .arg(size)
                                .arg(described));
         if (check == Check::Complete) {
-            if (const QString missing = missingSchema(connection, key); !missing.isEmpty())
+            if (const QString missing = missingSchema(connection, database); !missing.isEmpty())
                 return refusal(BackupProblem::ForeignDatabase, 0, shownPath,
                                QStringLiteral("not a Dorvanta database, ") + missing);
         }
@@ -240,7 +274,7 @@ BackupOutcome checkFile(const QString &path, const QByteArray &key, Check check,
     return {};
 }
 
-BackupOutcome checkSourceAtOnce(const QString &path, const QByteArray &key)
+BackupOutcome checkSourceAtOnce(const QString &path, const db::CipherKeys &keys, const QString &database)
 {
     const QByteArray name = QFile::encodeName(path);
     // Links followed: what counts is the file they lead to. A device is never opened.
@@ -262,7 +296,7 @@ BackupOutcome checkSourceAtOnce(const QString &path, const QByteArray &key)
     if (start.startsWith(PlainHeader))
         return refusal(BackupProblem::ForeignDatabase, notADatabase, path,
                        QStringLiteral("the database of another program, without a password"));
-    if (const std::optional<bool> ours = firstPageOpens(start, key); ours && !*ours)
+    if (const std::optional<bool> ours = firstPageOpens(start, keys, database); ours && !*ours)
         return refusal(unopenedProblem(start, info.st_size), notADatabase, path,
                        QStringLiteral("its first page does not open with the password of this database"));
     if (info.st_size % DatabasePageSize != 0)

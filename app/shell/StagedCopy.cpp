@@ -1,5 +1,6 @@
 #include "app/shell/StagedCopy.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -157,9 +158,8 @@ BackupOutcome moveStaged(files::StagedFile &staged, const QString &target)
     return {};
 }
 
-BackupOutcome writeWholeFile(const QString &target, const QByteArray &bytes)
+BackupOutcome stageBytes(const QByteArray &bytes, const QString &target, files::StagedFile &staged)
 {
-    files::StagedFile staged;
     std::unique_ptr<FileHandle> out;
     if (const int error = staged.create(target, &out))
         return fileFailure(error, QStringLiteral("Cannot write in"), QFileInfo(target).path());
@@ -169,10 +169,36 @@ BackupOutcome writeWholeFile(const QString &target, const QByteArray &bytes)
     if (error == 0)
         error = staged.flush();
     if (error != 0) {
+        const QString name = staged.name();
         staged.discard();
-        return fileFailure(error, QStringLiteral("Cannot write"), target);
+        return fileFailure(error, QStringLiteral("Cannot write"), name);
     }
+    return {};
+}
+
+BackupOutcome writeWholeFile(const QString &target, const QByteArray &bytes, const QString &stagedBeside)
+{
+    files::StagedFile staged;
+    if (BackupOutcome written = stageBytes(bytes, stagedBeside.isEmpty() ? target : stagedBeside, staged);
+        !written.ok())
+        return written;
     return moveStaged(staged, target);
+}
+
+bool somethingAt(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 || errno != ENOENT;
+}
+
+QString datedNameBeside(const QString &databasePath, int attempt, const QString &tag)
+{
+    const QFileInfo live(databasePath);
+    QString name = live.completeBaseName() + u'-' + (tag.isEmpty() ? QString() : tag + u'-') +
+                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    if (attempt > 0)
+        name += u'-' + QString::number(attempt + 1);
+    return live.absoluteDir().filePath(name + u'.' + live.suffix());
 }
 
 } // namespace shell

@@ -32,7 +32,21 @@ BackupOutcome stageDatabaseFile(db::Connection &holder, const QString &target, f
 BackupOutcome stageEmpty(const QString &target, files::StagedFile &staged);
 /// Renames the staged file to `target` and makes the rename durable; removes it on failure.
 BackupOutcome moveStaged(files::StagedFile &staged, const QString &target);
-/// Writes `bytes` as the file `target`, whole and durable (staged beside it, flushed, renamed).
-BackupOutcome writeWholeFile(const QString &target, const QByteArray &bytes);
+/// Writes `bytes` into a new staged file beside `target` and flushes it to disk.
+BackupOutcome stageBytes(const QByteArray &bytes, const QString &target, files::StagedFile &staged);
+/// Writes `bytes` as the file `target`, whole and durable (staged beside `stagedBeside`, flushed,
+/// renamed over `target`); staged beside `target` itself when `stagedBeside` is empty.
+BackupOutcome writeWholeFile(const QString &target, const QByteArray &bytes, const QString &stagedBeside = {});
+
+/// True when anything lies under `path`, a link to nothing included; true as well when the folder
+/// cannot be looked into.
+bool somethingAt(const QString &path);
+
+/// How many dated names are tried beside a database when those of the same second are taken.
+constexpr int DatedNameAttempts = 100;
+/// A dated name beside the database `databasePath`, made of its stem, `tag` when given and the
+/// time: "dorvanta-2024-05-31-142500.mdb", "dorvanta-found-2024-05-31-142500.mdb"; the
+/// `attempt`-th (from 0) after a number ("-2", "-3") when those before it are taken.
+QString datedNameBeside(const QString &databasePath, int attempt, const QString &tag = {});
 
 } // namespace shell

@@ -6,14 +6,17 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "platform/db/CipherKeys.h"
 #include "platform/db/DbError.h"
 #include "platform/db/EngineCheck.h"
 #include "platform/db/ResultSet.h"
 #include "platform/db/Statement.h"
 #include "platform/db/TextCompare.h"
+#include "platform/db/Transaction.h"
 
 namespace db {
 
@@ -71,12 +74,26 @@ Connection::Connection(const QString &path, const QByteArray &key, OpenMode mode
                        BusyRetry retry)
     : m_path(path)
 {
-    if (key.isEmpty())
-        throw DbError(SQLITE_AUTH, QStringLiteral("No database password is set; the database %1 is not opened.").arg(quoted(path)));
+    open(key, nullptr, mode, busyTimeout, retry);
+}
+
+Connection::Connection(const QString &path, const CipherKeys &keys, OpenMode mode,
+                       std::chrono::milliseconds busyTimeout, BusyRetry retry)
+    : m_path(path)
+{
+    open(keys.password(), &keys, mode, busyTimeout, retry);
+}
+
+void Connection::open(const QByteArray &password, const CipherKeys *keys, OpenMode mode,
+                      std::chrono::milliseconds busyTimeout, BusyRetry retry)
+{
+    if (password.isEmpty())
+        throw DbError(SQLITE_AUTH, QStringLiteral("No database password is set; the database %1 is not opened.").arg(quoted(m_path)));
     bool created = false;
     try {
         openFile(mode, created, busyTimeout, retry);
-        applyKey(key);
+        const QByteArray derived = keys && !created ? keyOfFile(*keys) : QByteArray();
+        applyKey(derived.isEmpty() ? password : derived);
         proveKey();
         executeScript("PRAGMA journal_mode=DELETE;");
         // Every page read from the file is decrypted and checked; the engine's 2 MB default cache
@@ -85,10 +102,11 @@ Connection::Connection(const QString &path, const QByteArray &key, OpenMode mode
         // pages are read.
         executeScript("PRAGMA cache_size=-65536;");
         registerTextComparison(m_db);
+        sqlite3_commit_hook(m_db, &Connection::onCommit, this);
     } catch (...) {
         close();
         if (created)
-            QFile::remove(path);  // only the file this constructor made a moment ago, never an existing one
+            QFile::remove(m_path);  // only the file this constructor made a moment ago, never an existing one
         throw;
     }
 }
@@ -116,6 +134,18 @@ void Connection::openFile(OpenMode mode, bool &created, std::chrono::millisecond
         throw DbError(rc & 0xff, QStringLiteral("The database file %1 could not be opened: %2")
                                      .arg(quoted(m_path), detail::engineMessage(m_db, rc)));
     setBusyTimeout(static_cast<int>(busyTimeout.count()), retry);
+}
+
+// Read through the engine's own file object: a descriptor of ours closed on a file the engine has
+// open would let go of the engine's locks on it.
+QByteArray Connection::keyOfFile(const CipherKeys &keys)
+{
+    sqlite3_file *file = nullptr;
+    QByteArray salt(CipherKeys::SaltBytes, '\0');
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->xRead(file, salt.data(), int(salt.size()), 0) != SQLITE_OK)
+        return {};
+    return keys.rawKeyFor(salt);
 }
 
 void Connection::applyKey(const QByteArray &key)
@@ -149,19 +179,32 @@ void Connection::close() noexcept
     m_db = nullptr;
 }
 
+// Statement by statement, so that each is seen before it runs (beforeStatement), as a statement of
+// Statement is.
 void Connection::executeScript(std::string_view sql)
 {
     const std::string text(sql);
-    char *message = nullptr;
-    const int rc = sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, &message);
-    if (rc != SQLITE_OK) {
-        if (const std::exception_ptr error = takeFunctionError()) {
-            sqlite3_free(message);
-            std::rethrow_exception(error);
+    const char *next = text.c_str();
+    while (*next != '\0') {
+        sqlite3_stmt *compiled = nullptr;
+        const char *tail = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, next, -1, &compiled, &tail);
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> statement(compiled, sqlite3_finalize);
+        if (rc == SQLITE_OK && statement) {
+            beforeStatement(sqlite3_stmt_readonly(compiled) == 0);
+            while ((rc = sqlite3_step(compiled)) == SQLITE_ROW) {
+            }
+            if (rc == SQLITE_DONE)
+                rc = SQLITE_OK;
         }
-        const QString description = message ? QString::fromUtf8(message) : detail::engineMessage(m_db, rc);
-        sqlite3_free(message);
-        throw DbError(rc & 0xff, description);
+        if (rc != SQLITE_OK) {
+            if (const std::exception_ptr error = takeFunctionError())
+                std::rethrow_exception(error);
+            throw DbError(rc & 0xff, detail::engineMessage(m_db, rc));
+        }
+        if (!statement)
+            break;  // nothing but blanks or comments left
+        next = tail;
     }
 }
 
@@ -169,8 +212,16 @@ qint64 Connection::execute(std::string_view sql, const Params &params)
 {
     Statement statement(*this, sql);
     statement.bindAll(params);
+    if (inTransaction() || statement.isReadOnly()) {
+        statement.step();
+        return rowsAffected();
+    }
+    // A write of its own: in a transaction of its own, so that it advances the state mark.
+    Transaction transaction(*this);
     statement.step();
-    return rowsAffected();
+    const qint64 changed = rowsAffected();
+    transaction.commit();
+    return changed;
 }
 
 ResultSet Connection::query(std::string_view sql, const Params &params)
@@ -268,6 +319,61 @@ QStringList Connection::integrityProblems(int maxProblems)
 bool Connection::inTransaction() const
 {
     return sqlite3_get_autocommit(m_db) == 0;
+}
+
+std::uint32_t Connection::stateMark()
+{
+    return std::uint32_t(query("PRAGMA application_id").value(QStringLiteral("application_id")).toLongLong());
+}
+
+// A transaction always begins with a statement run outside one: what was advanced belongs to
+// transactions before it.
+void Connection::beforeStatement(bool writes)
+{
+    if (!inTransaction()) {
+        m_markAdvanced = false;
+        return;
+    }
+    if (!writes || m_markAdvanced)
+        return;
+    m_markFrom = stateMark();
+    writeStateMark(m_markFrom + 1);
+    m_markAdvanced = true;
+}
+
+void Connection::writeStateMark(std::uint32_t mark)
+{
+    // PRAGMA takes no bound value: the number is the program's own, never text from outside. The
+    // engine keeps the field as a signed 32-bit number.
+    const std::string script = "PRAGMA application_id = " + std::to_string(std::int32_t(mark)) + ';';
+    detail::check(m_db, sqlite3_exec(m_db, script.c_str(), nullptr, nullptr, nullptr), "state mark");
+}
+
+void Connection::settleStateMark()
+{
+    if (!journalIsOpen())
+        return;  // nothing written: no new state
+    const std::uint32_t now = stateMark();
+    const std::uint32_t wanted = m_markAdvanced ? m_markFrom + 1 : now + 1;
+    if (now != wanted)
+        writeStateMark(wanted);
+    m_markFrom = wanted - 1;
+    m_markAdvanced = true;
+}
+
+bool Connection::journalIsOpen() const
+{
+    sqlite3_file *journal = nullptr;
+    return sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK && journal &&
+           journal->pMethods;
+}
+
+// A commit that wrote a page of the database without advancing the state mark is turned into a
+// rollback: the statement that would have committed it fails. Nothing is changed here.
+int Connection::onCommit(void *connection)
+{
+    const auto *self = static_cast<const Connection *>(connection);
+    return !self->m_markAdvanced && self->journalIsOpen() ? 1 : 0;
 }
 
 } // namespace db

@@ -22,6 +22,8 @@ struct sqlite3;
 
 namespace db {
 
+class CipherKeys;
+
 /// One keyed (encrypted) connection to one database file.
 ///
 /// Opening keys the connection before any other statement, proves the key with a read of
@@ -30,6 +32,17 @@ namespace db {
 /// Opening never creates a file; `create` is the one way to make a new database, and it refuses
 /// to touch an existing file. Every failure throws DbError with a clear description; the key
 /// never appears in a message.
+///
+/// The state mark: every write transaction of a connection advances a number kept in the
+/// database's first page (the header field for the application's own use, `PRAGMA
+/// application_id`; `user_version` is the schema's step mark) from the number it began with to
+/// its successor, so that each committed state of a database is told from the states before and
+/// after it by what its file holds. The first statement that writes in a transaction advances it
+/// (its journal then begins with the first page's image, which holds the number the commit began
+/// from); a transaction that wrote otherwise has it advanced before its COMMIT (Transaction);
+/// `execute` outside a transaction runs in one of its own. A commit that wrote without it is
+/// refused by the engine (the connection's commit hook): no write of the program escapes the mark.
+/// A database made before the mark existed (0) gets it at its next write.
 ///
 /// Not thread-safe: use a connection on the thread that opened it. Not copyable.
 class Connection {
@@ -58,6 +71,11 @@ public:
     /// proves the key, already waits up to `busyTimeout` for another program's lock, trying again
     /// as `retry` says.
     Connection(const QString &path, const QByteArray &key, OpenMode mode = OpenMode::ExistingOnly,
+               std::chrono::milliseconds busyTimeout = DefaultBusyTimeout, BusyRetry retry = BusyRetry::Growing);
+    /// The same, keyed with the key `keys` holds for the file's salt (read through the engine's
+    /// own file object), so that a salt's key is derived once for all the connections that use
+    /// `keys`; a new or empty file is keyed with the password.
+    Connection(const QString &path, const CipherKeys &keys, OpenMode mode = OpenMode::ExistingOnly,
                std::chrono::milliseconds busyTimeout = DefaultBusyTimeout, BusyRetry retry = BusyRetry::Growing);
     ~Connection();  // closes; never throws
     Connection(const Connection &) = delete;
@@ -89,6 +107,9 @@ public:
     /// whole. Throws DbError when a page cannot be read at all (SQLITE_CORRUPT, a wrong key).
     QStringList integrityProblems(int maxProblems = 10);
 
+    /// The database's state mark as this connection reads it now.
+    std::uint32_t stateMark();
+
     /// Rows changed by the last execute of this connection.
     qint64 rowsAffected() const;
     /// True while a transaction (any Transaction guard, or a statement's own) is open.
@@ -100,13 +121,30 @@ public:
     /// Depth of nested Transaction guards; maintained by Transaction only.
     int &transactionDepth() { return m_transactionDepth; }
 
+    /// For Statement and executeScript: a statement is about to run; `writes` when it may write.
+    /// The first one that writes in a transaction advances the state mark first.
+    void beforeStatement(bool writes);
+    /// For Transaction, before its outermost COMMIT: a transaction that wrote ends with the mark
+    /// it began with advanced by one (written now when no statement advanced it, or when a
+    /// savepoint rolled the advance back).
+    void settleStateMark();
+
     /// The exception that a function of defineFunction threw into the statement that failed last,
     /// taken (null when none did); for Statement, which throws it in place of the engine's error.
     std::exception_ptr takeFunctionError() { return std::exchange(m_functionError, nullptr); }
 
 private:
+    void open(const QByteArray &password, const CipherKeys *keys, OpenMode mode, std::chrono::milliseconds busyTimeout,
+              BusyRetry retry);
     void openFile(OpenMode mode, bool &created, std::chrono::milliseconds busyTimeout, BusyRetry retry);
+    /// The key `keys` holds for the salt the opened file begins with; empty when the file holds
+    /// no salt yet (new, empty or shorter).
+    QByteArray keyOfFile(const CipherKeys &keys);
     void applyKey(const QByteArray &key);
+    /// True while this transaction's journal is open: it wrote a page of the database.
+    bool journalIsOpen() const;
+    void writeStateMark(std::uint32_t mark);
+    static int onCommit(void *connection);
     void proveKey();
     void close() noexcept;
     static int onBusy(void *connection, int attempts);
@@ -120,6 +158,8 @@ private:
     std::set<std::pair<std::string, int>> m_functions;  // defined by defineFunction
     std::exception_ptr m_functionError;
     std::function<bool()> m_stop;  // of setInterruption
+    bool m_markAdvanced = false;    // the state mark was advanced in the current transaction
+    std::uint32_t m_markFrom = 0;   // the mark that transaction began with
 };
 
 } // namespace db

@@ -4,11 +4,19 @@
 
 #include <utility>
 
+#include "platform/db/CipherKeys.h"
 #include "platform/db/DbError.h"
 
 namespace db {
 
-Engine::Engine(QString path, QByteArray key) : m_path(std::move(path)), m_key(std::move(key)) {}
+Engine::Engine(QString path, QByteArray key)
+    : Engine(std::move(path), std::make_shared<const CipherKeys>(std::move(key)))
+{
+}
+
+Engine::Engine(QString path, std::shared_ptr<const CipherKeys> keys) : m_path(std::move(path)), m_keys(std::move(keys))
+{
+}
 
 Engine::~Engine()
 {
@@ -19,7 +27,7 @@ Engine::~Engine()
 Connection &Engine::acquire()
 {
     if (!m_connection)
-        m_connection = std::make_unique<Connection>(m_path, m_key);
+        m_connection = std::make_unique<Connection>(m_path, *m_keys);
     ++m_users;
     return *m_connection;
 }
@@ -42,7 +50,7 @@ void Engine::reset(QString path, QByteArray key)
     close();
     forgetKey();
     m_path = std::move(path);
-    m_key = std::move(key);
+    m_keys = std::make_shared<const CipherKeys>(std::move(key));
 }
 
 Connection &Engine::connection()
@@ -57,11 +65,10 @@ std::unique_ptr<Connection> Engine::createDatabase(const QString &path, const QB
     return std::make_unique<Connection>(path, key, Connection::OpenMode::CreateNew);
 }
 
-// The password should not linger in freed memory (a shared copy elsewhere is its owner's care).
+// The keys go with their last holder, which clears them (CipherKeys).
 void Engine::forgetKey() noexcept
 {
-    m_key.fill('\0');
-    m_key.clear();
+    m_keys.reset();
 }
 
 } // namespace db

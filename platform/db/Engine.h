@@ -9,9 +9,12 @@
 
 namespace db {
 
+class CipherKeys;
+
 /// Keeps the one keyed connection of the program. Deriving the key from the password costs tens
 /// of milliseconds, so the connection is opened on the first `acquire()` and kept until
-/// `close()`; `acquire()`/`release()` only count who is using it.
+/// `close()`; `acquire()`/`release()` only count who is using it. The connection is keyed through
+/// the engine's CipherKeys, which derive each file's key once for all that share them.
 ///
 /// `acquire()` throws DbError when the file is missing, the password is wrong or the file is no
 /// database (nothing is kept open then, and the next acquire tries again). `close()` closes the
@@ -20,6 +23,7 @@ namespace db {
 class Engine {
 public:
     Engine(QString path, QByteArray key);
+    Engine(QString path, std::shared_ptr<const CipherKeys> keys);
     ~Engine();
     Engine(const Engine &) = delete;
     Engine &operator=(const Engine &) = delete;
@@ -48,7 +52,7 @@ private:
     void forgetKey() noexcept;
 
     QString m_path;
-    QByteArray m_key;
+    std::shared_ptr<const CipherKeys> m_keys;
     std::unique_ptr<Connection> m_connection;
     int m_users = 0;
 };

@@ -4,6 +4,10 @@ namespace db::detail {
 
 QString engineMessage(sqlite3 *db, int rc)
 {
+    // Connection's commit hook refused a commit that wrote without advancing the state mark.
+    if (db && sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_COMMITHOOK)
+        return QStringLiteral("a write outside a transaction of the program was refused (the program's writes run "
+                              "in db::Transaction or Connection::execute, which advance the database's state mark)");
     if (db)
         return QString::fromUtf8(sqlite3_errmsg(db));
     return QString::fromUtf8(sqlite3_errstr(rc));

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -12,6 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/db/CipherKeys.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/PageOneReader.h"
 #include "platform/files/FileHandle.h"
 
@@ -30,11 +34,13 @@ constexpr std::uint32_t LargestSize = 65536;
 
 // Fields of the database header, as offsets into the plain bytes of the first page (which begin
 // after the salt, at the file's 17th byte): the change counter, the size in pages, the schema
-// cookie, the "version valid for" number and the engine's version that wrote it.
+// cookie, the state mark (the application's own field, Connection), the "version valid for"
+// number and the engine's version that wrote it.
 constexpr int PlainFrom = PageOneReader::SaltBytes;
 constexpr int ChangeCounterAt = 24 - PlainFrom;
 constexpr int PagesAt = 28 - PlainFrom;
 constexpr int SchemaCookieAt = 40 - PlainFrom;
+constexpr int StateMarkAt = 68 - PlainFrom;
 constexpr int ValidForAt = 92 - PlainFrom;
 constexpr int WriterVersionAt = 96 - PlainFrom;
 
@@ -181,13 +187,13 @@ QByteArray withoutCommitFields(QByteArray plain)
 
 /// The first page of the file `path` in plain bytes (pages of `pageSize`), empty when it does not
 /// read with `key`.
-QByteArray plainPageOne(const QString &path, const QByteArray &key, int pageSize)
+QByteArray plainPageOne(const QString &path, const CipherKeys &keys, int pageSize)
 {
     const files::FileHandle file = openToRead(path);
     QByteArray page(pageSize, '\0');
     if (!file.isOpen() || pageSize <= 0 || !readAt(file.fd(), page.data(), std::size_t(pageSize), 0))
         return {};
-    return PageOneReader(key, page.left(PageOneReader::SaltBytes)).plainBytes(page);
+    return PageOneReader(keys, page.left(PageOneReader::SaltBytes)).plainBytes(page);
 }
 
 bool isRestoreOf(const QString &record, const QByteArray &was, const QByteArray &is)
@@ -198,14 +204,6 @@ bool isRestoreOf(const QString &record, const QByteArray &was, const QByteArray 
     const QList<QByteArray> lines = file.read(4096).split('\n');
     return lines.size() >= 2 && lines.at(0) == "from " + hashOf(was) &&
            lines.at(1) == "to " + hashOf(withoutCommitFields(is));
-}
-
-/// True when `database` was last written before `journal`.
-bool writtenBefore(const struct stat &database, const struct stat &journal)
-{
-    if (database.st_mtim.tv_sec != journal.st_mtim.tv_sec)
-        return database.st_mtim.tv_sec < journal.st_mtim.tv_sec;
-    return database.st_mtim.tv_nsec < journal.st_mtim.tv_nsec;
 }
 
 JournalCheck::Judgement another(QString reason)
@@ -256,7 +254,7 @@ JournalCheck::Result JournalCheck::inspect(const QString &databasePath)
 }
 
 JournalCheck::Judgement JournalCheck::judge(const QString &database, const QString &journalPath,
-                                            const QByteArray &key, int pageSize, const QString &restoreRecord)
+                                            const CipherKeys &keys, int pageSize, const QString &restoreRecord)
 {
     const files::FileHandle journal = openToRead(journalPath);
     struct stat journalInfo {};
@@ -277,6 +275,10 @@ JournalCheck::Judgement JournalCheck::judge(const QString &database, const QStri
     if (databaseInfo.st_size == 0)
         return another(QStringLiteral("the database beside it is empty"));
     // The page size the engine plays the journal with: the header's, 0 standing for the database's.
+    // A database whose first page does not read (pageSize 0) is read with the journal's.
+    const bool pageOneReads = pageSize > 0;
+    if (!pageOneReads)
+        pageSize = int(header.pageSize);
     const std::uint32_t journalPages = header.pageSize == 0 ? std::uint32_t(pageSize) : header.pageSize;
     if (pageSize <= 0)
         return unproven(QStringLiteral("the database's page size is not known"));
@@ -287,52 +289,81 @@ JournalCheck::Judgement JournalCheck::judge(const QString &database, const QStri
     if (header.originalPages == 0)
         return another(QStringLiteral("it was begun on a database that was still empty"));
 
+    const std::uint32_t filePages = std::uint32_t(std::min<off_t>(databaseInfo.st_size / pageSize, 0xffffffff));
     QByteArray present(pageSize, '\0');
     if (!readAt(file.fd(), present.data(), std::size_t(pageSize), 0))
         return another(QStringLiteral("the database is shorter than one page of %1 bytes").arg(pageSize));
     const QByteArray image = pageOneImage(journal.fd(), journalInfo.st_size, header, std::uint32_t(pageSize));
-    const PageOneReader reader(key, present.left(PageOneReader::SaltBytes));
+    const PageOneReader reader(keys, present.left(PageOneReader::SaltBytes));
     const QByteArray is = reader.plainBytes(present);
     if (image.isEmpty()) {
         // Begun, its commit never reached (a commit records the first page first): the file's
-        // first page is the one the transaction began from, and its size is the journal's.
-        if (!is.isEmpty() && fieldOf(is, ValidForAt) == fieldOf(is, ChangeCounterAt) &&
-            fieldOf(is, PagesAt) != header.originalPages)
+        // first page is the one the transaction began from, and its size is the journal's (or the
+        // file was longer than its pages). A cache spilled before the first page changed leaves
+        // such a journal of the database's own state; the program's own writes record the first
+        // page before any other.
+        if (is.isEmpty())
+            return unproven(QStringLiteral("it holds no image of the first page, and the database's does not read"));
+        if (fieldOf(is, ValidForAt) == fieldOf(is, ChangeCounterAt) && header.originalPages < fieldOf(is, PagesAt))
             return another(QStringLiteral("it was begun on a database of %1 pages, and the database's first page "
                                           "says %2")
                                .arg(header.originalPages)
                                .arg(fieldOf(is, PagesAt)));
-        return unproven(QStringLiteral("it holds no image of the first page"));
+        if (header.originalPages > filePages)
+            return another(QStringLiteral("it was begun on a database of %1 pages, and the database's file holds %2")
+                               .arg(header.originalPages)
+                               .arg(filePages));
+        return {State::Present, QStringLiteral("it holds no image of the first page, and was begun on the "
+                                               "database's own size")};
     }
     if (image.left(PageOneReader::SaltBytes) != present.left(PageOneReader::SaltBytes))
         return another(QStringLiteral("its first page begins with another file's salt"));
     const QByteArray was = reader.plainBytes(image);
-    if (was.isEmpty() || is.isEmpty())
-        return unproven(QStringLiteral("the first pages do not read with the database's password and the cipher "
-                                       "settings this program knows"));
-    if (was == is)
-        return {State::Present, {}};
+    if (was.isEmpty())
+        return unproven(QStringLiteral("its image of the first page does not read with the database's password and "
+                                       "the cipher settings this program knows"));
+    // The first page the commit was writing, torn by a power cut (half new, half old): the journal
+    // holds its whole image, and its own commit is what tore it.
+    if (is.isEmpty() || !pageOneReads)
+        return {State::Torn, QStringLiteral("the database's first page does not read, and the journal's image of it "
+                                            "does")};
+    // A restore's journal, by its record (the restore may have cut the file to the backup's size).
     if (isRestoreOf(restoreRecord, was, is))
         return {State::Restore, {}};
-    // The first page was rewritten since the journal began. The commit writes it only after the
-    // journal's last write, so the database file of this journal's commit was written after the
-    // journal; one written before it is another state (a copy put back). The new change counter
-    // cannot tell more: the engine derives it from the stored, encrypted bytes of the page it
-    // replaces, which no file holds any longer.
+    // A journal begun on fewer pages than its own image of the first page counts would cut the
+    // database short of the state it began from; one begun on more than the file holds would make
+    // it grow to that. (A file longer than its pages, which the start rewrites, was begun on more
+    // than its first page counts.)
     const bool beganWhole = fieldOf(was, ValidForAt) != fieldOf(was, ChangeCounterAt) ||
-                            fieldOf(was, PagesAt) == header.originalPages;
+                            header.originalPages >= fieldOf(was, PagesAt);
     if (!beganWhole)
         return another(QStringLiteral("it was begun on a database of %1 pages, and its image of the first page "
                                       "says %2")
                            .arg(header.originalPages)
                            .arg(fieldOf(was, PagesAt)));
-    if (writtenBefore(databaseInfo, journalInfo))
-        return another(QStringLiteral("the database's first page is of another state, and the database was last "
-                                      "written before the journal"));
-    return {State::Committing, {}};
+    if (header.originalPages > filePages)
+        return another(QStringLiteral("it was begun on a database of %1 pages, and the database's file holds %2")
+                           .arg(header.originalPages)
+                           .arg(filePages));
+    if (was == is)
+        return {State::Present, {}};
+    // Which state the database is, by the state mark every write transaction advances: the state
+    // the journal began from, or that state's one commit under way (its writes, its sync, the
+    // journal's removal). Any other mark is another state (an older or newer copy), whatever the
+    // files' dates say.
+    const std::uint32_t began = fieldOf(was, StateMarkAt);
+    const std::uint32_t now = fieldOf(is, StateMarkAt);
+    if (now == began)
+        return {State::Present, QStringLiteral("the database is the state the journal began from")};
+    if (now == began + 1)
+        return {State::Committing, {}};
+    return another(QStringLiteral("the database is another state: the journal was begun on the state marked %1, and "
+                                  "the database is the state marked %2")
+                       .arg(began)
+                       .arg(now));
 }
 
-int JournalCheck::pageSizeOf(const QString &path, const QByteArray &key)
+int JournalCheck::pageSizeOf(const QString &path, const CipherKeys &keys)
 {
     // Read first with this program's own reader, which needs no whole database (a commit cut
     // short leaves a first page that says more pages than the file holds, which the engine
@@ -341,7 +372,7 @@ int JournalCheck::pageSizeOf(const QString &path, const QByteArray &key)
         const files::FileHandle file = openToRead(path);
         QByteArray salt(PageOneReader::SaltBytes, '\0');
         if (file.isOpen() && readAt(file.fd(), salt.data(), std::size_t(salt.size()), 0)) {
-            const PageOneReader reader(key, salt);
+            const PageOneReader reader(keys, salt);
             for (int size = 512; size <= int(LargestSize); size *= 2) {
                 QByteArray page(size, '\0');
                 if (readAt(file.fd(), page.data(), std::size_t(size), 0) && !reader.plainBytes(page).isEmpty())
@@ -350,31 +381,20 @@ int JournalCheck::pageSizeOf(const QString &path, const QByteArray &key)
         }
     }
     // Other cipher settings than the reader knows: the engine's own answer, on a whole database.
-    sqlite3 *db = nullptr;
-    int pageSize = 0;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-        sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK) {
-        sqlite3_stmt *proof = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &proof, nullptr) == SQLITE_OK &&
-            sqlite3_step(proof) == SQLITE_ROW) {
-            sqlite3_stmt *size = nullptr;
-            if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &size, nullptr) == SQLITE_OK &&
-                sqlite3_step(size) == SQLITE_ROW)
-                pageSize = sqlite3_column_int(size, 0);
-            sqlite3_finalize(size);
-        }
-        sqlite3_finalize(proof);
+    try {
+        Connection connection(path, keys);
+        return connection.query("PRAGMA page_size").value(QStringLiteral("page_size")).toInt();
+    } catch (const DbError &) {
+        return 0;
     }
-    sqlite3_close(db);
-    return pageSize;
 }
 
 QByteArray JournalCheck::restoreRecordText(const QString &databasePath, const QString &replacement,
-                                           const QByteArray &key)
+                                           const CipherKeys &keys)
 {
-    const int pageSize = pageSizeOf(replacement, key);
-    const QByteArray was = plainPageOne(databasePath, key, pageSize);
-    const QByteArray replacing = plainPageOne(replacement, key, pageSize);
+    const int pageSize = pageSizeOf(replacement, keys);
+    const QByteArray was = plainPageOne(databasePath, keys, pageSize);
+    const QByteArray replacing = plainPageOne(replacement, keys, pageSize);
     if (was.isEmpty() || replacing.isEmpty())
         return {};
     return "from " + hashOf(was) + "\nto " + hashOf(withoutCommitFields(replacing)) + '\n';

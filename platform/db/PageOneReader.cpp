@@ -4,13 +4,13 @@
 
 #include <memory>
 
+#include "platform/db/CipherKeys.h"
+
 namespace db {
 
 namespace {
 
 // The engine's own settings for our files (its defaults: the program sets no cipher option).
-constexpr int KeyBytes = 32;
-constexpr int DerivationRounds = 64000;
 constexpr int ReservedBytes = 48;  // the IV (16) and the HMAC (20), in whole cipher blocks
 constexpr int IvBytes = 16;
 
@@ -27,15 +27,11 @@ bool isEngineHeader(const QByteArray &plain, int pageSize)
 
 } // namespace
 
+PageOneReader::PageOneReader(const CipherKeys &keys, const QByteArray &salt) : m_key(keys.keyFor(salt)) {}
+
 PageOneReader::PageOneReader(const QByteArray &password, const QByteArray &salt)
+    : PageOneReader(CipherKeys(password), salt)
 {
-    if (salt.size() != SaltBytes)
-        return;
-    QByteArray key(KeyBytes, '\0');
-    if (PKCS5_PBKDF2_HMAC_SHA1(password.constData(), int(password.size()),
-                               reinterpret_cast<const unsigned char *>(salt.constData()), SaltBytes,
-                               DerivationRounds, KeyBytes, reinterpret_cast<unsigned char *>(key.data())) == 1)
-        m_key = key;
 }
 
 QByteArray PageOneReader::plainBytes(const QByteArray &page) const

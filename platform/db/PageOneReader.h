@@ -4,6 +4,8 @@
 
 namespace db {
 
+class CipherKeys;
+
 /// Reads the first page of one of our encrypted database files back to its plain bytes, as the
 /// engine encrypts it: the page begins with the file's salt (16 bytes, in the clear); the rest but
 /// its reserved tail is one AES-256-CBC run under the key the password and the salt derive
@@ -20,7 +22,9 @@ public:
     /// The bytes at the start of an encrypted database file that are its salt.
     static constexpr int SaltBytes = 16;
 
-    /// Derives the key for the file whose first page begins with `salt` (16 bytes).
+    /// Reads with the key `keys` gives the file whose first page begins with `salt` (16 bytes).
+    PageOneReader(const CipherKeys &keys, const QByteArray &salt);
+    /// The same, the key derived from `password` for this reader alone.
     PageOneReader(const QByteArray &password, const QByteArray &salt);
 
     /// The plain bytes of the encrypted first page `page` (a whole page of the file's size), from

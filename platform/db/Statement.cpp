@@ -76,6 +76,8 @@ void Statement::bindAll(const Params &params)
 
 bool Statement::step()
 {
+    if (sqlite3_stmt_busy(m_stmt) == 0)
+        m_connection.beforeStatement(!isReadOnly());
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -85,6 +87,11 @@ bool Statement::step()
         std::rethrow_exception(error);
     detail::check(m_connection.handle(), rc, "step");
     return false;
+}
+
+bool Statement::isReadOnly() const
+{
+    return sqlite3_stmt_readonly(m_stmt) != 0;
 }
 
 void Statement::reset()

@@ -35,6 +35,8 @@ public:
 
     /// Runs to the next row: true while a row is available, false when done. Throws DbError.
     bool step();
+    /// True when the statement makes no change to the database file.
+    bool isReadOnly() const;
     /// Makes the statement ready to run again with the same bindings.
     void reset();
 

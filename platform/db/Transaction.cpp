@@ -55,6 +55,8 @@ void Transaction::commit()
 {
     if (!m_active)
         return;
+    if (m_level == 1)
+        m_connection.settleStateMark();
     m_connection.executeScript(m_level == 1 ? std::string("COMMIT;") : "RELEASE " + savepointName(m_level) + ";");
     m_active = false;
     m_connection.transactionDepth() = m_level - 1;

@@ -9,7 +9,8 @@ class Connection;
 /// (a data-access method calling another) take a savepoint inside it. `commit()` makes the
 /// guard's work permanent (for an inner guard: part of the outer transaction); a guard
 /// destroyed without `commit()` rolls back exactly its own work and leaves the outer guards'
-/// work alone. Guards must end in the reverse order of their making, on one thread.
+/// work alone. Guards must end in the reverse order of their making, on one thread. The outermost
+/// commit of a transaction that wrote advances the database's state mark (Connection).
 ///
 /// Construction and commit() throw DbError (SQLITE_BUSY when another program kept the database
 /// locked for the whole busy wait); the destructor never throws.

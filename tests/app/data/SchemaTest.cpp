@@ -17,6 +17,7 @@
 #include "DataFolder.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 
 namespace {
 
@@ -185,13 +186,15 @@ TEST(FirstStart, anUnfinishedDatabaseIsSetAsideAndRebuilt)
         {"keyed, no table",
          [](const QString &p) {
              db::Connection c(p, DataLocation::databasePassword(), db::Connection::OpenMode::CreateNew);
+             db::Transaction tx(c);
              c.executeScript("CREATE TABLE t (x); DROP TABLE t;");
+             tx.commit();
          },
          {broken}},
         {"keyed, some tables but no settings",
          [](const QString &p) {
              db::Connection c(p, DataLocation::databasePassword(), db::Connection::OpenMode::CreateNew);
-             c.executeScript("CREATE TABLE customer (customer_id INTEGER PRIMARY KEY);");
+             c.execute("CREATE TABLE customer (customer_id INTEGER PRIMARY KEY)");
          },
          {broken}},
         {"0 bytes with a journal",
@@ -298,6 +301,7 @@ TEST(Schema, aDatabaseMadeBeforeLinesCarriedTheirCompoundMarkGetsItAtStartAndKee
         DatabaseLease lease;
         db::Connection &c = lease.connection();
         // The lines' table as the earlier version made it.
+        db::Transaction tx(c);
         c.executeScript("DROP TABLE order_item; CREATE TABLE order_item (product_key INTEGER NOT NULL, "
                         "order_no INTEGER NOT NULL, discount_type_id INTEGER, item_discount_amt TEXT COLLATE FOLD, "
                         "tax1_rate TEXT COLLATE FOLD, tax2_rate TEXT COLLATE FOLD, item_quantity INTEGER, "
@@ -309,6 +313,7 @@ TEST(Schema, aDatabaseMadeBeforeLinesCarriedTheirCompoundMarkGetsItAtStartAndKee
         workTable.remove(QStringLiteral(",\n    OrderTaxCompound TEXT COLLATE FOLD"));
         c.executeScript("DROP TABLE invoice");
         c.executeScript(workTable.toStdString());
+        tx.commit();
         c.execute("INSERT INTO orders (order_no, location_id, order_tax_compound, order_tax1, order_tax2) "
                   "VALUES (5, 0, 'Y', '5', '7.875'), (6, 0, 'n', '5', '7.5'), (7, 0, 'y', 'x', '7.5')");
         // Order 5 compounds: a compounded line, one entered before the order compounded, one whose
@@ -355,7 +360,7 @@ TEST(Schema, aDatabaseMadeBeforeTheOrderSearchIndexGetsItAtStartOnceUnlessReadOn
     EXPECT_EQ(indexColumns(), u"campaign_id,order_no,customer_id,order_date") << "a new database has it";
     const auto dropIndex = [] {
         DatabaseLease lease;
-        lease.connection().executeScript("DROP INDEX orders_search_index");
+        lease.connection().execute("DROP INDEX orders_search_index");
     };
     dropIndex();
     const QString path = DataLocation::databasePath();
@@ -422,7 +427,7 @@ TEST(Schema, theLinesAmountsIndexIsAddedAtStartOnceAndServesOnlyTheCampaignSums)
             const QString lookupPlan = queryPlan(c, lookup);
             EXPECT_FALSE(lookupPlan.contains(u"order_item_amounts_index")) << lookupPlan.toStdString();
         }
-        c.executeScript("DROP INDEX order_item_amounts_index");
+        c.execute("DROP INDEX order_item_amounts_index");
         c.execute("INSERT INTO order_item (order_no, product_key, item_price) "
                   "VALUES (0, 1, '5'), (5, 1, '7'), (5, 2, '8')");
     }
@@ -497,7 +502,7 @@ TEST(Schema, aDatabaseFromBeforeEmptyChargesWereKeptHasItsZeroChargesEmptiedOnce
         for (const Case &cs : cases)
             c.execute("UPDATE customer SET customer_processing_charge = ? WHERE customer_id = ?",
                       {QLatin1String(cs.stored), id++});
-        c.executeScript("PRAGMA user_version = 0");  // as the earlier versions left it
+        c.execute("PRAGMA user_version = 0");  // as the earlier versions left it
     }
 
     EXPECT_EQ(restart(), StartupDatabase::Existing);
@@ -530,10 +535,12 @@ TEST(Schema, aStartThatFailsWhileEmptyingZeroChargesChangesNothing)
         CustomerFixture::addCustomer(id, QStringLiteral("Dion, %1").arg(id));  // charge '0'
     {
         DatabaseLease lease;
+        db::Transaction tx(lease.connection());
         lease.connection().executeScript(
             "PRAGMA user_version = 0;"
             "CREATE TRIGGER refuse_third BEFORE UPDATE ON customer WHEN old.customer_id = 4 "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+        tx.commit();
     }
     EXPECT_THROW(restart(), db::DbError);
     EXPECT_EQ(userVersion(), 0);

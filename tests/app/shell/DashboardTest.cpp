@@ -33,6 +33,7 @@
 #include "WriterProgram.h"
 #include "FileBytes.h"
 #include "ReportedFreeSpace.h"
+#include "tests/support/FileDates.h"
 #include "tests/support/LogNotes.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SafetyLimit.h"
@@ -246,41 +247,51 @@ TEST_F(Startup, theTimedStartEndsTheSplashByItselfAndEndsTheProgramOnceTheDashbo
     EXPECT_EQ(count(Kind::ErrorBox), 0);
 }
 
-// A program died in the middle of its transaction on the database (a real second program, killed),
-// and its journal lies beside the database at the next start, with the database it wrote or a file
-// put in its place by hand: an older file copy with its own date, a backup of the same size. Or the
-// journal is a new database's, whose first start died while it made it. Whatever the road, the
-// start keeps both files as it found them (dated, the owner's only) before anything acts on them.
-// The database's own journal is rolled back without a word, and its copies go again: nothing is
-// left behind. A journal of another state is not played: the database opens as found and the user
-// hears where both kept files are, in the working language, as the log says. A journal played that
-// leaves the database failing its check is put back with the database as found, and the start
-// stops naming both kept files.
+// A program killed halfway through its transaction (changed pages already in the file), and its
+// journal lies beside the database at the next start, with the database it wrote or a file put in
+// its place by hand: an older or a newer copy of the same database, a backup of the same size, or
+// the journal of a new database whose first start died while it made it. Each database is dated a
+// day before the journal or a day after it, as copies, clocks and tools leave them (cp, cp -p,
+// touch): dates decide nothing. Whatever the road, the start keeps both files as it found them
+// (dated, the owner's only) before anything acts on them. The database's own journal is rolled
+// back without a word, and its copies go again: nothing is left behind. A journal of another state
+// is not played: the database opens as found (it passed its check) and the user hears where both
+// kept files are, in the working language, as the log says.
 TEST_F(Startup, aJournalBesideTheDatabaseIsKeptFirstAndOnlyItsOwnIsPlayedWithoutAWord)
 {
-    enum class Road : std::uint8_t { OwnBeforeItsCommit, OlderCopyPutBack, SameSizeBackupOver, NewDatabasesJournal };
-    enum class Told : std::uint8_t { Nothing, SetAside, PutBack };
-    struct Case { Road road; const char *language; Told told; const char *rep; const char *text; };
+    enum class Road : std::uint8_t { Own, OlderCopy, NewerCopy, SameSizeBackupOver, NewDatabasesJournal };
+    enum class Told : std::uint8_t { Nothing, SetAside };
+    struct Case {
+        Road road;
+        qint64 datedAfterJournal;
+        const char *language;
+        Told told;
+        const char *rep;
+        const char *text;
+    };
     const char *const setAside = "A journal (what a program stopped in the middle of a change leaves) lay beside the "
                                  "database \"%1\", but it belongs to another state of the database or to another "
                                  "file (for example a copy put back by hand). Dorvanta did not apply it";
     const char *const setAsideFr = "Un journal (ce que laisse un programme arrêté au milieu d'une modification) se "
                                    "trouvait à côté de la base de données « %1 », mais il appartient à un autre état "
                                    "de la base de données ou à un autre fichier";
-    const char *const putBack = "A journal (what a program stopped in the middle of a change leaves) lay beside the "
-                                "database \"%1\", and Dorvanta could not roll it back";
+    constexpr qint64 Day = 86400;
     const Case cases[] = {
-        {Road::OwnBeforeItsCommit, "english", Told::Nothing, "Typed later", ""},
-        {Road::OwnBeforeItsCommit, "french", Told::Nothing, "Typed later", ""},
-        {Road::OlderCopyPutBack, "english", Told::SetAside, "In the copy", setAside},
-        {Road::OlderCopyPutBack, "french", Told::SetAside, "In the copy", setAsideFr},
-        {Road::SameSizeBackupOver, "english", Told::PutBack, "", putBack},
-        {Road::NewDatabasesJournal, "english", Told::SetAside, "Typed later", setAside},
-        {Road::NewDatabasesJournal, "french", Told::SetAside, "Typed later", setAsideFr},
+        {Road::Own, Day, "english", Told::Nothing, "Typed later", ""},
+        {Road::Own, -Day, "french", Told::Nothing, "Typed later", ""},
+        {Road::OlderCopy, -Day, "english", Told::SetAside, "In the copy", setAside},
+        {Road::OlderCopy, Day, "french", Told::SetAside, "In the copy", setAsideFr},
+        {Road::NewerCopy, -Day, "french", Told::SetAside, "Newer", setAsideFr},
+        {Road::NewerCopy, Day, "english", Told::SetAside, "Newer", setAside},
+        // A backup is another file (its own salt), though it is of the same size.
+        {Road::SameSizeBackupOver, Day, "english", Told::SetAside, "Typed later", setAside},
+        {Road::NewDatabasesJournal, Day, "english", Told::SetAside, "Typed later", setAside},
+        {Road::NewDatabasesJournal, -Day, "french", Told::SetAside, "Typed later", setAsideFr},
     };
     using namespace writerprogram;
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.language) + ", road " + std::to_string(int(c.road)));
+        SCOPED_TRACE(std::string(c.language) + ", road " + std::to_string(int(c.road)) + ", dated " +
+                     std::to_string(c.datedAfterJournal) + " s after the journal");
         const DataFolder data;
         prepareDatabase();
         const auto write = [](const char *sql, const QString &value) {
@@ -298,7 +309,8 @@ TEST_F(Startup, aJournalBesideTheDatabaseIsKeptFirstAndOnlyItsOwnIsPlayedWithout
         ASSERT_EQ(ask(writer, "write"), QByteArray("wrote"));
         ASSERT_EQ(ask(writer, "small"), QByteArray("small"));
         ASSERT_EQ(ask(writer, "commit"), QByteArray("committed"));
-        // A file copy of the database, one more change, and a backup of it as it is then.
+        // A file copy of the database, one more change, and a backup of it as it is then; a newer
+        // copy goes on from there: two more saves.
         const QString older = data.path() + QStringLiteral("/older copy");
         ASSERT_TRUE(QFile::copy(live, older));
         write("UPDATE system_information SET rep_name = ?", QStringLiteral("Typed later"));
@@ -306,6 +318,14 @@ TEST_F(Startup, aJournalBesideTheDatabaseIsKeptFirstAndOnlyItsOwnIsPlayedWithout
         ASSERT_TRUE(shell::DatabaseBackup::forProgram().backupTo(backups.path()).ok());
         const QString backup = shell::DatabaseBackup::forProgram().copyPathIn(backups.path());
         closeDatabase();
+        const QString newer = data.path() + QStringLiteral("/newer copy");
+        ASSERT_TRUE(QFile::copy(live, newer));
+        {
+            db::Connection copy(newer, DataLocation::databasePassword());
+            copy.execute("INSERT INTO calendar (calDate, calTime, activity) VALUES ('01/01/2099', '09:00', ?)",
+                         {QStringLiteral("Newer")});
+            copy.execute("UPDATE system_information SET rep_name = ?", {QStringLiteral("Newer")});
+        }
         const qint64 sizeBefore = QFileInfo(live).size();
 
         if (c.road == Road::NewDatabasesJournal) {
@@ -324,30 +344,35 @@ TEST_F(Startup, aJournalBesideTheDatabaseIsKeptFirstAndOnlyItsOwnIsPlayedWithout
             ASSERT_TRUE(crash(writer));
         }
         ASSERT_TRUE(QFile::exists(journal));
-        if (c.road == Road::OlderCopyPutBack) {
-            // Put back as a file keeps its date (a file manager's move, "cp -p").
-            ASSERT_EQ(::rename(QFile::encodeName(older).constData(), QFile::encodeName(live).constData()), 0);
+        const auto putOverLive = [&live](const QString &from) {
+            return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(live).constData()) == 0;
+        };
+        if (c.road == Road::OlderCopy) {
+            ASSERT_TRUE(putOverLive(older));
+        } else if (c.road == Road::NewerCopy) {
+            ASSERT_TRUE(putOverLive(newer));
         } else if (c.road == Road::SameSizeBackupOver) {
             ASSERT_EQ(QFileInfo(backup).size(), sizeBefore);
             ASSERT_TRUE(QFile::copy(backup, data.path() + QStringLiteral("/copied by hand")));
-            ASSERT_EQ(::rename(QFile::encodeName(data.path() + QStringLiteral("/copied by hand")).constData(),
-                               QFile::encodeName(live).constData()),
-                      0);
+            ASSERT_TRUE(putOverLive(data.path() + QStringLiteral("/copied by hand")));
         }
         QFile::remove(older);
+        QFile::remove(newer);
+        ASSERT_TRUE(testsupport::dateBy(journal, 0));
+        ASSERT_TRUE(testsupport::dateBy(live, c.datedAfterJournal));
         const QByteArray databaseFound = fileBytes(live);
         const QByteArray journalFound = fileBytes(journal);
 
         ui.clear();
         const LogNotes log;
         const shell::StartResult started = shell::Main();
+        ASSERT_EQ(started, shell::StartResult::Started);
         const QStringList keptDatabases =
             QDir(data.path()).entryList({QStringLiteral("dorvanta-found-*.mdb")}, QDir::Files);
         const QStringList keptJournals =
             QDir(data.path()).entryList({QStringLiteral("dorvanta-found-*.journal")}, QDir::Files);
+        EXPECT_FALSE(QFile::exists(journal));
         if (c.told == Told::Nothing) {
-            ASSERT_EQ(started, shell::StartResult::Started);
-            EXPECT_FALSE(QFile::exists(journal));
             EXPECT_EQ(keptDatabases, QStringList()) << "an ordinary crash left copies behind";
             EXPECT_EQ(keptJournals, QStringList());
             EXPECT_EQ(log.notes().filter(QStringLiteral("journal")), QStringList());
@@ -369,16 +394,10 @@ TEST_F(Startup, aJournalBesideTheDatabaseIsKeptFirstAndOnlyItsOwnIsPlayedWithout
             const basic::ScriptedUiService::Call &told = ui.calls().front();
             EXPECT_TRUE(told.text.startsWith(QString::fromUtf8(c.text).arg(live))) << told.text.toStdString();
             EXPECT_TRUE(told.text.contains(keptDatabase) && told.text.contains(keptJournal)) << told.text.toStdString();
-            if (c.told == Told::PutBack) {
-                EXPECT_EQ(started, shell::StartResult::DatabaseUnavailable);
-                EXPECT_EQ(fileBytes(journal), journalFound) << "the journal as found is not back beside the database";
-                EXPECT_TRUE(told.text.contains(QStringLiteral("n'a pas pu l'annuler"))) << "both languages";
-                EXPECT_EQ(told.message.icon, basic::MessageIcon::Critical);
-                continue;
-            }
-            ASSERT_EQ(started, shell::StartResult::Started);
-            EXPECT_FALSE(QFile::exists(journal));
             EXPECT_EQ(told.message.icon, basic::MessageIcon::Warning);
+            EXPECT_EQ(QDir(data.path()).entryList({QStringLiteral("dorvanta-found-*.record")}, QDir::Files),
+                      QStringList())
+                << "told, and still noted to be told";
         }
         EXPECT_TRUE(shell::DatabaseBackup::checkDatabase(live, DataLocation::databasePassword()).ok());
         EXPECT_EQ(gPreference().SalesDealerName, QString::fromUtf8(c.rep));
@@ -458,14 +477,18 @@ TEST_F(Startup, aStartThatCannotSettleTheDatabasesOwnJournalChangesNothingAndThe
             << told.toStdString();
         QStringList left = QDir(data.path()).entryList(QDir::Files | QDir::Hidden);
         if (c.road == Road::DamagedPage) {
-            // The two copies stay, named in the message.
+            // The two copies stay, named in the message, and their record beside them; the user
+            // deletes the copies once the page is mended.
             const QStringList kept = left.filter(QStringLiteral("dorvanta-found-"));
-            ASSERT_EQ(kept.size(), 2) << left.join(u' ').toStdString();
-            for (const QString &name : kept)
+            ASSERT_EQ(kept.size(), 3) << left.join(u' ').toStdString();
+            const QStringList copies = kept.filter(QRegularExpression(QStringLiteral("\\.(mdb|journal)$")));
+            ASSERT_EQ(copies.size(), 2) << kept.join(u' ').toStdString();
+            for (const QString &name : copies)
                 EXPECT_TRUE(told.contains(QDir(data.path()).filePath(name))) << told.toStdString();
-            for (const QString &name : kept)
+            for (const QString &name : copies)
                 ASSERT_TRUE(QFile::remove(QDir(data.path()).filePath(name)));
             left = QDir(data.path()).entryList(QDir::Files | QDir::Hidden);
+            left.removeIf([](const QString &name) { return name.endsWith(QLatin1String(".record")); });
             ASSERT_TRUE(filebytes::writeFile(live, mended));
         }
         EXPECT_EQ(left, found) << "the start left files behind";

@@ -29,6 +29,7 @@
 #include "app/data/DataLocation.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/shell/StartJournal.h"
+#include "platform/db/CipherKeys.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
@@ -523,7 +524,7 @@ TEST_F(DatabaseBackupTest, aRestoredBackupIsBroughtUpToDateByTheNextStartOnlyIfI
         SCOPED_TRACE(earlier ? "from an earlier version" : "from this version");
         if (earlier) {
             db::Connection c(copy, DataLocation::databasePassword());
-            c.executeScript("PRAGMA user_version = 0");
+            c.execute("PRAGMA user_version = 0");
         }
         const shell::BackupOutcome restored = backup.restoreFrom(copy);
         ASSERT_TRUE(restored.ok()) << restored.detail.toStdString();
@@ -616,13 +617,13 @@ TEST_F(DatabaseBackupTest, restoreRefusesADamagedOrForeignFileAndLeavesTheLiveFi
     {   // our password, but not our tables
         db::Connection other(dir + QStringLiteral("other.mdb"), DataLocation::databasePassword(),
                              db::Connection::OpenMode::CreateNew);
-        other.executeScript("CREATE TABLE customer(x);");
+        other.execute("CREATE TABLE customer(x)");
     }
     {   // our tables but one column
         ASSERT_TRUE(QFile::copy(backup.copyPathIn(target.path()), dir + QStringLiteral("column.mdb")));
         db::Connection other(dir + QStringLiteral("column.mdb"), DataLocation::databasePassword());
-        other.executeScript("ALTER TABLE calendar RENAME TO old_calendar;"
-                            "CREATE TABLE calendar (calDate TEXT, calTime TEXT);");
+        other.execute("ALTER TABLE calendar RENAME TO old_calendar");
+        other.execute("CREATE TABLE calendar (calDate TEXT, calTime TEXT)");
     }
     {   // our tables under another password
         DataFolder elsewhere;
@@ -764,12 +765,14 @@ TEST_F(DatabaseBackupTest, aRestoreWaitsForAnotherProgramsTransactionWithoutStop
         }
         const shell::BackupOutcome restored = running.outcome();
         ASSERT_TRUE(restored.ok()) << restored.detail.toStdString();
+        EXPECT_FALSE(QFile::exists(journalOf(live)));
         if (c.end == End::Commits) {
+            // Its write begins with the state mark of the restored database, then fails: what its
+            // crash leaves is its own journal of that state, which the engine rolls back.
             EXPECT_EQ(ask(writer, "begin"), QByteArray("begun"));
             EXPECT_TRUE(ask(writer, "write").startsWith("refused: ")) << "the program wrote into a database it kept";
             ASSERT_TRUE(crash(writer));
         }
-        EXPECT_FALSE(QFile::exists(journalOf(live)));
         EXPECT_EQ(damageIn(live), QString());
         EXPECT_EQ(repName(live), QStringLiteral("Zoé L'Heureux"));
         EXPECT_EQ(writerRows(live), -1);
@@ -860,7 +863,7 @@ TEST_F(DatabaseBackupTest, aJournalOfTheDatabaseIsRolledBackAndOneOfAnotherFileR
             // The next start keeps both and sets the journal, another file's, aside unplayed.
             const QByteArray journalBefore = fileHash(journalOf(live));
             const shell::StartJournal::Outcome settled =
-                shell::StartJournal::settle(live, DataLocation::databasePassword());
+                shell::StartJournal::settle(live, db::CipherKeys(DataLocation::databasePassword()));
             ASSERT_EQ(settled.settled, shell::StartJournal::Settled::SetAside) << settled.reason.toStdString();
             EXPECT_TRUE(settled.told());
             EXPECT_EQ(fileHash(live), before);

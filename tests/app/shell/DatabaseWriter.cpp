@@ -151,7 +151,7 @@ void runCommand(db::Connection &connection, const std::string &command, std::opt
                                {qlonglong(rows), QString(2000, QChar(char16_t(u'a' + rows % 26)))});
         say("wrote");
     } else if (command == "small") {
-        connection.executeScript("CREATE TABLE IF NOT EXISTS writer_small (n INTEGER PRIMARY KEY, v INTEGER)");
+        connection.execute("CREATE TABLE IF NOT EXISTS writer_small (n INTEGER PRIMARY KEY, v INTEGER)");
         connection.execute("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
                            "INSERT INTO writer_small (v) SELECT 1000 FROM k",
                            {qlonglong(SmallRows)});
@@ -179,7 +179,7 @@ void runCommand(db::Connection &connection, const std::string &command, std::opt
 /// Does what the lines of this program's input say (see the top of the file) until it closes.
 void takeCommands(db::Connection &connection)
 {
-    connection.executeScript("CREATE TABLE IF NOT EXISTS writer_rows (n INTEGER PRIMARY KEY, filler TEXT)");
+    connection.execute("CREATE TABLE IF NOT EXISTS writer_rows (n INTEGER PRIMARY KEY, filler TEXT)");
     connection.executeScript("PRAGMA cache_size=" + std::to_string(SpillingCachePages));
     long rows = connection.query("SELECT count(*) AS n FROM writer_rows").text(QStringLiteral("n")).toLong() + 1;
     say("ready");
@@ -220,7 +220,7 @@ int main(int argc, char **argv)
             takeCommands(connection);
             return 0;
         }
-        connection.executeScript("CREATE TABLE IF NOT EXISTS writer_rows (n INTEGER PRIMARY KEY, filler TEXT)");
+        connection.execute("CREATE TABLE IF NOT EXISTS writer_rows (n INTEGER PRIMARY KEY, filler TEXT)");
         const auto end = std::chrono::steady_clock::now() + SafetyLimit;
         for (long number = 1; std::chrono::steady_clock::now() < end && !inputClosed(); ++number) {
             commitOnce(connection, number);

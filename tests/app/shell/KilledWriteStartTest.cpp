@@ -20,24 +20,33 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/data/DataLocation.h"
 #include "app/data/DatabaseFunctions.h"
 #include "app/shell/DatabaseBackup.h"
+#include "app/shell/KeptPair.h"
 #include "app/shell/StartJournal.h"
+#include "platform/db/CipherKeys.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/JournalCheck.h"
 #include "platform/db/ResultSet.h"
 #include "tests/app/data/DataFolder.h"
 #include "tests/app/data/OrderFixture.h"
 #include "tests/app/shell/FileBytes.h"
 #include "tests/support/DatabaseContent.h"
+#include "tests/support/FileDates.h"
 #include "tests/support/SafetyLimit.h"
+
+using db::JournalCheck;
 
 namespace {
 
@@ -56,12 +65,18 @@ constexpr const char *PageWrites = "pwrite64";
 // the last (the build users get meets every one). A restore writes hundreds of pages into the
 // database and its journal (every one of them killed once took minutes, and each came back whole):
 // this many of them, spread so.
+// The start's own steps on each crash, and the syncs of each write after which the folder is
+// copied: every one, or under the sanitizers this many, spread so over all of them.
 #ifdef DORVANTA_KILLS_SANITIZED
 constexpr std::size_t OwnPageKills = 16;
 constexpr std::size_t RestorePageKills = 8;
+constexpr std::size_t StartKills = 5;
+constexpr std::size_t CopiedSyncKills = 1;
 #else
 constexpr std::size_t OwnPageKills = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t RestorePageKills = 24;
+constexpr std::size_t StartKills = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t CopiedSyncKills = std::numeric_limits<std::size_t>::max();
 #endif
 
 /// The content of the database at `path` (testsupport::databaseContent); empty when it does not open.
@@ -98,14 +113,17 @@ Start startOn(const QString &folder, const QString &database)
     const QByteArray key = DataLocation::databasePassword();
     try {
         shell::DatabaseBackup(database, key, {}).sweepPartialCopies(folder);
-        start.outcome = shell::StartJournal::settle(database, key);
+        start.outcome = shell::StartJournal::settle(database, db::CipherKeys(key));
     } catch (const db::DbError &error) {
         start.refused = true;
         start.check = error.description();
         return start;
     }
-    // Opened once, as the program's first read does: the engine's check, then every row.
+    // Opened once, as the program's first read does, when the start goes on: the engine's check,
+    // then every row.
     try {
+        if (!start.outcome.opens())
+            throw db::DbError(db::DbError::codeOf(db::ErrorKind::CannotOpen), QStringLiteral("the start stopped"));
         db::Connection opened(database, key);
         start.check = opened.integrityProblems().join(u' ');
         start.content = testsupport::databaseContent(opened);
@@ -126,12 +144,18 @@ Start startOn(const QString &folder, const QString &database)
 /// A data folder of its own for one run, holding `database` under the program's name, and a
 /// temporary folder for the program run in it (a restore's check makes a database there, which a
 /// kill leaves behind).
+/// The files of a data folder, by name.
+using FolderFiles = std::map<QString, QByteArray>;
+
 class RunFolder {
 public:
-    explicit RunFolder(const QByteArray &database)
+    explicit RunFolder(const QByteArray &database) : RunFolder(FolderFiles{{databaseName(), database}}) {}
+    /// Holding `files`, the database among them under the program's name.
+    explicit RunFolder(const FolderFiles &files)
     {
-        m_database = m_dir.filePath(QFileInfo(DataLocation::databasePath()).fileName());
-        EXPECT_TRUE(filebytes::writeFile(m_database, database));
+        m_database = m_dir.filePath(databaseName());
+        for (const auto &[name, bytes] : files)
+            EXPECT_TRUE(filebytes::writeFile(m_dir.filePath(name), bytes));
         m_environment = QProcessEnvironment::systemEnvironment();
         m_environment.insert(QStringLiteral("DORVANTA_HOME"), m_dir.path());
         m_environment.insert(QStringLiteral("TMPDIR"), m_temporary.path());
@@ -140,6 +164,21 @@ public:
     QString path() const { return m_dir.path(); }
     QString database() const { return m_database; }
     const QProcessEnvironment &environment() const { return m_environment; }
+    /// What lies in the data folder now.
+    FolderFiles files() const
+    {
+        FolderFiles files;
+        for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            files[name] = filebytes::contents(m_dir.filePath(name));
+        return files;
+    }
+    QString temporaryPath() const { return m_temporary.path(); }
+    /// What a program run in the folder left in its temporary folder.
+    QStringList temporaryLeft() const
+    {
+        return QDir(m_temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    static QString databaseName() { return QFileInfo(DataLocation::databasePath()).fileName(); }
 
 private:
     QTemporaryDir m_dir;
@@ -152,12 +191,13 @@ private:
 struct KillPoint {
     const char *call;
     int n;
+    QByteArray target;  // the file or folder it acts on, as strace names it
 };
 
 /// The calls of `calls` that the program makes on the files of its data folder (the database, its
-/// journal, the folder, copies beside it), found by running it whole once under strace: each with
-/// its number among all of its calls of that operation. A call on a file elsewhere (a check's
-/// scratch database in the temporary folder) leaves the data folder as the call before it did.
+/// journal, the folder, copies beside it) and of its temporary folder (where a scratch file would
+/// outlive a kill), found by running it whole once under strace: each with its number among all
+/// of its calls of that operation. A call on a file elsewhere leaves both as the call before it did.
 std::vector<KillPoint> killPoints(const QString &program, const QStringList &arguments, const RunFolder &folder,
                                   const std::vector<const char *> &calls)
 {
@@ -181,6 +221,10 @@ std::vector<KillPoint> killPoints(const QString &program, const QStringList &arg
     std::map<QByteArray, int> counts;
     std::vector<KillPoint> points;
     const QByteArray inFolder = QFile::encodeName(folder.path());
+    const QByteArray inTemporary = QFile::encodeName(folder.temporaryPath());
+    const auto inside = [](const QByteArray &line, const QByteArray &place) {
+        return line.contains(place + '/') || line.contains(place + '>') || line.contains(place + '"');
+    };
     for (const QByteArray &line : filebytes::contents(log).split('\n')) {
         const qsizetype space = line.indexOf(' ');
         const qsizetype open = line.indexOf('(');
@@ -189,18 +233,42 @@ std::vector<KillPoint> killPoints(const QString &program, const QStringList &arg
         threads.insert(line.left(space));
         const QByteArray name = line.mid(space + 1, open - space - 1).trimmed();  // the number padded
         const int n = ++counts[name];
-        if (!line.contains(inFolder + '/') && !line.contains(inFolder + '>') && !line.contains(inFolder + '"'))
+        if (!inside(line, inFolder) && !inside(line, inTemporary))
             continue;
+        // The file a call acts on: its descriptor's path (<...>) or its first path argument ("..."),
+        // past the folder of a relative one (AT_FDCWD<...>).
+        const qsizetype relative = line.indexOf("AT_FDCWD<", open);
+        const qsizetype after = relative >= 0 ? line.indexOf('>', relative) : open;
+        const qsizetype angle = line.indexOf('<', after);
+        const qsizetype quote = line.indexOf('"', after);
+        const bool byDescriptor = angle >= 0 && (quote < 0 || angle < quote);
+        const qsizetype from = (byDescriptor ? angle : quote) + 1;
+        const qsizetype to = from > 0 ? line.indexOf(byDescriptor ? '>' : '"', from) : -1;
+        const QByteArray target = to > from ? line.mid(from, to - from) : QByteArray();
         for (const char *call : calls) {
             if (name == call)
-                points.push_back({call, n});
+                points.push_back({call, n, target});
         }
     }
     EXPECT_EQ(threads.size(), 1) << "the calls are counted for each thread";
     return points;
 }
 
-/// At most `most` of the points of `call`, spread evenly over them, the first and the last among them.
+/// At most `most` of `points`, spread evenly over them: the first and the last among them, or the
+/// middle one alone.
+std::vector<KillPoint> spread(const std::vector<KillPoint> &points, std::size_t most)
+{
+    if (points.size() <= most)
+        return points;
+    if (most == 1)
+        return {points[points.size() / 2]};
+    std::vector<KillPoint> some;
+    for (std::size_t i = 0; i < most; ++i)
+        some.push_back(points[i * (points.size() - 1) / (most - 1)]);
+    return some;
+}
+
+/// At most `most` of the points of `call`, spread evenly over them.
 std::vector<KillPoint> evenly(const std::vector<KillPoint> &points, const char *call, std::size_t most)
 {
     std::vector<KillPoint> all;
@@ -208,12 +276,7 @@ std::vector<KillPoint> evenly(const std::vector<KillPoint> &points, const char *
         if (point.call == call)
             all.push_back(point);
     }
-    if (all.size() <= most || most < 2)
-        return all;
-    std::vector<KillPoint> some;
-    for (std::size_t i = 0; i < most; ++i)
-        some.push_back(all[i * (all.size() - 1) / (most - 1)]);
-    return some;
+    return spread(all, std::max<std::size_t>(most, 2));
 }
 
 /// The program run under strace, killed before its `point.n`-th call of `point.call`; true when it
@@ -254,6 +317,83 @@ QByteArray startingDatabase()
     addManyOrders(QStringLiteral("2005-06"), 200, 80, 3, 20);
     closeDatabase();
     return filebytes::contents(DataLocation::databasePath());
+}
+
+
+/// A write of the program's (SavingProgram) run whole under strace in a folder holding `database`:
+/// where it can be killed among `calls`, and the database's content before and after it.
+struct WholeWrite {
+    std::vector<KillPoint> points;
+    QByteArray before;
+    QByteArray after;
+};
+
+WholeWrite wholeWrite(const QByteArray &database, const char *write, const std::vector<const char *> &calls)
+{
+    RunFolder folder(database);
+    WholeWrite whole;
+    whole.before = contentOf(folder.database());
+    whole.points = killPoints(QStringLiteral(DORVANTA_TEST_SAVER), {QLatin1String(write)}, folder, calls);
+    whole.after = contentOf(folder.database());
+    return whole;
+}
+
+/// A crash's data folder: the program's `write` (SavingProgram) run in a folder holding `database`,
+/// made ready by `prepare`, killed before `pick` of its kill points among `calls` (the points of
+/// a whole run under strace), then changed by `after` as a user might. The folder's files.
+FolderFiles crashedFolder(const QByteArray &database, const char *write, const std::vector<const char *> &calls,
+                          const std::function<KillPoint(const std::vector<KillPoint> &)> &pick,
+                          const std::function<void(RunFolder &)> &prepare = {},
+                          const std::function<void(RunFolder &)> &after = {})
+{
+    std::vector<KillPoint> points;
+    {
+        RunFolder listed(database);
+        if (prepare)
+            prepare(listed);
+        points = killPoints(QStringLiteral(DORVANTA_TEST_SAVER), {QLatin1String(write)}, listed, calls);
+    }
+    if (points.empty()) {
+        ADD_FAILURE() << write << ": no kill point";
+        return {};
+    }
+    RunFolder folder(database);
+    if (prepare)
+        prepare(folder);
+    const KillPoint point = pick(points);
+    if (!runKilledAt(QStringLiteral(DORVANTA_TEST_SAVER), {QLatin1String(write)}, folder.environment(), point))
+        return {};
+    if (after)
+        after(folder);
+    return folder.files();
+}
+
+/// The point among `points` where the write removes its journal: its commit is whole in the
+/// database, the journal still beside it.
+KillPoint atTheJournalsRemoval(const std::vector<KillPoint> &points)
+{
+    for (const KillPoint &point : points) {
+        if (point.target.endsWith("-journal") && std::string_view(point.call).starts_with("unlink"))
+            return point;
+    }
+    ADD_FAILURE() << "the write never removed its journal";
+    return points.front();
+}
+
+/// The pairs the start kept beside `database`, by their record's name: the kept database and
+/// journal that no record names are listed under "" (a pair no message names).
+std::map<QString, QStringList> keptPairs(const QString &folder, const QString &database)
+{
+    std::map<QString, QStringList> pairs;
+    const QString stem = QFileInfo(database).completeBaseName() + QStringLiteral("-found-");
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!name.startsWith(stem))
+            continue;
+        const QString record = QFileInfo(name).completeBaseName() + QStringLiteral(".record");
+        pairs[names.contains(record) ? record : QString()] << name;
+    }
+    return pairs;
 }
 
 /// One kill's row of the table, for the messages.
@@ -314,17 +454,11 @@ TEST(KilledWriteStart, anOwnWriteKilledAtAnyPointIsRolledBackOrCommittedWholeSil
         SCOPED_TRACE(write);
         std::vector<const char *> calls(std::begin(SyncsAndRemovals), std::end(SyncsAndRemovals));
         calls.push_back(PageWrites);
-        // Once whole under strace, which finds where to kill it.
-        std::vector<KillPoint> points;
-        QByteArray before;
-        QByteArray after;
-        {
-            RunFolder folder(database);
-            before = contentOf(folder.database());
-            points = killPoints(QStringLiteral(DORVANTA_TEST_SAVER), {QLatin1String(write)}, folder, calls);
-            after = contentOf(folder.database());
-            ASSERT_NE(before, after) << "the write changed nothing";
-        }
+        const WholeWrite whole = wholeWrite(database, write, calls);
+        const std::vector<KillPoint> &points = whole.points;
+        const QByteArray &before = whole.before;
+        const QByteArray &after = whole.after;
+        ASSERT_NE(before, after) << "the write changed nothing";
         const int killsBefore = kills;
         for (const char *call : calls) {
             Tally &tally = tallies.emplace_back(Tally{std::string(write) + " at " + call});
@@ -364,7 +498,7 @@ TEST(KilledWriteStart, aRestoreKilledAtAnyPointComesBackAsTheOldDatabaseOrTheBac
         {
             db::Connection connection(made.database(), DataLocation::databasePassword());
             connection.execute("UPDATE system_information SET rep_name = ?", {QStringLiteral("In the backup")});
-            connection.executeScript(
+            connection.execute(
                 "INSERT INTO orders (order_no, location_id, campaign_id, customer_id, order_tax_compound, "
                 "order_tax1, order_tax2) SELECT order_no + 1000, location_id, '2005-05', customer_id, "
                 "order_tax_compound, order_tax1, order_tax2 FROM orders WHERE order_no >= 200");
@@ -407,9 +541,208 @@ TEST(KilledWriteStart, aRestoreKilledAtAnyPointComesBackAsTheOldDatabaseOrTheBac
             ASSERT_FALSE(start.refused) << row << ": " << start.check.toStdString();
             EXPECT_EQ(start.check, QString()) << row;
             EXPECT_TRUE(start.content == before || start.content == restored) << row << ": a mix of two states";
+            EXPECT_EQ(folder.temporaryLeft(), QStringList()) << row << ": the restore's scratch outside the data folder";
+            EXPECT_EQ(start.left.filter(QStringLiteral(".partial-")), QStringList()) << row << ": partial files left";
         }
     }
     std::printf("%d kills in %.1f s:%s\n", kills, double(timer.elapsed()) / 1000, tableOf(tallies).c_str());
     // The live journal's and database's syncs, the kept copy's, its rename, the journal's removal.
     EXPECT_GE(kills, 5) << "strace killed the restore nowhere";
+}
+
+// The data folder of a crash copied as people copy it, then started: after the program's own write
+// was killed at each of its syncs, the folder copied with a plain copy, the database before the
+// journal (the database then older) and the journal before the database (the journal older), with
+// cp -p (the dates as they were), and the database touched a day into the past and into the
+// future, as a clock that stepped or a tool that restores dates leaves it. The files hold the same
+// state whatever their dates: the start rolls it back or keeps it whole, silently, each time.
+TEST(KilledWriteStart, aDataFolderCopiedOrRedatedAfterAKilledWriteIsSettledByWhatItsFilesHold)
+{
+    const QByteArray database = startingDatabase();
+    ASSERT_FALSE(database.isEmpty());
+    // Seconds from now each file is dated, or the dates the write left them (cp -p).
+    struct Dating { const char *name; qint64 database; qint64 journal; bool keepsDates; };
+    const Dating datings[] = {
+        {"cp, the database first", -2, -1, false},
+        {"cp, the journal first", -1, -2, false},
+        {"cp -p", 0, 0, true},
+        {"the database touched a day back", -86400, 0, false},
+        {"the database touched a day ahead", 86400, 0, false},
+    };
+    const std::vector<const char *> syncs{"fdatasync", "fsync"};
+    int starts = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (const char *write : {"save", "backorder", "import"}) {
+        SCOPED_TRACE(write);
+        const WholeWrite whole = wholeWrite(database, write, syncs);
+        const QByteArray &before = whole.before;
+        const QByteArray &after = whole.after;
+        for (const KillPoint &point : spread(whole.points, CopiedSyncKills)) {
+            RunFolder killed(database);
+            if (!runKilledAt(QStringLiteral(DORVANTA_TEST_SAVER), {QLatin1String(write)}, killed.environment(), point))
+                continue;
+            const FolderFiles crashed = killed.files();
+            for (const Dating &dating : datings) {
+                const std::string row = rowName(write, point.call, point.n) + ", " + dating.name;
+                RunFolder copied(crashed);
+                const QString journal = JournalCheck::journalOf(copied.database());
+                for (const QString &name : {copied.database(), journal}) {
+                    if (!QFile::exists(name))
+                        continue;
+                    const QString original = QDir(killed.path()).filePath(QFileInfo(name).fileName());
+                    const bool dated = dating.keepsDates
+                                           ? testsupport::copyDates(original, name)
+                                           : testsupport::dateBy(name, name == journal ? dating.journal : dating.database);
+                    EXPECT_TRUE(dated) << name.toStdString();
+                }
+                ++starts;
+                const Start start = startOn(copied.path(), copied.database());
+                ASSERT_FALSE(start.refused) << row << ": " << start.check.toStdString();
+                EXPECT_EQ(start.check, QString()) << row;
+                EXPECT_TRUE(start.content == before || start.content == after) << row << ": a mix of two states";
+                EXPECT_FALSE(start.outcome.told()) << row << ": told (" << start.outcome.reason.toStdString() << ")";
+                EXPECT_TRUE(start.left.isEmpty()) << row << ": left " << start.left.join(u' ').toStdString();
+            }
+        }
+    }
+    std::printf("%d starts in %.1f s\n", starts, double(timer.elapsed()) / 1000);
+}
+
+// A start killed at each of its own syncs, renames and removals (its copies, its record, the
+// engine's play of the journal, the engine's rewrite of a file longer than its pages, the check,
+// the copies' removal, a put-back), then the next start: it finishes or undoes what the killed one
+// began. The crashes it starts on: a save killed as it removed its journal (its commit whole in
+// the file), the same on a database longer than its pages (the start has the engine rewrite it),
+// its first page torn by a power cut (the new page's first half over the old one's second), an
+// older copy of the database put back beside such a journal, and a page that the journal does not
+// hold damaged. The oracle, the files: an ordinary crash leaves the state before the write, whole,
+// and nothing beside it; the older copy opens as it was put back and its pair stays noted to be
+// told; the damaged database is never opened: the files as found lie in their places and their
+// pair is noted as the stopped start's. No kept file lies there that no record names.
+TEST(KilledWriteStart, aStartKilledAtAnyOfItsOwnStepsIsFinishedOrUndoneByTheNext)
+{
+    const QByteArray database = startingDatabase();
+    ASSERT_FALSE(database.isEmpty());
+    const QByteArray before = [&] {
+        RunFolder folder(database);
+        return contentOf(folder.database());
+    }();
+    enum class Ending : std::uint8_t { Silent, Told, Stopped };
+    const std::vector<const char *> writeCalls{"unlink", "unlinkat", PageWrites};
+    QByteArray olderContent;
+    QByteArray torn;
+    struct Scenario { const char *name; Ending ending; FolderFiles crashed; QByteArray content; };
+    std::vector<Scenario> scenarios;
+    scenarios.push_back({"a save killed as it removed its journal", Ending::Silent,
+                         crashedFolder(database, "save", writeCalls, atTheJournalsRemoval), before});
+    scenarios.push_back({"the same, the database longer than its pages", Ending::Silent,
+                         crashedFolder(database, "save", writeCalls, atTheJournalsRemoval,
+                                       [](RunFolder &folder) {
+                                           QFile file(folder.database());
+                                           ASSERT_TRUE(file.open(QIODevice::Append));
+                                           file.write(QByteArray(8 * 1024, '\0'));
+                                       }),
+                         before});
+    // The commit's first write into the database is its first page: killed at the write after it.
+    scenarios.push_back({"its first page torn", Ending::Silent,
+                         crashedFolder(database, "save", writeCalls,
+                                       [](const std::vector<KillPoint> &points) {
+                                           bool pageOne = false;
+                                           for (const KillPoint &point : points) {
+                                               if (point.call != PageWrites || point.target.endsWith("-journal") ||
+                                                   !point.target.endsWith(".mdb"))
+                                                   continue;
+                                               if (pageOne)
+                                                   return point;
+                                               pageOne = true;
+                                           }
+                                           ADD_FAILURE() << "the save wrote no second page into the database";
+                                           return points.front();
+                                       },
+                                       {},
+                                       [&database](RunFolder &folder) {
+                                           QByteArray bytes = filebytes::contents(folder.database());
+                                           bytes.replace(512, 512, database.mid(512, 512));
+                                           ASSERT_TRUE(filebytes::writeFile(folder.database(), bytes));
+                                       }),
+                         before});
+    scenarios.push_back({"an older copy put back beside the journal", Ending::Told,
+                         crashedFolder(database, "save", writeCalls, atTheJournalsRemoval,
+                                       [](RunFolder &folder) {
+                                           db::Connection c(folder.database(), DataLocation::databasePassword());
+                                           c.execute("UPDATE system_information SET rep_name = ?",
+                                                     {QStringLiteral("After the copy")});
+                                       },
+                                       [&database](RunFolder &folder) {
+                                           ASSERT_TRUE(filebytes::writeFile(folder.database(), database));
+                                       }),
+                         before});
+    scenarios.push_back({"a page the journal does not hold damaged", Ending::Stopped,
+                         crashedFolder(database, "save", writeCalls, atTheJournalsRemoval, {},
+                                       [](RunFolder &folder) {
+                                           QByteArray bytes = filebytes::contents(folder.database());
+                                           bytes[1024 + 100] = char(bytes[1024 + 100] ^ 0x5a);
+                                           ASSERT_TRUE(filebytes::writeFile(folder.database(), bytes));
+                                       }),
+                         {}});
+    const std::vector<const char *> startCalls(std::begin(SyncsAndRemovals), std::end(SyncsAndRemovals));
+    int kills = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (const Scenario &scenario : scenarios) {
+        SCOPED_TRACE(scenario.name);
+        ASSERT_FALSE(scenario.crashed.empty());
+        const QString databaseName = RunFolder::databaseName();
+        const QString journalName = databaseName + QStringLiteral("-journal");
+        ASSERT_TRUE(scenario.crashed.count(journalName)) << "no journal beside the database";
+        const std::vector<KillPoint> points = [&] {
+            RunFolder listed(scenario.crashed);
+            return killPoints(QStringLiteral(DORVANTA_TEST_STARTER), {}, listed, startCalls);
+        }();
+        EXPECT_GE(points.size(), 6U) << "strace killed the start nowhere";
+        for (const KillPoint &point : spread(points, StartKills)) {
+            RunFolder folder(scenario.crashed);
+            if (!runKilledAt(QStringLiteral(DORVANTA_TEST_STARTER), {}, folder.environment(), point))
+                continue;
+            ++kills;
+            const std::string row = std::string("start killed at ") + point.call + " #" + std::to_string(point.n) +
+                                    " (" + point.target.constData() + ")";
+            const Start start = startOn(folder.path(), folder.database());
+            std::map<QString, QStringList> pairs = keptPairs(folder.path(), folder.database());
+            EXPECT_EQ(pairs.count(QString()), 0U) << row << ": kept files no record names: "
+                                                  << pairs[QString()].join(u' ').toStdString();
+            const std::vector<shell::KeptPair> noted = shell::KeptPair::besideDatabase(folder.database());
+            switch (scenario.ending) {
+            case Ending::Silent:
+                ASSERT_FALSE(start.refused) << row << ": " << start.check.toStdString();
+                EXPECT_EQ(start.check, QString()) << row;
+                EXPECT_EQ(start.content, scenario.content) << row;
+                EXPECT_FALSE(start.outcome.told()) << row << ": told (" << start.outcome.reason.toStdString() << ")";
+                EXPECT_TRUE(start.left.isEmpty()) << row << ": left " << start.left.join(u' ').toStdString();
+                break;
+            case Ending::Told:
+                ASSERT_FALSE(start.refused) << row << ": " << start.check.toStdString();
+                EXPECT_EQ(start.check, QString()) << row;
+                EXPECT_EQ(start.content, scenario.content) << row;
+                ASSERT_EQ(noted.size(), 1U) << row;
+                EXPECT_EQ(noted.front().step(), shell::KeptPair::Step::Telling) << row;
+                EXPECT_EQ(filebytes::contents(noted.front().database()), scenario.crashed.at(databaseName)) << row;
+                EXPECT_EQ(filebytes::contents(noted.front().journal()), scenario.crashed.at(journalName)) << row;
+                EXPECT_EQ(start.left.size(), 3) << row << ": left " << start.left.join(u' ').toStdString();
+                break;
+            case Ending::Stopped:
+                EXPECT_FALSE(start.outcome.opens()) << row << ": the damaged database opened";
+                EXPECT_EQ(filebytes::contents(folder.database()), scenario.crashed.at(databaseName)) << row;
+                EXPECT_EQ(filebytes::contents(start.journal), scenario.crashed.at(journalName)) << row;
+                ASSERT_EQ(noted.size(), 1U) << row;
+                EXPECT_EQ(noted.front().step(), shell::KeptPair::Step::Stopped) << row;
+                EXPECT_EQ(filebytes::contents(noted.front().database()), scenario.crashed.at(databaseName)) << row;
+                EXPECT_EQ(filebytes::contents(noted.front().journal()), scenario.crashed.at(journalName)) << row;
+                EXPECT_EQ(start.left.size(), 4) << row << ": left " << start.left.join(u' ').toStdString();
+                break;
+            }
+        }
+    }
+    std::printf("%d kills of the start in %.1f s\n", kills, double(timer.elapsed()) / 1000);
 }

@@ -287,7 +287,7 @@ TEST_F(Maintenance, restoreRefusesADamagedOrForeignFileNamingTheCauseAndLeavesTh
     ASSERT_TRUE(fx::writePlainDatabase(dir + QStringLiteral("other.db"), "CREATE TABLE t(x); INSERT INTO t VALUES (1);"));
     {
         db::Connection keyed(dir + QStringLiteral("keyed.mdb"), "another password", db::Connection::OpenMode::CreateNew);
-        keyed.executeScript("CREATE TABLE customer(x);");
+        keyed.execute("CREATE TABLE customer(x)");
     }
     struct Case { const char *file; bool french; const char *message; };
     const Case cases[] = {

@@ -11,7 +11,9 @@
 //                    the middle of its commit, right after the engine wrote the database's first
 //                    page (its size and change counter) and before any other; prints "page one
 //                    written" and waits. On "finish" it completes the commit, prints "finished"
-//                    and ends.
+//                    and ends. Its transaction first advances the state mark of the first page
+//                    (PRAGMA application_id), as this program's own connections do.
+//   commit-unmarked DATABASE  as commit, without the state mark, as the engine's own tools write
 //   commit-synced DATABASE   as commit, but stops once the commit wrote every page and synced the
 //                    database file (the journal still there); prints "database synced"
 //   commit-removing DATABASE as commit, but stops as the engine is about to remove the journal,
@@ -36,8 +38,10 @@
 
 #include <QByteArray>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include <sqlite3.h>
@@ -174,12 +178,29 @@ int holdOpen(sqlite3 *db, const char *sql, const char *said)
     return 0;
 }
 
+/// The state mark of the database's first page, advanced by one as this program's writes do.
+bool advanceMark(sqlite3 *db)
+{
+    sqlite3_stmt *read = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &read, nullptr) != SQLITE_OK ||
+        sqlite3_step(read) != SQLITE_ROW) {
+        sqlite3_finalize(read);
+        return false;
+    }
+    const auto mark = std::uint32_t(sqlite3_column_int64(read, 0));
+    sqlite3_finalize(read);
+    const std::string set = "PRAGMA application_id = " + std::to_string(std::int32_t(mark + 1));
+    return run(db, set.c_str());
+}
+
 int commit(sqlite3 *db, std::string_view stop)
 {
-    if (!run(db, "BEGIN; UPDATE t SET seq = seq + 100000000;"
+    const bool marked = !stop.ends_with("-unmarked");
+    if (!run(db, "BEGIN;") || (marked && !advanceMark(db)) ||
+        !run(db, "UPDATE t SET seq = seq + 100000000;"
                  "INSERT INTO t (seq, filler) SELECT seq + 200000000, filler FROM t;"))
         return fail(db, "change");
-    stopAtPageOne = stop == "commit";
+    stopAtPageOne = stop == "commit" || stop == "commit-unmarked";
     stopAtSync = stop == "commit-synced";
     stopAtRemoval = stop == "commit-removing";
     if (!run(db, "COMMIT;"))
@@ -212,7 +233,9 @@ int main(int argc, char **argv)
     const std::string_view mode = argc == 3 ? argv[1] : "";
     if (mode != "spill" && !mode.starts_with("commit") && mode != "write" && mode != "update" && mode != "touch" &&
         mode != "create") {
-        std::fprintf(stderr, "usage: %s spill|commit|commit-synced|commit-removing|update|touch|write|create DATABASE\n",
+        std::fprintf(stderr,
+                     "usage: %s spill|commit|commit-unmarked|commit-synced|commit-removing|update|touch|write|create "
+                     "DATABASE\n",
                      argv[0]);
         return 2;
     }

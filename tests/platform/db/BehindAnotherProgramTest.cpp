@@ -51,7 +51,7 @@ protected:
     static void makeDatabase(const QString &file)
     {
         Connection c(file, WriterTestKey, Connection::OpenMode::CreateNew);
-        c.executeScript("CREATE TABLE t (id INTEGER PRIMARY KEY, seq INTEGER, filler TEXT);");
+        c.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, seq INTEGER, filler TEXT)");
         db::Transaction tx(c);
         for (int i = 1; i <= TableRows; ++i)
             c.execute("INSERT INTO t (seq, filler) VALUES (?, ?)", {qlonglong(i), QString(600, QChar(u'a' + i % 26))});

@@ -23,7 +23,7 @@ protected:
     void makeDatabase(const QString &file, const QByteArray &key = Key)
     {
         Connection c(file, key, Connection::OpenMode::CreateNew);
-        c.executeScript("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);");
+        c.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)");
     }
 
     // The code of the DbError that opening `file` throws, and checks its description for the key.

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         c = std::make_unique<Connection>(dir.filePath(QStringLiteral("f.mdb")), "k", Connection::OpenMode::CreateNew);
-        c->executeScript("CREATE TABLE t (id INTEGER PRIMARY KEY, cell);");
+        c->execute("CREATE TABLE t (id INTEGER PRIMARY KEY, cell)");
         c->execute("INSERT INTO t (id, cell) VALUES (1, NULL), (2, 7), (3, 2.5), (4, 'Élève'), (5, x'6869')");
     }
 
@@ -93,7 +93,7 @@ TEST_F(FunctionDb, aFunctionThatThrowsFailsItsStatementWithItsOwnException)
             throw std::domain_error("no text here");
         call.resultArgument(0);
     }));
-    c->executeScript("CREATE TABLE copy (cell);");
+    c->execute("CREATE TABLE copy (cell)");
     EXPECT_THROW(c->execute("INSERT INTO copy SELECT checked(cell) FROM t ORDER BY id"), std::domain_error);
     EXPECT_THROW(c->execute("INSERT INTO copy SELECT checked(cell) FROM t ORDER BY id"), std::domain_error);
     EXPECT_THROW(c->executeScript("INSERT INTO copy SELECT checked(cell) FROM t;"), std::domain_error);

@@ -55,7 +55,7 @@ TEST_F(NameOrder, orderByUsesItOnEveryConnection)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     db::Connection c(dir.filePath(QStringLiteral("names.db")), "k", db::Connection::OpenMode::CreateNew);
-    c.executeScript("CREATE TABLE t (name TEXT COLLATE FOLD)");
+    c.execute("CREATE TABLE t (name TEXT COLLATE FOLD)");
     for (const char16_t *name : {u"adam", u"Eric", u"Zoe", u"Élise", u"Émile"})
         c.execute("INSERT INTO t VALUES (?)", {QString::fromUtf16(name)});
     db::ResultSet rs = c.query("SELECT name FROM t ORDER BY name COLLATE NAMES");
@@ -71,7 +71,7 @@ TEST_F(NameOrder, theOrderOfAListIsTheOrderByOfTheDatabaseInBothLanguages)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     db::Connection c(dir.filePath(QStringLiteral("names.db")), "k", db::Connection::OpenMode::CreateNew);
-    c.executeScript("CREATE TABLE t (id INTEGER, name TEXT)");
+    c.execute("CREATE TABLE t (id INTEGER, name TEXT)");
     const std::vector<const char16_t *> given = {u"Zoe",  u"eric",  u"Émile", u"adam", u"ERIC", u"Œuvre", u"Orléans",
                                                  u"Çà",   u"Ceci",  u"Élise", u"Eric", u"éric", u"",      u"Bob",
                                                  u"Eric", u"o'Neil", u"O Neil", u"Côté", u"Cote", u"coté"};

@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ResultSet.h"
+#include "platform/db/Transaction.h"
 
 using db::Connection;
 using db::DbError;
@@ -22,7 +23,7 @@ protected:
     void SetUp() override
     {
         c = std::make_unique<Connection>(dir.filePath(QStringLiteral("s.mdb")), "k", Connection::OpenMode::CreateNew);
-        c->executeScript("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT COLLATE FOLD, amount TEXT);");
+        c->execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT COLLATE FOLD, amount TEXT)");
     }
     QTemporaryDir dir;
     std::unique_ptr<Connection> c;
@@ -85,18 +86,20 @@ TEST_F(StatementDb, storesALoneSurrogateAsTheReplacementCharacter)
 // cell's own text reads: NULL as the empty text, numbers as their text.
 TEST_F(StatementDb, copiesCellsAsText)
 {
-    c->executeScript("CREATE TABLE copied (id INTEGER PRIMARY KEY, kept TEXT);");
+    c->execute("CREATE TABLE copied (id INTEGER PRIMARY KEY, kept TEXT)");
     const QString accented = QStringLiteral("Élève, L'Heureux 日本");
     c->execute("INSERT INTO t (id, name, amount) VALUES (1, ?, 'a'), (2, NULL, 'b'), (3, '', 'c')", {accented});
     db::Statement read(*c, "SELECT id, name FROM t UNION ALL SELECT 10 + id, 2.5 * id FROM t UNION ALL "
                            "SELECT 20 + id, -7 * id FROM t ORDER BY 1");
     db::Statement insert(*c, "INSERT INTO copied (id, kept) VALUES (?, ?)");
+    db::Transaction tx(*c);
     while (read.step()) {
         insert.reset();
         insert.bind(1, QVariant(read.integer(0)));
         insert.bindTextOf(2, read, 1);
         insert.step();
     }
+    tx.commit();
     db::ResultSet rs = c->query("SELECT id, kept FROM copied ORDER BY id");
     QStringList rows;
     for (; !rs.eof(); rs.moveNext()) {

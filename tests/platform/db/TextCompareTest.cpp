@@ -52,8 +52,8 @@ TEST(TextCompare, sqlComparisonsIgnoreCaseWithAccents)
 {
     QTemporaryDir dir;
     db::Connection c(dir.filePath(QStringLiteral("x.mdb")), "k", db::Connection::OpenMode::CreateNew);
-    c.executeScript("CREATE TABLE t (name TEXT COLLATE FOLD);"
-                    "CREATE INDEX t_name ON t (name);");
+    c.execute("CREATE TABLE t (name TEXT COLLATE FOLD)");
+    c.execute("CREATE INDEX t_name ON t (name)");
     for (const char16_t *name : {u"Émile", u"emile", u"ÉLODIE", u"Zoé", u"O'Neil_%"})
         c.execute("INSERT INTO t (name) VALUES (?)", {QString::fromUtf16(name)});
 
@@ -74,7 +74,7 @@ TEST(TextCompare, sqlOrderOfAFoldColumnIsCompareFoldedOrder)
 {
     QTemporaryDir dir;
     db::Connection c(dir.filePath(QStringLiteral("x.mdb")), "k", db::Connection::OpenMode::CreateNew);
-    c.executeScript("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT COLLATE FOLD);");
+    c.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT COLLATE FOLD)");
     const std::vector<const char16_t *> names = {u"Roy",   u"roy",   u"Roy, Ann", u"ROYAL", u"Émile", u"emile",
                                                  u"Eric",  u"éric",  u"Zoé",      u"zoe",   u"",      u" Roy",
                                                  u"Côté",  u"Cote",  u"cOTE",     u"O'Neil", u"o_neil", u"Ab[",
@@ -109,7 +109,7 @@ TEST(TextCompare, searchKeysIgnoreAccentsAndCase)
 
     QTemporaryDir dir;
     db::Connection conn(dir.filePath(QStringLiteral("x.mdb")), "k", db::Connection::OpenMode::CreateNew);
-    conn.executeScript("CREATE TABLE t (name TEXT);");
+    conn.execute("CREATE TABLE t (name TEXT)");
     for (const char16_t *name : {u"Île d'Orléans", u"Gagné", u"ilet", u"Émile"})
         conn.execute("INSERT INTO t (name) VALUES (?)", {QString::fromUtf16(name)});
     const auto found = [&](const char16_t *typed) {
