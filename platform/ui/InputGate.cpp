@@ -215,9 +215,10 @@ bool InputGate::eventFilter(QObject *watched, QEvent *event)
     }
     // Rule 1: what a command posted is done before the next input.
     ScreenHost::instance().deliverPendingActivations();
-    // Rules 2 and 3: input that goes nowhere. Taken (accepted) so that no shortcut runs on it.
+    // Rules 2 and 3: input that goes nowhere. Taken (accepted) so that no shortcut runs on it; a
+    // close refused (a close that was accepted has the window's own window destroyed).
     if (heldByCommand(watched, *event) || earlierThanItsQuestion(watched, *event)) {
-        event->accept();
+        event->setAccepted(type != QEvent::Close);
         return true;
     }
     if (pressesQuestionButton(watched, *event))
