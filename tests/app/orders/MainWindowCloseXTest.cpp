@@ -14,6 +14,7 @@
 #include "app/shell/Dashboard.h"
 #include "app/shell/DashboardFunctions.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/InputGate.h"
 #include "platform/ui/LeaveChecks.h"
 #include "platform/ui/ScreenHost.h"
 
@@ -134,8 +135,9 @@ TEST_F(MainWindowCloseXTest, closedWhileAddANewOrderWaitsTheProgramStaysOnScreen
             }
             QWidget *modal = testsupport::innermostModal();
             if (!answered) {
+                // (A question takes no key pressed before it was on screen.)
                 if (!modal || modal->objectName() != u"errorBox" || !modal->isActiveWindow()
-                    || !input.hasKeyboardFocus(*modal))
+                    || !input.hasKeyboardFocus(*modal) || !ui::InputGate::onScreenSince(*modal))
                     return;
                 ++busyBoxes;
                 answered = true;
