@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 #include <algorithm>
@@ -109,9 +110,14 @@ bool LeaveChecks::runCheck(QWidget *box)
     const auto check = m_checks.constFind(box);
     if (check == m_checks.constEnd())
         return true;
+    // A check runs once for one leaving: the message it shows takes the focus from the box (and
+    // may leave none for a moment as it comes up), which is not the user leaving it again.
+    if (m_checking)
+        return false;
     const std::function<bool()> run = *check;  // the check may reshape the screen
     // The user leaving a box is an action of its own; a command settling it is part of that command.
     const basic::UserAction action;
+    const QScopedValueRollback<bool> checking(m_checking, true);
     return run();
 }
 

@@ -115,6 +115,7 @@ private:
     QSet<QObject *> m_commands;
     QPointer<QWidget> m_pending;  // left for a command whose click has not come yet
     bool m_refocusing = false;
+    bool m_checking = false;  // a box's check runs (it may show a message, which takes the focus)
     bool m_ending = false;  // the screen is being destroyed
     int m_closing = 0;
     int m_running = 0;

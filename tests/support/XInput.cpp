@@ -83,17 +83,6 @@ KeySym symbolOf(char32_t c)
     return c < 0x100 ? KeySym(c) : KeySym(0x01000000 | c);
 }
 
-void pressKey(::Display *x, KeyCode code, bool shift)
-{
-    const KeyCode shiftCode = XKeysymToKeycode(x, XK_Shift_L);
-    if (shift)
-        XTestFakeKeyEvent(x, shiftCode, True, CurrentTime);
-    XTestFakeKeyEvent(x, code, True, CurrentTime);
-    XTestFakeKeyEvent(x, code, False, CurrentTime);
-    if (shift)
-        XTestFakeKeyEvent(x, shiftCode, False, CurrentTime);
-}
-
 /// The key codes to which the keyboard map gives no symbol, the last first.
 std::vector<KeyCode> unusedKeyCodes(::Display *x)
 {
@@ -222,7 +211,8 @@ void XInput::click(const QWidget &widget, QPoint at, int count)
     if (!m_display->x)
         return;
     const QPoint global = widget.mapToGlobal(at);
-    XTestFakeMotionEvent(m_display->x, -1, global.x(), global.y(), CurrentTime);
+    beginStep();
+    XTestFakeMotionEvent(m_display->x, -1, global.x(), global.y(), takeDelay());
     for (int i = 0; i < count; ++i) {
         XTestFakeButtonEvent(m_display->x, 1, True, CurrentTime);
         XTestFakeButtonEvent(m_display->x, 1, False, CurrentTime);
@@ -257,15 +247,16 @@ void XInput::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
         held.push_back(XKeysymToKeycode(m_display->x, XK_Alt_L));
     if (modifiers & Qt::GroupSwitchModifier)
         held.push_back(XKeysymToKeycode(m_display->x, XK_ISO_Level3_Shift));
-    for (KeyCode code : held)
-        XTestFakeKeyEvent(m_display->x, code, True, CurrentTime);
     const KeyCode code = XKeysymToKeycode(m_display->x, keySym(key));
     if (code == 0)
         throw std::invalid_argument("XInput: the keyboard map has no key for this key");
-    XTestFakeKeyEvent(m_display->x, code, True, CurrentTime);
-    XTestFakeKeyEvent(m_display->x, code, False, CurrentTime);
+    beginStep();
+    for (KeyCode modifier : held)
+        fakeKey(modifier, true);
+    fakeKey(code, true);
+    fakeKey(code, false);
     for (auto it = held.rbegin(); it != held.rend(); ++it)
-        XTestFakeKeyEvent(m_display->x, *it, False, CurrentTime);
+        fakeKey(*it, false);
     send();
 }
 
@@ -275,7 +266,28 @@ void XInput::send()
         XSync(m_display->x, False);
 }
 
+void XInput::fakeKey(unsigned int code, bool press)
+{
+    XTestFakeKeyEvent(m_display->x, code, press ? True : False, takeDelay());
+}
+
+void XInput::beginStep()
+{
+    m_delay = m_queueing && !m_firstStep ? m_gap : 0;
+    m_firstStep = false;
+}
+
+unsigned long XInput::takeDelay()
+{
+    return std::exchange(m_delay, 0);
+}
+
 void XInput::startBurst()
+{
+    startPaced(0);
+}
+
+void XInput::startPaced(int gapMs)
 {
     ::Display *x = m_display->x;
     if (!x)
@@ -283,8 +295,35 @@ void XInput::startBurst()
     // Whatever came before goes now, and the keyboard map is read now (a look-up in it may
     // otherwise ask the server and so send the queued presses early).
     XkbKeycodeToKeysym(x, XKeysymToKeycode(x, XK_a), 0, 0);
+    XKeysymToKeycode(x, XK_Pause);
     XSync(x, False);
     m_queueing = true;
+    m_gap = gapMs > 0 ? (unsigned long)gapMs : 0;
+    m_firstStep = true;
+}
+
+void XInput::sendQueued()
+{
+    if (!m_display->x)
+        return;
+    m_queueing = false;
+    m_gap = 0;
+    XFlush(m_display->x);
+}
+
+void XInput::pressMarkKey()
+{
+    ::Display *x = m_display->x;
+    if (!x)
+        return;
+    const KeyCode code = XKeysymToKeycode(x, XK_Pause);
+    if (code == 0)
+        throw std::invalid_argument("XInput: the keyboard map has no Pause key for the mark");
+    // Right after the step before it, whatever the pace.
+    m_delay = 0;
+    fakeKey(code, true);
+    fakeKey(code, false);
+    send();
 }
 
 int XInput::sendBurst(const QWidget &widget)
@@ -292,6 +331,7 @@ int XInput::sendBurst(const QWidget &widget)
     if (!m_display->x)
         return 0;
     m_queueing = false;
+    m_gap = 0;
     writeMark(widget);
     XFlush(m_display->x);
     XSync(m_display->x, False);
@@ -304,6 +344,18 @@ void XInput::type(const QString &text)
         typeCharacter(c);
 }
 
+void XInput::pressKey(unsigned int code, bool shift)
+{
+    const KeyCode shiftCode = XKeysymToKeycode(m_display->x, XK_Shift_L);
+    beginStep();
+    if (shift)
+        fakeKey(shiftCode, true);
+    fakeKey(code, true);
+    fakeKey(code, false);
+    if (shift)
+        fakeKey(shiftCode, false);
+}
+
 void XInput::typeCharacter(char32_t c)
 {
     ::Display *x = m_display->x;
@@ -312,7 +364,7 @@ void XInput::typeCharacter(char32_t c)
     const KeySym symbol = symbolOf(c);
     if (const KeyCode code = XKeysymToKeycode(x, symbol); code != 0) {
         // On the keyboard: Shift when it is not the key's own symbol ("G" on the key of "g").
-        pressKey(x, code, XkbKeycodeToKeysym(x, code, 0, 0) != symbol);
+        pressKey(code, XkbKeycodeToKeysym(x, code, 0, 0) != symbol);
         send();
         return;
     }
@@ -323,7 +375,7 @@ void XInput::typeCharacter(char32_t c)
     const auto given = std::find_if(m_display->given.begin(), m_display->given.end(),
                                     [symbol](const auto &g) { return g.first == symbol; });
     if (given != m_display->given.end()) {
-        pressKey(x, given->second, false);
+        pressKey(given->second, false);
         send();
         return;
     }
@@ -335,7 +387,7 @@ void XInput::typeCharacter(char32_t c)
     KeySym syms[] = {symbol, symbol};
     XChangeKeyboardMapping(x, code, 2, syms, 1);
     m_display->given.emplace_back(symbol, code);
-    pressKey(x, code, false);
+    pressKey(code, false);
     send();
 }
 

@@ -54,6 +54,26 @@ public:
     /// window of `widget` after them (see mark()), whose number it returns.
     int sendBurst(const QWidget &widget);
 
+    /// From here until sendQueued(), key(), type(), click() and pressMarkKey() only queue their
+    /// events (characters on keys of the keyboard map only), each step (a key with its
+    /// modifiers, a character, a click) but the first `gapMs` after the one before: the X server
+    /// itself waits that long before it makes the step's first event (the test extension's own
+    /// delay), so the pace holds however busy this process is. With 0 the steps go in one batch.
+    /// Nothing that asks the server for an answer may be called until the program has read the
+    /// last step (a mark key): the answer would wait for the steps.
+    void startPaced(int gapMs);
+    /// Hands the queued steps to the X server and returns at once; the server makes them at
+    /// their pace while the program runs on.
+    void sendQueued();
+    /// The mark key: a key that means nothing to the program (Pause), which a test sends after
+    /// other input and takes from the program's events before anything else sees it
+    /// (testsupport::KeyMarks). Once the program has read its release, it has read the input
+    /// sent before it, in the order sent, and delivered it (Qt delivers input in order, and input
+    /// that waits, waits with the mark).
+    static constexpr Qt::Key markKey = Qt::Key_Pause;
+    /// Presses and releases the mark key, right after what was sent (or queued) before.
+    void pressMarkKey();
+
     /// Types `text` (characters on keys of the keyboard map) with `gapMs` between one key and the
     /// next, as a fast typist does, and returns at once: the X server sends the keys at that pace
     /// while the program runs on. Then a mark on the window of `widget` (see mark()), whose number
@@ -92,6 +112,8 @@ public:
 
 private:
     void typeCharacter(char32_t c);
+    /// One key pressed and released, with Shift held around it when `shift`: one step.
+    void pressKey(unsigned int code, bool shift);
     /// Asks the X server to set the next mark on the window of `widget`, after everything sent
     /// so far; the caller flushes or syncs.
     void writeMark(const QWidget &widget);
@@ -99,11 +121,21 @@ private:
     /// Hands the requests so far to the X server and waits until it has handled them, unless a
     /// burst is being queued.
     void send();
+    /// One event of the test extension, a key's press or release; the first after a step began
+    /// waits the step's delay.
+    void fakeKey(unsigned int code, bool press);
+    /// A step of a paced batch begins: its first event waits the pace, unless it is the first.
+    void beginStep();
+    /// The delay of the next event, which then has none.
+    unsigned long takeDelay();
 
     struct Display;
     std::unique_ptr<Display> m_display;
     std::unique_ptr<XInputMarks> m_marks;
     int m_sent = 0;
     bool m_queueing = false;  // a burst is being queued
+    unsigned long m_gap = 0;     // of a paced batch: the server's wait before each step but the first
+    bool m_firstStep = true;     // no step of the batch queued yet
+    unsigned long m_delay = 0;   // the next event's wait
     std::vector<std::pair<unsigned long, int>> m_wmMarks;  // each one's window, and the count of its states it waits for
 };

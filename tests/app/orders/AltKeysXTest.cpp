@@ -120,7 +120,7 @@ TEST_F(AltKeysXTest, altOOnAFreshItemScreenWhoseOkIsDisabledTypesNothing)
         bool okEnabled = true;
         once("the item screen, the focus in the product number",
              [item] {
-                 return QApplication::activeModalWidget() == item && item->isActiveWindow()
+                 return testsupport::innermostModal() == item && item->isActiveWindow()
                         && item->focusWidget() == &box(*item, "txtProductId");
              },
              [&] {
@@ -140,7 +140,7 @@ TEST_F(AltKeysXTest, altOOnAFreshItemScreenWhoseOkIsDisabledTypesNothing)
              });
         input.click(button(screen, "cmdAddProduct"));
 
-        EXPECT_TRUE(waitFor([&] { return !afterNumber.isEmpty() && !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(waitFor([&] { return !afterNumber.isEmpty() && !testsupport::innermostModal(); }));
         EXPECT_FALSE(okEnabled);
         EXPECT_EQ(afterAltO, u"");
         EXPECT_EQ(afterNumber, u"101");

@@ -21,6 +21,7 @@
 #include "OrderScreenXFixture.h"
 #include "app/orders/OrderItemDetail.h"
 #include "platform/ui/LeaveChecks.h"
+#include "platform/ui/ProgramWindow.h"
 #include "platform/ui/ScreenHost.h"
 
 namespace {
@@ -74,7 +75,7 @@ protected:
         /// has read, and stops the steps; false after WaitMs.
         bool waitUntil(const std::function<bool()> &done)
         {
-            const bool reached = waitFor([&] { return done() && !QApplication::activeModalWidget(); });
+            const bool reached = waitFor([&] { return done() && !testsupport::innermostModal(); });
             settle();
             m_timer.stop();
             return reached;
@@ -85,7 +86,7 @@ protected:
     private:
         bool closedAStrayModal()
         {
-            QWidget *modal = QApplication::activeModalWidget();
+            QWidget *modal = testsupport::innermostModal();
             if (!modal || modal == m_item || !modal->isActiveWindow())
                 return false;
             asked << modal->objectName();
@@ -114,10 +115,10 @@ protected:
     /// in `focus` (else anywhere in it), the keyboard sent to it by the X server.
     bool takesKeys(const QWidget *window, const QWidget *focus = nullptr) const
     {
-        const QWidget *modal = QApplication::activeModalWidget();
+        const QWidget *modal = testsupport::innermostModal();
         const QWidget *focused = QApplication::focusWidget();
         return window && window->isActiveWindow() && (!modal || modal == window)
-               && (focus ? focused == focus : focused && focused->window() == window)
+               && (focus ? focused == focus : focused && ui::ProgramWindow::screenOf(focused) == window)
                && input.hasKeyboardFocus(*window);
     }
 
@@ -235,7 +236,7 @@ TEST_F(KeysDuringACommandXTest, escPressedWhileOkRunsActsOnceOkHasEndedAndAltF4C
         bool itemOpen = false;
         Steps steps(item, [&] {
             if (okClicked) {
-                if (finished || !pressed || !stored() || (c.modify && QApplication::activeModalWidget())
+                if (finished || !pressed || !stored() || (c.modify && testsupport::innermostModal())
                     || (item && ui::LeaveChecks::commandRuns(*item)))
                     return;
                 finished = true;

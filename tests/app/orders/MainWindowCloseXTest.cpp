@@ -14,6 +14,7 @@
 #include "app/shell/Dashboard.h"
 #include "app/shell/DashboardFunctions.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/InputGate.h"
 #include "platform/ui/LeaveChecks.h"
 #include "platform/ui/ScreenHost.h"
 
@@ -52,7 +53,7 @@ protected:
         QObject::connect(&watchdog, &QTimer::timeout, &watchdog, [&clock] {
             if (clock.elapsed() < WaitMs)
                 return;
-            if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            if (auto *modal = qobject_cast<QDialog *>(testsupport::innermostModal()))
                 modal->done(QDialog::Rejected);
             else
                 QCoreApplication::exit(-1);
@@ -116,7 +117,7 @@ TEST_F(MainWindowCloseXTest, closedWhileAddANewOrderWaitsTheProgramStaysOnScreen
         bool upAgain = false;
         bool commandOnAtEnd = false;
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, &holder, [&] {
-            commandOnAtEnd = QApplication::activeModalWidget() || (dashboard && ui::LeaveChecks::commandRuns(*dashboard));
+            commandOnAtEnd = testsupport::innermostModal() || (dashboard && ui::LeaveChecks::commandRuns(*dashboard));
         });
         QTimer steps;
         steps.setInterval(5);
@@ -132,10 +133,11 @@ TEST_F(MainWindowCloseXTest, closedWhileAddANewOrderWaitsTheProgramStaysOnScreen
                     input.closeThroughWindowManager(*dashboard);
                 return;
             }
-            QWidget *modal = QApplication::activeModalWidget();
+            QWidget *modal = testsupport::innermostModal();
             if (!answered) {
+                // (A question takes no key pressed before it was on screen.)
                 if (!modal || modal->objectName() != u"errorBox" || !modal->isActiveWindow()
-                    || !input.hasKeyboardFocus(*modal))
+                    || !input.hasKeyboardFocus(*modal) || !ui::InputGate::onScreenSince(*modal))
                     return;
                 ++busyBoxes;
                 answered = true;

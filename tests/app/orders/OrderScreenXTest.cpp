@@ -15,6 +15,8 @@
 #include "ModalWaits.h"
 #include "OrderScreenTest.h"
 #include "app/orders/OrderItemDetail.h"
+#include "platform/ui/AdminStandardConfirmDialog.h"
+#include "platform/ui/InputGate.h"
 #include "platform/ui/LeaveChecks.h"
 #include "platform/ui/QtUiService.h"
 #include "platform/ui/ScreenHost.h"
@@ -78,14 +80,16 @@ protected:
         flush();
     }
 
-    /// The modal dialog `name` on top, once the window manager gave it the focus: keys reach it.
+    /// The modal dialog `name` on top, with the focus, and on screen if it is a question (which
+    /// takes no key pressed before): keys reach it.
     static QWidget *activeModal(const char *name)
     {
-        QWidget *modal = QApplication::activeModalWidget();
+        QWidget *modal = testsupport::innermostModal();
         if (!modal || !modal->isActiveWindow() || modal->objectName() != QLatin1String(name)
             || !modal->focusWidget())
             return nullptr;
-        return modal;
+        const bool question = qobject_cast<QMessageBox *>(modal) || qobject_cast<ui::AdminStandardConfirmDialog *>(modal);
+        return !question || ui::InputGate::onScreenSince(*modal) ? modal : nullptr;
     }
 
     /// Runs `act` once `ready` holds, looked at from whichever event loop runs (a modal dialog's
@@ -126,7 +130,7 @@ protected:
     {
         when("the tax question", [] { return activeModal("AdminStandardConfirmDialog") != nullptr; },
              [this, &asked, yes, french] {
-                 asked << label(*QApplication::activeModalWidget(), "lblMessage").text();
+                 asked << label(*testsupport::innermostModal(), "lblMessage").text();
                  if (yes)
                      input.key(french ? Qt::Key_O : Qt::Key_Y, Qt::AltModifier);
                  else
@@ -162,7 +166,7 @@ protected:
         when("a question",
              [] { return activeModal("AdminStandardConfirmDialog") || activeModal("messageBox"); },
              [this, &asked] {
-                 QWidget *modal = QApplication::activeModalWidget();
+                 QWidget *modal = testsupport::innermostModal();
                  const QList<QLabel *> texts = modal->findChildren<QLabel *>(QStringLiteral("lblMessage"));
                  asked << (texts.isEmpty() ? modal->objectName() : texts.front()->text());
                  endModals();
@@ -273,9 +277,9 @@ TEST_F(OrderScreenXTest, aRateTypedThenSaveClickedIsStoredWhateverTheAnswer)
         bool closingAsked = false;
         const QPointer<QWidget> shown(&screen);  // deleted once closed
         const auto closed = [shown] { return !shown || !shown->isVisible(); };
-        when("the screen closing", [closed] { return QApplication::activeModalWidget() || closed(); },
+        when("the screen closing", [closed] { return testsupport::innermostModal() || closed(); },
              [&closingAsked] {
-                 closingAsked = QApplication::activeModalWidget() != nullptr;
+                 closingAsked = testsupport::innermostModal() != nullptr;
                  endModals();
              });
         input.click(button(screen, "cmdClose"));
@@ -303,7 +307,7 @@ TEST_F(OrderScreenXTest, aRateTypedThenAddItemClickedOpensTheItemScreenAfterTheA
              });
         input.click(button(screen, "cmdAddProduct"));
 
-        EXPECT_TRUE(waitFor([&] { return itemScreenOpened && !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(waitFor([&] { return itemScreenOpened && !testsupport::innermostModal(); }));
         EXPECT_EQ(asked, QStringList{taxQuestion(false)});
         EXPECT_EQ(stored("order_tax2", 10), QStringLiteral("9.5"));
         EXPECT_EQ(lineRates(10), yes ? QStringLiteral("9.5 9.5") : QStringLiteral("9.975 9.975"));
@@ -321,7 +325,7 @@ TEST_F(OrderScreenXTest, aNamesakesOrderClickedThroughKeepsItsCustomer)
         when("no question",
              [] { return activeModal("AdminStandardConfirmDialog") || activeModal("messageBox"); },
              [&asked] {
-                 asked << QApplication::activeModalWidget()->objectName();
+                 asked << testsupport::innermostModal()->objectName();
                  endModals();
              });
     };
@@ -333,7 +337,7 @@ TEST_F(OrderScreenXTest, aNamesakesOrderClickedThroughKeepsItsCustomer)
              input.key(Qt::Key_Escape);
          });
     input.click(button(screen, "cmdEditProduct"));
-    EXPECT_TRUE(waitFor([&] { return itemScreenOpened && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(waitFor([&] { return itemScreenOpened && !testsupport::innermostModal(); }));
     EXPECT_EQ(box(screen, "txtCustomerID").text().trimmed(), QStringLiteral("6"));
     EXPECT_EQ(box(screen, "txtTax2").text(), QStringLiteral("9.5"));
     EXPECT_EQ(box(screen, "txtProcessingCharge").text(), QStringLiteral("7.77"));
@@ -384,7 +388,7 @@ TEST_F(OrderScreenXTest, enterOnTheFocusedOkAddsTheLine)
          });
     input.click(button(screen, "cmdAddProduct"));
 
-    EXPECT_TRUE(waitFor([&] { return added && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(waitFor([&] { return added && !testsupport::innermostModal(); }));
     EXPECT_EQ(reached.back(), QStringLiteral("cmdOK"));
     EXPECT_EQ(OrderFixture::texts("SELECT item_quantity AS t FROM order_item WHERE order_no = 11"),
               QStringLiteral("2"));
@@ -442,17 +446,17 @@ TEST_F(OrderScreenXTest, tabOnTheItemScreenGoesThroughTheActionsToOkAndClose)
         QStringList asked;
         when("a message over the item screen",
              [] {
-                 QWidget *modal = QApplication::activeModalWidget();
+                 QWidget *modal = testsupport::innermostModal();
                  return modal && modal->objectName() != u"OrderItemDetail" && modal->isActiveWindow()
-                        && modal->focusWidget();
+                        && modal->focusWidget() && activeModal(qPrintable(modal->objectName()));
              },
              [this, &asked] {
-                 asked << QApplication::activeModalWidget()->objectName();
+                 asked << testsupport::innermostModal()->objectName();
                  input.key(Qt::Key_Return);
              });
         input.click(button(screen, "cmdEditProduct"));
 
-        EXPECT_TRUE(waitFor([&] { return item && !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(waitFor([&] { return item && !testsupport::innermostModal(); }));
         EXPECT_EQ(reached, c.path);
         EXPECT_EQ(asked, c.rights == 2 ? QStringList{"messageBox"} : QStringList());
         EXPECT_EQ(OrderFixture::text("SELECT item_quantity || ' ' || printf('%g', item_price) || ' ' || "
@@ -643,14 +647,14 @@ TEST_F(OrderScreenXTest, aDoubleClickOnALineRightAfterARateOpensTheLineAfterTheA
         QString opened;
         when("the item screen", [] { return activeModal("OrderItemDetail") != nullptr; },
              [this, &opened] {
-                 opened = box(*QApplication::activeModalWidget(), "txtProductId").text();
+                 opened = box(*testsupport::innermostModal(), "txtProductId").text();
                  input.key(Qt::Key_Escape);  // nothing typed there: it closes unasked
              });
         ui::FlexGrid &lines = grid(screen, "gridItems");
         const QRect soap = lines.visualRect(lines.model()->index(0, 4));  // the first line's description
         input.click(*lines.viewport(), soap.center(), 2);
 
-        EXPECT_TRUE(waitFor([&] { return !opened.isEmpty() && !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(waitFor([&] { return !opened.isEmpty() && !testsupport::innermostModal(); }));
         EXPECT_EQ(asked, QStringList{taxQuestion(french)});
         EXPECT_EQ(opened, QStringLiteral("000101"));
         EXPECT_EQ(stored("order_tax2", 10), QStringLiteral("9.5"));
@@ -722,7 +726,7 @@ TEST_F(OrderScreenXTest, aProductNumberRetypedThenOkClickedShowsThatProductAndTh
         });
         input.click(button(screen, "cmdAddProduct"));
 
-        EXPECT_TRUE(waitFor([&] { return done && !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(waitFor([&] { return done && !testsupport::innermostModal(); }));
         EXPECT_EQ(storedAfterFirstOk, u"");
         EXPECT_EQ(afterFirstOk, QString::fromUtf8(c.shown));
         EXPECT_EQ(linesOf11(), c.action == std::string("optAdd") ? u"102@20 n" : u"102@20 y");
@@ -807,7 +811,7 @@ TEST_F(OrderScreenXTest, aCampaignChangedThenOkClickedShowsThatCampaignsProductA
         });
         input.click(button(screen, "cmdAddProduct"));
 
-        EXPECT_TRUE(waitFor([&] { return done && !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(waitFor([&] { return done && !testsupport::innermostModal(); }));
         EXPECT_EQ(storedAfterFirstOk, u"");
         EXPECT_EQ(afterFirstOk, QString::fromUtf8(c.shown));
         EXPECT_EQ(linesOf11(), c.action == std::string("optAdd") ? u"201@11 n" : u"201@11 y");
@@ -824,11 +828,11 @@ TEST_F(OrderScreenXTest, escPressedWhileOkStoresTheLineClosesTheItemScreenAfterI
     QStringList asked;  // whatever comes up over the item screen: a question, a message
     when("no question",
          [] {
-             const QWidget *modal = QApplication::activeModalWidget();
+             const QWidget *modal = testsupport::innermostModal();
              return modal && modal->isActiveWindow() && modal->objectName() != u"OrderItemDetail";
          },
          [&asked] {
-             QWidget *modal = QApplication::activeModalWidget();
+             QWidget *modal = testsupport::innermostModal();
              QStringList texts;
              for (const QLabel *label : modal->findChildren<QLabel *>())
                  texts << label->text();
@@ -859,7 +863,7 @@ TEST_F(OrderScreenXTest, escPressedWhileOkStoresTheLineClosesTheItemScreenAfterI
     // screen, asking nothing.
     input.click(button(screen, "cmdAddProduct"));
 
-    EXPECT_TRUE(waitFor([&] { return pressed && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(waitFor([&] { return pressed && !testsupport::innermostModal(); }));
     midCommand.stop();
     EXPECT_TRUE(pressed);
     EXPECT_EQ(asked, QStringList());
@@ -883,7 +887,7 @@ TEST_F(OrderScreenXTest, theOrderSearchsAccessKeySearchesAndItsMenuHasALetterOfI
         QString found;
         QString menuOpened;
         when("the order search", [] { return activeModal("OrderSearch") != nullptr; }, [&] {
-            QWidget &search = *QApplication::activeModalWidget();
+            QWidget &search = *testsupport::innermostModal();
             box(search, "txtOrderCode").setText(QStringLiteral("10"));
             input.key(c.find, Qt::AltModifier);
             when("the order found", [&search] { return grid(search, "gridOrders").textMatrix(1, 0) == u"10"; },
@@ -937,7 +941,7 @@ TEST_F(OrderScreenXTest, aCustomerTypedThenYesToTheSaveQuestionStoresHerByEveryR
             answer = [&] {
                 when("a question",
                      [] { return activeModal("questionBox") || activeModal("AdminStandardConfirmDialog"); }, [&] {
-                         QWidget *modal = QApplication::activeModalWidget();
+                         QWidget *modal = testsupport::innermostModal();
                          if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                              asked << box->text();
                              input.key(french ? Qt::Key_O : Qt::Key_Y, Qt::AltModifier);
@@ -963,7 +967,7 @@ TEST_F(OrderScreenXTest, aCustomerTypedThenYesToTheSaveQuestionStoresHerByEveryR
                 input.closeThroughWindowManager(screen);
                 break;
             }
-            EXPECT_TRUE(waitFor([&] { return (!shown || !shown->isVisible()) && !QApplication::activeModalWidget(); }));
+            EXPECT_TRUE(waitFor([&] { return (!shown || !shown->isVisible()) && !testsupport::innermostModal(); }));
             EXPECT_EQ(stored("customer_id", 10), u"4");
             ASSERT_FALSE(asked.isEmpty());
             EXPECT_EQ(asked.front(), french ? u"Voulez-vous enregistrer vos modifications?"
@@ -992,23 +996,23 @@ TEST_F(OrderScreenXTest, downThenModifyItemAfterOkOpensTheNextLine)
     QStringList opened;  // the product number each item screen opened on
     when("the first item screen", [] { return activeModal("OrderItemDetail") != nullptr; },
          [&] {
-             opened << box(*QApplication::activeModalWidget(), "txtProductId").text();
+             opened << box(*testsupport::innermostModal(), "txtProductId").text();
              input.type(QStringLiteral("5"));
              input.key(Qt::Key_O, Qt::AltModifier);
              when("the order screen again",
-                  [&] { return !QApplication::activeModalWidget() && QApplication::focusWidget() == &lines; },
+                  [&] { return !testsupport::innermostModal() && QApplication::focusWidget() == &lines; },
                   [&] {
                       input.key(Qt::Key_Down);
                       input.key(Qt::Key_M, Qt::AltModifier);
                       when("the second item screen", [] { return activeModal("OrderItemDetail") != nullptr; },
                            [&] {
-                               opened << box(*QApplication::activeModalWidget(), "txtProductId").text();
+                               opened << box(*testsupport::innermostModal(), "txtProductId").text();
                                input.key(Qt::Key_Escape);  // nothing typed: it closes unasked
                            });
                   });
          });
     input.key(Qt::Key_M, Qt::AltModifier);
-    EXPECT_TRUE(waitFor([&] { return opened.size() == 2 && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(waitFor([&] { return opened.size() == 2 && !testsupport::innermostModal(); }));
     EXPECT_EQ(opened, (QStringList{QStringLiteral("000101"), QStringLiteral("000102")}));
     EXPECT_EQ(OrderFixture::text("SELECT item_quantity AS t FROM order_item WHERE order_no = 10 AND product_key = 101"),
               QStringLiteral("5"));
