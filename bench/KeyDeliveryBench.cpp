@@ -258,6 +258,12 @@ QPlainTextEdit *emptyMessageBox(OrderOnScreen &order, EventRunner &events)
     return order.focus(*box, events) ? box : nullptr;
 }
 
+/// Every case: one pass of 200 keys a repetition, timed by the case itself, seven repetitions.
+void keyCase(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(7);
+}
+
 // The delivery functions are the parts callgrind counts (--toggle-collect): the program taking in
 // keys the X server has already sent it, until the box has painted them.
 
@@ -311,11 +317,7 @@ void BM_KeyTypedWhileNothingRuns(benchmark::State &state)
     }
     state.counters["us_per_key"] = perKey;
 }
-BENCHMARK(BM_KeyTypedWhileNothingRuns)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(7);
+BENCHMARK(BM_KeyTypedWhileNothingRuns)->Apply(keyCase);
 
 /// A command of the order screen that runs one second without letting events run, while 200
 /// letters are typed into the message box (one every 4 ms, as the X server sends them, from the
@@ -368,11 +370,7 @@ void BM_KeysTypedDuringACommand(benchmark::State &state)
     state.counters["us_per_key"] = painted * 1000 / TypedKeys;
     state.counters["typing_wait_ms"] = typingWait;  // more than a round trip: the second was too short
 }
-BENCHMARK(BM_KeysTypedDuringACommand)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(7);
+BENCHMARK(BM_KeysTypedDuringACommand)->Apply(keyCase);
 
 /// Add item's Alt+A, Tab and 200 letters, typed at once while the order screen has the keyboard
 /// (its customer box the focus): Add item opens the item screen (made anew, as each time after it
@@ -435,10 +433,6 @@ void BM_AddItemThen200KeysAtOnce(benchmark::State &state)
     }
     state.counters["in_box_ms"] = inBox;
 }
-BENCHMARK(BM_AddItemThen200KeysAtOnce)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(7);
+BENCHMARK(BM_AddItemThen200KeysAtOnce)->Apply(keyCase);
 
 } // namespace
