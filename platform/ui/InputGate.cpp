@@ -140,6 +140,10 @@ bool InputGate::heldByCommand(const QObject *watched, const QEvent &event) const
     // through it, and only its close box is held.
     if (screen == &ProgramWindow::instance() && event.type() != QEvent::Close)
         return false;
+    // Nor is the screen that has the keyboard: the command gave it back (a screen it opened has
+    // closed, and Qt hands the keys typed after it to the control that has the focus now).
+    if (screen == ProgramWindow::instance().activeScreen())
+        return false;
     return screen && std::any_of(m_holds.begin(), m_holds.end(), [screen](const Hold *hold) {
                return std::any_of(hold->m_held.begin(), hold->m_held.end(),
                                   [screen](const QPointer<QWidget> &held) { return held == screen; });
