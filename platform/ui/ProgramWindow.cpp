@@ -32,18 +32,21 @@ Qt::WindowFlags subWindowFlags(const QWidget &screen)
     return flags;
 }
 
+/// True when `w`, a control of `screen`, can take the focus there now.
+bool takesFocusIn(const QWidget &screen, const QWidget *w)
+{
+    return w && w != &screen && screen.isAncestorOf(w) && w->isVisibleTo(&screen) && w->isEnabled()
+           && w->focusPolicy() != Qt::NoFocus;
+}
+
 /// `preferred` when it can take the focus in `screen`, else the first control of its tab chain
 /// that can; null when none can.
 QWidget *focusableIn(QWidget &screen, QWidget *preferred)
 {
-    const auto takes = [&screen](const QWidget *w) {
-        return w && w != &screen && screen.isAncestorOf(w) && w->isVisibleTo(&screen) && w->isEnabled()
-               && (w->focusPolicy() & Qt::TabFocus);
-    };
-    if (takes(preferred))
+    if (takesFocusIn(screen, preferred))
         return preferred;
     for (QWidget *w = screen.nextInFocusChain(); w && w != &screen; w = w->nextInFocusChain()) {
-        if (takes(w))
+        if (takesFocusIn(screen, w) && (w->focusPolicy() & Qt::TabFocus))
             return w;
     }
     return nullptr;
@@ -81,7 +84,7 @@ ProgramWindow::ProgramWindow(QWidget *parent) : QWidget(parent)
         resize(screen->availableGeometry().size());
     setWindowState(Qt::WindowMaximized);
     connect(m_desk, &QMdiArea::subWindowActivated, this, &ProgramWindow::onActivated);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { onFocusChanged(now); });
+    connect(qApp, &QApplication::focusChanged, this, &ProgramWindow::onFocusChanged);
     qApp->installEventFilter(this);
 }
 
@@ -105,8 +108,10 @@ void ProgramWindow::take(QWidget &screen)
     m_desk->addSubWindow(sub);
     sub->hide();
     m_subWindows.insert(&screen, sub);
-    connect(&screen, &QObject::destroyed, this, [this, sub = QPointer<QMdiSubWindow>(sub)](QObject *gone) {
+    connect(&screen, &QObject::destroyed, this, [this, frame = static_cast<const QMdiSubWindow *>(sub),
+                                                 sub = QPointer<QMdiSubWindow>(sub)](QObject *gone) {
         m_subWindows.remove(gone);
+        m_focusLeft.remove(frame);
         m_modal.removeIf([](const QPointer<QWidget> &modal) { return !modal; });
         if (sub) {
             const bool hadKeyboard = m_desk->activeSubWindow() == sub;
@@ -253,9 +258,10 @@ void ProgramWindow::giveKeyboardTo(QMdiSubWindow &sub)
     m_activating = true;
     if (m_desk->activeSubWindow() != &sub)
         m_desk->setActiveSubWindow(&sub);
-    // The screen's own focus, where it was left; the first control of a new one.
+    // The control where the user left the screen; else its own focus; else the first control of
+    // its tab chain (a new screen).
     QWidget *screen = sub.widget();
-    if (screen && !screen->isAncestorOf(QApplication::focusWidget())) {
+    if (!focusWhereItWas(sub) && screen && !screen->isAncestorOf(QApplication::focusWidget())) {
         if (QWidget *focus = focusableIn(*screen, screen->focusWidget()))
             focus->setFocus(Qt::OtherFocusReason);
     }
@@ -263,6 +269,17 @@ void ProgramWindow::giveKeyboardTo(QMdiSubWindow &sub)
     m_activated.removeIf([&sub](const QPointer<QMdiSubWindow> &s) { return !s || s == &sub; });
     m_activated.append(&sub);
     showTitle();
+}
+
+bool ProgramWindow::focusWhereItWas(QMdiSubWindow &sub)
+{
+    // The sub-window's own memory of it is not renewed when a click brings the screen back.
+    QWidget *left = m_focusLeft.value(&sub);
+    if (!sub.widget() || !takesFocusIn(*sub.widget(), left))
+        return false;
+    if (!left->hasFocus())
+        left->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 QMdiSubWindow *ProgramWindow::nextActive() const
@@ -288,13 +305,22 @@ void ProgramWindow::onActivated(QMdiSubWindow *sub)
         giveKeyboardTo(*modalSub);
         return;
     }
+    // A click on a control has put the focus there; else it goes back where it was.
+    if (!sub->isAncestorOf(QApplication::focusWidget()))
+        (void)focusWhereItWas(*sub);
     m_activated.removeIf([sub](const QPointer<QMdiSubWindow> &s) { return !s || s == sub; });
     m_activated.append(sub);
     showTitle();
 }
 
-void ProgramWindow::onFocusChanged(QWidget *now)
+void ProgramWindow::onFocusChanged(QWidget *old, QWidget *now)
 {
+    if (old) {
+        const QWidget *screen = screenOf(old);
+        QMdiSubWindow *left = screen ? subWindowOf(*screen) : nullptr;
+        if (left && !left->isAncestorOf(now))
+            m_focusLeft.insert(left, old);
+    }
     if (m_activating || !now || now->window() != this)
         return;
     QWidget *modal = modalScreen();

@@ -74,11 +74,14 @@ private:
     void place(QMdiSubWindow &sub);
     void fitToScreen(QMdiSubWindow &sub, const QWidget &screen);
     void giveKeyboardTo(QMdiSubWindow &sub);
+    /// Puts the focus back where the screen in `sub` had it when it lost the keyboard; false when
+    /// it never had it or that control can no longer take it.
+    bool focusWhereItWas(QMdiSubWindow &sub);
     /// The sub-window to have the keyboard after `gone` went: the innermost modal one, else the
     /// one that had it last.
     QMdiSubWindow *nextActive() const;
     void onActivated(QMdiSubWindow *sub);
-    void onFocusChanged(QWidget *now);
+    void onFocusChanged(QWidget *old, QWidget *now);
     /// True when input to `receiver` is for a screen a modal screen covers.
     bool blockedByModal(const QObject *receiver) const;
     void showTitle();
@@ -87,6 +90,7 @@ private:
     QHash<const QObject *, QPointer<QMdiSubWindow>> m_subWindows;  // by the screen
     QList<QPointer<QWidget>> m_modal;            // modal screens shown, the innermost last
     QList<QPointer<QMdiSubWindow>> m_activated;  // sub-windows in the order they had the keyboard
+    QHash<const QMdiSubWindow *, QPointer<QWidget>> m_focusLeft;  // where each had the focus last
     bool m_activating = false;
 };
 
