@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -95,6 +96,8 @@ void ProgramWindow::take(QWidget &screen)
     // A dialog made for another screen still goes with it.
     if (QWidget *owner = screen.parentWidget())
         connect(owner, &QObject::destroyed, &screen, [&screen] { delete &screen; });
+    // The size it was given, if any, before the sub-window lays it out.
+    const QSize given = screen.testAttribute(Qt::WA_Resized) ? screen.size() : QSize();
     auto *sub = new QMdiSubWindow(nullptr, subWindowFlags(screen));
     sub->setObjectName(screen.objectName() + QStringLiteral("Window"));
     sub->setSystemMenu(nullptr);
@@ -107,6 +110,8 @@ void ProgramWindow::take(QWidget &screen)
     screen.setAttribute(Qt::WA_Moved);
     m_desk->addSubWindow(sub);
     sub->hide();
+    sub->setProperty("given", given);
+    sub->setProperty("fitted", screen.size());
     m_subWindows.insert(&screen, sub);
     connect(&screen, &QObject::destroyed, this, [this, frame = static_cast<const QMdiSubWindow *>(sub),
                                                  sub = QPointer<QMdiSubWindow>(sub)](QObject *gone) {
@@ -199,8 +204,9 @@ void ProgramWindow::onScreenShown(QWidget &screen)
     // Sized as a window is at each showing (its captions may have changed language since), once
     // its controls are shown and measure as they will be seen; placed the first time, and then
     // where the user left it.
+    const QSize asked = screen.size();  // before the sub-window lays it out
     sub->show();
-    fitToScreen(*sub, screen);
+    fitToScreen(*sub, screen, asked);
     if (!sub->property("placed").toBool()) {
         place(*sub);
         sub->setProperty("placed", true);
@@ -239,17 +245,32 @@ void ProgramWindow::place(QMdiSubWindow &sub)
     sub.move(frame.topLeft());
 }
 
-void ProgramWindow::fitToScreen(QMdiSubWindow &sub, const QWidget &screen)
+void ProgramWindow::fitToScreen(QMdiSubWindow &sub, QWidget &screen, QSize asked)
 {
-    // The size the screen gave itself (a size other than the one its sub-window last gave it),
-    // else its hint, as a window is sized; the frame is the sub-window's title bar and borders.
-    const QSize fitted = sub.property("fitted").toSize();
-    const bool ownSize = fitted.isValid() ? screen.size() != fitted : screen.testAttribute(Qt::WA_Resized);
-    QSize size = ownSize ? screen.size() : screen.sizeHint();
+    // The size the screen was given (or gave itself since it was last fitted: a size other than the
+    // one the sub-window gave it), else its hint, as a window is sized.
+    QSize given = sub.property("given").toSize();
+    if (asked != sub.property("fitted").toSize())
+        given = asked;
+    QSize size = given.isValid() ? given : freshSizeHint(screen);
     size = size.expandedTo(screen.minimumSize()).boundedTo(screen.maximumSize());
-    const QMargins frame = sub.contentsMargins();
-    sub.resize(size.grownBy(frame));
-    sub.setProperty("fitted", size);
+    sub.resize(size.grownBy(sub.contentsMargins()));  // the frame: the title bar and borders
+    sub.setProperty("given", given);
+    sub.setProperty("fitted", screen.size());
+}
+
+QSize ProgramWindow::freshSizeHint(QWidget &screen)
+{
+    // The sub-window measured the screen when it took it, before its load set its captions. A part
+    // hidden for now that keeps its room (a tab's page) is measured again only once it is shown: Qt
+    // lays out no hidden widget. It is measured again here, and the screen's layout with it.
+    for (QWidget *part : screen.findChildren<QWidget *>()) {
+        if (part->isHidden() && part->sizePolicy().retainSizeWhenHidden())
+            part->updateGeometry();
+    }
+    if (QLayout *layout = screen.layout())
+        layout->activate();
+    return screen.sizeHint();
 }
 
 void ProgramWindow::giveKeyboardTo(QMdiSubWindow &sub)
@@ -375,7 +396,7 @@ bool ProgramWindow::eventFilter(QObject *watched, QEvent *event)
         // The screen resized itself (not by its sub-window): the sub-window follows.
         if (QMdiSubWindow *sub = subWindowOf(*screen); sub && sub->isVisible()
             && sub->widget() == screen && screen->size() != sub->contentsRect().size())
-            fitToScreen(*sub, *screen);
+            fitToScreen(*sub, *const_cast<QWidget *>(screen), screen->size());
         break;
     default:
         break;

@@ -310,6 +310,49 @@ TEST_F(ProgramWindowTest, aScreenKeepsItsCaptionCloseBoxEscAndAccessLetters)
     EXPECT_FALSE(bare.frame().windowFlags() & Qt::WindowCloseButtonHint);
 }
 
+TEST_F(ProgramWindowTest, aScreenIsSizedAsAWindowIsAtEachShow)
+{
+    // The size the screen was given, else its own hint; a screen that resizes itself while shown is
+    // followed; a caption changed while it was hidden is measured again at the next show, even in a
+    // part hidden for now that keeps its room (a tab's page).
+    const auto contents = [](const Screen &screen) { return screen.frame().contentsRect().size(); };
+    {
+        SCOPED_TRACE("given");
+        Screen &screen = make("given");
+        screen.resize(500, 420);
+        screen.show();
+        EXPECT_EQ(contents(screen), QSize(500, 420));
+        EXPECT_EQ(screen.size(), QSize(500, 420));
+        screen.hide();
+        screen.show();
+        EXPECT_EQ(screen.size(), QSize(500, 420));
+        screen.resize(520, 430);
+        EXPECT_EQ(contents(screen), QSize(520, 430));
+    }
+    {
+        SCOPED_TRACE("hinted");
+        Screen &screen = make("hinted");
+        auto *page = new QGroupBox(&screen);
+        auto *caption = new QLabel(QStringLiteral("Short"), page);
+        (new QVBoxLayout(page))->addWidget(caption);
+        QSizePolicy keepsRoom = page->sizePolicy();
+        keepsRoom.setRetainSizeWhenHidden(true);
+        page->setSizePolicy(keepsRoom);
+        screen.layout()->addWidget(page);
+        page->hide();
+        caption->setText(QStringLiteral("A caption far longer than anything the screen showed when it was taken"));
+        screen.show();
+        EXPECT_EQ(screen.size(), screen.sizeHint());
+        EXPECT_GE(screen.width(), caption->sizeHint().width());
+        screen.hide();
+        caption->setText(caption->text() + QStringLiteral(", and longer still once hidden"));
+        screen.show();
+        EXPECT_EQ(screen.size(), screen.sizeHint());
+        page->show();
+        EXPECT_EQ(screen.sizeHint(), screen.size());
+    }
+}
+
 TEST_F(ProgramWindowTest, aDialogMadeForAnotherScreenGoesWithIt)
 {
     auto owner = std::make_unique<Screen>(QStringLiteral("owner"));
