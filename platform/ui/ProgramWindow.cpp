@@ -230,9 +230,12 @@ void ProgramWindow::onScreenHidden(QWidget &screen)
     m_modal.removeIf([&screen](const QPointer<QWidget> &modal) { return !modal || modal == &screen; });
     const bool hadKeyboard = m_desk->activeSubWindow() == sub || sub->isAncestorOf(QApplication::focusWidget());
     sub->hide();
-    if (hadKeyboard || modalScreen())
+    if (hadKeyboard || modalScreen()) {
         if (QMdiSubWindow *next = nextActive())
             giveKeyboardTo(*next);
+        else if (QWidget *focus = QApplication::focusWidget(); focus && sub->isAncestorOf(focus))
+            setFocus(Qt::OtherFocusReason);  // no screen left up: no control of the gone one keeps the keys
+    }
     showTitle();
 }
 
