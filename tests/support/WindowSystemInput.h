@@ -16,8 +16,25 @@
 // A key or click a test sends straight to a widget (QTest::keyClick(widget), postEvent) is the
 // program's own, stamped 0. All in the test's own time: sending is delivering, so a burst is sent
 // with no event run between its events, and input "typed while a command runs" is sent from the
-// command.
+// command, or queued there (Busy) when the command reads no input.
 namespace testsupport::windowsystem {
+
+/// While one lives, the program is busy: what the user types or clicks waits in the queue, in
+/// order, as the window system keeps it for a program that reads no input, and is delivered when
+/// the program next runs its events.
+class Busy {
+public:
+    Busy() { ++depth(); }
+    ~Busy() { --depth(); }
+    Busy(const Busy &) = delete;
+    Busy &operator=(const Busy &) = delete;
+
+    static int &depth()
+    {
+        static int busy = 0;
+        return busy;
+    }
+};
 
 /// The window system's clock: milliseconds on a clock of the test program's own, far from 0 and far
 /// below where a 32-bit clock wraps, so that its stamps are later than any a test's QTest events
@@ -40,13 +57,22 @@ inline QWindow &programWindow()
     return *window.windowHandle();
 }
 
+/// Hands `event` to the program's window: now, or queued while the program is Busy.
+inline void deliver(QInputEvent &event)
+{
+    if (Busy::depth() > 0)
+        QCoreApplication::postEvent(&programWindow(), event.clone());
+    else
+        QCoreApplication::sendEvent(&programWindow(), &event);
+}
+
 /// A key press or release, stamped `stamp` (now() unless given).
 inline void keyEvent(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                      const QString &text = {}, quint64 stamp = now())
 {
     QKeyEvent event(type, key, modifiers, text);
     event.setTimestamp(stamp);
-    QCoreApplication::sendEvent(&programWindow(), &event);
+    deliver(event);
 }
 
 /// A key pressed and let go, both stamped `stamp`.
@@ -92,7 +118,7 @@ inline void mouse(QEvent::Type type, const QWidget &target, QPoint at = {}, quin
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
     QMouseEvent event(type, local, local, global, button, buttons, Qt::NoModifier);
     event.setTimestamp(stamp);
-    QCoreApplication::sendEvent(&programWindow(), &event);
+    deliver(event);
 }
 
 /// A click of the left button: the pointer moved there, pressed and let go.
@@ -111,7 +137,7 @@ inline void wheel(const QWidget &target, quint64 stamp = now())
     QWheelEvent event(local, target.mapToGlobal(QPointF(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     event.setTimestamp(stamp);
-    QCoreApplication::sendEvent(&programWindow(), &event);
+    deliver(event);
 }
 
 /// The program window's close box.

@@ -37,9 +37,9 @@ namespace {
 
 /// A screen with two boxes and a "&Save" button whose clicks it counts; it counts too the clicks,
 /// keys and wheel turns that reach any of its controls.
-class Screen : public QDialog {
+class DeskScreen : public QDialog {
 public:
-    explicit Screen(const QString &name)
+    explicit DeskScreen(const QString &name)
     {
         setObjectName(name);
         setWindowTitle(name + QStringLiteral(" caption"));
@@ -96,9 +96,9 @@ struct ProgramWindowTest : ::testing::Test {
     }
 
     /// A new screen in the program's window, not shown yet; it goes with the test.
-    Screen &make(const char *name)
+    DeskScreen &make(const char *name)
     {
-        m_screens.push_back(std::make_unique<Screen>(QLatin1String(name)));
+        m_screens.push_back(std::make_unique<DeskScreen>(QLatin1String(name)));
         ProgramWindow::instance().take(*m_screens.back());
         return *m_screens.back();
     }
@@ -121,21 +121,21 @@ struct ProgramWindowTest : ::testing::Test {
     }
 
     /// Places the screens apart: the first in the desk's top left corner, the second to its right.
-    static void apart(const Screen &left, const Screen &right)
+    static void apart(const DeskScreen &left, const DeskScreen &right)
     {
         left.frame().move(0, 0);
         right.frame().move(left.frame().geometry().right() + 10, 0);
     }
 
-    std::vector<std::unique_ptr<Screen>> m_screens;
+    std::vector<std::unique_ptr<DeskScreen>> m_screens;
 };
 
 } // namespace
 
 TEST_F(ProgramWindowTest, aModalScreenBlocksTheOthersAndKeepsTheKeyboardWhateverCodeOrCtrlTabDoes)
 {
-    Screen &under = make("under");
-    Screen &modal = make("modal");
+    DeskScreen &under = make("under");
+    DeskScreen &modal = make("modal");
     under.show();
     under.other->setFocus();
     modal.setWindowModality(Qt::ApplicationModal);
@@ -179,8 +179,8 @@ TEST_F(ProgramWindowTest, aModalScreenBlocksTheOthersAndKeepsTheKeyboardWhatever
 
 TEST_F(ProgramWindowTest, aModelessScreenComesToTheFrontByAClickAndByCtrlTab)
 {
-    Screen &first = make("first");
-    Screen &second = make("second");
+    DeskScreen &first = make("first");
+    DeskScreen &second = make("second");
     first.show();
     first.other->setFocus();
     second.show();
@@ -215,19 +215,19 @@ TEST_F(ProgramWindowTest, aScreenGoneGivesTheKeyboardBackAtOnceToTheOneThatHadIt
     struct Case {
         const char *name;
         bool modal;
-        std::function<void(std::unique_ptr<Screen> &)> go;
+        std::function<void(std::unique_ptr<DeskScreen> &)> go;
     };
     const Case cases[] = {
-        {"a modeless screen hidden", false, [](std::unique_ptr<Screen> &top) { top->hide(); }},
-        {"a modal screen hidden", true, [](std::unique_ptr<Screen> &top) { top->hide(); }},
-        {"a modal screen finished", true, [](std::unique_ptr<Screen> &top) { top->reject(); }},
-        {"a screen destroyed", false, [](std::unique_ptr<Screen> &top) { top.reset(); }},
+        {"a modeless screen hidden", false, [](std::unique_ptr<DeskScreen> &top) { top->hide(); }},
+        {"a modal screen hidden", true, [](std::unique_ptr<DeskScreen> &top) { top->hide(); }},
+        {"a modal screen finished", true, [](std::unique_ptr<DeskScreen> &top) { top->reject(); }},
+        {"a screen destroyed", false, [](std::unique_ptr<DeskScreen> &top) { top.reset(); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Screen &back = make("back");
-        Screen &under = make("under");
-        auto top = std::make_unique<Screen>(QStringLiteral("top"));
+        DeskScreen &back = make("back");
+        DeskScreen &under = make("under");
+        auto top = std::make_unique<DeskScreen>(QStringLiteral("top"));
         program().take(*top);
         back.show();
         under.show();
@@ -245,8 +245,8 @@ TEST_F(ProgramWindowTest, aScreenGoneGivesTheKeyboardBackAtOnceToTheOneThatHadIt
     }
 
     // A screen that goes while another has the keyboard leaves it there.
-    Screen &under = make("under");
-    Screen &top = make("top");
+    DeskScreen &under = make("under");
+    DeskScreen &top = make("top");
     under.show();
     top.show();
     top.other->setFocus();
@@ -257,8 +257,8 @@ TEST_F(ProgramWindowTest, aScreenGoneGivesTheKeyboardBackAtOnceToTheOneThatHadIt
 TEST_F(ProgramWindowTest, theWindowsCloseBoxAsksForTheEndUnlessAModalScreenIsUp)
 {
     QSignalSpy asked(&program(), &ProgramWindow::closeRequested);
-    Screen &dashboard = make("dashboard");
-    Screen &modal = make("modal");
+    DeskScreen &dashboard = make("dashboard");
+    DeskScreen &modal = make("modal");
     dashboard.show();
     modal.setWindowModality(Qt::ApplicationModal);
     modal.show();
@@ -274,8 +274,8 @@ TEST_F(ProgramWindowTest, theWindowsCloseBoxAsksForTheEndUnlessAModalScreenIsUp)
 
 TEST_F(ProgramWindowTest, aScreenKeepsItsCaptionCloseBoxEscAndAccessLetters)
 {
-    Screen &left = make("left");
-    Screen &right = make("right");
+    DeskScreen &left = make("left");
+    DeskScreen &right = make("right");
     left.show();
     right.show();
     apart(left, right);
@@ -303,8 +303,8 @@ TEST_F(ProgramWindowTest, aScreenKeepsItsCaptionCloseBoxEscAndAccessLetters)
     EXPECT_EQ(right.result(), QDialog::Rejected);
 
     // A screen made without a close box (as the progress box) has none in the window either.
-    m_screens.push_back(std::make_unique<Screen>(QStringLiteral("bare")));
-    Screen &bare = *m_screens.back();
+    m_screens.push_back(std::make_unique<DeskScreen>(QStringLiteral("bare")));
+    DeskScreen &bare = *m_screens.back();
     bare.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     program().take(bare);
     EXPECT_FALSE(bare.frame().windowFlags() & Qt::WindowCloseButtonHint);
@@ -315,10 +315,10 @@ TEST_F(ProgramWindowTest, aScreenIsSizedAsAWindowIsAtEachShow)
     // The size the screen was given, else its own hint; a screen that resizes itself while shown is
     // followed; a caption changed while it was hidden is measured again at the next show, even in a
     // part hidden for now that keeps its room (a tab's page).
-    const auto contents = [](const Screen &screen) { return screen.frame().contentsRect().size(); };
+    const auto contents = [](const DeskScreen &screen) { return screen.frame().contentsRect().size(); };
     {
         SCOPED_TRACE("given");
-        Screen &screen = make("given");
+        DeskScreen &screen = make("given");
         screen.resize(500, 420);
         screen.show();
         EXPECT_EQ(contents(screen), QSize(500, 420));
@@ -331,7 +331,7 @@ TEST_F(ProgramWindowTest, aScreenIsSizedAsAWindowIsAtEachShow)
     }
     {
         SCOPED_TRACE("hinted");
-        Screen &screen = make("hinted");
+        DeskScreen &screen = make("hinted");
         auto *page = new QGroupBox(&screen);
         auto *caption = new QLabel(QStringLiteral("Short"), page);
         (new QVBoxLayout(page))->addWidget(caption);
@@ -355,7 +355,7 @@ TEST_F(ProgramWindowTest, aScreenIsSizedAsAWindowIsAtEachShow)
 
 TEST_F(ProgramWindowTest, aDialogMadeForAnotherScreenGoesWithIt)
 {
-    auto owner = std::make_unique<Screen>(QStringLiteral("owner"));
+    auto owner = std::make_unique<DeskScreen>(QStringLiteral("owner"));
     program().take(*owner);
     QPointer<QDialog> dialog = new QDialog(owner.get());
     program().take(*dialog);
@@ -369,9 +369,9 @@ TEST_F(ProgramWindowTest, aDialogMadeForAnotherScreenGoesWithIt)
 
 TEST_F(ProgramWindowTest, everyPartOfAScreenBelongsToItAndModalScreensNest)
 {
-    Screen &screen = make("screen");
-    Screen &outer = make("outer");
-    Screen &inner = make("inner");
+    DeskScreen &screen = make("screen");
+    DeskScreen &outer = make("outer");
+    DeskScreen &inner = make("inner");
     QWidget separate;  // a window of its own, as the help viewer
     auto *inSeparate = new QLineEdit(&separate);
     screen.show();
@@ -387,7 +387,7 @@ TEST_F(ProgramWindowTest, everyPartOfAScreenBelongsToItAndModalScreensNest)
     EXPECT_EQ(ProgramWindow::screenOf(nullptr), nullptr);
 
     EXPECT_EQ(ProgramWindow::modalScreen(), nullptr);
-    for (Screen *modal : {&outer, &inner}) {
+    for (DeskScreen *modal : {&outer, &inner}) {
         modal->setWindowModality(Qt::ApplicationModal);
         modal->show();
     }
