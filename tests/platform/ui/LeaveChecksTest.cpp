@@ -220,7 +220,8 @@ TEST(LeaveChecks, everyKeyWaitsForTheCommandAndThenDoesWhatItWouldHaveDone)
     // Tab and a quantity. Every key waits and then does what it does when typed at once (Esc closes
     // the screen); a click on the quantity box puts the focus there, the keys after it with it.
     const auto keys = [](std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> pressed, QString text = {}) {
-        return [pressed, text](CheckedScreen &) {
+        // The keys kept in a vector: the list's own array ends with this call.
+        return [pressed = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>(pressed), text](CheckedScreen &) {
             for (const auto &[key, modifiers] : pressed)
                 input::key(key, modifiers, text);
         };
