@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -32,18 +33,21 @@ Qt::WindowFlags subWindowFlags(const QWidget &screen)
     return flags;
 }
 
+/// True when `w`, a control of `screen`, can take the focus there now.
+bool takesFocusIn(const QWidget &screen, const QWidget *w)
+{
+    return w && w != &screen && screen.isAncestorOf(w) && w->isVisibleTo(&screen) && w->isEnabled()
+           && w->focusPolicy() != Qt::NoFocus;
+}
+
 /// `preferred` when it can take the focus in `screen`, else the first control of its tab chain
 /// that can; null when none can.
 QWidget *focusableIn(QWidget &screen, QWidget *preferred)
 {
-    const auto takes = [&screen](const QWidget *w) {
-        return w && w != &screen && screen.isAncestorOf(w) && w->isVisibleTo(&screen) && w->isEnabled()
-               && (w->focusPolicy() & Qt::TabFocus);
-    };
-    if (takes(preferred))
+    if (takesFocusIn(screen, preferred))
         return preferred;
     for (QWidget *w = screen.nextInFocusChain(); w && w != &screen; w = w->nextInFocusChain()) {
-        if (takes(w))
+        if (takesFocusIn(screen, w) && (w->focusPolicy() & Qt::TabFocus))
             return w;
     }
     return nullptr;
@@ -81,7 +85,7 @@ ProgramWindow::ProgramWindow(QWidget *parent) : QWidget(parent)
         resize(screen->availableGeometry().size());
     setWindowState(Qt::WindowMaximized);
     connect(m_desk, &QMdiArea::subWindowActivated, this, &ProgramWindow::onActivated);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { onFocusChanged(now); });
+    connect(qApp, &QApplication::focusChanged, this, &ProgramWindow::onFocusChanged);
     qApp->installEventFilter(this);
 }
 
@@ -92,6 +96,8 @@ void ProgramWindow::take(QWidget &screen)
     // A dialog made for another screen still goes with it.
     if (QWidget *owner = screen.parentWidget())
         connect(owner, &QObject::destroyed, &screen, [&screen] { delete &screen; });
+    // The size it was given, if any, before the sub-window lays it out.
+    const QSize given = screen.testAttribute(Qt::WA_Resized) ? screen.size() : QSize();
     auto *sub = new QMdiSubWindow(nullptr, subWindowFlags(screen));
     sub->setObjectName(screen.objectName() + QStringLiteral("Window"));
     sub->setSystemMenu(nullptr);
@@ -104,9 +110,13 @@ void ProgramWindow::take(QWidget &screen)
     screen.setAttribute(Qt::WA_Moved);
     m_desk->addSubWindow(sub);
     sub->hide();
+    sub->setProperty("given", given);
+    sub->setProperty("fitted", screen.size());
     m_subWindows.insert(&screen, sub);
-    connect(&screen, &QObject::destroyed, this, [this, sub = QPointer<QMdiSubWindow>(sub)](QObject *gone) {
+    connect(&screen, &QObject::destroyed, this, [this, frame = static_cast<const QMdiSubWindow *>(sub),
+                                                 sub = QPointer<QMdiSubWindow>(sub)](QObject *gone) {
         m_subWindows.remove(gone);
+        m_focusLeft.remove(frame);
         m_modal.removeIf([](const QPointer<QWidget> &modal) { return !modal; });
         if (sub) {
             const bool hadKeyboard = m_desk->activeSubWindow() == sub;
@@ -194,8 +204,9 @@ void ProgramWindow::onScreenShown(QWidget &screen)
     // Sized as a window is at each showing (its captions may have changed language since), once
     // its controls are shown and measure as they will be seen; placed the first time, and then
     // where the user left it.
+    const QSize asked = screen.size();  // before the sub-window lays it out
     sub->show();
-    fitToScreen(*sub, screen);
+    fitToScreen(*sub, screen, asked);
     if (!sub->property("placed").toBool()) {
         place(*sub);
         sub->setProperty("placed", true);
@@ -219,9 +230,12 @@ void ProgramWindow::onScreenHidden(QWidget &screen)
     m_modal.removeIf([&screen](const QPointer<QWidget> &modal) { return !modal || modal == &screen; });
     const bool hadKeyboard = m_desk->activeSubWindow() == sub || sub->isAncestorOf(QApplication::focusWidget());
     sub->hide();
-    if (hadKeyboard || modalScreen())
+    if (hadKeyboard || modalScreen()) {
         if (QMdiSubWindow *next = nextActive())
             giveKeyboardTo(*next);
+        else if (QWidget *focus = QApplication::focusWidget(); focus && sub->isAncestorOf(focus))
+            setFocus(Qt::OtherFocusReason);  // no screen left up: no control of the gone one keeps the keys
+    }
     showTitle();
 }
 
@@ -234,17 +248,32 @@ void ProgramWindow::place(QMdiSubWindow &sub)
     sub.move(frame.topLeft());
 }
 
-void ProgramWindow::fitToScreen(QMdiSubWindow &sub, const QWidget &screen)
+void ProgramWindow::fitToScreen(QMdiSubWindow &sub, QWidget &screen, QSize asked)
 {
-    // The size the screen gave itself (a size other than the one its sub-window last gave it),
-    // else its hint, as a window is sized; the frame is the sub-window's title bar and borders.
-    const QSize fitted = sub.property("fitted").toSize();
-    const bool ownSize = fitted.isValid() ? screen.size() != fitted : screen.testAttribute(Qt::WA_Resized);
-    QSize size = ownSize ? screen.size() : screen.sizeHint();
+    // The size the screen was given (or gave itself since it was last fitted: a size other than the
+    // one the sub-window gave it), else its hint, as a window is sized.
+    QSize given = sub.property("given").toSize();
+    if (asked != sub.property("fitted").toSize())
+        given = asked;
+    QSize size = given.isValid() ? given : freshSizeHint(screen);
     size = size.expandedTo(screen.minimumSize()).boundedTo(screen.maximumSize());
-    const QMargins frame = sub.contentsMargins();
-    sub.resize(size.grownBy(frame));
-    sub.setProperty("fitted", size);
+    sub.resize(size.grownBy(sub.contentsMargins()));  // the frame: the title bar and borders
+    sub.setProperty("given", given);
+    sub.setProperty("fitted", screen.size());
+}
+
+QSize ProgramWindow::freshSizeHint(QWidget &screen)
+{
+    // The sub-window measured the screen when it took it, before its load set its captions. A part
+    // hidden for now that keeps its room (a tab's page) is measured again only once it is shown: Qt
+    // lays out no hidden widget. It is measured again here, and the screen's layout with it.
+    for (QWidget *part : screen.findChildren<QWidget *>()) {
+        if (part->isHidden() && part->sizePolicy().retainSizeWhenHidden())
+            part->updateGeometry();
+    }
+    if (QLayout *layout = screen.layout())
+        layout->activate();
+    return screen.sizeHint();
 }
 
 void ProgramWindow::giveKeyboardTo(QMdiSubWindow &sub)
@@ -253,9 +282,10 @@ void ProgramWindow::giveKeyboardTo(QMdiSubWindow &sub)
     m_activating = true;
     if (m_desk->activeSubWindow() != &sub)
         m_desk->setActiveSubWindow(&sub);
-    // The screen's own focus, where it was left; the first control of a new one.
+    // The control where the user left the screen; else its own focus; else the first control of
+    // its tab chain (a new screen).
     QWidget *screen = sub.widget();
-    if (screen && !screen->isAncestorOf(QApplication::focusWidget())) {
+    if (!focusWhereItWas(sub) && screen && !screen->isAncestorOf(QApplication::focusWidget())) {
         if (QWidget *focus = focusableIn(*screen, screen->focusWidget()))
             focus->setFocus(Qt::OtherFocusReason);
     }
@@ -263,6 +293,17 @@ void ProgramWindow::giveKeyboardTo(QMdiSubWindow &sub)
     m_activated.removeIf([&sub](const QPointer<QMdiSubWindow> &s) { return !s || s == &sub; });
     m_activated.append(&sub);
     showTitle();
+}
+
+bool ProgramWindow::focusWhereItWas(QMdiSubWindow &sub)
+{
+    // The sub-window's own memory of it is not renewed when a click brings the screen back.
+    QWidget *left = m_focusLeft.value(&sub);
+    if (!sub.widget() || !takesFocusIn(*sub.widget(), left))
+        return false;
+    if (!left->hasFocus())
+        left->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 QMdiSubWindow *ProgramWindow::nextActive() const
@@ -288,13 +329,22 @@ void ProgramWindow::onActivated(QMdiSubWindow *sub)
         giveKeyboardTo(*modalSub);
         return;
     }
+    // A click on a control has put the focus there; else it goes back where it was.
+    if (!sub->isAncestorOf(QApplication::focusWidget()))
+        (void)focusWhereItWas(*sub);
     m_activated.removeIf([sub](const QPointer<QMdiSubWindow> &s) { return !s || s == sub; });
     m_activated.append(sub);
     showTitle();
 }
 
-void ProgramWindow::onFocusChanged(QWidget *now)
+void ProgramWindow::onFocusChanged(QWidget *old, QWidget *now)
 {
+    if (old) {
+        const QWidget *screen = screenOf(old);
+        QMdiSubWindow *left = screen ? subWindowOf(*screen) : nullptr;
+        if (left && !left->isAncestorOf(now))
+            m_focusLeft.insert(left, old);
+    }
     if (m_activating || !now || now->window() != this)
         return;
     QWidget *modal = modalScreen();
@@ -349,7 +399,7 @@ bool ProgramWindow::eventFilter(QObject *watched, QEvent *event)
         // The screen resized itself (not by its sub-window): the sub-window follows.
         if (QMdiSubWindow *sub = subWindowOf(*screen); sub && sub->isVisible()
             && sub->widget() == screen && screen->size() != sub->contentsRect().size())
-            fitToScreen(*sub, *screen);
+            fitToScreen(*sub, *const_cast<QWidget *>(screen), screen->size());
         break;
     default:
         break;

@@ -36,8 +36,9 @@ public:
 
     /// Puts `screen` (a window not yet shown: made without a parent, or a dialog of another
     /// widget) in the window; nothing shows yet. The screen keeps its caption, its size (the one it
-    /// was given, else its own hint) and its close box; it is deleted by its owner as before (a
-    /// dialog with the widget it was made for), its sub-window going with it.
+    /// was given or gave itself, else its own hint, measured again at each show) and its close box;
+    /// it is deleted by its owner as before (a dialog with the widget it was made for), its
+    /// sub-window going with it.
     void take(QWidget &screen);
     /// True when `screen` was put in the window.
     bool holds(const QWidget &screen) const;
@@ -72,13 +73,20 @@ private:
     void onScreenShown(QWidget &screen);
     void onScreenHidden(QWidget &screen);
     void place(QMdiSubWindow &sub);
-    void fitToScreen(QMdiSubWindow &sub, const QWidget &screen);
+    /// Sizes `sub` around its screen, which asked for `asked` (its size before the sub-window laid
+    /// it out): see take().
+    void fitToScreen(QMdiSubWindow &sub, QWidget &screen, QSize asked);
+    /// The screen's size hint, with every part measured as it is now.
+    static QSize freshSizeHint(QWidget &screen);
     void giveKeyboardTo(QMdiSubWindow &sub);
+    /// Puts the focus back where the screen in `sub` had it when it lost the keyboard; false when
+    /// it never had it or that control can no longer take it.
+    bool focusWhereItWas(QMdiSubWindow &sub);
     /// The sub-window to have the keyboard after `gone` went: the innermost modal one, else the
     /// one that had it last.
     QMdiSubWindow *nextActive() const;
     void onActivated(QMdiSubWindow *sub);
-    void onFocusChanged(QWidget *now);
+    void onFocusChanged(QWidget *old, QWidget *now);
     /// True when input to `receiver` is for a screen a modal screen covers.
     bool blockedByModal(const QObject *receiver) const;
     void showTitle();
@@ -87,6 +95,7 @@ private:
     QHash<const QObject *, QPointer<QMdiSubWindow>> m_subWindows;  // by the screen
     QList<QPointer<QWidget>> m_modal;            // modal screens shown, the innermost last
     QList<QPointer<QMdiSubWindow>> m_activated;  // sub-windows in the order they had the keyboard
+    QHash<const QMdiSubWindow *, QPointer<QWidget>> m_focusLeft;  // where each had the focus last
     bool m_activating = false;
 };
 

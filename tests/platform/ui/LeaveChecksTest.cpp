@@ -2,23 +2,31 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QKeyEvent>
+#include <QGridLayout>
 #include <QLineEdit>
-#include <QMouseEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
+#include <thread>
+#include <vector>
 
+#include "platform/ui/InputGate.h"
+#include "platform/ui/ProgramWindow.h"
 #include "platform/ui/ScreenEvents.h"
 #include "platform/ui/ScreenHost.h"
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/SafetyLimit.h"
+#include "tests/support/WindowSystemInput.h"
 
 namespace {
 
@@ -126,118 +134,139 @@ TEST(LeaveChecks, theBoxLeftRunsItsCheckButAScreenClosedOrDestroyedRunsNone)
     }
 }
 
-TEST(LeaveChecks, keysTypedWhileACommandRanGoOnceItHasEndedInTheirOrderToTheActiveWindow)
-{
-    int runs = 0;
-    CheckedScreen under(runs);  // a screen open under the one whose command runs
-    CheckedScreen screen(runs);
-    showWithFocusInPrice(under);
-    showWithFocusInPrice(screen);
-    QDialog question;  // a window the command opens: it takes keys as usual
-    auto *answer = new QLineEdit(&question);
-    ASSERT_TRUE(screen.checks->run([&] {
-        question.show();
-        answer->setFocus();
-        QCoreApplication::postEvent(answer, new QKeyEvent(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y")));
-        QCoreApplication::processEvents();
-        question.hide();
-        screen.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen, testsupport::SafetyLimitMs));
-        // The user types while the command works on, and the command lets the program's other
-        // events run. Keys go where a key typed once it has ended goes: the active screen's box.
-        QCoreApplication::postEvent(screen.price, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
-        QCoreApplication::postEvent(under.price, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b")));
-        QCoreApplication::processEvents();
-    }));
-    EXPECT_EQ(answer->text(), u"y");
-    EXPECT_EQ(screen.price->text(), u"ab");
-    EXPECT_EQ(under.price->text(), QString());
-
-    // Once the command has ended, keys reach the screens again, after those it held.
-    QTest::keyClicks(screen.price, QStringLiteral("c"));
-    EXPECT_EQ(screen.price->text(), u"abc");
-}
+namespace input = testsupport::windowsystem;
 
 namespace {
 
-/// Posts a key press and its release to `widget`, as the window system hands them over.
-void postKey(QWidget &widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {})
+/// `screen` shown in the program's window through `host`, active, the focus in its price box.
+void showInProgramWindow(ui::ScreenHost &host, CheckedScreen &screen)
 {
-    QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
-    QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
+    if (!host.isAttached(screen))
+        host.attach(screen, screen, ui::ScreenHost::Ownership::Keep);
+    host.show(screen);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ui::ProgramWindow::instance(), testsupport::SafetyLimitMs));
+    screen.price->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(screen.price->hasFocus());
 }
 
-/// Posts `text` key by key: "\t" is Tab, "\b" Backspace, "<" the left arrow.
-void postTyping(QWidget &widget, const QString &text)
+/// Lets the program read the input that waited, as it does once its command has ended.
+void readWaitingInput()
 {
-    for (const QChar c : text) {
-        if (c == u'\t')
-            postKey(widget, Qt::Key_Tab);
-        else if (c == u'\b')
-            postKey(widget, Qt::Key_Backspace);
-        else if (c == u'<')
-            postKey(widget, Qt::Key_Left);
-        else
-            postKey(widget, Qt::Key(QKeySequence(QString(c))[0].key()), Qt::NoModifier, QString(c));
-    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
 } // namespace
 
+TEST(LeaveChecks, keysTypedWhileACommandRunsGoAfterwardsInTheirOrderToTheControlThatHasTheFocusThen)
+{
+    // The command reads no input; what the user types meanwhile waits, and goes where a key typed
+    // the instant the command ended goes, wherever the command left the focus.
+    struct Screens {
+        CheckedScreen &under;   // a screen open under the one whose command runs
+        CheckedScreen &screen;  // the one whose command runs
+        CheckedScreen &next;    // a screen the command may open
+    };
+    const struct {
+        const char *command;
+        std::function<void(ui::ScreenHost &, Screens &)> does;
+        std::function<QLineEdit *(Screens &)> takesTheKeys;
+    } cases[] = {
+        {"moves the focus to the quantity", [](ui::ScreenHost &, Screens &s) { s.screen.quantity->setFocus(); },
+         [](Screens &s) { return s.screen.quantity; }},
+        {"opens another screen", [](ui::ScreenHost &host, Screens &s) { host.show(s.next); },
+         [](Screens &s) { return s.next.price; }},
+        {"closes its screen and opens another", [](ui::ScreenHost &host, Screens &s) {
+             s.screen.hide();
+             host.show(s.next);
+         }, [](Screens &s) { return s.next.price; }},
+        {"closes its screen", [](ui::ScreenHost &, Screens &s) { s.screen.hide(); },
+         [](Screens &s) { return s.under.price; }},
+        {"opens a screen and closes it", [](ui::ScreenHost &host, Screens &s) {
+             host.show(s.next);
+             s.next.hide();
+         }, [](Screens &s) { return s.screen.price; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        int runs = 0;
+        ui::ScreenHost host;
+        CheckedScreen under(runs), screen(runs), next(runs);
+        Screens screens{under, screen, next};
+        showInProgramWindow(host, under);
+        showInProgramWindow(host, screen);
+        host.attach(next, next, ui::ScreenHost::Ownership::Keep);
+        ASSERT_TRUE(screen.checks->run([&] {
+            const input::Busy busy;
+            input::type(QStringLiteral("a"));
+            c.does(host, screens);
+            input::type(QStringLiteral("b"));
+        }));
+        readWaitingInput();
+        QLineEdit *expected = c.takesTheKeys(screens);
+        input::type(QStringLiteral("c"));  // typed once it has ended: the same box, after them
+        for (const CheckedScreen *each : {&under, &screen, &next}) {
+            for (const QLineEdit *box : {each->price, each->quantity})
+                EXPECT_EQ(box->text(), box == expected ? u"abc" : u"") << box;
+        }
+        for (CheckedScreen *each : {&next, &screen, &under})
+            each->hide();
+    }
+}
+
 TEST(LeaveChecks, everyKeyWaitsForTheCommandAndThenDoesWhatItWouldHaveDone)
 {
-    // While the command runs the user types a price with a slip, then Tab and a quantity; between
-    // the two may come any other key, or a click. Every key waits and then does what it does when
-    // typed at once (Esc closes the screen, and the keys after it go nowhere); a click goes
-    // nowhere, and the keys after it neither: they were meant for where it would have led.
-    const auto click = [](CheckedScreen &screen) {
-        QCoreApplication::postEvent(screen.quantity, new QMouseEvent(QEvent::MouseButtonPress, QPointF(2, 2),
-                                                                     screen.quantity->mapToGlobal(QPointF(2, 2)),
-                                                                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    // While the command runs the user types a price with a slip, then another key or a click, then
+    // Tab and a quantity. Every key waits and then does what it does when typed at once (Esc closes
+    // the screen); a click on the quantity box puts the focus there, the keys after it with it.
+    const auto keys = [](std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> pressed, QString text = {}) {
+        // The keys kept in a vector: the list's own array ends with this call.
+        return [pressed = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>(pressed), text](CheckedScreen &) {
+            for (const auto &[key, modifiers] : pressed)
+                input::key(key, modifiers, text);
+        };
     };
     const struct {
         const char *between;
         std::function<void(CheckedScreen &)> post;
+        const char *after;     // typed next
         const char *quantity;  // the quantity box afterwards
         bool open;             // the screen afterwards
     } cases[] = {
-        {"nothing", [](CheckedScreen &) {}, "3", true},
-        {"Shift and AltGr alone", [](CheckedScreen &screen) {
-             postKey(*screen.price, Qt::Key_Shift, Qt::ShiftModifier);
-             postKey(*screen.price, Qt::Key_AltGr);
-         }, "3", true},
-        {"Esc", [](CheckedScreen &screen) { postKey(*screen.price, Qt::Key_Escape); }, "", false},
-        {"Enter", [](CheckedScreen &screen) { postKey(*screen.price, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }, "3", true},
-        {"Ctrl+A", [](CheckedScreen &screen) { postKey(*screen.price, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")); }, "3", true},
-        {"Alt+Q", [](CheckedScreen &screen) { postKey(*screen.price, Qt::Key_Q, Qt::AltModifier, QStringLiteral("q")); }, "3", true},
-        {"F1", [](CheckedScreen &screen) { postKey(*screen.price, Qt::Key_F1); }, "3", true},
-        {"Home, End", [](CheckedScreen &screen) {
-             postKey(*screen.price, Qt::Key_Home);
-             postKey(*screen.price, Qt::Key_End);
-         }, "3", true},
-        {"a click", click, "", true},
+        {"nothing", [](CheckedScreen &) {}, "\t3", "3", true},
+        {"Shift and AltGr alone", keys({{Qt::Key_Shift, Qt::ShiftModifier}, {Qt::Key_AltGr, Qt::NoModifier}}), "\t3", "3", true},
+        {"Esc", keys({{Qt::Key_Escape, Qt::NoModifier}}), "\t3", "", false},
+        {"Enter", keys({{Qt::Key_Return, Qt::NoModifier}}, QStringLiteral("\r")), "\t3", "3", true},
+        {"Ctrl+A", keys({{Qt::Key_A, Qt::ControlModifier}}, QStringLiteral("\x01")), "\t3", "3", true},
+        {"Alt+Q", keys({{Qt::Key_Q, Qt::AltModifier}}, QStringLiteral("q")), "\t3", "3", true},
+        {"F1", keys({{Qt::Key_F1, Qt::NoModifier}}), "\t3", "3", true},
+        {"Home, End", keys({{Qt::Key_Home, Qt::NoModifier}, {Qt::Key_End, Qt::NoModifier}}), "\t3", "3", true},
+        {"a click on the quantity box", [](CheckedScreen &screen) { input::click(*screen.quantity); }, "3", "3", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.between);
         int runs = 0;
+        ui::ScreenHost host;
         CheckedScreen screen(runs);
-        showWithFocusInPrice(screen);
-        QTest::keyClicks(screen.price, QStringLiteral("7"));
-        bool commandSawTyping = false;
+        showInProgramWindow(host, screen);
+        input::type(QStringLiteral("7"));
         ASSERT_TRUE(screen.checks->run([&] {
             screen.price->clear();  // the command readies the screen for the next entry
-            postTyping(*screen.price, QStringLiteral("19<2\b"));
+            const input::Busy busy;
+            input::type(QStringLiteral("19"));
+            input::key(Qt::Key_Left);
+            input::type(QStringLiteral("2\b"));
             c.post(screen);
-            postTyping(*screen.price, QStringLiteral("\t3"));
-            QCoreApplication::processEvents();  // the command lets the program's other work run
-            commandSawTyping = !screen.price->text().isEmpty() || !screen.quantity->text().isEmpty();
+            input::type(QLatin1String(c.after));
         }));
-        EXPECT_FALSE(commandSawTyping);
+        EXPECT_EQ(screen.price->text(), QString()) << "nothing reached the box while the command ran";
+        readWaitingInput();
         EXPECT_EQ(screen.isVisible(), c.open);
         EXPECT_EQ(screen.price->text(), u"19") << "1, 9, left, 2 and Backspace";
-        EXPECT_EQ(screen.quantity->text(), QLatin1String(c.quantity));
-        // The command settled the price box; Tab left it, unless the screen had gone.
-        EXPECT_EQ(runs, QLatin1String(c.quantity).isEmpty() ? 1 : 2);
+        EXPECT_EQ(screen.quantity->text(), QLatin1String(c.quantity)) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none") << screen.quantity->hasFocus();
+        // The command settled the price box; Tab or the click left it, unless the screen had gone.
+        EXPECT_EQ(runs, c.open ? 2 : 1);
+        screen.hide();
     }
 }
 
@@ -247,88 +276,150 @@ TEST(LeaveChecks, aKeyThatRunsACommandMakesTheKeysAfterItWaitBehindThatCommand)
     // the button's command runs. The button's command runs once "1" is in the box, and "2" and
     // "3" go after it has ended, in their order.
     int runs = 0;
+    ui::ScreenHost host;
     CheckedScreen screen(runs);
     auto *go = new QPushButton(QStringLiteral("&Go"), &screen);
     screen.layout()->addWidget(go);
-    QStringList seen;  // the price box as the button's command found it, and before it ended
+    QStringList seen;  // the price box as the button's command found it, and as it left it
     screen.checks->addCommand(*go, [&] {
         seen << screen.price->text();
-        postTyping(*screen.price, QStringLiteral("3"));
-        QCoreApplication::processEvents();
+        {
+            const input::Busy busy;
+            input::type(QStringLiteral("3"));
+        }
         seen << screen.price->text();
     });
-    showWithFocusInPrice(screen);
+    showInProgramWindow(host, screen);
     ASSERT_TRUE(screen.checks->run([&] {
-        postTyping(*screen.price, QStringLiteral("1"));
-        postKey(*screen.price, Qt::Key_G, Qt::AltModifier, QStringLiteral("g"));
-        postTyping(*screen.price, QStringLiteral("2"));
-        QCoreApplication::processEvents();
+        const input::Busy busy;
+        input::type(QStringLiteral("1"));
+        input::key(Qt::Key_G, Qt::AltModifier, QStringLiteral("g"));
+        input::type(QStringLiteral("2"));
     }));
+    readWaitingInput();
     EXPECT_EQ(seen, QStringList({QStringLiteral("1"), QStringLiteral("1")}));
     EXPECT_EQ(screen.price->text(), u"123");
+    screen.hide();
 }
 
-TEST(LeaveChecks, aQuestionTakesNoneOfTheKeysTypedBeforeItCameUp)
-{
-    struct Case {
-        const char *name;
-        bool commandAsks;  // or the price box's check refuses the price that a held Tab leaves
-    };
-    for (const Case c : {Case{"the command asks", true}, Case{"a held Tab meets a refusal", false}}) {
-        SCOPED_TRACE(c.name);
-        int runs = 0;
-        // The question: a modal dialog whose box notes the keys it gets; the user answers it
-        // (closes it) once it is up.
-        QString answered;
-        const auto ask = [&answered] {
-            QDialog question;
-            question.setModal(true);
-            auto *box = new QLineEdit(&question);
-            QTimer::singleShot(0, &question, [&] {
-                postTyping(*box, QStringLiteral("n"));  // typed once the question is up
-                QTimer::singleShot(0, &question, [&] {
-                    answered = box->text();
-                    question.done(QDialog::Accepted);
-                });
-            });
-            question.exec();
-        };
-        struct RefusingScreen : CheckedScreen {
-            using CheckedScreen::CheckedScreen;
-            bool checkPrice() override
-            {
-                CheckedScreen::checkPrice();
-                if (!refuse)
-                    return true;
-                onRefusal();
-                checks->refocus(*price);
-                return false;
-            }
-            bool refuse = false;
-            std::function<void()> onRefusal;
-        } screen(runs);
-        screen.onRefusal = ask;
-        showWithFocusInPrice(screen);
-        ASSERT_TRUE(screen.checks->run([&] {
-            postTyping(*screen.price, QStringLiteral("12\t3"));
-            QCoreApplication::processEvents();
-            if (c.commandAsks)
-                ask();
-            else
-                screen.refuse = true;
-        }));
-        QCoreApplication::processEvents();
-        EXPECT_EQ(answered, u"n");
-        EXPECT_EQ(screen.price->text(), c.commandAsks ? QString() : QStringLiteral("12"));
-        EXPECT_EQ(screen.quantity->text(), QString());
-        // The keys typed once the question has gone reach the screen, in the box the refusal put
-        // the focus back into.
-        screen.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen, testsupport::SafetyLimitMs));
-        EXPECT_TRUE(screen.price->hasFocus());
-        QTest::keyClicks(screen.price, QStringLiteral("4"));
-        EXPECT_EQ(screen.price->text() + screen.quantity->text(), c.commandAsks ? u"4" : u"124");
+namespace {
+
+/// A question as the program asks it: a message box whose "&Yes" and "&No" are pressed by their
+/// letters; it notes the button pressed.
+struct Question {
+    QMessageBox box;
+    QAbstractButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+    QAbstractButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+
+    Question()
+    {
+        box.setText(QStringLiteral("Save the changes?"));
+        ui::ProgramWindow::instance().take(box);
     }
+};
+
+/// Waits until `box` is on screen, as the input gate judges it; the moment, in the window system's
+/// clock.
+quint64 waitUntilOnScreen(const QWidget &box)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&box] { return ui::InputGate::onScreenSince(box).has_value(); },
+                                testsupport::SafetyLimitMs));
+    return ui::InputGate::onScreenSince(box).value_or(0);
+}
+
+} // namespace
+
+TEST(LeaveChecks, aQuestionTakesOnlyTheKeysTypedAfterItWasOnScreen)
+{
+    // While a command runs the user types ahead "12", Tab, "3" and "y"; then the command asks. None
+    // of those keys answers the question, nor lands anywhere else; the "n" typed once it is up and
+    // painted answers it; the keys typed after it has gone reach the screen.
+    int runs = 0;
+    ui::ScreenHost host;
+    CheckedScreen screen(runs);
+    showInProgramWindow(host, screen);
+    QString answered;
+    int asked = 0;
+    ASSERT_TRUE(screen.checks->run([&] {
+        // The last input the window system handed over, then the keys typed ahead, all before the
+        // question comes up: it comes up later in the window system's clock.
+        const quint64 typedAt = input::now();
+        input::keyEvent(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, {}, typedAt);
+        {
+            const input::Busy busy;
+            input::type(QStringLiteral("12\t3y"), typedAt);
+        }
+        while (input::now() <= typedAt + 2)
+            std::this_thread::yield();
+        ++asked;
+        Question question;
+        answerNextModal([&](QWidget &modal) {
+            ASSERT_EQ(&modal, &question.box);
+            const quint64 since = waitUntilOnScreen(question.box);
+            if (question.box.isVisible())
+                input::type(QStringLiteral("n"), std::max(input::now(), since));
+            if (question.box.isVisible())
+                question.box.reject();  // the key went nowhere: the test fails, and does not hang
+        });
+        question.box.exec();
+        const QAbstractButton *pressed = question.box.clickedButton();
+        answered = pressed == question.no ? QStringLiteral("n") : pressed == question.yes ? QStringLiteral("y") : QString();
+    }));
+    readWaitingInput();
+    EXPECT_EQ(answered, u"n");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(screen.price->text() + screen.quantity->text(), QString());
+    EXPECT_TRUE(screen.price->hasFocus());
+    input::type(QStringLiteral("4"));
+    EXPECT_EQ(screen.price->text(), u"4");
+    screen.hide();
+}
+
+TEST(LeaveChecks, aQuestionTakesExactlyTheKeysStampedFromTheMomentItWasOnScreen)
+{
+    // Generated: keys stamped at random moments between the last input read before the question
+    // came up and a little after it was painted, in the window system's order. Exactly those
+    // stamped from the moment it was on screen reach it, in their order; the rest go nowhere.
+    std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed());
+    ui::ScreenHost host;
+    int runs = 0;
+    CheckedScreen screen(runs);
+    showInProgramWindow(host, screen);
+    quint64 last = input::now();
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round << ", seed " << ::testing::UnitTest::GetInstance()->random_seed());
+        Question question;
+        auto *typed = new QLineEdit(&question.box);
+        static_cast<QGridLayout *>(question.box.layout())->addWidget(typed, 10, 0, 1, -1);
+        // The last input the window system handed over before the question came up.
+        const quint64 before = std::max(last + 1, input::now());
+        input::keyEvent(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, {}, before);
+        question.box.show();
+        typed->setFocus();
+        const quint64 since = waitUntilOnScreen(question.box);
+        ASSERT_GE(since, before);
+        std::vector<quint64> stamps{since};  // the first moment it was on screen, and the one before
+        if (since > before)
+            stamps.push_back(since - 1);
+        std::uniform_int_distribution<quint64> moment(before, since + 40);
+        std::uniform_int_distribution<int> count(0, 12);
+        for (int n = count(random); n > 0; --n)
+            stamps.push_back(moment(random));
+        std::sort(stamps.begin(), stamps.end());
+        QString sent, expected;
+        for (std::size_t i = 0; i < stamps.size(); ++i) {
+            const QString digit = QString::number(i % 10);
+            input::type(digit, stamps[i]);
+            sent += digit;
+            if (stamps[i] >= since)
+                expected += digit;
+        }
+        last = stamps.back();
+        EXPECT_EQ(typed->text(), expected) << "sent " << sent.toStdString();
+        EXPECT_EQ(screen.price->text() + screen.quantity->text(), QString()) << "nothing lands elsewhere";
+        question.box.hide();
+    }
+    screen.hide();
 }
 
 TEST(LeaveChecks, aCommandThatClosesItsScreenLeavesTheNextKeysToTheScreenUnderItAtOnce)

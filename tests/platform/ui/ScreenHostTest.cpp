@@ -14,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/LeaveChecks.h"
+#include "platform/ui/ProgramWindow.h"
 #include "platform/ui/ScreenEvents.h"
 #include "platform/ui/ScreenSlot.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/SafetyLimit.h"
+#include "tests/support/WindowSystemInput.h"
 
 using ui::ScreenHost;
 
@@ -291,56 +293,78 @@ TEST_F(HostFixture, unloadAllExceptClosesTheOthersTopFirstAndStopsAtARefusal)
     EXPECT_EQ(host.visibleScreens(), QList<QWidget *>{&main});
 }
 
-TEST_F(HostFixture, modelessScreensStayAboveTheMainWindowAndComeBackWhenShownAgain)
+TEST_F(HostFixture, aScreenShownAgainComesToTheFrontWithTheKeyboardAndNamesTheWindow)
 {
-    QWidget main;
-    host.setMainWindow(&main);
-    main.show();
+    // The main screen and a modeless one up; the user goes back to the main screen; its link to
+    // the other screen used again brings that one to the front, and the window's title names it.
+    RecordingScreen &main = screen("main");
+    main.setWindowTitle(QStringLiteral("Main"));
+    auto *mainBox = new QLineEdit(&main);
+    (new QVBoxLayout(&main))->addWidget(mainBox);
     RecordingScreen &preferences = screen("preferences");
+    preferences.setWindowTitle(QStringLiteral("Preferences"));
+    auto *rate = new QLineEdit(&preferences);
+    (new QVBoxLayout(&preferences))->addWidget(rate);
+    ui::ProgramWindow &window = ui::ProgramWindow::instance();
+    host.show(main);
     host.show(preferences);
-    ASSERT_TRUE(preferences.windowHandle());
-    EXPECT_EQ(preferences.windowHandle()->transientParent(), main.windowHandle());
-
-    preferences.showMinimized();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::SafetyLimitMs));
+    main.parentWidget()->move(0, 0);  // side by side, each sub-window in reach of a click
+    preferences.parentWidget()->move(main.parentWidget()->geometry().right() + 10, 0);
+    testsupport::windowsystem::click(*rate);
     returnToEventLoop();
+    EXPECT_TRUE(rate->hasFocus());
+    EXPECT_TRUE(window.windowTitle().contains(u"Preferences"));
+
+    testsupport::windowsystem::click(*mainBox);
+    returnToEventLoop();
+    EXPECT_TRUE(mainBox->hasFocus());
+    EXPECT_TRUE(window.windowTitle().contains(u"Main"));
+
     host.show(preferences);  // the link used again
-    EXPECT_FALSE(preferences.isMinimized());
+    returnToEventLoop();
     EXPECT_TRUE(preferences.isVisible());
-    host.setMainWindow(nullptr);
+    EXPECT_TRUE(rate->hasFocus());
+    EXPECT_TRUE(window.windowTitle().contains(u"Preferences"));
+    preferences.hide();
+    main.hide();
 }
 
 TEST_F(HostFixture, aScreenWhoseCommandRunsTakesNoInputAndIsAskedNothing)
 {
+    namespace input = testsupport::windowsystem;
     RecordingScreen &order = screen("Order");
     auto *layout = new QVBoxLayout(&order);
     auto *box = new QLineEdit(&order);
     auto *command = new QPushButton(QStringLiteral("Save"), &order);
     layout->addWidget(box);
     layout->addWidget(command);
-    QDialog question;  // another window the command opens: it takes keys as usual
+    RecordingScreen &question = screen("Question");  // another screen the command opens: it takes keys as usual
     auto *answer = new QLineEdit(&question);
+    (new QVBoxLayout(&question))->addWidget(answer);
     auto *checks = new ui::LeaveChecks(order);
     bool closedFromOutside = true;
     bool tookInput = true;
     checks->addCommand(*command, [&] {
         EXPECT_TRUE(ui::LeaveChecks::commandRuns(order));
-        question.show();
+        // The command lets input run (a progress box with Cancel): its own screen takes keys.
+        host.show(question);
         answer->setFocus();
-        QCoreApplication::postEvent(answer, new QKeyEvent(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y")));
-        QCoreApplication::processEvents();
+        input::type(QStringLiteral("y"));
         question.hide();
-        order.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&order, testsupport::SafetyLimitMs));
         box->setFocus();
-        // The user types, presses Esc, and the program's Exit closes every screen, all meanwhile.
-        QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
-        QCoreApplication::postEvent(&order, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-        QCoreApplication::processEvents();
+        take();
+        // Meanwhile the user types, presses Esc, and the program's Exit closes every screen; what
+        // reaches the screen while the command runs goes nowhere.
+        input::type(QStringLiteral("b\x1b"));
         closedFromOutside = order.close();
         tookInput = !box->text().isEmpty() || !order.isVisible() || !take().empty();
+        // Keys typed while the command reads no input wait for its end.
+        const input::Busy busy;
+        input::type(QStringLiteral("a\x1b"));
     });
     host.show(order);
-    order.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ui::ProgramWindow::instance(), testsupport::SafetyLimitMs));
     take();
 
     command->click();
@@ -349,14 +373,14 @@ TEST_F(HostFixture, aScreenWhoseCommandRunsTakesNoInputAndIsAskedNothing)
     EXPECT_FALSE(tookInput) << "the letter, Esc or a save question while the command ran";
     EXPECT_FALSE(closedFromOutside);
 
-    // Once the command has ended, the letter and Esc typed meanwhile do what they would have done
-    // had it been instant: the letter goes into the box, then Esc closes the screen, asked as
-    // usual. A command may close its own screen, asked as usual too.
+    // Once the command has ended, the letter and Esc that waited do what they would have done had
+    // it been instant: the letter goes into the box, then Esc closes the screen, asked as usual. A
+    // command may close its own screen, asked as usual too.
+    returnToEventLoop();
     EXPECT_EQ(box->text(), u"a");
     EXPECT_FALSE(order.isVisible());
     EXPECT_EQ(take(), (Log{"Order.QueryUnload", "Order.Unload"}));
     host.show(order);
-    order.activateWindow();
     take();
     QObject::disconnect(command, &QPushButton::clicked, nullptr, nullptr);
     checks->addCommand(*command, [checks] { EXPECT_TRUE(checks->closeScreen()); });

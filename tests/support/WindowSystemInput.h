@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/ui/ProgramWindow.h"
+
+// Input as a window system hands it to the program, on any platform (offscreen too): an event
+// stamped with the window system's time and sent to the program's window (ProgramWindow's
+// QWindow), from which Qt passes it on to the control that has the focus or lies under the pointer.
+// A key or click a test sends straight to a widget (QTest::keyClick(widget), postEvent) is the
+// program's own, stamped 0. All in the test's own time: sending is delivering, so a burst is sent
+// with no event run between its events, and input "typed while a command runs" is sent from the
+// command, or queued there (Busy) when the command reads no input.
+namespace testsupport::windowsystem {
+
+/// While one lives, the program is busy: what the user types or clicks waits in the queue, in
+/// order, as the window system keeps it for a program that reads no input, and is delivered when
+/// the program next runs its events.
+class Busy {
+public:
+    Busy() { ++depth(); }
+    ~Busy() { --depth(); }
+    Busy(const Busy &) = delete;
+    Busy &operator=(const Busy &) = delete;
+
+    static int &depth()
+    {
+        static int busy = 0;
+        return busy;
+    }
+};
+
+/// The window system's clock: milliseconds on a clock of the test program's own, far from 0 and far
+/// below where a 32-bit clock wraps, so that its stamps are later than any a test's QTest events
+/// carry (those count from 0).
+inline quint64 now()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return 1'000'000'000 + quint64(clock.elapsed());
+}
+
+/// The program window's window, where the window system hands its input.
+inline QWindow &programWindow()
+{
+    ui::ProgramWindow &window = ui::ProgramWindow::instance();
+    window.winId();  // made if not yet
+    return *window.windowHandle();
+}
+
+/// Hands `event` to the program's window: now, or queued while the program is Busy.
+inline void deliver(QInputEvent &event)
+{
+    if (Busy::depth() > 0)
+        QCoreApplication::postEvent(&programWindow(), event.clone());
+    else
+        QCoreApplication::sendEvent(&programWindow(), &event);
+}
+
+/// A key press or release, stamped `stamp` (now() unless given).
+inline void keyEvent(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                     const QString &text = {}, quint64 stamp = now())
+{
+    QKeyEvent event(type, key, modifiers, text);
+    event.setTimestamp(stamp);
+    deliver(event);
+}
+
+/// A key pressed and let go, both stamped `stamp`.
+inline void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {},
+                quint64 stamp = now())
+{
+    keyEvent(QEvent::KeyPress, key, modifiers, text, stamp);
+    keyEvent(QEvent::KeyRelease, key, modifiers, text, stamp);
+}
+
+/// `text` typed key by key: "\t" is Tab, "\b" Backspace, "\x1b" Esc, "\r" Enter.
+inline void type(const QString &text, quint64 stamp = now())
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\t':
+            key(Qt::Key_Tab, Qt::NoModifier, {}, stamp);
+            break;
+        case u'\b':
+            key(Qt::Key_Backspace, Qt::NoModifier, {}, stamp);
+            break;
+        case 0x1b:
+            key(Qt::Key_Escape, Qt::NoModifier, {}, stamp);
+            break;
+        case u'\r':
+            key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), stamp);
+            break;
+        default:
+            key(Qt::Key(QKeySequence(QString(c).toUpper())[0].key()), Qt::NoModifier, QString(c), stamp);
+        }
+    }
+}
+
+/// The pointer moved to, or the left button pressed or let go at, `at` of `target` (its middle
+/// unless given), wherever that is in the program's window.
+inline void mouse(QEvent::Type type, const QWidget &target, QPoint at = {}, quint64 stamp = now())
+{
+    if (at.isNull())
+        at = target.rect().center();
+    const QPointF local = target.mapTo(&ui::ProgramWindow::instance(), at);
+    const QPointF global = target.mapToGlobal(at);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent event(type, local, local, global, button, buttons, Qt::NoModifier);
+    event.setTimestamp(stamp);
+    deliver(event);
+}
+
+/// A click of the left button: the pointer moved there, pressed and let go.
+inline void click(const QWidget &target, QPoint at = {}, quint64 stamp = now())
+{
+    mouse(QEvent::MouseMove, target, at, stamp);
+    mouse(QEvent::MouseButtonPress, target, at, stamp);
+    mouse(QEvent::MouseButtonRelease, target, at, stamp);
+}
+
+/// One notch of the wheel turned towards the user over `target`.
+inline void wheel(const QWidget &target, quint64 stamp = now())
+{
+    const QPoint at = target.rect().center();
+    const QPointF local = target.mapTo(&ui::ProgramWindow::instance(), at);
+    QWheelEvent event(local, target.mapToGlobal(QPointF(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    event.setTimestamp(stamp);
+    deliver(event);
+}
+
+/// The program window's close box.
+inline void closeBox()
+{
+    QCloseEvent event;
+    QCoreApplication::sendEvent(&programWindow(), &event);
+}
+
+} // namespace testsupport::windowsystem
