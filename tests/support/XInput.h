@@ -67,9 +67,12 @@ public:
     void sendQueued();
     /// The mark key: a key that means nothing to the program (Pause), which a test sends after
     /// other input and takes from the program's events before anything else sees it
-    /// (testsupport::KeyMarks). Once the program has read its release, it has read the input
-    /// sent before it, in the order sent, and delivered it (Qt delivers input in order, and input
-    /// that waits, waits with the mark).
+    /// (testsupport::KeyMarks). Once the program has read its release, it has read the keys sent
+    /// before it, in the order sent, and delivered them (Qt delivers input in order, and input
+    /// that waits, waits with the mark). Not so a click: the window manager (openbox) grabs the
+    /// button on the program's window and passes each click on only once it has acted on it,
+    /// tens of milliseconds later, while the keys pressed meanwhile, the mark too, go on to the
+    /// program. A click's own release tells when the program has it (KeyMarks::clicksRead()).
     static constexpr Qt::Key markKey = Qt::Key_Pause;
     /// Presses and releases the mark key, right after what was sent (or queued) before.
     void pressMarkKey();

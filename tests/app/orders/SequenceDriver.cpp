@@ -43,15 +43,19 @@ void SequenceDriver::tick()
         m_started = programstate::activeScreen() && m_sender.ready();
         return;
     }
-    if (m_marks.read() < m_marksSent)
+    if (!read())
         return;
     if (m_batchEnd > m_next) {
         sendNextOfBatch();
         return;
     }
-    if (!settled())
-        return;
-    noteQuestion();
+    // The steps after a click that goes with them follow it as soon as the program was handed
+    // it, whatever it runs then; any other batch waits until the program waits for the user.
+    if (!followsItsClick()) {
+        if (!settled())
+            return;
+        noteQuestion();
+    }
     if (m_next == m_steps.size()) {
         // One more mark, and the program settled after it: what the last steps set going (a
         // posted event, a timer of no time) has run.
@@ -85,9 +89,23 @@ void SequenceDriver::tick()
     }
 }
 
+bool SequenceDriver::read() const
+{
+    return m_marks.read() >= m_marksSent && m_marks.clicksRead() >= m_clicksSent;
+}
+
 bool SequenceDriver::settled() const
 {
-    return m_marks.read() >= m_marksSent && programstate::waitsForTheUser();
+    return read() && programstate::waitsForTheUser();
+}
+
+bool SequenceDriver::followsItsClick() const
+{
+    if (m_pace.kind == Pace::Kind::KeyByKey || m_next == 0 || m_next >= m_steps.size() || m_lastSent != m_next)
+        return false;
+    const Step &click = m_steps[m_next - 1];
+    return click.kind == Step::Kind::Click && click.together && m_steps[m_next].together
+           && !m_barriers.contains(m_next - 1);
 }
 
 void SequenceDriver::noteQuestion()
@@ -102,10 +120,17 @@ void SequenceDriver::noteQuestion()
 std::size_t SequenceDriver::batchEnd() const
 {
     std::size_t end = m_next + 1;
-    if (m_pace.kind == Pace::Kind::KeyByKey || !m_steps[m_next].together || m_barriers.contains(m_next))
+    if (m_pace.kind == Pace::Kind::KeyByKey || !m_steps[m_next].together)
+        return end;
+    // Through the window system a click ends its batch: nothing is sent after it until the
+    // program was handed it (see sendBatch).
+    const auto endsBatch = [this](std::size_t i) {
+        return m_barriers.contains(i) || (m_sender.queues() && m_steps[i].kind == Step::Kind::Click);
+    };
+    if (endsBatch(m_next))
         return end;
     while (end < m_steps.size() && m_steps[end].together) {
-        if (m_barriers.contains(end++))
+        if (endsBatch(end++))
             break;
     }
     return end;
@@ -134,9 +159,17 @@ void SequenceDriver::sendBatch(std::size_t end)
         }
         controls.push_back(control);
     }
+    // A batch that ends with a click has no mark key after it: a window manager that looks at
+    // each click first lets a key pressed after it reach the program before it. The click's own
+    // release, once the program was handed it, tells that the batch was read (the keys before it
+    // come before it).
+    const bool endsWithClick = m_steps[end - 1].kind == Step::Kind::Click;
     const int gap = m_pace.kind == Pace::Kind::Gap ? m_pace.gapMs : 0;
-    m_sender.send(std::span(m_steps).subspan(m_next, end - m_next), controls, gap, true);
-    ++m_marksSent;
+    m_sender.send(std::span(m_steps).subspan(m_next, end - m_next), controls, gap, !endsWithClick);
+    if (endsWithClick)
+        ++m_clicksSent;
+    else
+        ++m_marksSent;
     m_next = end;
     m_lastSent = end;
 }

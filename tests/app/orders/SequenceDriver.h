@@ -61,8 +61,13 @@ public:
 /// Otherwise a batch runs from one settle point to the next: "|", a click or focus step of its own,
 /// and every step after which the key-by-key run met a new question or message (`barriers`, which
 /// the key-by-key run fills in): the user sees a question before answering it, and a question
-/// takes no key pressed before it was on screen. When the sender cannot queue, a batch goes step
-/// by step, each `gapMs` after the one before and never while a command runs.
+/// takes no key pressed before it was on screen. Through the window system a click also ends its
+/// batch, with no mark after it: a window manager that looks at each click before the program
+/// (openbox does, on every window) lets the keys pressed after the click reach the program
+/// before it, as it does a user's. The batch was read once the program was handed the click; the
+/// steps that go together with the click follow then, whatever the program runs. When the sender
+/// cannot queue, a batch goes step by step, each `gapMs` after the one before and never while a
+/// command runs.
 class SequenceDriver : public QObject {
 public:
     /// `atEnd` (if any) runs once the program has settled after the last step, before the outcome
@@ -79,8 +84,12 @@ public:
 
 private:
     void tick();
-    /// The marks sent were read and the program waits for the user.
+    /// The marks and clicks sent were read.
+    bool read() const;
+    /// They were read and the program waits for the user.
     bool settled() const;
+    /// The next step goes with a click that ended the last batch (see batchEnd).
+    bool followsItsClick() const;
     /// Key by key: a question or message that the last step brought up is a barrier.
     void noteQuestion();
     /// The end of the batch that begins at `m_next`.
@@ -102,6 +111,7 @@ private:
     std::size_t m_batchEnd = 0;  // step by step: the end of the batch being sent
     std::size_t m_lastSent = 0;  // one past the last step sent
     int m_marksSent = 0;
+    int m_clicksSent = 0;  // batches that ended with a click (through a sender that queues)
     bool m_finalMark = false;
     bool m_noteQuestion = false;  // a batch was sent since the last look for a new question
     QElapsedTimer m_sinceSent;
