@@ -92,6 +92,11 @@ void ProgramWindow::take(QWidget &screen)
     // A dialog made for another screen still goes with it.
     if (QWidget *owner = screen.parentWidget())
         connect(owner, &QObject::destroyed, &screen, [&screen] { delete &screen; });
+    // The control the screen gave the focus (a question's default button, which Enter presses):
+    // Qt forgets it when the screen goes into another window. It gets the focus back when the
+    // screen is first shown, unless the screen chose another since.
+    if (QWidget *chosen = screen.focusWidget())
+        m_chosenFocus.insert(&screen, chosen);
     auto *sub = new QMdiSubWindow(nullptr, subWindowFlags(screen));
     sub->setObjectName(screen.objectName() + QStringLiteral("Window"));
     sub->setSystemMenu(nullptr);
@@ -107,6 +112,7 @@ void ProgramWindow::take(QWidget &screen)
     m_subWindows.insert(&screen, sub);
     connect(&screen, &QObject::destroyed, this, [this, sub = QPointer<QMdiSubWindow>(sub)](QObject *gone) {
         m_subWindows.remove(gone);
+        m_chosenFocus.remove(gone);
         m_modal.removeIf([](const QPointer<QWidget> &modal) { return !modal; });
         if (sub) {
             const bool hadKeyboard = m_desk->activeSubWindow() == sub;
@@ -191,6 +197,11 @@ void ProgramWindow::onScreenShown(QWidget &screen)
         raise();
         activateWindow();
     }
+    // Before its sub-window shows and takes the keyboard, which gives the focus to the screen's
+    // focus control, else to its first.
+    if (QWidget *chosen = m_chosenFocus.take(&screen); chosen && !screen.focusWidget()
+                                                        && focusableIn(screen, chosen) == chosen)
+        chosen->setFocus(Qt::OtherFocusReason);
     // Sized as a window is at each showing (its captions may have changed language since), once
     // its controls are shown and measure as they will be seen; placed the first time, and then
     // where the user left it.

@@ -87,6 +87,9 @@ private:
     QHash<const QObject *, QPointer<QMdiSubWindow>> m_subWindows;  // by the screen
     QList<QPointer<QWidget>> m_modal;            // modal screens shown, the innermost last
     QList<QPointer<QMdiSubWindow>> m_activated;  // sub-windows in the order they had the keyboard
+    /// By the screen, until it first has the keyboard: the control it gave the focus before it was
+    /// taken (a question's default button), which taking it made it forget.
+    QHash<const QObject *, QPointer<QWidget>> m_chosenFocus;
     bool m_activating = false;
 };
 
