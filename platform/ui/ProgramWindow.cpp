@@ -98,6 +98,11 @@ void ProgramWindow::take(QWidget &screen)
         connect(owner, &QObject::destroyed, &screen, [&screen] { delete &screen; });
     // The size it was given, if any, before the sub-window lays it out.
     const QSize given = screen.testAttribute(Qt::WA_Resized) ? screen.size() : QSize();
+    // The control the screen gave the focus (a question's default button, which Enter presses):
+    // Qt forgets it when the screen goes into another window. It gets the focus back when the
+    // screen is first shown, unless the screen chose another since.
+    if (QWidget *chosen = screen.focusWidget())
+        m_chosenFocus.insert(&screen, chosen);
     auto *sub = new QMdiSubWindow(nullptr, subWindowFlags(screen));
     sub->setObjectName(screen.objectName() + QStringLiteral("Window"));
     sub->setSystemMenu(nullptr);
@@ -117,6 +122,7 @@ void ProgramWindow::take(QWidget &screen)
                                                  sub = QPointer<QMdiSubWindow>(sub)](QObject *gone) {
         m_subWindows.remove(gone);
         m_focusLeft.remove(frame);
+        m_chosenFocus.remove(gone);
         m_modal.removeIf([](const QPointer<QWidget> &modal) { return !modal; });
         if (sub) {
             const bool hadKeyboard = m_desk->activeSubWindow() == sub;
@@ -201,6 +207,11 @@ void ProgramWindow::onScreenShown(QWidget &screen)
         raise();
         activateWindow();
     }
+    // Before its sub-window shows and takes the keyboard, which gives the focus to the screen's
+    // focus control, else to its first.
+    if (QWidget *chosen = m_chosenFocus.take(&screen); chosen && !screen.focusWidget()
+                                                        && focusableIn(screen, chosen) == chosen)
+        chosen->setFocus(Qt::OtherFocusReason);
     // Sized as a window is at each showing (its captions may have changed language since), once
     // its controls are shown and measure as they will be seen; placed the first time, and then
     // where the user left it.

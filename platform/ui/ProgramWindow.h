@@ -96,6 +96,9 @@ private:
     QList<QPointer<QWidget>> m_modal;            // modal screens shown, the innermost last
     QList<QPointer<QMdiSubWindow>> m_activated;  // sub-windows in the order they had the keyboard
     QHash<const QMdiSubWindow *, QPointer<QWidget>> m_focusLeft;  // where each had the focus last
+    /// By the screen, until it first has the keyboard: the control it gave the focus before it was
+    /// taken (a question's default button), which taking it made it forget.
+    QHash<const QObject *, QPointer<QWidget>> m_chosenFocus;
     bool m_activating = false;
 };
 

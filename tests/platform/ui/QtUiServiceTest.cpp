@@ -176,6 +176,50 @@ TEST(QtUiService, questionWithCancelAnswersByItsButtonsAndEscIsCancel)
     }
 }
 
+// Each box keeps its default button inside the program's window: Enter, typed once the box is up,
+// answers with it. A box picks
+// its first control before it is put into the window; the window keeps that choice.
+TEST(QtUiService, enterAnswersWithTheBoxsDefaultButton)
+{
+    QtUiService service;
+    const basic::ScopedUiService installed(service);
+    basic::ConfirmRequest request{QStringLiteral("Dorvanta"), QStringLiteral("Apply the new taxes?"),
+                                  QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("&Cancel")};
+    const auto confirm = [&request](bool noByDefault) {
+        return [&request, noByDefault] {
+            request.noByDefault = noByDefault;
+            return ui::askConfirmation(request) ? "yes" : "no";
+        };
+    };
+    struct Case {
+        const char *name;
+        std::function<const char *()> ask;  // the answer
+        const char *answer;
+    };
+    const Case cases[] = {
+        {"a question whose default is No", confirm(true), "no"},
+        {"a question whose default is Yes", confirm(false), "yes"},
+        {"the error box (Retry)",
+         [&service] {
+             return static_cast<basic::UiService &>(service).errorBox(sampleError()) == ErrorBoxAnswer::Retry ? "retry"
+                                                                                                              : "cancel";
+         },
+         "retry"},
+        {"a question with Cancel (Yes)",
+         [&request] { return ui::askConfirmationOrCancel(request) == basic::QuestionAnswer::Yes ? "yes" : "other"; },
+         "yes"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        answerNextModal([](QWidget &modal) {
+            // Qt hands a key typed to the program's window to the window's focus control.
+            QWidget *focus = modal.window()->focusWidget();
+            QTest::keyClick(focus ? focus : &modal, Qt::Key_Return);
+        });
+        EXPECT_STREQ(c.ask(), c.answer);
+    }
+}
+
 TEST(QtUiService, aboutBoxShowsItsThreeLinesUntilClosed)
 {
     QtUiService service;
