@@ -30,6 +30,7 @@ using xtest::endModals;
 using xtest::KeyboardLayout;
 using xtest::settle;
 using xtest::waitFor;
+using xtest::waitWithoutInput;
 
 class KeysDuringACommandXTest : public OrderScreenXFixture {
 protected:
@@ -120,20 +121,6 @@ protected:
         return window && window->isActiveWindow() && (!modal || modal == window)
                && (focus ? focused == focus : focused && ui::ProgramWindow::screenOf(focused) == window)
                && input.hasKeyboardFocus(*window);
-    }
-
-    /// Lets the program run only its events other than user input until `done` holds, as a
-    /// command that shows its work does; false after WaitMs.
-    static bool waitWithoutInput(const std::function<bool()> &done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.hasExpired(WaitMs))
-                return false;
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-        }
-        return true;
     }
 
     /// Types `text` key by key: "\t" is Tab, "\b" Backspace, "\n" Enter, "{" Home, "}" End and "^"

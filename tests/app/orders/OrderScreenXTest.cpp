@@ -841,7 +841,8 @@ TEST_F(OrderScreenXTest, escPressedWhileOkStoresTheLineClosesTheItemScreenAfterI
          });
     QDialog *item = &orders::orderItemDetail();
     // Once OK has stored the line and the order's lines show it again, OK's command still
-    // running: the user presses Esc, and the event loop runs (as a refresh may let it).
+    // running: the user presses Esc, and the program's other events run (as a refresh lets them,
+    // user input waiting).
     bool pressed = false;
     QTimer midCommand;
     midCommand.setInterval(0);
@@ -850,10 +851,10 @@ TEST_F(OrderScreenXTest, escPressedWhileOkStoresTheLineClosesTheItemScreenAfterI
         if (pressed || !lineShown || box(*item, "txtProductId").text().isEmpty())
             return;
         pressed = true;
-        // The program has read the key (the input gate takes it from the X server as it reads it).
+        // The program has read the key; it waits, with the window system's other input, for OK.
         input.key(Qt::Key_Escape);
         const int mark = input.mark(*item);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return input.marked(mark); }, WaitMs));
+        EXPECT_TRUE(xtest::waitWithoutInput([&] { return input.marked(mark); }));
     });
     whenProduct101TimesTwoTyped(item, [this, item, &midCommand] {
         midCommand.start();
