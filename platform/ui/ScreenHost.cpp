@@ -396,8 +396,17 @@ bool ScreenHost::windowsLeft() const
 
 void ScreenHost::checkWindowsLeft()
 {
+    if (!m_main || windowsLeft())
+        return;
+    // A question or modal screen that went with the window (every one lives in the program's
+    // window) can be answered by nobody: it ends as its Esc ends it, and so does the command
+    // that waits on it. (Ended from the loop, not from inside its wait to block.)
+    if (auto *modal = qobject_cast<QDialog *>(ProgramWindow::modalScreen())) {
+        QMetaObject::invokeMethod(modal, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
     // A command or a modal screen is still on (a modal loop waits inside it): it ends first.
-    if (QThread::currentThread()->loopLevel() > 1 || basic::actionRuns() || !m_main || windowsLeft())
+    if (QThread::currentThread()->loopLevel() > 1 || basic::actionRuns())
         return;
     disconnect(std::exchange(m_idleCheck, {}));
     emit noWindowLeft();

@@ -38,7 +38,9 @@ class ScreenEvents;
 /// the screen without being closed (another program destroyed them in the window system: no close
 /// box was pressed, so nothing could be asked), the host says so with noWindowLeft() once the
 /// program waits for the user again with no window left and no command running, so that the
-/// program ends rather than run on with no window. One host serves the program (instance());
+/// program ends rather than run on with no window. A question or modal screen up then went with
+/// the program's window: nobody can answer it, so it ends as its Esc ends it (Cancel), and the
+/// command that waits on it ends with it. One host serves the program (instance());
 /// tests may make their own. User-interface thread only.
 class ScreenHost : public QObject {
     Q_OBJECT

@@ -30,6 +30,7 @@ using xtest::endModals;
 using xtest::KeyboardLayout;
 using xtest::settle;
 using xtest::waitFor;
+using xtest::waitWithoutInput;
 
 class KeysDuringACommandXTest : public OrderScreenXFixture {
 protected:
@@ -122,20 +123,6 @@ protected:
                && input.hasKeyboardFocus(*window);
     }
 
-    /// Lets the program run only its events other than user input until `done` holds, as a
-    /// command that shows its work does; false after WaitMs.
-    static bool waitWithoutInput(const std::function<bool()> &done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.hasExpired(WaitMs))
-                return false;
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-        }
-        return true;
-    }
-
     /// Types `text` key by key: "\t" is Tab, "\b" Backspace, "\n" Enter, "{" Home, "}" End and "^"
     /// the dead circumflex (French layouts), "@" Alt+O (the item screen's OK).
     void typeKeys(const QString &text)
@@ -163,12 +150,14 @@ protected:
 
 } // namespace
 
-TEST_F(KeysDuringACommandXTest, escPressedWhileOkRunsActsOnceOkHasEndedAndAltF4ClosesNothing)
+TEST_F(KeysDuringACommandXTest, escPressedWhileOkRunsActsOnceOkHasEndedAndAltF4ClosesNoScreen)
 {
     // Esc pressed while OK runs waits for it, then acts on the screen then in front: the item
     // screen left open for the next line closes; after OK closed the item screen, the order
     // screen, once the window system has made it the active one, closes too (nothing to ask),
-    // else Esc goes nowhere. Alt+F4 is the window manager's close box: it closes nothing.
+    // else Esc goes nowhere. Alt+F4 is the window manager's close box of the program's window: it
+    // closes no screen; read while OK runs, it waits with the keys and then asks for the program's
+    // end as it would had OK been instant, unless the item screen (modal) is still up.
     struct Case {
         const char *name;
         Qt::KeyboardModifiers modifiers;  // with Esc, or Alt with F4
@@ -209,6 +198,9 @@ TEST_F(KeysDuringACommandXTest, escPressedWhileOkRunsActsOnceOkHasEndedAndAltF4C
                 return false;
             }
         } lateSpy(late, item);
+        int endAsked = 0;
+        const QMetaObject::Connection endSpy = QObject::connect(
+            &ui::ProgramWindow::instance(), &ui::ProgramWindow::closeRequested, [&endAsked] { ++endAsked; });
         QTimer midCommand;
         midCommand.setInterval(0);
         QObject::connect(&midCommand, &QTimer::timeout, &midCommand, [&] {
@@ -271,8 +263,10 @@ TEST_F(KeysDuringACommandXTest, escPressedWhileOkRunsActsOnceOkHasEndedAndAltF4C
         EXPECT_TRUE(steps.waitUntil([&] { return finished; }));
         EXPECT_TRUE(pressed);
         const bool esc = c.modifiers == Qt::NoModifier;
+        QObject::disconnect(endSpy);
         if (!esc) {
-            EXPECT_EQ(late, QStringList()) << "reached after the command";
+            EXPECT_EQ(late, QStringList{QStringLiteral("ProgramWindow")}) << "reached after the command";
+            EXPECT_EQ(endAsked, c.modify ? 1 : 0) << "the program's end asked";
             EXPECT_TRUE(orderOpen) << "the order screen closed";
             EXPECT_EQ(itemOpen, !c.modify) << "the item screen after OK";
         } else if (c.modify) {
@@ -716,12 +710,13 @@ TEST_F(KeysDuringACommandXTest, saveNewAndANameTypedAtOnceStartANewOrderForThatN
     }
 }
 
-TEST_F(KeysDuringACommandXTest, keysHeldWhileTheUserWentToAnotherProgramGoNowhere)
+TEST_F(KeysDuringACommandXTest, keysTypedBeforeTheUserWentToAnotherProgramArriveOnceWhereTyped)
 {
     // While OK runs the user types a number, then goes to another program (Alt+Tab) before OK has
-    // ended: none of the program's windows is active then, and the keys go nowhere, neither when
-    // the user comes back to the item screen nor through the order screen behind it (the item
-    // screen is modal, the window system gives it the keyboard).
+    // ended. The keys were typed to the program: they do what they would have done had OK been
+    // instant, once, in the product box of the item screen OK leaves open for the next line, and
+    // nothing more comes when the user comes back to the item screen or through the order screen
+    // behind it (the item screen is modal: the keyboard stays in it).
     struct Case {
         const char *language;
         bool backThroughTheOrderScreen;
@@ -784,7 +779,7 @@ TEST_F(KeysDuringACommandXTest, keysHeldWhileTheUserWentToAnotherProgramGoNowher
         EXPECT_EQ(OrderFixture::texts("SELECT product_key || 'x' || item_quantity AS t FROM order_item "
                                       "WHERE order_no = 11"),
                   QStringLiteral("101x3"));
-        EXPECT_EQ(productShown, QString());
+        EXPECT_EQ(productShown, QStringLiteral("102"));
         const QList<QLineEdit *> orderBoxes = screen.findChildren<QLineEdit *>();
         for (const QLineEdit *b : orderBoxes)
             EXPECT_FALSE(b->text().contains(QStringLiteral("102"))) << b->objectName().toStdString();

@@ -16,6 +16,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/InputGate.h"
 #include "platform/ui/LeaveChecks.h"
+#include "platform/ui/ProgramWindow.h"
 #include "platform/ui/ScreenHost.h"
 
 namespace {
@@ -164,5 +165,12 @@ TEST_F(MainWindowCloseXTest, closedWhileAddANewOrderWaitsTheProgramStaysOnScreen
         EXPECT_EQ(orderCount(), orders);
         EXPECT_FALSE(orders::isOrderDetailLoaded());
         closeDashboard();
+        if (c.road == Road::Destroyed) {
+            // The program ended with its window; what comes next starts as the program does, its
+            // window made anew in the window system.
+            ui::ProgramWindow &window = ui::ProgramWindow::instance();
+            window.hide();
+            window.windowHandle()->destroy();
+        }
     }
 }

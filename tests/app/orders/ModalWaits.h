@@ -41,6 +41,21 @@ inline bool waitFor(const std::function<bool()> &done)
     return QTest::qWaitFor(done, testsupport::SafetyLimitMs) && !clock.hasExpired(testsupport::SafetyLimitMs);
 }
 
+/// Lets the program run only its events other than user input until `done` holds, as a command
+/// that shows its work does (user input waits, in order, until it ends); false after
+/// testsupport::SafetyLimitMs.
+inline bool waitWithoutInput(const std::function<bool()> &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.hasExpired(testsupport::SafetyLimitMs))
+            return false;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    }
+    return true;
+}
+
 /// Lets the program take in what the X server has sent it so far.
 inline void settle()
 {

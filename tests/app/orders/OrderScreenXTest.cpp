@@ -7,9 +7,12 @@
 #include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTimer>
 
 #include "ModalWaits.h"
@@ -90,6 +93,21 @@ protected:
             return nullptr;
         const bool question = qobject_cast<QMessageBox *>(modal) || qobject_cast<ui::AdminStandardConfirmDialog *>(modal);
         return !question || ui::InputGate::onScreenSince(*modal) ? modal : nullptr;
+    }
+
+    /// The middle of the close box on the frame of a screen in the program's window.
+    static QPoint closeBoxOf(const QMdiSubWindow &frame)
+    {
+        QStyleOptionTitleBar option;
+        option.initFrom(&frame);
+        option.subControls = QStyle::SC_All;
+        option.titleBarFlags = frame.windowFlags();
+        option.titleBarState = int(frame.windowState()) | QStyle::State_Active;
+        option.text = frame.windowTitle();
+        const int border = frame.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &frame);
+        const int height = frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &frame);
+        option.rect = QRect(border, border, frame.width() - 2 * border, height - border);
+        return frame.style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, &frame).center();
     }
 
     /// Runs `act` once `ready` holds, looked at from whichever event loop runs (a modal dialog's
@@ -841,7 +859,8 @@ TEST_F(OrderScreenXTest, escPressedWhileOkStoresTheLineClosesTheItemScreenAfterI
          });
     QDialog *item = &orders::orderItemDetail();
     // Once OK has stored the line and the order's lines show it again, OK's command still
-    // running: the user presses Esc, and the event loop runs (as a refresh may let it).
+    // running: the user presses Esc, and the program's other events run (as a refresh lets them,
+    // user input waiting).
     bool pressed = false;
     QTimer midCommand;
     midCommand.setInterval(0);
@@ -850,10 +869,10 @@ TEST_F(OrderScreenXTest, escPressedWhileOkStoresTheLineClosesTheItemScreenAfterI
         if (pressed || !lineShown || box(*item, "txtProductId").text().isEmpty())
             return;
         pressed = true;
-        // The program has read the key (the input gate takes it from the X server as it reads it).
+        // The program has read the key; it waits, with the window system's other input, for OK.
         input.key(Qt::Key_Escape);
         const int mark = input.mark(*item);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return input.marked(mark); }, WaitMs));
+        EXPECT_TRUE(xtest::waitWithoutInput([&] { return input.marked(mark); }));
     });
     whenProduct101TimesTwoTyped(item, [this, item, &midCommand] {
         midCommand.start();
@@ -917,12 +936,13 @@ TEST_F(OrderScreenXTest, theOrderSearchsAccessKeySearchesAndItsMenuHasALetterOfI
 TEST_F(OrderScreenXTest, aCustomerTypedThenYesToTheSaveQuestionStoresHerByEveryRoad)
 {
     // "Bro" typed into the customer box of Adams's order, completed to "Brown, Bea" and never left,
-    // then the screen left by the Close button, Esc, Alt+F4 or the close box: Yes (Alt+Y, Alt+O in
-    // French) stores Brown, as Ctrl+S would, and the screen closes; any later question takes No.
-    enum class Road : std::uint8_t { CloseButton, Escape, AltF4, CloseBox };
-    constexpr const char *Names[] = {"Close button", "Esc", "Alt+F4", "close box"};
+    // then the screen left by the Close button, Esc or its close box (on its frame in the
+    // program's window): Yes (Alt+Y, Alt+O in French) stores Brown, as Ctrl+S would, and the
+    // screen closes; any later question takes No. (Alt+F4 is the program window's close box.)
+    enum class Road : std::uint8_t { CloseButton, Escape, CloseBox };
+    constexpr const char *Names[] = {"Close button", "Esc", "close box"};
     for (const char *language : {"english", "french"}) {
-        for (const Road road : {Road::CloseButton, Road::Escape, Road::AltF4, Road::CloseBox}) {
+        for (const Road road : {Road::CloseButton, Road::Escape, Road::CloseBox}) {
             const bool french = QLatin1String(language) == u"french";
             SCOPED_TRACE(testing::Message() << language << ", " << Names[static_cast<int>(road)]);
             setLanguage(language);
@@ -960,12 +980,11 @@ TEST_F(OrderScreenXTest, aCustomerTypedThenYesToTheSaveQuestionStoresHerByEveryR
             case Road::Escape:
                 input.key(Qt::Key_Escape);
                 break;
-            case Road::AltF4:
-                input.key(Qt::Key_F4, Qt::AltModifier);
+            case Road::CloseBox: {
+                const QMdiSubWindow &frame = *qobject_cast<QMdiSubWindow *>(screen.parentWidget());
+                input.click(frame, closeBoxOf(frame));
                 break;
-            case Road::CloseBox:
-                input.closeThroughWindowManager(screen);
-                break;
+            }
             }
             EXPECT_TRUE(waitFor([&] { return (!shown || !shown->isVisible()) && !testsupport::innermostModal(); }));
             EXPECT_EQ(stored("customer_id", 10), u"4");
