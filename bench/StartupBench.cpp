@@ -44,8 +44,6 @@
 namespace {
 
 constexpr int Customers = 2000;
-
-
 constexpr int Campaigns = 10;
 constexpr int OrdersPerCampaign = 500;
 constexpr int LinesPerOrder = 10;

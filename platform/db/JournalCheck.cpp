@@ -289,7 +289,14 @@ JournalCheck::Judgement JournalCheck::judge(const QString &database, const QStri
     if (header.originalPages == 0)
         return another(QStringLiteral("it was begun on a database that was still empty"));
 
+    // A journal begun on more pages than the database's file holds would make the file grow to
+    // that: it is another state's.
     const std::uint32_t filePages = std::uint32_t(std::min<off_t>(databaseInfo.st_size / pageSize, 0xffffffff));
+    const auto begunBeyondTheFile = [&header, filePages] {
+        return another(QStringLiteral("it was begun on a database of %1 pages, and the database's file holds %2")
+                           .arg(header.originalPages)
+                           .arg(filePages));
+    };
     QByteArray present(pageSize, '\0');
     if (!readAt(file.fd(), present.data(), std::size_t(pageSize), 0))
         return another(QStringLiteral("the database is shorter than one page of %1 bytes").arg(pageSize));
@@ -310,9 +317,7 @@ JournalCheck::Judgement JournalCheck::judge(const QString &database, const QStri
                                .arg(header.originalPages)
                                .arg(fieldOf(is, PagesAt)));
         if (header.originalPages > filePages)
-            return another(QStringLiteral("it was begun on a database of %1 pages, and the database's file holds %2")
-                               .arg(header.originalPages)
-                               .arg(filePages));
+            return begunBeyondTheFile();
         return {State::Present, QStringLiteral("it holds no image of the first page, and was begun on the "
                                                "database's own size")};
     }
@@ -331,9 +336,8 @@ JournalCheck::Judgement JournalCheck::judge(const QString &database, const QStri
     if (isRestoreOf(restoreRecord, was, is))
         return {State::Restore, {}};
     // A journal begun on fewer pages than its own image of the first page counts would cut the
-    // database short of the state it began from; one begun on more than the file holds would make
-    // it grow to that. (A file longer than its pages, which the start rewrites, was begun on more
-    // than its first page counts.)
+    // database short of the state it began from. (A file longer than its pages, which the start
+    // rewrites, was begun on more than its first page counts.)
     const bool beganWhole = fieldOf(was, ValidForAt) != fieldOf(was, ChangeCounterAt) ||
                             header.originalPages >= fieldOf(was, PagesAt);
     if (!beganWhole)
@@ -342,9 +346,7 @@ JournalCheck::Judgement JournalCheck::judge(const QString &database, const QStri
                            .arg(header.originalPages)
                            .arg(fieldOf(was, PagesAt)));
     if (header.originalPages > filePages)
-        return another(QStringLiteral("it was begun on a database of %1 pages, and the database's file holds %2")
-                           .arg(header.originalPages)
-                           .arg(filePages));
+        return begunBeyondTheFile();
     if (was == is)
         return {State::Present, {}};
     // Which state the database is, by the state mark every write transaction advances: the state
