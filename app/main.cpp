@@ -7,11 +7,13 @@
 #include "app/reports/ReportScreens.h"
 #include "app/shell/DashboardFunctions.h"
 #include "platform/basic/UiService.h"
+#include "platform/ui/DeadKeys.h"
 #include "platform/ui/InputGate.h"
 #include "platform/ui/QtUiService.h"
 
 int main(int argc, char *argv[])
 {
+    ui::DeadKeys::useNoInputMethod();  // the program composes dead keys (see DeadKeys.h)
     QApplication app(argc, argv);
     // The per-user data folder (QStandardPaths::AppDataLocation) is named after these.
     QApplication::setOrganizationName(QStringLiteral("Calvento"));

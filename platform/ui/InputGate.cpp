@@ -227,6 +227,10 @@ bool InputGate::eventFilter(QObject *watched, QEvent *event)
     }
     if (pressesQuestionButton(watched, *event))
         return true;
+    // Rule 6: a key that passes composes with a dead key before it (Alt+letter too: it drops the
+    // accent, then rule 5 judges it).
+    if (m_deadKeys.take(*watched, *event))
+        return true;
     // Rule 5: a key press reaches a control only once no shortcut took it (Qt tries them first).
     if (type == QEvent::KeyPress && watched->isWidgetType() && !qobject_cast<QMenu *>(watched)
         && !qobject_cast<QMenuBar *>(watched) && isAltCharacter(static_cast<const QKeyEvent &>(*event))) {

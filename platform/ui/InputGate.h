@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ui/DeadKeys.h"
 #include "platform/ui/EventClock.h"
 
 class QWidget;
@@ -44,6 +45,8 @@ namespace ui {
 ///    box would type: "o" for Alt+O with OK disabled). AltGr is no Alt (Qt reports the third-level
 ///    key as Qt::GroupSwitchModifier without Qt::AltModifier), nor is a key with Control; a popup
 ///    menu and the menu bar still take Alt with an item's letter.
+/// 6. Dead keys compose here, as each key passes, in the order typed (DeadKeys): the accented
+///    letter goes where its letter went and is judged as its letter was.
 ///
 /// The same on every window system. The gate runs no event loop of its own; install() makes it
 /// right after the QApplication (main() and the screen tests' main). User-interface thread only.
@@ -91,6 +94,7 @@ private:
     void watchQuestion(QWidget &box);
 
     EventClock m_clock;
+    DeadKeys m_deadKeys;
     std::vector<Hold *> m_holds;  // the commands running, the innermost last
     /// A question shown: the window system's stamp when it came up, and when it was painted.
     struct Question {

@@ -99,12 +99,6 @@ std::vector<Step> parse(const QString &sequence, const QString &language)
     return steps;
 }
 
-QChar withCircumflex(QChar letter)
-{
-    const QString composed = (QString(letter) + QChar(0x0302)).normalized(QString::NormalizationForm_C);
-    return composed.size() == 1 ? composed[0] : QChar();
-}
-
 std::ostream &operator<<(std::ostream &out, const Case &c)
 {
     return out << c.name << " [" << (c.keyboard.layout ? c.keyboard.layout : "us") << ", " << c.keyboard.language

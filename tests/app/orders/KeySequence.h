@@ -51,9 +51,6 @@ struct Step {
 /// std::invalid_argument on a step it cannot read.
 std::vector<Step> parse(const QString &sequence, const QString &language);
 
-/// The character a dead circumflex followed by `letter` types ("ê" for "e"), or a null QChar.
-QChar withCircumflex(QChar letter);
-
 struct Case {
     std::string name;
     Start start;

@@ -6,7 +6,8 @@
 // sent, so none can wait behind a running command: the steps go from a timer in whichever event
 // loop runs (the screens' and questions' modal loops too), each its pace after the one before and
 // never while a command runs; keys read while a command runs, and all at once, are the X session's
-// part. A dead key and its letter come as the letter they make, AltGr's "@" as "@".
+// part. A dead key comes as a keyboard with no input method sends it, a key that types nothing
+// (the program composes it with the next letter), AltGr's "@" as "@".
 
 #include <QPointer>
 #include <QKeyEvent>
@@ -111,16 +112,10 @@ private:
             });
             return;
         }
-        if (step.key == Qt::Key_Dead_Circumflex) {
-            m_circumflex = true;  // the next letter comes with it
-            return;
-        }
         QChar character = step.character;
         if (step.modifiers & Qt::GroupSwitchModifier)
             character = u'@';  // what AltGr types on the keys the sequences use
         Qt::KeyboardModifiers modifiers = step.modifiers & ~Qt::GroupSwitchModifier;
-        if (!character.isNull() && std::exchange(m_circumflex, false))
-            character = withCircumflex(character);
         if (character.isUpper())
             modifiers |= Qt::ShiftModifier;
         const Qt::Key key = character.isNull() ? step.key : Qt::Key(character.toUpper().unicode());
@@ -146,7 +141,6 @@ private:
 
     LastKeyStamp m_keys;
     std::shared_ptr<Posted> m_last;
-    bool m_circumflex = false;  // a dead circumflex waits for its letter
 };
 
 /// The order screens' fixture with the program's own question and message boxes.
