@@ -1,5 +1,6 @@
 #include "platform/ui/TypingLimit.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -53,6 +54,18 @@ void LimitedTextEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void LimitedTextEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString typed = event->commitString();
+    if (!typed.isEmpty() && room() < int(typed.size())) {
+        // Refused whole; what the input method is still composing stays on show.
+        QInputMethodEvent refused(event->preeditString(), event->attributes());
+        QPlainTextEdit::inputMethodEvent(&refused);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 void LimitedTextEdit::insertFromMimeData(const QMimeData *source)

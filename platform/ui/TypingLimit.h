@@ -28,6 +28,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    /// An input method's commit (a dead key's letter) is typing too.
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
 
 private:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/TypingLimit.h"
+#include "tests/support/QStringPrinter.h"
 
 // A typing limit stops the user's edits; it never cuts a text: not one set by code, not one
 // pasted (a paste that does not fit is refused whole), not one typed with grouping.
@@ -63,4 +64,25 @@ TEST(TypingLimit, aMultiLineBoxRefusesAPasteThatDoesNotFitWhole)
     QApplication::clipboard()->setText(QStringLiteral("Thanks"));
     box.paste();
     EXPECT_EQ(box.toPlainText(), u"Thanks");
+}
+
+// A dead key's letter, which the box receives as an input method's commit, counts as a typed one.
+TEST(TypingLimit, aComposedLetterIsRefusedWhereATypedOneWouldBe)
+{
+    const auto typeCircumflexE = [](QWidget &box) {
+        QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_Dead_Circumflex, QString(), Qt::NoModifier);
+        QTest::keyClick(&box, Qt::Key_E);
+    };
+    QLineEdit line;
+    ui::limitTyping(line, 6);
+    QTest::keyClicks(&line, QStringLiteral("12345"));
+    typeCircumflexE(line);
+    typeCircumflexE(line);
+    EXPECT_EQ(line.text(), u"12345ê");
+
+    ui::LimitedTextEdit text(10);
+    QTest::keyClicks(&text, QStringLiteral("Thank you"));
+    typeCircumflexE(text);
+    typeCircumflexE(text);
+    EXPECT_EQ(text.toPlainText(), u"Thank youê");
 }
