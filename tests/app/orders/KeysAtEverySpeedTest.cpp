@@ -120,8 +120,10 @@ private:
             modifiers |= Qt::ShiftModifier;
         const Qt::Key key = character.isNull() ? step.key : Qt::Key(character.toUpper().unicode());
         const QString text = character.isNull() ? QString() : QString(character);
-        postStep([&window, key, text, modifiers] {
-            if (text.isEmpty())
+        // A dead key types nothing: the program composes it with the next letter.
+        const bool dead = key >= Qt::Key_Dead_Grave && key <= Qt::Key_Dead_Longsolidusoverlay;
+        postStep([&window, key, text, modifiers, dead] {
+            if (text.isEmpty() && !dead)
                 QTest::keyClick(window.windowHandle(), key, modifiers);
             else
                 QTest::sendKeyEvent(QTest::Click, window.windowHandle(), key, text, modifiers);

@@ -21,15 +21,15 @@
 namespace {
 
 /// The dead keys the tests type, by the character that stands for them in a sequence.
-const std::map<QChar, Qt::Key> deadKeys{
+const std::map<QChar, Qt::Key> deadKeyOf{
     {u'^', Qt::Key_Dead_Circumflex}, {u'"', Qt::Key_Dead_Diaeresis}, {u'`', Qt::Key_Dead_Grave},
     {u'~', Qt::Key_Dead_Tilde},      {u'\'', Qt::Key_Dead_Acute},    {u',', Qt::Key_Dead_Cedilla},
 };
 
 /// A window with a box, which has the focus, and an "&Add" button that counts its clicks.
-class Window : public QDialog {
+class DeadKeyWindow : public QDialog {
 public:
-    Window()
+    DeadKeyWindow()
     {
         auto *layout = new QVBoxLayout(this);
         box = new QLineEdit(this);
@@ -49,7 +49,7 @@ public:
     {
         for (qsizetype i = 0; i < keys.size(); ++i) {
             const QChar c = keys[i];
-            if (const auto dead = deadKeys.find(c); dead != deadKeys.end()) {
+            if (const auto dead = deadKeyOf.find(c); dead != deadKeyOf.end()) {
                 QTest::sendKeyEvent(QTest::Click, box, dead->second, QString(), Qt::NoModifier);
             } else if (c == u'{') {
                 const qsizetype end = keys.indexOf(u'}', i);
@@ -147,7 +147,7 @@ TEST(DeadKeys, composeWithTheKeyAfterThemAsAKeyboardLayoutDoes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.keys);
-        Window window;
+        DeadKeyWindow window;
         window.type(QString::fromUtf8(c.keys));
         EXPECT_EQ(window.box->text(), QString::fromUtf8(c.box));
         EXPECT_EQ(window.clicks, c.clicks);
@@ -163,7 +163,7 @@ TEST(DeadKeys, aBoxEndsHoldingWhatTheKeysTypedInItCompose)
         std::mt19937 random(seed);
         std::uniform_int_distribution<qsizetype> pick(0, keys.size() - 1);
         std::uniform_int_distribution<int> length(0, 16);
-        Window window;
+        DeadKeyWindow window;
         for (int run = 0; run < 60; ++run) {
             QString typed;
             for (int n = length(random); n > 0; --n)
@@ -179,7 +179,7 @@ TEST(DeadKeys, aBoxEndsHoldingWhatTheKeysTypedInItCompose)
 
 TEST(DeadKeys, aDeadKeyTheGateKeepsFromABoxComposesNothing)
 {
-    Window window;
+    DeadKeyWindow window;
     {
         // A running command keeps the keys from the window up when it began.
         const ui::InputGate::Hold command;
@@ -191,7 +191,7 @@ TEST(DeadKeys, aDeadKeyTheGateKeepsFromABoxComposesNothing)
 
 TEST(DeadKeys, aDeadKeyInABoxThatTakesNoTextWaitsForNothing)
 {
-    Window window;
+    DeadKeyWindow window;
     window.box->setReadOnly(true);
     window.type(QStringLiteral("^"));
     window.box->setReadOnly(false);
