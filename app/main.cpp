@@ -13,8 +13,9 @@
 
 int main(int argc, char *argv[])
 {
-    ui::DeadKeys::useNoInputMethod();  // the program composes dead keys (see DeadKeys.h)
+    ui::DeadKeys::NoInputMethod noInputMethod;  // the program composes dead keys (see DeadKeys.h)
     QApplication app(argc, argv);
+    noInputMethod.end();
     // The per-user data folder (QStandardPaths::AppDataLocation) is named after these.
     QApplication::setOrganizationName(QStringLiteral("Calvento"));
     QApplication::setApplicationName(QStringLiteral("Dorvanta"));

@@ -129,11 +129,27 @@ void commit(QObject &receiver, const QString &text)
 
 } // namespace
 
-void DeadKeys::useNoInputMethod()
+DeadKeys::NoInputMethod::NoInputMethod()
 {
-    const QByteArray chosen = qgetenv("QT_IM_MODULE");
-    if (chosen.isEmpty() || chosen == "compose")
-        qputenv("QT_IM_MODULE", "none");
+    if (qEnvironmentVariableIsSet("QT_IM_MODULE"))
+        m_before = qgetenv("QT_IM_MODULE");
+    if (!m_before || m_before->isEmpty() || *m_before == "compose")
+        m_set = qputenv("QT_IM_MODULE", "none");
+}
+
+DeadKeys::NoInputMethod::~NoInputMethod()
+{
+    end();
+}
+
+void DeadKeys::NoInputMethod::end()
+{
+    if (!std::exchange(m_set, false))
+        return;
+    if (m_before)
+        qputenv("QT_IM_MODULE", *m_before);
+    else
+        qunsetenv("QT_IM_MODULE");
 }
 
 QString DeadKeys::compose(Qt::Key dead, const QString &text)

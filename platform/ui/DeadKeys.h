@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <Qt>
+
+#include <optional>
 
 class QEvent;
 class QKeyEvent;
@@ -13,7 +16,7 @@ namespace ui {
 /// system's input method composes a key as it reads it, before the keys read earlier are
 /// delivered: its accented letter would overtake them (a letter typed just before, an Alt+letter
 /// that moves the focus). So the program asks for no input method where the user chose none
-/// (useNoInputMethod()), the dead keys come as keys, and the input gate hands each key it lets pass
+/// (NoInputMethod), the dead keys come as keys, and the input gate hands each key it lets pass
 /// to take():
 ///
 /// - a dead key, in a box that takes typed text, is taken and its accent waits;
@@ -30,9 +33,24 @@ namespace ui {
 /// went, judged as the letter was. User-interface thread only.
 class DeadKeys {
 public:
-    /// Before the QApplication is made: no input method when the user's environment asks for none
-    /// but Qt's own composing one (QT_IM_MODULE unset, empty or "compose"); a chosen one stays.
-    static void useNoInputMethod();
+    /// While it lives (until end()), the window system's input method is asked for none where the
+    /// user's environment asks for none but Qt's own composing one (QT_IM_MODULE unset, empty or
+    /// "compose"); a chosen one (ibus, fcitx) stays. Made before the QApplication, which reads the
+    /// setting, and ended once that is made: the programs the program starts (a mail program) find
+    /// the environment as the user had it.
+    class NoInputMethod {
+    public:
+        NoInputMethod();
+        ~NoInputMethod();
+        NoInputMethod(const NoInputMethod &) = delete;
+        NoInputMethod &operator=(const NoInputMethod &) = delete;
+        /// QT_IM_MODULE as it was.
+        void end();
+
+    private:
+        bool m_set = false;
+        std::optional<QByteArray> m_before;  // nothing: unset
+    };
 
     /// What a dead key `dead` followed by a key that types `text` composes ("ê"); `text` a space
     /// gives the accent alone. Empty when `dead` is no dead key the program composes.

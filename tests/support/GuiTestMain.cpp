@@ -15,8 +15,9 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    ui::DeadKeys::useNoInputMethod();
+    ui::DeadKeys::NoInputMethod noInputMethod;
     QApplication app(argc, argv);
+    noInputMethod.end();
     ui::InputGate::install();
     QTemporaryDir home;
     qputenv("DORVANTA_HOME", home.path().toLocal8Bit());

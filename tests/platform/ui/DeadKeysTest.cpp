@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <random>
 #include <utility>
 
+#include "platform/ui/DeadKeys.h"
 #include "platform/ui/InputGate.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SafetyLimit.h"
@@ -197,4 +199,34 @@ TEST(DeadKeys, aDeadKeyInABoxThatTakesNoTextWaitsForNothing)
     window.box->setReadOnly(false);
     window.type(QStringLiteral("e"));
     EXPECT_EQ(window.box->text(), QStringLiteral("e"));
+}
+
+TEST(DeadKeys, theWindowSystemsInputMethodIsAskedForNoneOnlyWhereTheUserChoseNoOtherAndOnlyForAWhile)
+{
+    const std::optional<QByteArray> before =
+        qEnvironmentVariableIsSet("QT_IM_MODULE") ? std::optional(qgetenv("QT_IM_MODULE")) : std::nullopt;
+    struct Case {
+        std::optional<QByteArray> chosen;  // nothing: unset
+        QByteArray meanwhile;
+    };
+    const Case cases[] = {{std::nullopt, "none"}, {"", "none"}, {"compose", "none"}, {"ibus", "ibus"}, {"fcitx", "fcitx"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chosen.value_or("(unset)").toStdString());
+        if (c.chosen)
+            qputenv("QT_IM_MODULE", *c.chosen);
+        else
+            qunsetenv("QT_IM_MODULE");
+        {
+            ui::DeadKeys::NoInputMethod noInputMethod;
+            EXPECT_EQ(qgetenv("QT_IM_MODULE"), c.meanwhile);
+            noInputMethod.end();
+            EXPECT_EQ(qEnvironmentVariableIsSet("QT_IM_MODULE"), c.chosen.has_value());
+            EXPECT_EQ(qgetenv("QT_IM_MODULE"), c.chosen.value_or(QByteArray()));
+        }
+        EXPECT_EQ(qgetenv("QT_IM_MODULE"), c.chosen.value_or(QByteArray())) << "ended once";
+    }
+    if (before)
+        qputenv("QT_IM_MODULE", *before);
+    else
+        qunsetenv("QT_IM_MODULE");
 }
