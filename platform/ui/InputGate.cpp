@@ -6,8 +6,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QShortcutEvent>
+#include <QWheelEvent>
+#include <QWindow>
 #include <QWidget>
 
 #include <algorithm>
@@ -65,6 +68,25 @@ const QWidget *questionOf(const QObject *object)
             return widget;
     }
     return nullptr;
+}
+
+/// The control under the pointer for a press or a turn of the wheel that the window system hands
+/// the program's window, or null for any other event. Qt gives that control the focus (bringing its
+/// screen to the front) before any filter sees the event at the control, so rule 3 judges it here.
+const QWidget *pressedIn(const QObject *watched, const QEvent &event)
+{
+    ProgramWindow &program = ProgramWindow::instance();
+    if (watched != program.windowHandle())
+        return nullptr;
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return program.childAt(static_cast<const QMouseEvent &>(event).position().toPoint());
+    case QEvent::Wheel:
+        return program.childAt(static_cast<const QWheelEvent &>(event).position().toPoint());
+    default:
+        return nullptr;
+    }
 }
 
 /// Presses `button` now, as its animated click would 100 ms later.
@@ -133,9 +155,12 @@ void InputGate::watchQuestion(QWidget &box)
 
 bool InputGate::heldByCommand(const QObject *watched, const QEvent &event) const
 {
-    if (m_holds.empty() || !watched->isWidgetType())
+    if (m_holds.empty())
         return false;
-    const QWidget *screen = ProgramWindow::screenOf(static_cast<const QWidget *>(watched));
+    const QWidget *target = watched->isWidgetType() ? static_cast<const QWidget *>(watched) : pressedIn(watched, event);
+    if (!target)
+        return false;
+    const QWidget *screen = ProgramWindow::screenOf(target);
     // The program's window itself is no screen: a key of a screen the command opened passes up
     // through it, and only its close box is held.
     if (screen == &ProgramWindow::instance() && event.type() != QEvent::Close)

@@ -33,8 +33,10 @@ namespace ui {
 ///    test and goes on.
 /// 3. While a command runs (a Hold lives: LeaveChecks::run) and lets the program's events run, no
 ///    input reaches a screen that was up when it began: a click, the wheel, the close box or a key
-///    aimed there goes nowhere; the boxes the command opened (a question, its progress box) take
-///    theirs. Commands that let events run only to paint do so without user input
+///    aimed there goes nowhere (a press or the wheel is judged as the program's window receives
+///    it, before Qt gives the control under the pointer the focus); the boxes the command opened
+///    (a question, its progress box) take theirs, and so does the screen that has the keyboard
+///    once the screens the command opened have gone. Commands that let events run only to paint do so without user input
 ///    (QEventLoop::ExcludeUserInputEvents): the keys and clicks then wait, in order, in the window
 ///    system's queue.
 /// 4. A button's Alt+letter presses it at once, and so does a question's button letter: Qt

@@ -13,7 +13,8 @@ namespace testsupport {
 
 /// What a GUI test left for the next one: answers to modal dialogs still waiting, and windows
 /// still shown (a modal one among them). After each test, with the test's fixture gone, it fails
-/// that test naming each and ends or hides it, so that the next test starts from nothing of it.
+/// that test naming each and ends or hides it, and reads the window system's events still
+/// waiting, so that the next test starts from nothing of it.
 /// Installed by the GUI test main.
 class TestLeftovers : public ::testing::EmptyTestEventListener {
 public:
@@ -36,6 +37,11 @@ public:
                           << name(*window).toStdString();
             window->hide();
         }
+        // What the window system still has to hand over for the test's windows (a window shown
+        // and gone before it was given the keyboard: its activation, which then takes the
+        // keyboard from every window) is read now, so that none of it lands in the next test.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 
 private:

@@ -4,11 +4,16 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
+#include <gtest/gtest.h>
+
+#include "platform/ui/InputGate.h"
 #include "platform/ui/ProgramWindow.h"
+#include "tests/support/SafetyLimit.h"
 
 // Input as a window system hands it to the program, on any platform (offscreen too): an event
 // stamped with the window system's time and sent to the program's window (ProgramWindow's
@@ -36,9 +41,19 @@ public:
     }
 };
 
+/// How far the window system's clock was moved on (see now()).
+inline quint64 &clockMovedOn()
+{
+    static quint64 moved = 0;
+    return moved;
+}
+
 /// The window system's clock: milliseconds on a clock of the test program's own, far from 0 and far
 /// below where a 32-bit clock wraps, so that its stamps are later than any a test's QTest events
-/// carry (those count from 0).
+/// carry (those count from 0). As a real one, it is never behind a stamp it has handed over nor a
+/// moment the program has read from it: a test that stamps input ahead of it (a key "40 ms after
+/// the box came up") moves it on to that stamp for good, so that the program's reading of the clock
+/// (the input gate's) never runs ahead of it, in that test or a later one.
 inline quint64 now()
 {
     static const QElapsedTimer clock = [] {
@@ -46,7 +61,14 @@ inline quint64 now()
         started.start();
         return started;
     }();
-    return 1'000'000'000 + quint64(clock.elapsed());
+    return 1'000'000'000 + quint64(clock.elapsed()) + clockMovedOn();
+}
+
+/// Moves the window system's clock on to `moment` if it is behind it.
+inline void moveClockTo(quint64 moment)
+{
+    if (const quint64 at = now(); moment > at)
+        clockMovedOn() += moment - at;
 }
 
 /// The program window's window, where the window system hands its input.
@@ -60,6 +82,7 @@ inline QWindow &programWindow()
 /// Hands `event` to the program's window: now, or queued while the program is Busy.
 inline void deliver(QInputEvent &event)
 {
+    moveClockTo(event.timestamp());
     if (Busy::depth() > 0)
         QCoreApplication::postEvent(&programWindow(), event.clone());
     else
@@ -145,6 +168,19 @@ inline void closeBox()
 {
     QCloseEvent event;
     QCoreApplication::sendEvent(&programWindow(), &event);
+}
+
+/// Waits until the question or message `box` is on screen, as the input gate judges it (the
+/// user can see it and answer it); the moment, in the window system's clock.
+inline quint64 waitUntilOnScreen(const QWidget &box)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&box] { return ui::InputGate::onScreenSince(box).has_value(); },
+                                testsupport::SafetyLimitMs))
+        << "the box never came on screen (the input gate knows the window system's clock once it "
+           "has read a stamped event)";
+    const quint64 since = ui::InputGate::onScreenSince(box).value_or(0);
+    moveClockTo(since);
+    return since;
 }
 
 } // namespace testsupport::windowsystem

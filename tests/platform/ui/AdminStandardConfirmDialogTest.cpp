@@ -9,6 +9,8 @@
 
 #include "platform/basic/UiService.h"
 #include "platform/ui/ConfirmAnswer.h"
+#include "platform/ui/ProgramWindow.h"
+#include "tests/support/WindowSystemInput.h"
 
 using ui::AdminStandardConfirmDialog;
 
@@ -69,23 +71,32 @@ TEST(AdminStandardConfirmDialog, showsTheQuestionIconLeftOfTheQuestion)
 
 TEST(AdminStandardConfirmDialog, answersYesOnlyFromItsYesButton)
 {
+    // The user answers as the program shows the box: inside the program's window, once it is on
+    // screen (a question takes no input from before that).
+    namespace input = testsupport::windowsystem;
     struct Case {
         const char *name;
         std::function<void(AdminStandardConfirmDialog &)> end;
         const char *answer;
     };
     const Case cases[] = {
-        {"Yes button", [](AdminStandardConfirmDialog &d) { QTest::mouseClick(button(d, "cmdYes"), Qt::LeftButton); }, "yes"},
-        {"No button", [](AdminStandardConfirmDialog &d) { QTest::mouseClick(button(d, "cmdNo"), Qt::LeftButton); }, "no"},
-        {"Esc key", [](AdminStandardConfirmDialog &d) { QTest::keyClick(&d, Qt::Key_Escape); }, "no"},
+        {"Yes button", [](AdminStandardConfirmDialog &d) { input::click(*button(d, "cmdYes")); }, "yes"},
+        {"No button", [](AdminStandardConfirmDialog &d) { input::click(*button(d, "cmdNo")); }, "no"},
+        {"Esc key", [](AdminStandardConfirmDialog &) { input::key(Qt::Key_Escape); }, "no"},
         {"window closed", [](AdminStandardConfirmDialog &d) { d.close(); }, "no"},
     };
+    ui::ProgramWindow &program = ui::ProgramWindow::instance();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         // An earlier question answered yes must not confirm this one, nor an earlier no refuse it.
         ui::setConfirmAnswer(QLatin1String(c.answer) == QLatin1String("yes") ? QStringLiteral("no") : QStringLiteral("yes"));
         AdminStandardConfirmDialog dialog;
+        program.take(dialog);
+        program.show();
+        // Input the window system handed over before the box came (from which the program knows its clock).
+        input::keyEvent(QEvent::KeyRelease, Qt::Key_Shift);
         dialog.show();
+        input::waitUntilOnScreen(dialog);
         c.end(dialog);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.answer(), QLatin1String(c.answer));

@@ -318,15 +318,6 @@ struct Question {
     }
 };
 
-/// Waits until `box` is on screen, as the input gate judges it; the moment, in the window system's
-/// clock.
-quint64 waitUntilOnScreen(const QWidget &box)
-{
-    EXPECT_TRUE(QTest::qWaitFor([&box] { return ui::InputGate::onScreenSince(box).has_value(); },
-                                testsupport::SafetyLimitMs));
-    return ui::InputGate::onScreenSince(box).value_or(0);
-}
-
 } // namespace
 
 TEST(LeaveChecks, aQuestionTakesOnlyTheKeysTypedAfterItWasOnScreen)
@@ -355,7 +346,7 @@ TEST(LeaveChecks, aQuestionTakesOnlyTheKeysTypedAfterItWasOnScreen)
         Question question;
         answerNextModal([&](QWidget &modal) {
             ASSERT_EQ(&modal, &question.box);
-            const quint64 since = waitUntilOnScreen(question.box);
+            const quint64 since = input::waitUntilOnScreen(question.box);
             if (question.box.isVisible())
                 input::type(QStringLiteral("n"), std::max(input::now(), since));
             if (question.box.isVisible())
@@ -396,7 +387,7 @@ TEST(LeaveChecks, aQuestionTakesExactlyTheKeysStampedFromTheMomentItWasOnScreen)
         input::keyEvent(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, {}, before);
         question.box.show();
         typed->setFocus();
-        const quint64 since = waitUntilOnScreen(question.box);
+        const quint64 since = input::waitUntilOnScreen(question.box);
         ASSERT_GE(since, before);
         std::vector<quint64> stamps{since};  // the first moment it was on screen, and the one before
         if (since > before)

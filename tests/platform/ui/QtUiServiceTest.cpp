@@ -303,7 +303,8 @@ TEST(QtUiService, f1OpensTheContentsOfTheApplicationHelp)
     QtUiService service(shippedHelp());
     QWidget screen;
     screen.show();
-    QApplication::setActiveWindow(&screen);
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen, testsupport::SafetyLimitMs));
     ui::setApplicationHelpLanguage(basic::Language::French);
     QTest::keyClick(&screen, Qt::Key_F1);
     ASSERT_NE(service.helpWindow(), nullptr);

@@ -343,41 +343,60 @@ TEST_F(HostFixture, aScreenWhoseCommandRunsTakesNoInputAndIsAskedNothing)
     auto *answer = new QLineEdit(&question);
     (new QVBoxLayout(&question))->addWidget(answer);
     auto *checks = new ui::LeaveChecks(order);
-    bool closedFromOutside = true;
-    bool tookInput = true;
+    ui::ProgramWindow &program = ui::ProgramWindow::instance();
+    struct Seen {
+        bool closed = true;     // the program's Exit closed the screen
+        bool reached = true;    // a click, a key or a question reached the held screen
+        QString typed;          // what the box holds once the screen has the keyboard back
+    } whileHeld, whileBack;
     checks->addCommand(*command, [&] {
         EXPECT_TRUE(ui::LeaveChecks::commandRuns(order));
-        // The command lets input run (a progress box with Cancel): its own screen takes keys.
+        // The command lets input run (a progress box with Cancel) and opens another screen, which
+        // has the keyboard and takes its keys; a click into the order screen's box goes nowhere,
+        // and the program's Exit, which closes every screen, leaves it open and asks nothing.
         host.show(question);
         answer->setFocus();
+        order.parentWidget()->move(0, 0);  // side by side, the order screen's box in reach of a click
+        question.parentWidget()->move(order.parentWidget()->geometry().right() + 10, 0);
+        take();
         input::type(QStringLiteral("y"));
+        input::click(*box);
+        input::type(QStringLiteral("z"));
+        whileHeld.closed = order.close();
+        whileHeld.reached = box->hasFocus() || !box->text().isEmpty() || program.activeScreen() != &question
+                            || !order.isVisible() || !take().empty();
+        // The screen it opened has gone: the order screen has the keyboard back, and a key typed
+        // now goes where the focus is, as it would the instant the command ended. Esc and Exit
+        // still close nothing and ask nothing while the command runs.
         question.hide();
         box->setFocus();
         take();
-        // Meanwhile the user types, presses Esc, and the program's Exit closes every screen; what
-        // reaches the screen while the command runs goes nowhere.
         input::type(QStringLiteral("b\x1b"));
-        closedFromOutside = order.close();
-        tookInput = !box->text().isEmpty() || !order.isVisible() || !take().empty();
+        whileBack.closed = order.close();
+        whileBack.reached = !order.isVisible() || !take().empty();
+        whileBack.typed = box->text();
         // Keys typed while the command reads no input wait for its end.
         const input::Busy busy;
         input::type(QStringLiteral("a\x1b"));
     });
     host.show(order);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&ui::ProgramWindow::instance(), testsupport::SafetyLimitMs));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&program, testsupport::SafetyLimitMs));
     take();
 
     command->click();
     EXPECT_FALSE(ui::LeaveChecks::commandRuns(order));
-    EXPECT_EQ(answer->text(), u"y");
-    EXPECT_FALSE(tookInput) << "the letter, Esc or a save question while the command ran";
-    EXPECT_FALSE(closedFromOutside);
+    EXPECT_EQ(answer->text(), u"yz");
+    EXPECT_FALSE(whileHeld.reached) << "the click into the held screen, or a question or close of it";
+    EXPECT_FALSE(whileHeld.closed);
+    EXPECT_EQ(whileBack.typed, u"b");
+    EXPECT_FALSE(whileBack.reached) << "Esc or Exit closed or asked while the command ran";
+    EXPECT_FALSE(whileBack.closed);
 
     // Once the command has ended, the letter and Esc that waited do what they would have done had
     // it been instant: the letter goes into the box, then Esc closes the screen, asked as usual. A
     // command may close its own screen, asked as usual too.
     returnToEventLoop();
-    EXPECT_EQ(box->text(), u"a");
+    EXPECT_EQ(box->text(), u"ba");
     EXPECT_FALSE(order.isVisible());
     EXPECT_EQ(take(), (Log{"Order.QueryUnload", "Order.Unload"}));
     host.show(order);

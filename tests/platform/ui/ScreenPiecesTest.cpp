@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "platform/ui/DialogBars.h"
 #include "platform/ui/EditCommands.h"
 #include "platform/ui/StatusPanels.h"
+#include "tests/support/SafetyLimit.h"
 
 TEST(ControlArray, namesElementsAndReportsTheClickedIndex)
 {
@@ -70,7 +72,8 @@ TEST(EditCommands, actOnTheFocusedTextBoxOnly)
     layout->addWidget(box);
     layout->addWidget(button);
     dialog.show();
-    QApplication::setActiveWindow(&dialog);
+    dialog.activateWindow();  // by the window system, which the next test's window then follows
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, testsupport::SafetyLimitMs));
     box->setFocus();
     box->selectAll();
     EXPECT_TRUE(ui::runEditCommand(ui::EditCommand::Copy));

@@ -7,6 +7,7 @@
 
 #include "platform/ui/TypingLimit.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/SafetyLimit.h"
 
 // A typing limit stops the user's edits; it never cuts a text: not one set by code, not one
 // pasted (a paste that does not fit is refused whole), not one typed with grouping.
@@ -40,8 +41,9 @@ TEST(TypingLimit, loadedTextsShowFromTheirStartExceptWhereTheUserIs)
     auto *loaded = new QLineEdit(&screen);
     auto *typing = new QLineEdit(&screen);
     screen.show();
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen, testsupport::SafetyLimitMs));
     typing->setFocus();
-    QApplication::setActiveWindow(&screen);
     for (QLineEdit *box : {loaded, typing})
         box->setText(QStringLiteral("Foulard de soie à longues franges et broderie au fil d'or"));
     ui::showTextsFromStart(screen);
