@@ -586,7 +586,8 @@ TEST_F(OrderDetailTest, aNewOrderLeftThroughFindAfterARefusedSaveIsErased)
     thenOnModal([&](QDialog &search) {
         box(search, "txtOrderCode").setText(QStringLiteral("10"));
         element(search, "cmdMenu", 0).click();
-        thenOnModal(
+        button(search, "cmdView").click();
+        onOpenedModal(
             [&](QDialog &s) {
                 element(s, "cmdMenu", 1).click();  // New
                 EXPECT_EQ(orderCount(), before + 1);
@@ -595,7 +596,6 @@ TEST_F(OrderDetailTest, aNewOrderLeftThroughFindAfterARefusedSaveIsErased)
                 EXPECT_FALSE(s.isVisible());
             },
             QStringLiteral("OrderDetail"));
-        button(search, "cmdView").click();
         EXPECT_EQ(orderCount(), before);
         button(search, "cmdClose").click();
     });
