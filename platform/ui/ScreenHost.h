@@ -80,7 +80,9 @@ public:
     /// `then` runs once, as an action of its own (basic::UserAction) under the input gate's hold;
     /// the dialog's controls can still be read in it (an owned dialog is deleted after it). When
     /// the running command was cancelled the screen does not open and `then` runs at once with
-    /// QDialog::Rejected. Nothing runs for a dialog destroyed before it finished.
+    /// QDialog::Rejected. `then` waits for QDialog::finished (done(), accept(),
+    /// reject(), Esc, the close box, close()): nothing runs for a dialog destroyed before it finished,
+    /// and a dialog only hidden (hide()) has not finished yet.
     void openModal(QDialog &screen, std::function<void(int result)> then);
     /// Asks the screen's QueryUnload, then unloads and closes it. False when the screen refused.
     bool unload(QWidget &screen);
