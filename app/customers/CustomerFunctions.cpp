@@ -216,11 +216,15 @@ void Customer_Find()
         if (stopsTheStep(Customer_ConfirmSaveChanges()))
             return;
         const QString shown = gCustomer().Id;
-        showModal(customerSearch());
-        if (gCustomer().Id == u"1")
-            gCustomer().Id = shown;  // cancelled: the customer shown before comes back
-        All_Load(gCustomer());
-        ui::setDefaultPointer();
+        // The customer chosen is shown once the search has closed, before the next key.
+        ui::ScreenHost::instance().openModal(customerSearch(), [shown](int) {
+            runProcedure("Customer_Find", [&shown] {
+                if (gCustomer().Id == u"1")
+                    gCustomer().Id = shown;  // cancelled: the customer shown before comes back
+                All_Load(gCustomer());
+                ui::setDefaultPointer();
+            });
+        });
     });
 }
 

@@ -530,9 +530,11 @@ void OrderDetail::findAnotherOrder()
         done(QDialog::Rejected);  // back to the order search that opened this screen, no question
         return;
     }
-    mOrder_Find();
-    if (dropShown && gOrder().Id.trimmed() != shown.trimmed())
-        gBusiness().busOrder_Delete(shown);
+    mOrder_Find([](const std::function<void()> &work) { runOrderDetailStep("cmdMenu_Click", work); },
+                [shown, dropShown] {
+                    if (dropShown && gOrder().Id.trimmed() != shown.trimmed())
+                        gBusiness().busOrder_Delete(shown);
+                });
 }
 
 void OrderDetail::cmdHelp_Click()

@@ -195,17 +195,22 @@ bool mOrder_Load(OrderObject &order)
     return true;
 }
 
-void mOrder_Find()
+void mOrder_Find(std::function<void(const std::function<void()> &work)> step, std::function<void()> then)
 {
     const OrderObject shown = gOrder();
-    showModal(orderSearch());
-    if (!gOrder().Id.isEmpty()) {
-        if (mOrder_Load(gOrder()))
-            gNextCampaignOrder().Create();
-        else
-            gOrder() = shown;  // the screen still shows it
-    }
-    ui::setDefaultPointer();
+    // The order chosen is shown once the search has closed, before the next key.
+    ui::ScreenHost::instance().openModal(orderSearch(), [shown, step = std::move(step), then = std::move(then)](int) {
+        step([&] {
+            if (!gOrder().Id.isEmpty()) {
+                if (mOrder_Load(gOrder()))
+                    gNextCampaignOrder().Create();
+                else
+                    gOrder() = shown;  // the screen still shows it
+            }
+            ui::setDefaultPointer();
+            then();
+        });
+    });
 }
 
 QString mOrder_Save()

@@ -54,8 +54,10 @@ bool Order_New();
 /// Loads `order` (by its Id) with its lines into the order screen and recomputes the totals;
 /// false, with `order`, the lines and the screen as they were, when the user cancelled the load.
 bool mOrder_Load(OrderObject &order);
-/// Shows the order search as a picker and loads the order chosen there (or the one shown again).
-void mOrder_Find();
+/// Shows the order search as a picker and returns; once it has closed, inside the handling of
+/// what closed it, loads the order chosen there (or the one shown again), then runs `then`. The
+/// caller wraps `then`'s work and the load in its own error handling through `step`.
+void mOrder_Find(std::function<void(const std::function<void()> &work)> step, std::function<void()> then);
 /// Copies the screen into the order, checks customer, date and charge, stores and reloads it;
 /// "error" when a check refused it (its message shown) or the user cancelled the save or the
 /// reload, empty otherwise.

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -516,8 +517,11 @@ void OrderSearch::cmdView_Click()
             ui::setDefaultPointer();
             if (!loaded)
                 return;  // the user cancelled the load: no order to show
-            ui::ScreenHost::instance().showModal(orderDetail());
-            Order_Search();
+            // The search is refreshed once the order screen has closed, before the next key.
+            ui::ScreenHost::instance().openModal(orderDetail(), [search = QPointer<OrderSearch>(this)](int) {
+                if (search)
+                    runStep("cmdView_Click", [&search] { search->Order_Search(); });
+            });
             return;
         }
         std::vector<OrderPick> &picks = gOrderPickList();

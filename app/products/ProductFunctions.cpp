@@ -176,10 +176,14 @@ void Product_Find()
         product.CampaignNumber.clear();
         product.Desc_E.clear();
         product.Desc_F.clear();
-        showModal(productSearch());
-        Product_Load(product);
-        productDetail().SetButtonStatus(QStringLiteral("Find_Record"));
-        ui::setDefaultPointer();
+        // The product chosen is shown once the search has closed, before the next key.
+        ui::ScreenHost::instance().openModal(productSearch(), [](int) {
+            runProcedure("Product_Find", [] {
+                Product_Load(gProduct());
+                productDetail().SetButtonStatus(QStringLiteral("Find_Record"));
+                ui::setDefaultPointer();
+            });
+        });
     });
 }
 

@@ -6,16 +6,22 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <memory>
+#include <optional>
 
 #include "app/data/PreferenceObject.h"
 #include "platform/basic/CommandScope.h"
 #include "platform/basic/Language.h"
 #include "platform/basic/UiService.h"
+#include "platform/basic/UserAction.h"
 #include "platform/ui/ConfirmAnswer.h"
 #include "platform/ui/LeaveChecks.h"
+#include "platform/ui/ScreenHost.h"
 
 namespace shell {
 
@@ -118,11 +124,21 @@ void CloseRule::keepStoredWhile(const std::function<void()> &show)
     m_typed = typed;
 }
 
+basic::ConfirmRequest CloseRule::question() const
+{
+    return m_question ? m_question() : saveChangesQuestion();
+}
+
 CloseRule::Decision CloseRule::decide()
 {
     if (!hasChanges())
         return Decision::Go;
-    switch (ui::askConfirmationOrCancel(m_question ? m_question() : saveChangesQuestion())) {
+    return decideAnswer(ui::askConfirmationOrCancel(question()));
+}
+
+CloseRule::Decision CloseRule::decideAnswer(basic::QuestionAnswer answer)
+{
+    switch (answer) {
     case basic::QuestionAnswer::Yes:
         if (!settleAndSave())
             return Decision::Refused;
@@ -135,6 +151,47 @@ CloseRule::Decision CloseRule::decide()
         break;
     }
     return Decision::Cancelled;
+}
+
+bool CloseRule::allowsClose()
+{
+    if (m_answeredClose || !hasChanges())
+        return true;
+    if (ui::ScreenHost::instance().closingForProgram())
+        return decide() == Decision::Go;
+    // Whether the answer came before the question call returned (a scripted service) or comes
+    // later, from the box's own button or key.
+    struct Asked {
+        bool returned = false;
+        std::optional<basic::QuestionAnswer> answer;
+    };
+    const auto asked = std::make_shared<Asked>();
+    ui::askConfirmationOrCancelThen(question(), [asked, rule = QPointer<CloseRule>(this)](basic::QuestionAnswer answer) {
+        if (!asked->returned)
+            asked->answer = answer;
+        else if (rule)
+            rule->closeWithAnswer(answer);
+    });
+    asked->returned = true;
+    return asked->answer && decideAnswer(*asked->answer) == Decision::Go;
+}
+
+void CloseRule::closeWithAnswer(basic::QuestionAnswer answer)
+{
+    Decision decision = Decision::Cancelled;
+    {
+        // The answer goes on with the user's Close: an action of its own, the screen closing.
+        const basic::UserAction action;
+        const ui::LeaveChecks::ScreenCloses closing(m_screen);
+        decision = decideAnswer(answer);
+    }
+    if (decision != Decision::Go)
+        return;
+    const QPointer<CloseRule> alive(this);
+    m_answeredClose = true;
+    m_screen.close();
+    if (alive)
+        m_answeredClose = false;
 }
 
 bool CloseRule::settleAndSave()

@@ -11,6 +11,7 @@ class QWidget;
 
 namespace basic {
 struct ConfirmRequest;
+enum class QuestionAnswer : std::uint8_t;
 }
 
 namespace shell {
@@ -76,16 +77,31 @@ public:
     /// What the save question decided: Go (nothing to lose, stored, or dropped by No), Refused
     /// (Yes ran a Save that refused; the typing stays), Cancelled (Cancel; the typing stays).
     enum class Decision : std::uint8_t { Go, Refused, Cancelled };
-    /// The save question when there is something to lose.
+    /// The save question when there is something to lose, answered before it returns (a command
+    /// that goes on with the answer: Find, New).
     Decision decide();
-    /// The save question when there is something to lose; true when the screen may close.
-    bool allowsClose() { return decide() == Decision::Go; }
+    /// The save question of a close of the screen (its formQueryUnload): true when the screen may
+    /// close now. A screen that closes on its own (its Close or Cancel, Esc, its close box) with
+    /// something to lose refuses the close for now and asks without waiting: the answer, inside
+    /// the handling of the key or click that gave it, stores (Yes, as decide() does) or drops
+    /// (No) and closes the screen again, which then finds nothing to ask and goes on with its own
+    /// closing steps; Cancel, or a Save that refused, keeps the screen. So a key typed right after
+    /// the answer reaches the screen below, never the one closing. While the screen host closes
+    /// every screen for the program's end (ui::ScreenHost::closingForProgram()), the answer is
+    /// needed at once to go on to the next screen: the question is asked as decide() asks it. A
+    /// test's scripted service that answers at once is taken at once too.
+    bool allowsClose();
 
     /// "save changes?" in the working language, with Yes, No and Cancel.
     static basic::ConfirmRequest saveChangesQuestion();
 
 private:
     void watchBox(QWidget &box);
+    basic::ConfirmRequest question() const;
+    /// What `answer` to the save question decides: Yes stores, No drops the typing.
+    Decision decideAnswer(basic::QuestionAnswer answer);
+    /// The answer to the question a close asked without waiting: closes the screen when it says so.
+    void closeWithAnswer(basic::QuestionAnswer answer);
     /// Yes: the box the user was in settled, then the screen's Save. True once stored.
     bool settleAndSave();
 
@@ -97,6 +113,7 @@ private:
     QStringList m_stored;  // m_asSaved() at the last clear()
     bool m_typed = false;
     bool m_comparesAlone = false;
+    bool m_answeredClose = false;  // the close the answer makes goes without asking again
 };
 
 } // namespace shell

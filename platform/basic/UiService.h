@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace basic {
@@ -128,6 +129,17 @@ public:
     {
         return CommandScope::cancelled() ? QuestionAnswer::Cancel : askConfirmOrCancel(request);
     }
+    /// confirmOrCancel() without waiting for the answer where the service can: `answered` gets the
+    /// answer once the user gave it, inside the handling of the key or click that answered, and
+    /// the call returns at once. A service that asks otherwise (a test's script) answers before
+    /// the call returns. Runs `answered` exactly once, unless the program ends first.
+    void confirmOrCancelThen(const ConfirmRequest &request, std::function<void(QuestionAnswer)> answered)
+    {
+        if (CommandScope::cancelled())
+            answered(QuestionAnswer::Cancel);
+        else
+            askConfirmOrCancelThen(request, std::move(answered));
+    }
     /// Opens the help viewer at a page; never blocks and reports nothing to the caller.
     void showHelp(const HelpRequest &request) { openHelp(request); }
     /// The existing file the user picks, or an empty text when the choice is cancelled.
@@ -159,6 +171,11 @@ protected:
     virtual QuestionAnswer askConfirmOrCancel(const ConfirmRequest &request)
     {
         return askConfirm(request) ? QuestionAnswer::Yes : QuestionAnswer::No;
+    }
+    // Without a box of its own that can wait, the question is asked as confirmOrCancel() asks it.
+    virtual void askConfirmOrCancelThen(const ConfirmRequest &request, std::function<void(QuestionAnswer)> answered)
+    {
+        answered(askConfirmOrCancel(request));
     }
     // Without a screen there is no help to show and nothing is chosen.
     virtual void openHelp(const HelpRequest &request) { Q_UNUSED(request); }

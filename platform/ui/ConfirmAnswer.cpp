@@ -6,6 +6,21 @@ namespace ui {
 
 namespace {
 QString s_answer;
+
+void noteAnswer(basic::QuestionAnswer answer)
+{
+    switch (answer) {
+    case basic::QuestionAnswer::Yes:
+        s_answer = QStringLiteral("yes");
+        break;
+    case basic::QuestionAnswer::No:
+        s_answer = QStringLiteral("no");
+        break;
+    case basic::QuestionAnswer::Cancel:
+        s_answer = QStringLiteral("cancel");
+        break;
+    }
+}
 } // namespace
 
 QString gConfirmAnswer()
@@ -34,18 +49,17 @@ bool askDestructiveConfirmation(basic::ConfirmRequest request)
 basic::QuestionAnswer askConfirmationOrCancel(const basic::ConfirmRequest &request)
 {
     const basic::QuestionAnswer answer = basic::uiService().confirmOrCancel(request);
-    switch (answer) {
-    case basic::QuestionAnswer::Yes:
-        s_answer = QStringLiteral("yes");
-        break;
-    case basic::QuestionAnswer::No:
-        s_answer = QStringLiteral("no");
-        break;
-    case basic::QuestionAnswer::Cancel:
-        s_answer = QStringLiteral("cancel");
-        break;
-    }
+    noteAnswer(answer);
     return answer;
+}
+
+void askConfirmationOrCancelThen(const basic::ConfirmRequest &request,
+                                 std::function<void(basic::QuestionAnswer)> answered)
+{
+    basic::uiService().confirmOrCancelThen(request, [answered = std::move(answered)](basic::QuestionAnswer answer) {
+        noteAnswer(answer);
+        answered(answer);
+    });
 }
 
 } // namespace ui

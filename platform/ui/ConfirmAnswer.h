@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace basic {
 struct ConfirmRequest;
@@ -28,5 +29,10 @@ bool askDestructiveConfirmation(basic::ConfirmRequest request);
 /// "no" or "cancel" in gConfirmAnswer. Any way of leaving the question other than Yes or No is
 /// Cancel.
 basic::QuestionAnswer askConfirmationOrCancel(const basic::ConfirmRequest &request);
+/// askConfirmationOrCancel() without waiting: `answered` gets the answer (gConfirmAnswer set
+/// first) inside the handling of the key or click that gave it; see
+/// basic::UiService::confirmOrCancelThen().
+void askConfirmationOrCancelThen(const basic::ConfirmRequest &request,
+                                 std::function<void(basic::QuestionAnswer)> answered);
 
 } // namespace ui

@@ -44,6 +44,18 @@ QWidget *ownerWindow()
     return program.isVisible() ? &program : QApplication::activeWindow();
 }
 
+basic::QuestionAnswer questionAnswer(int button)
+{
+    switch (button) {
+    case QMessageBox::Yes:
+        return basic::QuestionAnswer::Yes;
+    case QMessageBox::No:
+        return basic::QuestionAnswer::No;
+    default:
+        return basic::QuestionAnswer::Cancel;
+    }
+}
+
 // A box is shown inside the program's window, modal there; it goes when the caller drops it.
 int runInProgramWindow(QDialog &box)
 {
@@ -130,14 +142,20 @@ bool QtUiService::askConfirm(const basic::ConfirmRequest &request)
 basic::QuestionAnswer QtUiService::askConfirmOrCancel(const basic::ConfirmRequest &request)
 {
     const std::unique_ptr<QMessageBox> box = createQuestionBox(request, nullptr);
-    switch (runInProgramWindow(*box)) {
-    case QMessageBox::Yes:
-        return basic::QuestionAnswer::Yes;
-    case QMessageBox::No:
-        return basic::QuestionAnswer::No;
-    default:
-        return basic::QuestionAnswer::Cancel;
-    }
+    return questionAnswer(runInProgramWindow(*box));
+}
+
+void QtUiService::askConfirmOrCancelThen(const basic::ConfirmRequest &request,
+                                         std::function<void(basic::QuestionAnswer)> answered)
+{
+    QMessageBox *box = createQuestionBox(request, nullptr).release();
+    ProgramWindow::instance().take(*box);
+    box->setAttribute(Qt::WA_ShowModal, true);  // modal as exec() makes it, without its loop
+    connect(box, &QDialog::finished, box, [box, answered = std::move(answered)](int result) {
+        box->deleteLater();
+        answered(questionAnswer(result));
+    });
+    box->show();
 }
 
 void QtUiService::openHelp(const basic::HelpRequest &request)

@@ -21,7 +21,7 @@ class HelpWindow;
 /// - message: a box titled "Dorvanta" (or the request's title) with its icon and OK;
 /// - confirm: AdminStandardConfirmDialog; only its Yes button answers yes;
 /// - confirm or cancel: a question box with the request's Yes, No and Cancel captions; Esc and the
-///   close box are Cancel;
+///   close box are Cancel; asked without waiting, the same box answers through its callback;
 /// - help: one HelpWindow over `helpRoot` (by default "help" in the program folder); F1 anywhere
 ///   opens the contents in the language of applicationHelpLanguage();
 /// - file, folder and save choice: the Qt file dialogs (the save dialog asks before it replaces a
@@ -53,6 +53,9 @@ protected:
     void showMessage(const basic::MessageRequest &request) override;
     bool askConfirm(const basic::ConfirmRequest &request) override;
     basic::QuestionAnswer askConfirmOrCancel(const basic::ConfirmRequest &request) override;
+    /// The same box shown modal without a loop of its own; deleted once answered.
+    void askConfirmOrCancelThen(const basic::ConfirmRequest &request,
+                                std::function<void(basic::QuestionAnswer)> answered) override;
     void openHelp(const basic::HelpRequest &request) override;
     QString pickOpenFile(const basic::FileChoiceRequest &request) override;
     QString pickFolder(const basic::FileChoiceRequest &request) override;

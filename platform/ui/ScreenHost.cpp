@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
@@ -17,6 +18,7 @@
 
 #include "platform/basic/CommandScope.h"
 #include "platform/basic/UserAction.h"
+#include "platform/ui/InputGate.h"
 #include "platform/ui/LeaveChecks.h"
 #include "platform/ui/ProgramWindow.h"
 #include "platform/ui/ScreenEvents.h"
@@ -195,6 +197,43 @@ int ScreenHost::showModal(QDialog &screen)
     return result;
 }
 
+void ScreenHost::openModal(QDialog &screen, std::function<void(int result)> then)
+{
+    if (!loadToShow(screen)) {
+        then(QDialog::Rejected);
+        return;
+    }
+    if (Entry *entry = entryOf(screen))
+        entry->inModal = true;
+    // Modal as exec() makes it (ProgramWindow blocks the other screens while it is up), without
+    // exec()'s loop.
+    const bool wasShowModal = screen.testAttribute(Qt::WA_ShowModal);
+    screen.setAttribute(Qt::WA_ShowModal, true);
+    screen.setResult(0);
+    // Connected after attach()'s own: the screen has unloaded when `then` runs.
+    connect(
+        &screen, &QDialog::finished, this,
+        [this, guard = QPointer<QDialog>(&screen), wasShowModal, then = std::move(then)](int result) {
+            if (!guard)
+                return;
+            guard->setAttribute(Qt::WA_ShowModal, wasShowModal);
+            {
+                const basic::ActionsApart apart;  // the closing screen's action is over
+                const basic::UserAction action;
+                const InputGate::Hold hold;
+                then(result);
+            }
+            Entry *entry = guard ? entryOf(*guard) : nullptr;
+            if (entry) {
+                entry->inModal = false;
+                if (!entry->loaded && entry->ownership == Ownership::DeleteOnUnload)
+                    guard->deleteLater();
+            }
+        },
+        Qt::SingleShotConnection);
+    screen.show();
+}
+
 bool ScreenHost::unload(QWidget &screen)
 {
     if (screen.isVisible())
@@ -205,6 +244,7 @@ bool ScreenHost::unload(QWidget &screen)
 
 bool ScreenHost::unloadAllExcept(const QWidget &keep)
 {
+    const QScopedValueRollback<bool> closing(m_closingForProgram, true);
     QList<QPointer<QWidget>> screens;
     for (QWidget *screen : visibleScreens())
         screens.prepend(screen);

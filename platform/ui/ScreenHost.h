@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QDialog;
@@ -71,6 +72,18 @@ public:
     /// owned dialogs through here rather than exec(): the host then deletes them only after the
     /// caller has had the result, so their controls can still be read right after the call.
     int showModal(QDialog &screen);
+    /// Loads the dialog if needed and shows it modal as showModal() does, but without a loop of its
+    /// own: returns at once, and `then` runs with its result once it has finished, inside the
+    /// handling of the key or click that closed it, before the program reads the next input. A
+    /// command whose work goes on after the screen (its tail) gives that work here, so that a key
+    /// typed right after the closing one finds the tail done, as it would had it been typed later.
+    /// `then` runs once, as an action of its own (basic::UserAction) under the input gate's hold;
+    /// the dialog's controls can still be read in it (an owned dialog is deleted after it). When
+    /// the running command was cancelled the screen does not open and `then` runs at once with
+    /// QDialog::Rejected. `then` waits for QDialog::finished (done(), accept(),
+    /// reject(), Esc, the close box, close()): nothing runs for a dialog destroyed before it finished,
+    /// and a dialog only hidden (hide()) has not finished yet.
+    void openModal(QDialog &screen, std::function<void(int result)> then);
     /// Asks the screen's QueryUnload, then unloads and closes it. False when the screen refused.
     bool unload(QWidget &screen);
 
@@ -78,6 +91,10 @@ public:
     /// close box would (so its QueryUnload, and any save question there, applies). Stops at the
     /// first screen that stays open and returns false; true once all others are closed.
     bool unloadAllExcept(const QWidget &keep);
+    /// True while unloadAllExcept() closes the screens (the program is about to end): a screen's
+    /// closing question must then be answered before its close returns, for the closing to go on
+    /// to the next screen. Otherwise a screen closes on its own (its Close, Esc, its close box).
+    bool closingForProgram() const { return m_closingForProgram; }
 
     /// The visible hosted screens in the order they were shown, the top one last.
     QList<QWidget *> visibleScreens() const;
@@ -103,7 +120,7 @@ private:
         Ownership ownership = Ownership::DeleteOnUnload;
         bool loaded = false;
         bool activatePending = false;
-        bool inModal = false;        // deletion waits until showModal() has returned
+        bool inModal = false;        // deletion waits until showModal() or openModal()'s `then` has returned
     };
 
     Entry *entryOf(const QWidget &screen);
@@ -133,6 +150,7 @@ private:
     std::unique_ptr<DestroyedWindows> m_destroyed;
     QList<QPointer<QWidget>> m_gone;     // the windows the window system destroyed
     QMetaObject::Connection m_idleCheck;
+    bool m_closingForProgram = false;
 };
 
 } // namespace ui

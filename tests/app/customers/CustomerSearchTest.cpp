@@ -138,3 +138,26 @@ TEST_F(CustomerSearchTest, aFiledAsNameTypedWithOrWithoutItsAccentsListsOnlyTheC
         EXPECT_EQ(chosen->Id.trimmed(), QLatin1String(c.listed));
     }
 }
+
+TEST_F(CustomerSearchTest, theCustomerChosenInFindIsShownWhenSelectReturns)
+{
+    // Find on the customer screen opens the search; the customer chosen there is on the screen
+    // once Select's own handling returns, before any key typed after it, which would otherwise go
+    // into the screen's box and be overwritten by the customer loaded after it.
+    QString shownWhenSelectReturned;
+    open(QStringLiteral("2"), [&](QDialog &d) {
+        const QString before = box(d, "txtLast").text();
+        thenOnModal([&](QDialog &s) {
+            box(s, "txtLast").setText(QStringLiteral("carter"));
+            find(s);
+            ASSERT_EQ(column(s, 1), u"Carter, Cy");
+            button(s, "cmdSelect").click();
+            shownWhenSelectReturned = box(d, "txtLast").text();
+        });
+        element(d, "cmdMenu", 2).click();  // Find
+        flush();
+        EXPECT_NE(before, u"Carter");
+        EXPECT_EQ(box(d, "txtLast").text(), u"Carter");
+    });
+    EXPECT_EQ(shownWhenSelectReturned.toStdString(), "Carter");
+}

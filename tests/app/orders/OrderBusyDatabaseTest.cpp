@@ -241,7 +241,8 @@ TEST_F(CancelEndsOneActionTest, theOrderScreenOpenedFromFindStillClosesAfterACan
             thenOnModal([&](QDialog &search) {
                 box(search, "txtOrderCode").setText(QStringLiteral("11"));
                 element(search, "cmdMenu", 0).click();
-                thenOnModal(
+                button(search, "cmdView").click();
+                onOpenedModal(
                     [&](QDialog &screen) {
                         QComboBox &customer = list(screen, "cboCustomer");
                         QLineEdit &charge = box(screen, "txtProcessingCharge");
@@ -268,7 +269,6 @@ TEST_F(CancelEndsOneActionTest, theOrderScreenOpenedFromFindStillClosesAfterACan
                         closedByNo = !screen.isVisible();
                     },
                     QStringLiteral("OrderDetail"));
-                button(search, "cmdView").click();
                 button(search, "cmdClose").click();
             });
             orders::cOrder_Load(QStringLiteral("Find"));

@@ -551,6 +551,31 @@ TEST_F(OrderDetailTest, anExemptionAcceptedOnAnOrderWithoutChargeReachesItsLines
     EXPECT_EQ(questions().size(), 2);  // the exemption, then the lines' rates; no charge question
 }
 
+TEST_F(OrderDetailTest, theOrderChosenInFindIsShownWhenTheSearchsSelectReturns)
+{
+    // Find on an order screen opened for a new order opens the search; the order chosen there is
+    // on the screen once Select's own handling returns, before any key typed after it (which would
+    // otherwise go into the screen's box and be overwritten by the order loaded after it).
+    QString shownWhenSelectReturned;
+    thenOnModal([&](QDialog &s) {
+        chooseCustomer(s, "car");
+        element(s, "cmdMenu", 8).click();  // stored: Find is offered
+        thenOnModal(
+            [&](QDialog &search) {
+                box(search, "txtOrderCode").setText(QStringLiteral("10"));
+                element(search, "cmdMenu", 0).click();
+                button(search, "cmdView").click();
+                shownWhenSelectReturned = box(s, "txtOrderCode").text();
+            },
+            QStringLiteral("OrderSearch"));
+        element(s, "cmdMenu", 0).click();
+        flush();
+        EXPECT_EQ(box(s, "txtOrderCode").text(), u"10");
+    });
+    cOrder_Load(QStringLiteral("New"));
+    EXPECT_EQ(shownWhenSelectReturned.toStdString(), "10");
+}
+
 TEST_F(OrderDetailTest, aNewOrderLeftThroughFindAfterARefusedSaveIsErased)
 {
     const qint64 before = orderCount();
@@ -563,14 +588,15 @@ TEST_F(OrderDetailTest, aNewOrderLeftThroughFindAfterARefusedSaveIsErased)
         thenOnModal([&](QDialog &s) {
             number = box(s, "txtOrderCode").text();
             element(s, "cmdMenu", 8).click();  // refused: no customer; Find is offered now
-            thenOnModal(
+            element(s, "cmdMenu", 0).click();
+            onOpenedModal(
                 [&](QDialog &search) {
                     box(search, "txtOrderCode").setText(QStringLiteral("10"));
                     element(search, "cmdMenu", 0).click();
                     button(search, choose ? "cmdView" : "cmdClose").click();
                 },
                 QStringLiteral("OrderSearch"));
-            element(s, "cmdMenu", 0).click();
+            // The order chosen is loaded, and the new one erased, when the search's button returns.
             EXPECT_EQ(box(s, "txtOrderCode").text(), choose ? QStringLiteral("10") : number);
             EXPECT_EQ(orderCount(), choose ? before : before + 1);
             button(s, "cmdClose").click();
@@ -586,7 +612,8 @@ TEST_F(OrderDetailTest, aNewOrderLeftThroughFindAfterARefusedSaveIsErased)
     thenOnModal([&](QDialog &search) {
         box(search, "txtOrderCode").setText(QStringLiteral("10"));
         element(search, "cmdMenu", 0).click();
-        thenOnModal(
+        button(search, "cmdView").click();
+        onOpenedModal(
             [&](QDialog &s) {
                 element(s, "cmdMenu", 1).click();  // New
                 EXPECT_EQ(orderCount(), before + 1);
@@ -595,7 +622,6 @@ TEST_F(OrderDetailTest, aNewOrderLeftThroughFindAfterARefusedSaveIsErased)
                 EXPECT_FALSE(s.isVisible());
             },
             QStringLiteral("OrderDetail"));
-        button(search, "cmdView").click();
         EXPECT_EQ(orderCount(), before);
         button(search, "cmdClose").click();
     });

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -149,6 +150,20 @@ protected:
                     dialog.done(QDialog::Rejected);
             },
             queuedAt);
+    }
+
+    /// Runs `steps` on the modal screen named `name` that the command just run opened without a
+    /// loop of its own (the order search's Select opens the order screen so), then ends a screen
+    /// the steps leave open, as thenOnModal() does. The command's tail runs as the screen closes.
+    static void onOpenedModal(const std::function<void(QDialog &)> &steps, const QString &name)
+    {
+        const QPointer<QDialog> dialog = qobject_cast<QDialog *>(testsupport::innermostModal());
+        ASSERT_TRUE(dialog) << "no modal screen up";
+        ASSERT_EQ(dialog->objectName(), name);
+        activate();
+        steps(*dialog);
+        if (dialog && dialog->isVisible())
+            dialog->done(QDialog::Rejected);
     }
 
     /// The order screen on stored order `number`, loaded as the order search loads it, not shown.

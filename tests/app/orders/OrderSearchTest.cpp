@@ -3,7 +3,12 @@
 #include <QAbstractItemView>
 #include <QTableWidgetSelectionRange>
 
+#include <utility>
+#include <vector>
+
+#include "app/orders/OrderDetailSteps.h"
 #include "app/orders/OrderSearch.h"
+#include "platform/ui/ScreenHost.h"
 
 using orders::cOrder_Load;
 using orders::cReport_Load;
@@ -37,7 +42,8 @@ TEST_F(OrderSearchTest, findOpensTheChosenOrderAndSearchesAgainWhenItCloses)
         EXPECT_EQ(column(search, 0), QStringList{QStringLiteral("10")});
         EXPECT_EQ(column(search, 2), QStringList{QStringLiteral("Adams, Ann")});
         EXPECT_EQ(child<QLabel>(search, QStringLiteral("lblRows")).text(), u"1");
-        thenOnModal([&](QDialog &screen) {
+        button(search, "cmdView").click();
+        onOpenedModal([&](QDialog &screen) {
             opened = true;
             EXPECT_EQ(box(screen, "txtOrderCode").text(), u"10");
             EXPECT_EQ(grid(screen, "gridItems").rows(), 3);
@@ -46,7 +52,6 @@ TEST_F(OrderSearchTest, findOpensTheChosenOrderAndSearchesAgainWhenItCloses)
             element(screen, "cmdMenu", 0).click();  // Find closes the screen, back to the search
             EXPECT_FALSE(screen.isVisible());
         }, QStringLiteral("OrderDetail"));
-        button(search, "cmdView").click();
         EXPECT_TRUE(opened);
         EXPECT_EQ(stored("customer_id", 10), u"5");
         EXPECT_EQ(column(search, 2), QStringList{QStringLiteral("Carter, Cy")});  // searched again
@@ -55,6 +60,98 @@ TEST_F(OrderSearchTest, findOpensTheChosenOrderAndSearchesAgainWhenItCloses)
     cOrder_Load(QStringLiteral("Find"));
     EXPECT_TRUE(opened);
     EXPECT_TRUE(orders::gOrderSearchMode().isEmpty());  // reset once the finding is over
+}
+
+/// The scripted service, but the save question of a screen's own close waits for answer(), as a
+/// box the user answers later does: the close has returned by then.
+class AnswersLater : public basic::ScriptedUiService {
+public:
+    bool asking() const { return static_cast<bool>(m_answered); }
+    /// Answers the question up, as its button or key would.
+    void answer(basic::QuestionAnswer answer) { std::exchange(m_answered, {})(answer); }
+
+protected:
+    void askConfirmOrCancelThen(const basic::ConfirmRequest &, std::function<void(basic::QuestionAnswer)> answered) override
+    {
+        EXPECT_FALSE(asking()) << "asked again while the question was up";
+        m_answered = std::move(answered);
+    }
+
+private:
+    std::function<void(basic::QuestionAnswer)> m_answered;
+};
+
+TEST_F(OrderSearchTest, theOrderScreensCloseQuestionIsAnsweredThenItsCloseAndTheSearchAreDoneBeforeTheNextKey)
+{
+    // The order screen opened from the search, a charge typed, Close: the question is up and the
+    // close has returned. Once the answer's own handling returns, Yes has stored and No dropped,
+    // the screen is gone and the search searched again (its grid filled anew), and the focus is
+    // in the search, where the next key goes. Cancel and a Yes whose save is refused keep the
+    // screen, which asks again at the next Close. Closing every screen for the program's end asks
+    // and is answered before it goes on.
+    using basic::QuestionAnswer;
+    struct Case {
+        const char *name;
+        std::vector<QuestionAnswer> answers;  // each to a Close of the screen
+        bool refuse;                          // a customer of nobody typed: Save refuses
+        const char *charge;                   // stored afterwards
+        bool forTheProgram = false;           // closed as the program's end closes every screen
+    };
+    const Case cases[] = {
+        {"yes", {QuestionAnswer::Yes}, false, "3"},
+        {"no", {QuestionAnswer::No}, false, "2.5"},
+        {"cancel, then no", {QuestionAnswer::Cancel, QuestionAnswer::No}, false, "2.5"},
+        {"yes refused, then no", {QuestionAnswer::Yes, QuestionAnswer::No}, true, "2.5"},
+        {"the program's end, yes", {QuestionAnswer::Yes}, false, "3", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderFixture::exec("UPDATE orders SET order_processing_charge = 2.5 WHERE order_no = 10");
+        AnswersLater later;
+        const basic::ScopedUiService service(later);
+        thenOnModal([&](QDialog &search) {
+            box(search, "txtOrderCode").setText(QStringLiteral("10"));
+            find(search);
+            button(search, "cmdView").click();
+            const QPointer<QDialog> screen = qobject_cast<QDialog *>(testsupport::innermostModal());
+            ASSERT_TRUE(screen);
+            ASSERT_EQ(screen->objectName(), u"OrderDetail");
+            activate();
+            QLineEdit &charge = box(*screen, "txtProcessingCharge");
+            charge.setFocus(Qt::TabFocusReason);
+            charge.selectAll();
+            QTest::keyClicks(&charge, QStringLiteral("3"));
+            if (c.refuse) {
+                QComboBox &customer = list(*screen, "cboCustomer");
+                customer.setFocus(Qt::TabFocusReason);
+                customer.setEditText(QString());
+                QTest::keyClicks(&customer, QStringLiteral("Zzz"));
+            }
+            grid(search, "gridOrders").setRows(1);  // filled again only by a search
+            if (c.forTheProgram) {
+                later.queueQuestionAnswer(c.answers.front());
+                EXPECT_TRUE(ui::ScreenHost::instance().unloadAllExcept(search));
+                EXPECT_FALSE(later.asking());
+            }
+            for (const QuestionAnswer answer : c.forTheProgram ? std::vector<QuestionAnswer>{} : c.answers) {
+                ASSERT_TRUE(screen && screen->isVisible());
+                button(*screen, "cmdClose").click();
+                ASSERT_TRUE(later.asking());
+                EXPECT_TRUE(screen && screen->isVisible()) << "closed before the answer";
+                later.answer(answer);
+            }
+            EXPECT_FALSE(screen && screen->isVisible());
+            EXPECT_EQ(column(search, 0), QStringList{QStringLiteral("10")}) << "the search ran again";
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_TRUE(search.isAncestorOf(QApplication::focusWidget()));
+            button(search, "cmdClose").click();
+        });
+        cOrder_Load(QStringLiteral("Find"));
+        flush();
+        EXPECT_EQ(stored("order_processing_charge", 10), QString::fromLatin1(c.charge));
+        const QStringList told = c.refuse ? QStringList{orders::noCustomerMessage()} : QStringList();
+        EXPECT_EQ(screentest::callTexts(later, Kind::Message), told);
+    }
 }
 
 TEST_F(OrderSearchTest, criteriaByPriorityAndTheCampaignLimit)

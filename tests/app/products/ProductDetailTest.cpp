@@ -516,3 +516,22 @@ TEST_F(ProductDetailTest, aShortRunNamesWhatKeepsALineInItsOrder)
         EXPECT_EQ(linesOfProduct20InOrder10(), 1);
     }
 }
+
+TEST_F(ProductDetailTest, theProductChosenInFindIsShownWhenSelectReturns)
+{
+    // Find on the product screen opens the search; the product chosen there is on the screen once
+    // Select's own handling returns, before any key typed after it (which would otherwise go into
+    // the screen's box and be overwritten by the product loaded after it).
+    QString shownWhenSelectReturned;
+    open(QStringLiteral("20"), [&](QDialog &s) {
+        EXPECT_EQ(box(s, "txtProductDesc").text(), u"Lipstick");
+        onModal([&](QDialog &search) {
+            pickNumber(search, "7");
+            shownWhenSelectReturned = box(s, "txtProductDesc").text();
+        });
+        element(s, "cmdMenu", 0).click();  // Find
+        flush();
+        EXPECT_EQ(box(s, "txtProductDesc").text(), u"Cream");
+    });
+    EXPECT_EQ(shownWhenSelectReturned.toStdString(), "Cream");
+}

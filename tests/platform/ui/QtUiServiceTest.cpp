@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -15,11 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "platform/basic/ScriptedUiService.h"
 #include "platform/ui/ApplicationHelp.h"
 #include "platform/ui/ConfirmAnswer.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/ProgramWindow.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/SafetyLimit.h"
 
@@ -173,6 +176,23 @@ TEST(QtUiService, questionWithCancelAnswersByItsButtonsAndEscIsCancel)
         EXPECT_EQ(ui::gConfirmAnswer(), QLatin1String(c.left));
         EXPECT_EQ(captions, QStringList({QStringLiteral("Dorvanta"), QStringLiteral("Save first?"),
                                          QStringLiteral("&Oui"), QStringLiteral("&Non"), QStringLiteral("&Annuler")}));
+
+        // Asked without waiting: the same box is up, modal, once the call returned; the answer
+        // comes once, inside the handling of what answered it, and the box goes.
+        ui::setConfirmAnswer(QString());
+        std::vector<basic::QuestionAnswer> answers;
+        ui::askConfirmationOrCancelThen(request, [&answers](basic::QuestionAnswer answer) { answers.push_back(answer); });
+        const QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(ui::ProgramWindow::modalScreen());
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->text(), u"Save first?");
+        EXPECT_TRUE(answers.empty());
+        c.answer(*box);
+        EXPECT_EQ(answers, std::vector<basic::QuestionAnswer>{c.expected});
+        EXPECT_EQ(ui::gConfirmAnswer(), QLatin1String(c.left));
+        EXPECT_EQ(ui::ProgramWindow::modalScreen(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(box.isNull());
     }
 }
 

@@ -240,6 +240,74 @@ TEST_F(HostFixture, modalScreenActivatesItsCallerAfterTheCallerHasGoneOn)
     EXPECT_TRUE(search.isNull());
 }
 
+TEST_F(HostFixture, aModalScreenOpenedWithoutALoopRunsItsTailOnceInsideWhatClosedIt)
+{
+    // openModal returns at once with the screen up and modal; however it closes, its tail runs
+    // once, after its Unload and before the closing call returns, while its controls can still be
+    // read; a refused close runs nothing. An owned screen is deleted afterwards.
+    enum class Road : std::uint8_t { Accept = 0, Esc, CloseBox, RefusedThenCloseBox };
+    const struct {
+        const char *name;
+        Road road;
+        int result;
+    } roads[] = {
+        {"accept", Road::Accept, QDialog::Accepted},
+        {"Esc", Road::Esc, QDialog::Rejected},
+        {"close box", Road::CloseBox, QDialog::Rejected},
+        {"refused, then close box", Road::RefusedThenCloseBox, QDialog::Rejected},
+    };
+    RecordingScreen &customer = screen("Customer");
+    host.show(customer);
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        take();
+        QPointer<RecordingScreen> search = &screen("Search", ScreenHost::Ownership::DeleteOnUnload);
+        int tails = 0;
+        host.openModal(*search, [&](int result) {
+            ++tails;
+            EXPECT_EQ(result, road.result);
+            EXPECT_FALSE(search.isNull());  // still readable
+            log.push_back("tail");
+        });
+        log.push_back("openModal returned");
+        ASSERT_TRUE(search && search->isVisible());
+        EXPECT_EQ(ui::ProgramWindow::modalScreen(), search.data());
+        switch (road.road) {
+        case Road::Accept:
+            search->accept();
+            break;
+        case Road::Esc:
+            QTest::keyClick(search.data(), Qt::Key_Escape);
+            break;
+        case Road::RefusedThenCloseBox:
+            search->m_mayUnload = false;
+            search->close();
+            EXPECT_EQ(tails, 0);
+            search->m_mayUnload = true;
+            [[fallthrough]];
+        case Road::CloseBox:
+            search->close();
+            break;
+        }
+        log.push_back("closed");
+        EXPECT_EQ(tails, 1);
+        Log expected{"Search.Load", "openModal returned", "Search.Activate"};
+        if (road.road == Road::RefusedThenCloseBox)
+            expected.push_back("Search.QueryUnload");
+        if (road.road != Road::Accept)
+            expected.push_back("Search.QueryUnload");
+        expected.insert(expected.end(), {"Search.Unload", "tail", "closed", "Customer.Activate"});
+        // The activation the search's show posted is delivered when the test returns to the loop.
+        Log taken = take();
+        std::erase(taken, std::string("Search.Activate"));
+        std::erase(expected, std::string("Search.Activate"));
+        EXPECT_EQ(taken, expected);
+        EXPECT_EQ(ui::ProgramWindow::modalScreen(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(search.isNull());
+    }
+}
+
 TEST(ScreenSlot, keepsOneLoadedInstanceAndMakesANewOneAfterUnload)
 {
     Log log;
