@@ -6,7 +6,9 @@
 // the one before: what the user meant), then with 5, 10, 20 and 50 ms between steps and all at
 // once; the X server itself keeps the pace (the test extension's own delay), so the keys wait in
 // its queue and the program's as they do when a typist is ahead of a busy program. What is stored
-// and every box of the screens left open must be the same. A question takes no key pressed before
+// and every box of the screens left open must be the same, also when the program gets the
+// processor late (in one burst and 5 ms apart, squeezed onto one busy processor while the X
+// server keeps its pace: testsupport::ProcessorSqueeze). A question takes no key pressed before
 // it was on screen: where the key-by-key run met one, the others wait until it is on screen too.
 // The rule itself has its rows: a key pressed 5-20 ms after Close's Alt+letter leaves the save
 // question up when it was pressed before the question was on screen, and one pressed after
@@ -80,18 +82,33 @@ protected:
     }
 };
 
-using KeysAtEverySpeedXTest = XSequenceTest<Case>;
+class KeysAtEverySpeedXTest : public XSequenceTest<Case> {
+protected:
+    /// The road on its keyboard, key by key and at `paces` (`squeezed`: see compare).
+    void compareRoad(const std::vector<Pace> &paces, bool squeezed)
+    {
+        const Case &c = GetParam();
+        std::optional<KeyboardLayout> layout;
+        useKeyboard(c.keyboard, layout);
+        ASSERT_FALSE(HasFailure());
+        XStepSender sender(input);
+        compare(c, paces, sender, squeezed);
+    }
+};
 
 } // namespace
 
 TEST_P(KeysAtEverySpeedXTest, endsAsTypedKeyByKey)
 {
-    const Case &c = GetParam();
-    std::optional<KeyboardLayout> layout;
-    useKeyboard(c.keyboard, layout);
-    ASSERT_FALSE(HasFailure());
-    XStepSender sender(input);
-    compare(c, everyPace(true), sender);
+    compareRoad(everyPace(true), false);
+}
+
+TEST_P(KeysAtEverySpeedXTest, endsAsTypedKeyByKeyOnALoadedMachine)
+{
+    // The program gets the processor late: it shares one processor with busy threads while the X
+    // server keeps its pace, so keys pile up in its queue and come in bigger batches between its
+    // slices. The fastest paces, where a late program has the most keys waiting.
+    compareRoad({{Pace::Kind::Burst}, {Pace::Kind::Gap, 5}}, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, KeysAtEverySpeedXTest, testing::ValuesIn(roads()),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <QTimer>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "app/reports/CustomerInvoiceDetail.h"
 #include "app/reports/ReportScreens.h"
 #include "tests/support/ModalAnswer.h"
+#include "tests/support/ProcessorSqueeze.h"
 
 namespace keysequence {
 
@@ -117,7 +121,9 @@ protected:
 
     /// Runs `c` key by key, then at each of `paces`, and compares what came of each with what came
     /// of the keys typed key by key; that must also be what the case says it is, if it says.
-    void compare(const Case &c, const std::vector<Pace> &paces, StepSender &sender)
+    /// `squeezed`: each run at a pace runs with the program's processor squeezed
+    /// (testsupport::ProcessorSqueeze), the key-by-key run as ever.
+    void compare(const Case &c, const std::vector<Pace> &paces, StepSender &sender, bool squeezed = false)
     {
         SCOPED_TRACE(testing::Message() << c);
         const std::vector<Step> steps = parse(c.sequence, QLatin1String(c.keyboard.language));
@@ -135,9 +141,21 @@ protected:
         for (const QString &shown : c.shows)
             EXPECT_TRUE(slowly.contains(shown)) << shown.toStdString() << ", key by key:\n" << slowly.toStdString();
         for (const Pace &pace : paces) {
+            std::optional<testsupport::ProcessorSqueeze> squeeze;
+            if (squeezed) {
+                squeeze.emplace();
+                EXPECT_TRUE(squeeze->holds()) << "the program's threads were not held to one processor";
+            }
+            QElapsedTimer took;
+            took.start();
             const QString atPace = run(c, steps, pace, barriers, sender);
-            EXPECT_EQ(atPace, slowly) << "key by key, then " << pace.name() << "; barriers after steps "
-                                      << testing::PrintToString(barriers);
+            if (squeezed) {
+                squeeze.reset();
+                std::cout << "[ squeezed ] " << c.name << ", " << pace.name() << ": " << took.elapsed() << " ms"
+                          << std::endl;
+            }
+            EXPECT_EQ(atPace, slowly) << "key by key, then " << pace.name() << (squeezed ? " squeezed" : "")
+                                      << "; barriers after steps " << testing::PrintToString(barriers);
         }
     }
 
