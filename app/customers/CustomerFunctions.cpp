@@ -1,5 +1,7 @@
 #include "app/customers/CustomerFunctions.h"
 
+#include <vector>
+
 #include "app/customers/CustomerCodes.h"
 #include "app/customers/CustomerDetail.h"
 #include "app/customers/CustomerScreens.h"
@@ -109,19 +111,21 @@ std::optional<CustomerObject> loadAndShow(const QString &mode, const QString &se
 }
 
 // The four moves share one pattern; Next and Prev disable two buttons when the list did not move.
-void move(const char *command, const char *state, std::initializer_list<int> endButtons)
+void move(const char *name, const char *command, const char *state, std::vector<int> endButtons)
 {
-    const QString before = gCustomer().Id;
-    if (stopsTheStep(Customer_ConfirmSaveChanges()))
-        return;
-    gCustomer().Id = QLatin1String(command);
-    All_Load(gCustomer());
-    CustomerDetail &screen = customerDetail();
-    if (gCustomer().Id == before) {
-        for (int button : endButtons)
-            screen.disableMenuButton(button);
-    }
-    screen.SetButtonStatus(QLatin1String(state));
+    Customer_ConfirmSaveChangesThen([name, command, state, endButtons = std::move(endButtons)] {
+        runProcedure(name, [&] {
+            const QString before = gCustomer().Id;
+            gCustomer().Id = QLatin1String(command);
+            All_Load(gCustomer());
+            CustomerDetail &screen = customerDetail();
+            if (gCustomer().Id == before) {
+                for (int button : endButtons)
+                    screen.disableMenuButton(button);
+            }
+            screen.SetButtonStatus(QLatin1String(state));
+        });
+    });
 }
 
 } // namespace
@@ -198,31 +202,33 @@ void Phone_Load(const QString &customerId, PhoneObject &phone)
 void Customer_New()
 {
     runProcedure("Customer_New", [] {
-        if (stopsTheStep(Customer_ConfirmSaveChanges()))
-            return;
-        createNewRecords(QString());
-        CustomerDetail &screen = customerDetail();
-        screen.Customer_ObjectToScreen();
-        screen.SetButtonStatus(QStringLiteral("Customer_New"));
-        shell::gRecordStatus() = QStringLiteral("Customer_New");
-        screen.setTitleIndex(1);
-        screen.rememberNewRecordShown();
+        Customer_ConfirmSaveChangesThen([] {
+            runProcedure("Customer_New", [] {
+                createNewRecords(QString());
+                CustomerDetail &screen = customerDetail();
+                screen.Customer_ObjectToScreen();
+                screen.SetButtonStatus(QStringLiteral("Customer_New"));
+                shell::gRecordStatus() = QStringLiteral("Customer_New");
+                screen.setTitleIndex(1);
+                screen.rememberNewRecordShown();
+            });
+        });
     });
 }
 
 void Customer_Find()
 {
     runProcedure("Customer_Find", [] {
-        if (stopsTheStep(Customer_ConfirmSaveChanges()))
-            return;
-        const QString shown = gCustomer().Id;
-        // The customer chosen is shown once the search has closed, before the next key.
-        ui::ScreenHost::instance().openModal(customerSearch(), [shown](int) {
-            runProcedure("Customer_Find", [&shown] {
-                if (gCustomer().Id == u"1")
-                    gCustomer().Id = shown;  // cancelled: the customer shown before comes back
-                All_Load(gCustomer());
-                ui::setDefaultPointer();
+        Customer_ConfirmSaveChangesThen([] {
+            const QString shown = gCustomer().Id;
+            // The customer chosen is shown once the search has closed, before the next key.
+            ui::ScreenHost::instance().openModal(customerSearch(), [shown](int) {
+                runProcedure("Customer_Find", [&shown] {
+                    if (gCustomer().Id == u"1")
+                        gCustomer().Id = shown;  // cancelled: the customer shown before comes back
+                    All_Load(gCustomer());
+                    ui::setDefaultPointer();
+                });
             });
         });
     });
@@ -230,22 +236,22 @@ void Customer_Find()
 
 void Customer_Next()
 {
-    runProcedure("Customer_Next", [] { move("NEXT_RECORD", "Next_Record", {6, 4}); });
+    runProcedure("Customer_Next", [] { move("Customer_Next", "NEXT_RECORD", "Next_Record", {6, 4}); });
 }
 
 void Customer_Prev()
 {
-    runProcedure("Customer_Prev", [] { move("PREV_RECORD", "Prev_Record", {5, 3}); });
+    runProcedure("Customer_Prev", [] { move("Customer_Prev", "PREV_RECORD", "Prev_Record", {5, 3}); });
 }
 
 void Customer_First()
 {
-    runProcedure("Customer_First", [] { move("FIRST_RECORD", "First_Record", {}); });
+    runProcedure("Customer_First", [] { move("Customer_First", "FIRST_RECORD", "First_Record", {}); });
 }
 
 void Customer_Last()
 {
-    runProcedure("Customer_Last", [] { move("LAST_RECORD", "Last_Record", {}); });
+    runProcedure("Customer_Last", [] { move("Customer_Last", "LAST_RECORD", "Last_Record", {}); });
 }
 
 } // namespace customers

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 
 class AddressObject;
@@ -67,6 +69,11 @@ QString Customer_Save();
 /// The save question when the screen differs from the records: "" to go on (saved, or changes
 /// dropped by No), "error" when the save was refused, "cancel" for Cancel.
 QString Customer_ConfirmSaveChanges();
+/// Customer_ConfirmSaveChanges() without waiting for the answer: `next` (the command's next step)
+/// runs once the user may go on (nothing to lose, saved, or dropped by No), inside the handling
+/// of the answer, so a key typed right after it reaches what `next` shows. Nothing runs after
+/// Cancel or a refused save.
+void Customer_ConfirmSaveChangesThen(std::function<void()> next);
 /// The customer screen's save question ("You have made changes to this customer, ..."), Yes / No /
 /// Cancel in the working language.
 basic::ConfirmRequest customerSaveQuestion();

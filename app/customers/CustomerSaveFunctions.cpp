@@ -170,6 +170,19 @@ QString Customer_ConfirmSaveChanges()
     return result;
 }
 
+void Customer_ConfirmSaveChangesThen(std::function<void()> next)
+{
+    const auto step = [](const std::function<void()> &work) {
+        runService(location("Customer_ConfirmSaveChanges"), [&](ServiceFrame &) { work(); });
+    };
+    step([&] {
+        customerDetail().closeRule().decideThen(step, [next](shell::CloseRule::Decision decision) {
+            if (decision == shell::CloseRule::Decision::Go)
+                next();
+        });
+    });
+}
+
 basic::ConfirmRequest customerSaveQuestion()
 {
     if (workingLanguageIsEnglish()) {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -485,18 +486,17 @@ void OrderDetail::cmdMenu_Click(int index)
     runOrderDetailStep("cmdMenu_Click", [this, index] {
         switch (index) {
         case 0:
-            if (leavesOrder())
-                findAnotherOrder();
+            leaveOrderThen([this] { findAnotherOrder(); });
             break;
         case 1:
-            if (!leavesOrder())
-                break;
-            if (dropsUnchosenOrder())
-                gBusiness().busOrder_Delete(gOrder().Id);
-            if (!Order_New())
-                break;  // cancelled: the order shown stays, with what was typed
-            setOrderCommandsEnabled(false);
-            m_customer->setFocus(Qt::OtherFocusReason);
+            leaveOrderThen([this] {
+                if (dropsUnchosenOrder())
+                    gBusiness().busOrder_Delete(gOrder().Id);
+                if (!Order_New())
+                    return;  // cancelled: the order shown stays, with what was typed
+                setOrderCommandsEnabled(false);
+                m_customer->setFocus(Qt::OtherFocusReason);
+            });
             break;
         case 7:
             mOrder_Delete();
@@ -511,11 +511,17 @@ void OrderDetail::cmdMenu_Click(int index)
     });
 }
 
-bool OrderDetail::leavesOrder()
+void OrderDetail::leaveOrderThen(std::function<void()> next)
 {
     // Find and New leave the order as Close does: what was typed is saved, dropped or kept by the
-    // user's answer, never lost unasked.
-    return m_closeRule->decide() == shell::CloseRule::Decision::Go;
+    // user's answer, never lost unasked. The answer goes on with the command inside its own
+    // handling, so a key typed right after Yes reaches what the command shows next, never the box
+    // Yes saves.
+    m_closeRule->decideThen([](const std::function<void()> &work) { runOrderDetailStep("cmdMenu_Click", work); },
+                            [screen = QPointer<OrderDetail>(this), next = std::move(next)](shell::CloseRule::Decision decision) {
+                                if (screen && decision == shell::CloseRule::Decision::Go)
+                                    next();
+                            });
 }
 
 void OrderDetail::findAnotherOrder()

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "platform/ui/ScreenEvents.h"
 
 class OrderObject;
@@ -157,9 +159,10 @@ private:
     void watchBoxes();
     /// An order stored for the placeholder customer and still without lines is erased.
     bool dropsUnchosenOrder() const;
-    /// The save question when the order shows something Save would store otherwise; true when
-    /// the user may go on to another order (nothing to lose, saved, or dropped by No).
-    bool leavesOrder();
+    /// The save question when the order shows something Save would store otherwise, asked without
+    /// waiting: `next` (the command's next step) runs once the user may go on to another order
+    /// (nothing to lose, saved, or dropped by No), inside the handling of the answer.
+    void leaveOrderThen(std::function<void()> next);
     /// The Find command: back to the order search that opened the screen, or the search for
     /// another order; an unchosen new order left behind is erased.
     void findAnotherOrder();

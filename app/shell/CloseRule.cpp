@@ -20,6 +20,7 @@
 #include "platform/basic/UiService.h"
 #include "platform/basic/UserAction.h"
 #include "platform/ui/ConfirmAnswer.h"
+#include "platform/ui/InputGate.h"
 #include "platform/ui/LeaveChecks.h"
 #include "platform/ui/ScreenHost.h"
 
@@ -151,6 +152,37 @@ CloseRule::Decision CloseRule::decideAnswer(basic::QuestionAnswer answer)
         break;
     }
     return Decision::Cancelled;
+}
+
+void CloseRule::decideThen(const std::function<void(const std::function<void()> &work)> &step,
+                           std::function<void(Decision)> next)
+{
+    if (!hasChanges()) {
+        next(Decision::Go);
+        return;
+    }
+    struct Asked {
+        bool returned = false;
+        std::optional<basic::QuestionAnswer> answer;
+    };
+    const auto asked = std::make_shared<Asked>();
+    ui::askConfirmationOrCancelThen(
+        question(), [asked, rule = QPointer<CloseRule>(this), step, next](basic::QuestionAnswer answer) {
+            if (!asked->returned) {
+                asked->answer = answer;
+                return;
+            }
+            if (!rule)
+                return;
+            // The command went on without waiting: its next step is an action of its own.
+            const basic::ActionsApart apart;
+            const basic::UserAction action;
+            const ui::InputGate::Hold hold;
+            step([&] { next(rule->decideAnswer(answer)); });
+        });
+    asked->returned = true;
+    if (asked->answer)
+        next(decideAnswer(*asked->answer));
 }
 
 bool CloseRule::allowsClose()

@@ -80,6 +80,16 @@ public:
     /// The save question when there is something to lose, answered before it returns (a command
     /// that goes on with the answer: Find, New).
     Decision decide();
+    /// The save question of a command that goes on once the screen's typing is stored or dropped
+    /// (Find, New), asked without waiting: `next` gets what the answer decided (Yes has stored
+    /// it, as decide() does) inside the handling of the key or click that gave the answer, so a
+    /// key typed right after the answer reaches what the command's next step shows, never the box
+    /// Yes stores. With nothing to lose, or a scripted answer given at once, `next` runs before
+    /// this returns, inside the caller's own error handling; a later answer runs the save and
+    /// `next` inside `step` (the command's error handling), as an action of its own. Nothing runs
+    /// once the screen has gone.
+    void decideThen(const std::function<void(const std::function<void()> &work)> &step,
+                    std::function<void(Decision)> next);
     /// The save question of a close of the screen (its formQueryUnload): true when the screen may
     /// close now. A screen that closes on its own (its Close or Cancel, Esc, its close box) with
     /// something to lose refuses the close for now and asks without waiting: the answer, inside

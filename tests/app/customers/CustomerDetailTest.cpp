@@ -4,6 +4,7 @@
 #include "CustomerScreenTest.h"
 #include "app/customers/CustomerScreens.h"
 #include "platform/ui/StatusPanels.h"
+#include "tests/support/AnswersLater.h"
 
 using customers::CustomerDetail;
 namespace fx = CustomerFixture;
@@ -193,6 +194,51 @@ TEST_F(CustomerDetailTest, unsavedEditsAskBeforeTheScreenMovesOnAndCancelStays)
         EXPECT_EQ(fx::text("SELECT address_street AS t FROM address WHERE customer_id = 2 AND address_type_id = 0"),
                   u"9 Elm St");
         fx::exec("UPDATE telephone_no SET phone_number = '555-0002' WHERE customer_id = 2");
+        fx::exec("UPDATE address SET address_street = '2 Main St' WHERE customer_id = 2");
+        flush();
+    }
+}
+
+TEST_F(CustomerDetailTest, newAndNextAskWithoutWaitingAndGoOnInsideTheAnswer)
+{
+    // A change typed, then New or Next: the question is up, the command has returned and nothing
+    // has moved. Once the answer's own handling returns, Yes has stored the change and the command
+    // has gone on (a blank new customer, or the next one shown), so a key typed right after the
+    // answer reaches that record; No goes on without storing; Cancel stays on the change.
+    using basic::QuestionAnswer;
+    struct Case {
+        const char *name;
+        int command;  // cmdMenu index
+        QuestionAnswer answer;
+        const char *stored;  // customer 2's street afterwards
+        bool goesOn;
+    };
+    const Case cases[] = {
+        {"new, yes", 1, QuestionAnswer::Yes, "9 Elm St", true},
+        {"new, no", 1, QuestionAnswer::No, "2 Main St", true},
+        {"new, cancel", 1, QuestionAnswer::Cancel, "2 Main St", false},
+        {"next, yes", 4, QuestionAnswer::Yes, "9 Elm St", true},
+        {"next, cancel", 4, QuestionAnswer::Cancel, "2 Main St", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::AnswersLater later;
+        QString idAfter;
+        open(QStringLiteral("2"), [&](QDialog &s) {
+            const basic::ScopedUiService service(later);
+            box(s, "txtStreet").setText(QStringLiteral("9 Elm St"));
+            element(s, "cmdMenu", c.command).click();
+            ASSERT_TRUE(later.asking());
+            EXPECT_EQ(box(s, "txtStreet").text(), u"9 Elm St");
+            EXPECT_EQ(shell::gCustomer().Id.trimmed(), u"2");
+            later.answer(c.answer);
+            EXPECT_FALSE(later.asking());
+            EXPECT_EQ(box(s, "txtStreet").text() == u"9 Elm St", !c.goesOn);
+            idAfter = shell::gCustomer().Id.trimmed();
+        });
+        EXPECT_EQ(idAfter == u"2", !c.goesOn);
+        EXPECT_EQ(fx::text("SELECT address_street AS t FROM address WHERE customer_id = 2 AND address_type_id = 0"),
+                  QLatin1String(c.stored));
         fx::exec("UPDATE address SET address_street = '2 Main St' WHERE customer_id = 2");
         flush();
     }

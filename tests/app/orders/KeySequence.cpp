@@ -141,6 +141,13 @@ std::vector<Case> roads()
          inTheCharge + QStringLiteral("C+a t:3 !close | !yes t:2"), {}, {QStringLiteral("txtOrderCode=102")}, {}, true},
         {"noThenADigitInTheSearch", Start::Search, usFrench,
          inTheCharge + QStringLiteral("C+a t:3 !close | !no t:2"), {}, {QStringLiteral("txtOrderCode=102")}, {}, true},
+        // Find or New with a change, Yes, then a digit or a name at once: it went into the box Yes
+        // was about to save ("32" stored as the charge).
+        {"findYesThenADigitInTheSearch", Start::Search, usEnglish,
+         inTheCharge + QStringLiteral("C+a t:3 !find | !yes t:2"), {}, {QStringLiteral("txtOrderCode=102")},
+         QStringLiteral("3"), true},
+        {"newYesThenADigitInTheNewOrder", Start::Search, usEnglish, inTheCharge + QStringLiteral("C+a t:3 !new | !yes t:2"),
+         {}, {QStringLiteral("OrderDetail (active); focus cboCustomer")}, QStringLiteral("3"), true},
         // Modify item's quantity and OK, then a new charge: "3.17" went to the customer box.
         {"modifyOkThenANewChargeEnglish", Start::Search, usEnglish,
          inTheCharge + QStringLiteral("!modify t:4 !ok C+a t:3.17"), {}, {QStringLiteral("txtProcessingCharge=3.17")}},

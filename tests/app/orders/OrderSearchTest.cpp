@@ -8,6 +8,7 @@
 
 #include "app/orders/OrderDetailSteps.h"
 #include "app/orders/OrderSearch.h"
+#include "tests/support/AnswersLater.h"
 #include "platform/ui/ScreenHost.h"
 
 using orders::cOrder_Load;
@@ -62,24 +63,7 @@ TEST_F(OrderSearchTest, findOpensTheChosenOrderAndSearchesAgainWhenItCloses)
     EXPECT_TRUE(orders::gOrderSearchMode().isEmpty());  // reset once the finding is over
 }
 
-/// The scripted service, but the save question of a screen's own close waits for answer(), as a
-/// box the user answers later does: the close has returned by then.
-class AnswersLater : public basic::ScriptedUiService {
-public:
-    bool asking() const { return static_cast<bool>(m_answered); }
-    /// Answers the question up, as its button or key would.
-    void answer(basic::QuestionAnswer answer) { std::exchange(m_answered, {})(answer); }
-
-protected:
-    void askConfirmOrCancelThen(const basic::ConfirmRequest &, std::function<void(basic::QuestionAnswer)> answered) override
-    {
-        EXPECT_FALSE(asking()) << "asked again while the question was up";
-        m_answered = std::move(answered);
-    }
-
-private:
-    std::function<void(basic::QuestionAnswer)> m_answered;
-};
+using testsupport::AnswersLater;
 
 TEST_F(OrderSearchTest, theOrderScreensCloseQuestionIsAnsweredThenItsCloseAndTheSearchAreDoneBeforeTheNextKey)
 {
