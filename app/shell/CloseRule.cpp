@@ -161,17 +161,8 @@ void CloseRule::decideThen(const std::function<void(const std::function<void()> 
         next(Decision::Go);
         return;
     }
-    struct Asked {
-        bool returned = false;
-        std::optional<basic::QuestionAnswer> answer;
-    };
-    const auto asked = std::make_shared<Asked>();
-    ui::askConfirmationOrCancelThen(
-        question(), [asked, rule = QPointer<CloseRule>(this), step, next](basic::QuestionAnswer answer) {
-            if (!asked->returned) {
-                asked->answer = answer;
-                return;
-            }
+    const std::optional<basic::QuestionAnswer> now =
+        ask([rule = QPointer<CloseRule>(this), step, next](basic::QuestionAnswer answer) {
             if (!rule)
                 return;
             // The command went on without waiting: its next step is an action of its own.
@@ -180,9 +171,8 @@ void CloseRule::decideThen(const std::function<void(const std::function<void()> 
             const ui::InputGate::Hold hold;
             step([&] { next(rule->decideAnswer(answer)); });
         });
-    asked->returned = true;
-    if (asked->answer)
-        next(decideAnswer(*asked->answer));
+    if (now)
+        next(decideAnswer(*now));
 }
 
 bool CloseRule::allowsClose()
@@ -191,21 +181,30 @@ bool CloseRule::allowsClose()
         return true;
     if (ui::ScreenHost::instance().closingForProgram())
         return decide() == Decision::Go;
-    // Whether the answer came before the question call returned (a scripted service) or comes
-    // later, from the box's own button or key.
+    const std::optional<basic::QuestionAnswer> now = ask([rule = QPointer<CloseRule>(this)](basic::QuestionAnswer answer) {
+        if (rule)
+            rule->closeWithAnswer(answer);
+    });
+    return now && decideAnswer(*now) == Decision::Go;
+}
+
+std::optional<basic::QuestionAnswer> CloseRule::ask(std::function<void(basic::QuestionAnswer)> later)
+{
+    // The answer may come before the question call returns (a service without a box of its own
+    // answers at once) or later, from the box's own button or key.
     struct Asked {
         bool returned = false;
         std::optional<basic::QuestionAnswer> answer;
     };
     const auto asked = std::make_shared<Asked>();
-    ui::askConfirmationOrCancelThen(question(), [asked, rule = QPointer<CloseRule>(this)](basic::QuestionAnswer answer) {
-        if (!asked->returned)
+    ui::askConfirmationOrCancelThen(question(), [asked, later = std::move(later)](basic::QuestionAnswer answer) {
+        if (asked->returned)
+            later(answer);
+        else
             asked->answer = answer;
-        else if (rule)
-            rule->closeWithAnswer(answer);
     });
     asked->returned = true;
-    return asked->answer && decideAnswer(*asked->answer) == Decision::Go;
+    return asked->answer;
 }
 
 void CloseRule::closeWithAnswer(basic::QuestionAnswer answer)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QWidget;
@@ -110,6 +111,9 @@ private:
     basic::ConfirmRequest question() const;
     /// What `answer` to the save question decides: Yes stores, No drops the typing.
     Decision decideAnswer(basic::QuestionAnswer answer);
+    /// The save question without waiting: its answer when it came before the call returned, else
+    /// nothing, and `later` gets the answer when the user gives it.
+    std::optional<basic::QuestionAnswer> ask(std::function<void(basic::QuestionAnswer)> later);
     /// The answer to the question a close asked without waiting: closes the screen when it says so.
     void closeWithAnswer(basic::QuestionAnswer answer);
     /// Yes: the box the user was in settled, then the screen's Save. True once stored.
