@@ -216,6 +216,12 @@ void ProgramWindow::onScreenShown(QWidget &screen)
     // its controls are shown and measure as they will be seen; placed the first time, and then
     // where the user left it.
     const QSize asked = screen.size();  // before the sub-window lays it out
+    // A modal screen is the modal one before its sub-window shows: the activation Qt makes while
+    // it shows is then not taken for a move away from the modal screen beneath, which would hand
+    // the keyboard back and forth between the two.
+    const bool modal = showsModal(screen);
+    if (modal)
+        m_modal.append(&screen);
     sub->show();
     fitToScreen(*sub, screen, asked);
     if (!sub->property("placed").toBool()) {
@@ -223,9 +229,6 @@ void ProgramWindow::onScreenShown(QWidget &screen)
         sub->setProperty("placed", true);
     }
     sub->raise();
-    const bool modal = showsModal(screen);
-    if (modal)
-        m_modal.append(&screen);
     // A modeless screen opened under a modal one waits behind it.
     if (modal || !modalScreen())
         giveKeyboardTo(*sub);

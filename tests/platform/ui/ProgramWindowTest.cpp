@@ -400,3 +400,28 @@ TEST_F(ProgramWindowTest, everyPartOfAScreenBelongsToItAndModalScreensNest)
     EXPECT_EQ(ProgramWindow::modalScreen(), nullptr);
     EXPECT_EQ(program().screens(), (QList<QWidget *>{&screen}));
 }
+
+TEST_F(ProgramWindowTest, aModalScreenOpenedOverAModalOneTakesTheKeyboardWithoutHandingItBack)
+{
+    // The keyboard goes from the screen beneath to the new one once: were it handed back and forth
+    // while the new one shows, a late activation could leave it beneath, and keys with it.
+    DeskScreen &outer = make("outer");
+    DeskScreen &inner = make("inner");
+    outer.setWindowModality(Qt::ApplicationModal);
+    outer.show();
+    outer.other->setFocus();
+    QStringList focused;
+    const QMetaObject::Connection watch = QObject::connect(
+        qApp, &QApplication::focusChanged, qApp, [&focused](QWidget *, QWidget *now) { focused << (now ? now->objectName() : QString()); });
+    inner.setWindowModality(Qt::ApplicationModal);
+    inner.show();
+    QObject::disconnect(watch);
+    EXPECT_EQ(focused.filter(QStringLiteral("outer")).join(u' '), QString());
+    EXPECT_EQ(program().activeScreen(), &inner);
+    EXPECT_EQ(focus(), u"inner.box");
+    EXPECT_EQ(program().windowTitle(), u"inner caption");
+    input::type(QStringLiteral("x"));
+    EXPECT_EQ(inner.box->text(), u"x");
+    inner.hide();
+    EXPECT_EQ(focus(), u"outer.other");
+}
