@@ -1,6 +1,10 @@
 #include "platform/ui/InputGate.h"
 
 #include <QAbstractButton>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QTabBar>
 #include <QApplication>
 #include <QInputEvent>
 #include <QKeyEvent>
@@ -98,6 +102,52 @@ void pressNow(QAbstractButton &button)
     if (button.isCheckable() && (button.focusPolicy() & Qt::ClickFocus))
         button.setFocus(Qt::ShortcutFocusReason);
     button.click();
+}
+
+/// The one control of the screen that `focus` lies in whose access letter the key press `key`
+/// (Alt and a letter) is, as Qt's shortcut for it finds it: a button, or a label that gives its
+/// buddy the focus; null when none can act now, or more than one control has that letter (Qt
+/// then only moves the focus).
+QWidget *accessKeyOwner(const QWidget &focus, const QKeyEvent &key)
+{
+    QWidget *screen = ProgramWindow::screenOf(&focus);
+    if (!screen || QApplication::activePopupWidget())
+        return nullptr;
+    const QKeySequence letter(QKeyCombination(Qt::AltModifier, Qt::Key(key.key())));
+    const auto acts = [](const QWidget *w) { return w && w->isVisible() && w->isEnabled(); };
+    QWidget *owner = nullptr;
+    int owners = 0;
+    for (QWidget *control : screen->findChildren<QWidget *>()) {
+        if (!acts(control))
+            continue;
+        QWidget *candidate = nullptr;
+        if (auto *button = qobject_cast<QAbstractButton *>(control); button && button->shortcut() == letter)
+            candidate = button;
+        else if (auto *label = qobject_cast<QLabel *>(control); label && label->buddy()
+                                                                && QKeySequence::mnemonic(label->text()) == letter)
+            candidate = acts(label->buddy()) ? label : nullptr;
+        else if (auto *group = qobject_cast<QGroupBox *>(control); group && QKeySequence::mnemonic(group->title()) == letter)
+            ++owners;  // Qt's own: counted, never acted on here
+        else if (auto *tabs = qobject_cast<QTabBar *>(control)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                owners += QKeySequence::mnemonic(tabs->tabText(i)) == letter ? 1 : 0;
+        }
+        if (candidate) {
+            owner = candidate;
+            ++owners;
+        }
+    }
+    return owners == 1 ? owner : nullptr;
+}
+
+/// Does what Qt's shortcut of `owner` (see accessKeyOwner) does: a button is pressed, a label
+/// gives its buddy the focus.
+void actOnAccessKey(QWidget &owner)
+{
+    if (auto *button = qobject_cast<QAbstractButton *>(&owner))
+        pressNow(*button);
+    else if (auto *label = qobject_cast<QLabel *>(&owner))
+        label->buddy()->setFocus(Qt::ShortcutFocusReason);
 }
 
 } // namespace
@@ -260,6 +310,12 @@ bool InputGate::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::KeyPress && watched->isWidgetType() && !qobject_cast<QMenu *>(watched)
         && !qobject_cast<QMenuBar *>(watched) && isAltCharacter(static_cast<const QKeyEvent &>(*event))) {
         event->accept();
+        // Qt looks for the shortcut with the keyboard as it is when it delivers the key, not as it
+        // was when the key was pressed: with AltGr already down further on in what it read, it
+        // looks for the key's third-level symbol and finds none. The letter still goes to its
+        // control.
+        if (QWidget *owner = accessKeyOwner(*static_cast<QWidget *>(watched), static_cast<const QKeyEvent &>(*event)))
+            actOnAccessKey(*owner);
         return true;
     }
     return type == QEvent::Shortcut && pressesButton(watched, *event);

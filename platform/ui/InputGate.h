@@ -46,7 +46,11 @@ namespace ui {
 /// 5. An Alt+key that no shortcut takes types nothing (a key with Alt carries its letter, which a
 ///    box would type: "o" for Alt+O with OK disabled). AltGr is no Alt (Qt reports the third-level
 ///    key as Qt::GroupSwitchModifier without Qt::AltModifier), nor is a key with Control; a popup
-///    menu and the menu bar still take Alt with an item's letter.
+///    menu and the menu bar still take Alt with an item's letter. Where the letter is the access
+///    letter of one button or label of the screen that has the focus, and it can act, the button
+///    is pressed or the label's buddy takes the focus as its shortcut would: Qt matches shortcuts
+///    against the keyboard as it is when it delivers a key, so with AltGr pressed after Alt+W and
+///    read in the same batch it looked for AltGr+W's symbol and found no shortcut.
 /// 6. Dead keys compose here, as each key passes, in the order typed (DeadKeys): the accented
 ///    letter goes where its letter went and is judged as its letter was.
 ///

@@ -234,10 +234,8 @@ void XInput::wheel(const QWidget &widget, int notches)
     XSync(m_display->x, False);
 }
 
-void XInput::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+std::vector<unsigned char> XInput::modifierKeys(Qt::KeyboardModifiers modifiers) const
 {
-    if (!m_display->x)
-        return;
     std::vector<KeyCode> held;
     if (modifiers & Qt::ShiftModifier)
         held.push_back(XKeysymToKeycode(m_display->x, XK_Shift_L));
@@ -247,6 +245,24 @@ void XInput::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
         held.push_back(XKeysymToKeycode(m_display->x, XK_Alt_L));
     if (modifiers & Qt::GroupSwitchModifier)
         held.push_back(XKeysymToKeycode(m_display->x, XK_ISO_Level3_Shift));
+    return held;
+}
+
+void XInput::hold(Qt::KeyboardModifiers modifiers, bool down)
+{
+    if (!m_display->x)
+        return;
+    beginStep();
+    for (KeyCode modifier : modifierKeys(modifiers))
+        fakeKey(modifier, down);
+    send();
+}
+
+void XInput::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_display->x)
+        return;
+    const std::vector<KeyCode> held = modifierKeys(modifiers);
     const KeyCode code = XKeysymToKeycode(m_display->x, keySym(key));
     if (code == 0)
         throw std::invalid_argument("XInput: the keyboard map has no key for this key");

@@ -42,6 +42,9 @@ public:
     /// circumflex of the French layouts. The key is the one of the keyboard map that has the key's
     /// symbol, on whichever level.
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    /// Presses (`down`) or releases the keys of `modifiers` (as key() holds them) and leaves them
+    /// so: a key pressed while the user holds AltGr for the next character.
+    void hold(Qt::KeyboardModifiers modifiers, bool down);
     /// Types `text` key by key: each character with its key (Shift held for a capital), or, for
     /// a letter the keyboard map has on no key ("é", "Ô"), on a spare key given that letter.
     void type(const QString &text);
@@ -114,6 +117,8 @@ public:
     void destroyWindow(const QWidget &widget);
 
 private:
+    /// The keys that hold `modifiers`, in the keyboard map as it is.
+    std::vector<unsigned char> modifierKeys(Qt::KeyboardModifiers modifiers) const;
     void typeCharacter(char32_t c);
     /// One key pressed and released, with Shift held around it when `shift`: one step.
     void pressKey(unsigned int code, bool shift);

@@ -914,6 +914,29 @@ TEST_F(KeysDuringACommandXTest, aDeadKeyReadWithSavesKeyComesInTheOrderTypedAndI
     input.readKeyboardMap();  // the session's layout again
 }
 
+TEST_F(KeysDuringACommandXTest, anAccessKeyReadWithAltGrDownAfterItPressesItsButton)
+{
+    // Alt+W (New customer), then AltGr held for the "@" of an e-mail address, read in one batch
+    // on a French keyboard: the New customer screen opens. (Qt looks for the shortcut with the
+    // keyboard as it is once the whole batch is read, AltGr down, and so for the key's third-level
+    // symbol: it found none, and the Alt+W was lost.)
+    setLanguage("english");
+    KeyboardLayout layout("fr");
+    ASSERT_TRUE(layout.isSet());
+    input.readKeyboardMap();
+    orders::OrderDetail &screen = openActive(11);
+    EXPECT_TRUE(waitFor([&] { return takesKeys(&screen); }));
+    Steps steps;  // the screen that comes up is noted and ended
+    input.key(Qt::Key_W, Qt::AltModifier);
+    input.hold(Qt::GroupSwitchModifier, true);
+    const int mark = input.mark(screen);
+    EXPECT_TRUE(steps.waitUntil([&] { return input.marked(mark) && !ui::LeaveChecks::commandRuns(screen); }));
+    input.hold(Qt::GroupSwitchModifier, false);
+    EXPECT_EQ(steps.asked, QStringList{QStringLiteral("CustomerDetail")});
+    endRound();
+    input.readKeyboardMap();  // the session's layout again
+}
+
 TEST_F(KeysDuringACommandXTest, aMarkCountsOnlyOnceTheProgramHasReadItThoughAMarkedWindowHasGone)
 {
     // Every wait above on the keys sent ends at a mark the program has read. The X server also
