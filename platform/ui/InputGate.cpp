@@ -1,21 +1,21 @@
 #include "platform/ui/InputGate.h"
 
 #include <QAbstractButton>
-#include <QGroupBox>
-#include <QKeySequence>
-#include <QLabel>
-#include <QTabBar>
 #include <QApplication>
+#include <QGroupBox>
 #include <QInputEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QShortcutEvent>
+#include <QTabBar>
 #include <QWheelEvent>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
