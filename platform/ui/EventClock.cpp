@@ -1,7 +1,8 @@
 #include "platform/ui/EventClock.h"
 
+#include <QElapsedTimer>
+
 #include <limits>
-#include <memory>
 #include <utility>
 
 namespace ui {
@@ -14,17 +15,16 @@ constexpr qint64 Jump = (qint64(1) << 31) * NsPerMs;
 // The largest stamp whose nanoseconds still fit.
 constexpr quint64 LargestStamp = quint64(std::numeric_limits<qint64>::max() / NsPerMs) / 2;
 
+QElapsedTimer started()
+{
+    QElapsedTimer timer;
+    timer.start();
+    return timer;
+}
+
 } // namespace
 
-EventClock::EventClock()
-    : m_steady([timer = std::make_shared<QElapsedTimer>()] {
-          if (!timer->isValid())
-              timer->start();
-          return timer->nsecsElapsed();
-      })
-{
-    m_steady();  // starts it
-}
+EventClock::EventClock() : EventClock([timer = started()] { return timer.nsecsElapsed(); }) {}
 
 EventClock::EventClock(Steady steady) : m_steady(std::move(steady)) {}
 
