@@ -140,6 +140,15 @@ public:
         else
             askConfirmOrCancelThen(request, std::move(answered));
     }
+    /// confirm() without waiting for the answer where the service can, as confirmOrCancelThen():
+    /// `answered` gets true only for an explicit yes, exactly once, unless the program ends first.
+    void confirmThen(const ConfirmRequest &request, std::function<void(bool yes)> answered)
+    {
+        if (CommandScope::cancelled())
+            answered(false);
+        else
+            askConfirmThen(request, std::move(answered));
+    }
     /// Opens the help viewer at a page; never blocks and reports nothing to the caller.
     void showHelp(const HelpRequest &request) { openHelp(request); }
     /// The existing file the user picks, or an empty text when the choice is cancelled.
@@ -176,6 +185,11 @@ protected:
     virtual void askConfirmOrCancelThen(const ConfirmRequest &request, std::function<void(QuestionAnswer)> answered)
     {
         answered(askConfirmOrCancel(request));
+    }
+    // Without a box of its own that can wait, the question is asked as confirm() asks it.
+    virtual void askConfirmThen(const ConfirmRequest &request, std::function<void(bool yes)> answered)
+    {
+        answered(askConfirm(request));
     }
     // Without a screen there is no help to show and nothing is chosen.
     virtual void openHelp(const HelpRequest &request) { Q_UNUSED(request); }

@@ -46,6 +46,20 @@ bool askDestructiveConfirmation(basic::ConfirmRequest request)
     return askConfirmation(request);
 }
 
+void askConfirmationThen(const basic::ConfirmRequest &request, std::function<void(bool yes)> answered)
+{
+    basic::uiService().confirmThen(request, [answered = std::move(answered)](bool yes) {
+        s_answer = yes ? QStringLiteral("yes") : QStringLiteral("no");
+        answered(yes);
+    });
+}
+
+void askDestructiveConfirmationThen(basic::ConfirmRequest request, std::function<void(bool yes)> answered)
+{
+    request.noByDefault = true;
+    askConfirmationThen(request, std::move(answered));
+}
+
 basic::QuestionAnswer askConfirmationOrCancel(const basic::ConfirmRequest &request)
 {
     const basic::QuestionAnswer answer = basic::uiService().confirmOrCancel(request);

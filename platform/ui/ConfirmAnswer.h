@@ -24,6 +24,12 @@ void setConfirmAnswer(const QString &answer);
 bool askConfirmation(const basic::ConfirmRequest &request);
 /// askConfirmation() for a question whose Yes destroys data: No is the default button.
 bool askDestructiveConfirmation(basic::ConfirmRequest request);
+/// askConfirmation() without waiting: `answered` gets true only for yes (gConfirmAnswer set
+/// first) inside the handling of the key or click that gave the answer; see
+/// basic::UiService::confirmThen().
+void askConfirmationThen(const basic::ConfirmRequest &request, std::function<void(bool yes)> answered);
+/// askConfirmationThen() for a question whose Yes destroys data: No is the default button.
+void askDestructiveConfirmationThen(basic::ConfirmRequest request, std::function<void(bool yes)> answered);
 
 /// Asks `request` with a third button, Cancel, through the UI service in use and leaves "yes",
 /// "no" or "cancel" in gConfirmAnswer. Any way of leaving the question other than Yes or No is

@@ -63,6 +63,20 @@ int runInProgramWindow(QDialog &box)
     return box.exec();
 }
 
+// Shows a box made with new in the program window, modal as exec() makes it but without its loop;
+// `finished` gets its result inside the handling of the key or click that ended it, then the box
+// is deleted.
+void showModalWithoutWaiting(QDialog &box, std::function<void(int result)> finished)
+{
+    ProgramWindow::instance().take(box);
+    box.setAttribute(Qt::WA_ShowModal, true);
+    QObject::connect(&box, &QDialog::finished, &box, [&box, finished = std::move(finished)](int result) {
+        box.deleteLater();
+        finished(result);
+    });
+    box.show();
+}
+
 } // namespace
 
 QtUiService::QtUiService(QString helpRoot, QObject *parent) : QObject(parent), m_helpRoot(std::move(helpRoot))
@@ -139,6 +153,15 @@ bool QtUiService::askConfirm(const basic::ConfirmRequest &request)
     return dialog.answer() == QLatin1String("yes");
 }
 
+void QtUiService::askConfirmThen(const basic::ConfirmRequest &request, std::function<void(bool yes)> answered)
+{
+    auto *dialog = new AdminStandardConfirmDialog;
+    dialog->setRequest(request);
+    showModalWithoutWaiting(*dialog, [dialog, answered = std::move(answered)](int) {
+        answered(dialog->answer() == QLatin1String("yes"));
+    });
+}
+
 basic::QuestionAnswer QtUiService::askConfirmOrCancel(const basic::ConfirmRequest &request)
 {
     const std::unique_ptr<QMessageBox> box = createQuestionBox(request, nullptr);
@@ -149,13 +172,7 @@ void QtUiService::askConfirmOrCancelThen(const basic::ConfirmRequest &request,
                                          std::function<void(basic::QuestionAnswer)> answered)
 {
     QMessageBox *box = createQuestionBox(request, nullptr).release();
-    ProgramWindow::instance().take(*box);
-    box->setAttribute(Qt::WA_ShowModal, true);  // modal as exec() makes it, without its loop
-    connect(box, &QDialog::finished, box, [box, answered = std::move(answered)](int result) {
-        box->deleteLater();
-        answered(questionAnswer(result));
-    });
-    box->show();
+    showModalWithoutWaiting(*box, [answered = std::move(answered)](int result) { answered(questionAnswer(result)); });
 }
 
 void QtUiService::openHelp(const basic::HelpRequest &request)

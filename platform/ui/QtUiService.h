@@ -52,6 +52,7 @@ protected:
     basic::ErrorBoxAnswer showErrorBox(const basic::ErrorBoxRequest &request) override;
     void showMessage(const basic::MessageRequest &request) override;
     bool askConfirm(const basic::ConfirmRequest &request) override;
+    void askConfirmThen(const basic::ConfirmRequest &request, std::function<void(bool yes)> answered) override;
     basic::QuestionAnswer askConfirmOrCancel(const basic::ConfirmRequest &request) override;
     /// The same box shown modal without a loop of its own; deleted once answered.
     void askConfirmOrCancelThen(const basic::ConfirmRequest &request,

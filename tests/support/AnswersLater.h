@@ -9,8 +9,9 @@
 
 namespace testsupport {
 
-/// The scripted service, but a save question asked without waiting waits for answer(), as a box
-/// the user answers later does: the command that asked has returned by then.
+/// The scripted service, but a question asked without waiting (with or without Cancel) waits for
+/// answer(), as a box the user answers later does: the command that asked has returned by then.
+/// A yes/no question takes Cancel as no.
 class AnswersLater : public basic::ScriptedUiService {
 public:
     bool asking() const { return static_cast<bool>(m_answered); }
@@ -22,6 +23,12 @@ protected:
     {
         EXPECT_FALSE(asking()) << "asked again while the question was up";
         m_answered = std::move(answered);
+    }
+    void askConfirmThen(const basic::ConfirmRequest &request, std::function<void(bool yes)> answered) override
+    {
+        askConfirmOrCancelThen(request, [answered = std::move(answered)](basic::QuestionAnswer answer) {
+            answered(answer == basic::QuestionAnswer::Yes);
+        });
     }
 
 private:

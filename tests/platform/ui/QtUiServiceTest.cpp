@@ -142,6 +142,37 @@ TEST(QtUiService, confirmIsNoUnlessYesIsPressed)
     answerNextModal([](QWidget &modal) { modal.close(); });
     EXPECT_FALSE(ui::askConfirmation(request));
     EXPECT_EQ(ui::gConfirmAnswer(), QStringLiteral("no"));
+
+    // Asked without waiting: the same dialog is up, modal, once the call returned; the answer comes
+    // once, inside the handling of what answered it, and the dialog goes.
+    struct Case {
+        const char *name;
+        std::function<void(QWidget &)> answer;
+        bool yes;
+    };
+    const Case cases[] = {
+        {"Yes", [](QWidget &d) { d.findChild<QPushButton *>(QStringLiteral("cmdYes"))->click(); }, true},
+        {"No", [](QWidget &d) { d.findChild<QPushButton *>(QStringLiteral("cmdNo"))->click(); }, false},
+        {"Esc", [](QWidget &d) { QTest::keyClick(&d, Qt::Key_Escape); }, false},
+        {"close box", [](QWidget &d) { d.close(); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::setConfirmAnswer(QStringLiteral("yes"));
+        std::vector<bool> answers;
+        ui::askConfirmationThen(request, [&answers](bool yes) { answers.push_back(yes); });
+        const QPointer<QWidget> dialog = ui::ProgramWindow::modalScreen();
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("lblMessage"))->text(), request.question);
+        EXPECT_TRUE(answers.empty());
+        c.answer(*dialog);
+        EXPECT_EQ(answers, std::vector<bool>{c.yes});
+        EXPECT_EQ(ui::gConfirmAnswer(), QLatin1String(c.yes ? "yes" : "no"));
+        EXPECT_EQ(ui::ProgramWindow::modalScreen(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialog.isNull());
+    }
 }
 
 TEST(QtUiService, questionWithCancelAnswersByItsButtonsAndEscIsCancel)
