@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@
 
 namespace testsupport {
 
-/// What a GUI test left for the next one: answers to modal dialogs still waiting, and windows
-/// still shown (a modal one among them). After each test, with the test's fixture gone, it fails
+/// What a GUI test left for the next one: answers to modal dialogs still waiting, windows still
+/// shown (a modal one among them), and a program end asked outside the application's loop. After each test, with the test's fixture gone, it fails
 /// that test naming each and ends or hides it, and reads the window system's events still
 /// waiting, so that the next test starts from nothing of it.
 /// Installed by the GUI test main.
@@ -42,6 +43,11 @@ public:
         // keyboard from every window) is read now, so that none of it lands in the next test.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+        // A program end asked while the application's loop was not running (the dashboard's
+        // unload, a test's own QCoreApplication::exit) stays pending and would end every later
+        // loop at once: a later test's box would close as it opens. The loop runs once to take it.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
     }
 
 private:
