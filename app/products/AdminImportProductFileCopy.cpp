@@ -24,10 +24,23 @@ void AdminImportProductFileDetail::cmdCopy_Click()
     if (!destinationHasProducts)
         return;
     // Enter answers No wherever a second catalogue would go beside the one already there.
-    if (!ask(copyQuestion(source, destination), *destinationHasProducts))
-        return;
-    if (*destinationHasProducts && !ask(secondCatalogueQuestion(source, destination), true))
-        return;
+    const bool secondCatalogue = *destinationHasProducts;
+    askThen(copyQuestion(source, destination), secondCatalogue, [this, source, destination, secondCatalogue](bool yes) {
+        if (!yes)
+            return;
+        if (!secondCatalogue) {
+            copyProducts(source, destination);
+            return;
+        }
+        askThen(secondCatalogueQuestion(source, destination), true, [this, source, destination](bool again) {
+            if (again)
+                copyProducts(source, destination);
+        });
+    });
+}
+
+void AdminImportProductFileDetail::copyProducts(const QString &source, const QString &destination)
+{
     const ImportResult result = copyCampaignProducts(m_source->currentText(), destination, *this);
     ui::setDefaultPointer();
     if (result.outcome == ImportOutcome::Imported)

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
 #include <QThread>
@@ -209,7 +210,8 @@ bool AdminImportProductFileDetail::isDownloading() const
     return m_download->isRunning();
 }
 
-bool AdminImportProductFileDetail::ask(const QString &question, bool noByDefault) const
+void AdminImportProductFileDetail::askThen(const QString &question, bool noByDefault,
+                                           std::function<void(bool yes)> answered) const
 {
     const bool english = englishQuestion();
     basic::ConfirmRequest request;
@@ -218,7 +220,11 @@ bool AdminImportProductFileDetail::ask(const QString &question, bool noByDefault
     request.yesCaption = text(english, "&Yes", "&Oui");
     request.noCaption = text(english, "&No", "&Non");
     request.noByDefault = noByDefault;
-    return ui::askConfirmation(request);
+    ui::askConfirmationThen(request, [screen = QPointer<const AdminImportProductFileDetail>(this),
+                                      answered = std::move(answered)](bool yes) {
+        if (screen)
+            answered(yes);
+    });
 }
 
 void AdminImportProductFileDetail::showStatus(const QString &status)
@@ -314,32 +320,46 @@ void AdminImportProductFileDetail::cmdImport_Click()
     shell::gProduct().Create();
     const QString path = m_fileName->text().trimmed();
     const bool english = englishQuestion();
-    bool go = ask(english ? QStringLiteral("Are you sure you want import the following product data file: ") + path +
-                                QStringLiteral(" ?")
-                          : QStringLiteral("Êtes-vous sur(e) de vouloir importer le fichier de données de produits "
-                                           "suivant: ") + path + QStringLiteral(" ?"));
-    if (!go) {
-        importFailed();
-    } else {
-        ui::setBusyPointer();
-        const std::optional<QString> campaign = firstCampaignOf(path);
-        if (!campaign) {
-            refuseFile();
-            go = false;
-        } else if (fCheckCampaign(*campaign) != u"no") {
-            ui::setDefaultPointer();
-            go = ask(english ? QStringLiteral("Dorvanta has detected that there are already some products in your "
-                                              "database for campaign: ") + *campaign +
-                                   QStringLiteral(". Are you sure you want to import this product file ?")
-                             : QStringLiteral("Dorvanta a détecté quelques produits dans votre base de données de la "
-                                              "campagne: ") + *campaign +
-                                   QStringLiteral(". Êtes-vous sur(e) de vouloir importer ce fichier de produits ?"));
-            if (!go)
-                importFailed();
-        }
-    }
-    if (go)
-        ImportFile(m_fileName->text(), *this);
+    askThen(english ? QStringLiteral("Are you sure you want import the following product data file: ") + path +
+                          QStringLiteral(" ?")
+                    : QStringLiteral("Êtes-vous sur(e) de vouloir importer le fichier de données de produits "
+                                     "suivant: ") + path + QStringLiteral(" ?"),
+            false, [this, path, english](bool yes) {
+                if (!yes) {
+                    importFailed();
+                    importDone();
+                    return;
+                }
+                ui::setBusyPointer();
+                const std::optional<QString> campaign = firstCampaignOf(path);
+                if (!campaign) {
+                    refuseFile();
+                } else if (fCheckCampaign(*campaign) == u"no") {
+                    ImportFile(m_fileName->text(), *this);
+                } else {
+                    ui::setDefaultPointer();
+                    askThen(english ? QStringLiteral("Dorvanta has detected that there are already some products in "
+                                                     "your database for campaign: ") + *campaign +
+                                          QStringLiteral(". Are you sure you want to import this product file ?")
+                                    : QStringLiteral("Dorvanta a détecté quelques produits dans votre base de données "
+                                                     "de la campagne: ") + *campaign +
+                                          QStringLiteral(". Êtes-vous sur(e) de vouloir importer ce fichier de "
+                                                         "produits ?"),
+                            false, [this](bool again) {
+                                if (again)
+                                    ImportFile(m_fileName->text(), *this);
+                                else
+                                    importFailed();
+                                importDone();
+                            });
+                    return;
+                }
+                importDone();
+            });
+}
+
+void AdminImportProductFileDetail::importDone()
+{
     m_close->setFocus();
     ui::setDefaultPointer();
 }

@@ -75,8 +75,16 @@ private:
     /// depends on the working language, at any width it may take.
     void fitHeightToTexts();
     void selectCampaigns();
-    /// A yes/no question in the working language; `noByDefault` makes No the answer of Enter.
-    bool ask(const QString &question, bool noByDefault = false) const;
+    /// A yes/no question in the working language, asked without waiting: `answered` gets the
+    /// answer inside the handling of the key or click that gave it (nothing once the screen has
+    /// gone); `noByDefault` makes No the answer of Enter.
+    void askThen(const QString &question, bool noByDefault, std::function<void(bool yes)> answered) const;
+    /// The end of every road of Import: the focus on Close, the ordinary pointer.
+    void importDone();
+    /// The copy once the user said yes to it.
+    void copyProducts(const QString &source, const QString &destination);
+    /// The download of a campaign's product file once the user said yes to it.
+    void startDownload(const QString &campaign);
     /// The checks of a copy before any question: a source campaign before the destination, with
     /// products. Whether the destination already has products, or nothing when the copy stops
     /// (the user was told, or cancelled an error box).

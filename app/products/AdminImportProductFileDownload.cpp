@@ -41,25 +41,37 @@ void AdminImportProductFileDetail::cmdWebImport_Click()
         return;
     const QString campaign = m_web->currentText().trimmed();
     const bool english = englishQuestion();
-    if (!ask(english ? QStringLiteral("Are you sure you want to download product data for campaign: ") + campaign +
-                           QStringLiteral(" from the internet?")
-                     : QStringLiteral("Êtes-vous sur(e) de vouloir télécharger les données sur le produit de la "
-                                      "campagne: ") + campaign + QStringLiteral(" d'Internet?")))
-        return;
-    // Only a campaign identifier ever becomes part of an address or a file name.
-    if (!CampaignId::isValid(campaign)) {
-        basic::uiService().message(notAvailableText(campaign), basic::MessageIcon::Critical);
-        return;
-    }
-    if (fCheckCampaign(campaign) == u"yes" &&
-        !ask(english ? QStringLiteral("Dorvanta has detected that there are already some products in your database "
-                                      "for campaign: ") + campaign +
-                           QStringLiteral(". Are you sure you want to import this product file ?")
-                     : QStringLiteral("Dorvanta a détecté quelques produits dans votre base de données de la "
-                                      "campagne: ") + campaign +
-                           QStringLiteral(". Êtes-vous sur(e) de vouloir à importer ce fichier de produits ?")))
-        return;
+    askThen(english ? QStringLiteral("Are you sure you want to download product data for campaign: ") + campaign +
+                          QStringLiteral(" from the internet?")
+                    : QStringLiteral("Êtes-vous sur(e) de vouloir télécharger les données sur le produit de la "
+                                     "campagne: ") + campaign + QStringLiteral(" d'Internet?"),
+            false, [this, campaign, english](bool yes) {
+                if (!yes)
+                    return;
+                // Only a campaign identifier ever becomes part of an address or a file name.
+                if (!CampaignId::isValid(campaign)) {
+                    basic::uiService().message(notAvailableText(campaign), basic::MessageIcon::Critical);
+                    return;
+                }
+                if (fCheckCampaign(campaign) != u"yes") {
+                    startDownload(campaign);
+                    return;
+                }
+                askThen(english ? QStringLiteral("Dorvanta has detected that there are already some products in your "
+                                                 "database for campaign: ") + campaign +
+                                      QStringLiteral(". Are you sure you want to import this product file ?")
+                                : QStringLiteral("Dorvanta a détecté quelques produits dans votre base de données de la "
+                                                 "campagne: ") + campaign +
+                                      QStringLiteral(". Êtes-vous sur(e) de vouloir à importer ce fichier de produits ?"),
+                        false, [this, campaign](bool again) {
+                            if (again)
+                                startDownload(campaign);
+                        });
+            });
+}
 
+void AdminImportProductFileDetail::startDownload(const QString &campaign)
+{
     m_downloadCampaign = campaign;
     m_downloadUrl = productFileUrl(downloadBase(), campaign);
     shell::gProduct() = ProductObject();

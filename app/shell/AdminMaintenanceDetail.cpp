@@ -7,12 +7,15 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "app/data/AccessFrame.h"
 #include "app/data/DataAccessLayer.h"
@@ -184,6 +187,19 @@ RestoreProgressTexts restoreProgressTexts(bool english)
             text(english, "Cancel", "Annuler")};
 }
 
+// Asks `question` without waiting: `work` runs after Yes, while `screen` is still there, and
+// `finished` learns whether it was done.
+void askThen(const basic::ConfirmRequest &question, const AdminMaintenanceDetail &screen, std::function<bool()> work,
+             AdminMaintenanceDetail::Finished finished)
+{
+    ui::askConfirmationThen(question, [screen = QPointer<const AdminMaintenanceDetail>(&screen), work = std::move(work),
+                                       finished = std::move(finished)](bool yes) {
+        const bool done = yes && screen && work();
+        if (finished)
+            finished(done);
+    });
+}
+
 } // namespace
 
 void AdminMaintenanceDetail::setProgramEnd(ProgramEnd end)
@@ -339,7 +355,7 @@ bool AdminMaintenanceDetail::reportFileProblem(const BackupOutcome &outcome, boo
     return true;
 }
 
-bool AdminMaintenanceDetail::cmdBackup_Click()
+void AdminMaintenanceDetail::cmdBackup_Click(Finished finished)
 {
     const QString folder = m_folder->text().trimmed();
     const DatabaseBackup files = DatabaseBackup::forProgram();
@@ -350,7 +366,9 @@ bool AdminMaintenanceDetail::cmdBackup_Click()
                                         "Impossible de créer une copie de sauvegarde dans ce dossier. Veuillez choisir "
                                         "un autre dossier et réessayer."),
                                    basic::MessageIcon::Critical);
-        return false;
+        if (finished)
+            finished(false);
+        return;
     }
     basic::ConfirmRequest question;
     question.title = confirmTitle(true);
@@ -362,9 +380,12 @@ bool AdminMaintenanceDetail::cmdBackup_Click()
                              "Êtes-vous sûr(e) de vouloir faire une copie de sauvegarde de la base de données "
                              "Dorvanta à l'emplacement suivant: ") +
                         QStringLiteral("\r\n\r\n") + folder + QStringLiteral("  ?");
-    if (!ui::askConfirmation(question))
-        return false;
+    askThen(question, *this, [this, folder] { return backUpTo(folder); }, std::move(finished));
+}
 
+bool AdminMaintenanceDetail::backUpTo(const QString &folder)
+{
+    const DatabaseBackup files = DatabaseBackup::forProgram();
     ui::setBusyPointer();
     // The copy carries the date of the backup; should the copy fail, the date goes back to the
     // last backup that exists.
@@ -414,7 +435,7 @@ void AdminMaintenanceDetail::cdmFind_Click()
     m_restore->setFocus();
 }
 
-bool AdminMaintenanceDetail::cmdRestore_Click()
+void AdminMaintenanceDetail::cmdRestore_Click(Finished finished)
 {
     basic::ConfirmRequest question;
     question.noByDefault = true;
@@ -428,9 +449,11 @@ bool AdminMaintenanceDetail::cmdRestore_Click()
                              "Êtes-vous sûr(e) de vouloir récupérer une copie sauvegardée de la base de données "
                              "Dorvanta? Vous perdrez toute information que vous avez ajouté à ce programme depuis la "
                              "dernière sauvegarde.");
-    if (!ui::askConfirmation(question))
-        return false;
+    askThen(question, *this, [this] { return restoreChosenFile(); }, std::move(finished));
+}
 
+bool AdminMaintenanceDetail::restoreChosenFile()
+{
     ui::setBusyPointer();
     const DatabaseBackup files = DatabaseBackup::forProgram();
     QString keptAs;
@@ -495,7 +518,7 @@ bool AdminMaintenanceDetail::askWhileLocked(const QString &location, const Backu
            basic::ErrorBoxAnswer::Retry;
 }
 
-bool AdminMaintenanceDetail::cdmDelete_Click()
+void AdminMaintenanceDetail::cdmDelete_Click(Finished finished)
 {
     const QString campaign = m_campaign->currentText().trimmed();
     if (campaign.isEmpty()) {
@@ -503,7 +526,9 @@ bool AdminMaintenanceDetail::cdmDelete_Click()
                                         "Veuillez choisir la campagne à effacer, puis choisir Effacer de nouveau."),
                                    basic::MessageIcon::Warning);
         m_campaign->setFocus();
-        return false;
+        if (finished)
+            finished(false);
+        return;
     }
     basic::ConfirmRequest question;
     question.noByDefault = true;
@@ -518,9 +543,11 @@ bool AdminMaintenanceDetail::cdmDelete_Click()
                                   campaign +
                                   QStringLiteral("?  Si vous effacez cette information, vous ne pourrez pas la retrouver "
                                                  "plus tard.");
-    if (!ui::askConfirmation(question))
-        return false;
+    askThen(question, *this, [this, campaign] { return deleteCampaign(campaign); }, std::move(finished));
+}
 
+bool AdminMaintenanceDetail::deleteCampaign(const QString &campaign)
+{
     ui::setBusyPointer();
     const AccessStatus status =
         BusinessServicesLayer().busCampaign_Delete(campaign, m_partial->isChecked() ? QStringLiteral("Partial") : QString());

@@ -52,13 +52,17 @@ public:
 
     /// Lets the user pick the backup folder.
     void cmdChooseFolder_Click();
-    /// True once the copy is written.
-    bool cmdBackup_Click();
+    /// What a command that asks first tells once it is over: true when it did its work.
+    using Finished = std::function<void(bool done)>;
+    /// Each asks its question without waiting and does its work inside the handling of the Yes
+    /// that answered it, so a key typed right after Yes waits for the work. `finished` gets true
+    /// once the copy is written.
+    void cmdBackup_Click(Finished finished = {});
     void cdmFind_Click();
-    /// True once the database was replaced (the program end has then been called).
-    bool cmdRestore_Click();
-    /// True once the campaign's data was deleted.
-    bool cdmDelete_Click();
+    /// `finished` gets true once the database was replaced (the program end has then been called).
+    void cmdRestore_Click(Finished finished = {});
+    /// `finished` gets true once the campaign's data was deleted.
+    void cdmDelete_Click(Finished finished = {});
     void cmdHelp_Click();
     void cmdClose_Click();
 
@@ -74,6 +78,10 @@ private:
     /// Shows the message of a file problem (a cancelled restore as news, the others as errors);
     /// true when it was one of the worded ones.
     bool reportFileProblem(const BackupOutcome &outcome, bool restoring);
+    /// The work of the three commands once the user said yes: true when it was done.
+    bool backUpTo(const QString &folder);
+    bool restoreChosenFile();
+    bool deleteCampaign(const QString &campaign);
     /// Restores the chosen file: what it shows at once is refused at once, its copy and check run
     /// under a progress dialog.
     BackupOutcome restore(const DatabaseBackup &files);

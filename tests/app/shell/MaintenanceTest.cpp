@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QtEndian>
 
@@ -31,10 +32,15 @@
 #include "platform/basic/Dates.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ConfirmAnswer.h"
+#include "platform/ui/ProgramWindow.h"
+#include "platform/ui/QtUiService.h"
 #include "platform/ui/ScreenHost.h"
 #include "tests/app/orders/WriteLockHolder.h"
 #include "tests/app/shell/BusyLimit.h"
 #include "tests/app/shell/ReportedFreeSpace.h"
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/SafetyLimit.h"
+#include "tests/support/WindowSystemInput.h"
 #include "tests/platform/db/PlainDatabase.h"
 
 using basic::ScriptedUiService;
@@ -103,6 +109,16 @@ protected:
     AdminMaintenanceDetail screen;
 };
 
+// Runs one of the screen's commands that ask first to its end (the scripted service answers at
+// once): true when it did its work.
+bool finishes(AdminMaintenanceDetail &screen, void (AdminMaintenanceDetail::*command)(AdminMaintenanceDetail::Finished))
+{
+    std::optional<bool> done;
+    (screen.*command)([&done](bool d) { done = d; });
+    EXPECT_TRUE(done.has_value()) << "the command is still waiting";
+    return done.value_or(false);
+}
+
 } // namespace
 
 TEST_F(Maintenance, backupWritesACopyAndStoresItsDate)
@@ -113,7 +129,7 @@ TEST_F(Maintenance, backupWritesACopyAndStoresItsDate)
     EXPECT_EQ(folder.palette().color(QPalette::Base), QApplication::palette(&folder).color(QPalette::Window));
     chooseFolder(target.path());
     ui.queueConfirmAnswer(true);
-    ASSERT_TRUE(screen.cmdBackup_Click());
+    ASSERT_TRUE(finishes(screen, &AdminMaintenanceDetail::cmdBackup_Click));
 
     const QString copy = target.path() + QStringLiteral("/dorvanta.mdb");
     EXPECT_TRUE(shell::DatabaseBackup::checkDatabase(copy, DataLocation::databasePassword()).ok());
@@ -124,6 +140,47 @@ TEST_F(Maintenance, backupWritesACopyAndStoresItsDate)
     EXPECT_EQ(question.confirm.question,
               QStringLiteral("Are you sure you want to make a backup copy of the Dorvanta database file in the "
                              "following location: \r\n\r\n%1  ?").arg(QDir::toNativeSeparators(target.path())));
+}
+
+// Yes and Close typed at once reach the program together: Close waits for the backup Yes began,
+// as it would had the backup been instant (it then comes before the "Backup Complete." message it
+// cannot answer, and closes nothing). Typed inside the question's own loop it closed the screen
+// before the copy was written.
+TEST_F(Maintenance, closeTypedWithYesWaitsForTheBackup)
+{
+    namespace input = testsupport::windowsystem;
+    chooseFolder(target.path());
+    ::ui::QtUiService service;
+    const basic::ScopedUiService real(service);
+    host.show(screen);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&::ui::ProgramWindow::instance(), testsupport::SafetyLimitMs));
+    const QString copy = target.path() + QStringLiteral("/dorvanta.mdb");
+    std::optional<bool> copyWrittenAtClose;
+    QObject::connect(&screen, &QDialog::finished, &screen,
+                     [&] { copyWrittenAtClose = copyWrittenAtClose.value_or(QFile::exists(copy)); });
+
+    answerNextModal([](QWidget &question) {
+        const quint64 since = input::waitUntilOnScreen(question);
+        const input::Busy busy;
+        input::key(Qt::Key_Y, Qt::AltModifier, {}, since + 1);
+        input::key(Qt::Key_C, Qt::AltModifier, {}, since + 2);
+    });
+    // The message, once up (inside whatever loop shows it), is answered.
+    QTimer answerTheMessage;
+    QObject::connect(&answerTheMessage, &QTimer::timeout, [&] {
+        QWidget *message = ::ui::ProgramWindow::modalScreen();
+        if (!message || message->objectName() != u"messageBox")
+            return;
+        answerTheMessage.stop();
+        input::waitUntilOnScreen(*message);
+        input::key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    });
+    answerTheMessage.start(5);
+    input::click(child<QPushButton>(screen, "cmdBackup"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy) && !::ui::ProgramWindow::modalScreen(); },
+                                testsupport::SafetyLimitMs));
+    EXPECT_NE(copyWrittenAtClose, std::optional<bool>(false)) << "Close, typed with Yes, closed the screen before the backup";
+    EXPECT_TRUE(screen.isVisible());
 }
 
 TEST_F(Maintenance, backupRefusalsLeaveNoFileAndTheOldDate)
@@ -155,11 +212,11 @@ TEST_F(Maintenance, backupRefusalsLeaveNoFileAndTheOldDate)
             ::chmod(QFile::encodeName(folder.path()).constData(), 0777);
             ::chmod(QFile::encodeName(DataLocation::databasePath()).constData(), 0666);
             ASSERT_EQ(::seteuid(65534), 0);
-            done = screen.cmdBackup_Click();
+            done = finishes(screen, &AdminMaintenanceDetail::cmdBackup_Click);
             closeDatabase();
             ASSERT_EQ(::seteuid(0), 0);
         } else {
-            done = screen.cmdBackup_Click();
+            done = finishes(screen, &AdminMaintenanceDetail::cmdBackup_Click);
         }
         ::chmod(QFile::encodeName(target.path()).constData(), 0755);
         EXPECT_FALSE(done);
@@ -190,7 +247,7 @@ TEST_F(Maintenance, aFolderAnotherProgramBacksUpIntoRightNowIsNamedBusy)
         chooseFolder(target.path());
         ui.clear();
         ui.queueConfirmAnswer(true);
-        EXPECT_FALSE(screen.cmdBackup_Click());
+        EXPECT_FALSE(finishes(screen, &AdminMaintenanceDetail::cmdBackup_Click));
         EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);
         EXPECT_EQ(count(ScriptedUiService::Kind::ErrorBox), 0);
@@ -216,7 +273,7 @@ TEST_F(Maintenance, restoreBringsBackTheCopyKeepsTheReplacedDatabaseAndEndsThePr
     EXPECT_FALSE(child<QPushButton>(screen, "cmdRestore").isEnabled());
     chooseFolder(target.path());
     ui.queueConfirmAnswer(true);
-    ASSERT_TRUE(screen.cmdBackup_Click());
+    ASSERT_TRUE(finishes(screen, &AdminMaintenanceDetail::cmdBackup_Click));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.language);
         setLanguage(QLatin1String(c.language));
@@ -233,7 +290,7 @@ TEST_F(Maintenance, restoreBringsBackTheCopyKeepsTheReplacedDatabaseAndEndsThePr
         ui.clear();
         ui.queueConfirmAnswer(true);
         const int endsBefore = programEnds;
-        ASSERT_TRUE(screen.cmdRestore_Click());
+        ASSERT_TRUE(finishes(screen, &AdminMaintenanceDetail::cmdRestore_Click));
         EXPECT_EQ(programEnds, endsBefore + 1);
 
         // The database the restore replaced stays in the data folder, private, and the message
@@ -324,7 +381,7 @@ TEST_F(Maintenance, restoreRefusesADamagedOrForeignFileNamingTheCauseAndLeavesTh
         chooseFile(dir + QLatin1String(c.file));
         ui.clear();
         ui.queueConfirmAnswer(true);
-        EXPECT_FALSE(screen.cmdRestore_Click());
+        EXPECT_FALSE(finishes(screen, &AdminMaintenanceDetail::cmdRestore_Click));
         EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Critical);
         EXPECT_EQ(count(ScriptedUiService::Kind::ErrorBox), 0);
@@ -336,7 +393,7 @@ TEST_F(Maintenance, restoreRefusesADamagedOrForeignFileNamingTheCauseAndLeavesTh
 
     // A declined question and a cancelled file choice do nothing.
     ui.clear();
-    EXPECT_FALSE(screen.cmdRestore_Click());
+    EXPECT_FALSE(finishes(screen, &AdminMaintenanceDetail::cmdRestore_Click));
     EXPECT_EQ(ui.calls().size(), 1U);
     child<QPushButton>(screen, "cdmFind").click();
     EXPECT_FALSE(child<QPushButton>(screen, "cmdRestore").isEnabled());
@@ -359,7 +416,7 @@ TEST_F(Maintenance, deletesACampaignInEitherMode)
         child<QRadioButton>(screen, c.option).setChecked(true);
         ui.clear();
         ui.queueConfirmAnswer(true);
-        ASSERT_TRUE(screen.cdmDelete_Click());
+        ASSERT_TRUE(finishes(screen, &AdminMaintenanceDetail::cdmDelete_Click));
         EXPECT_EQ(ui.calls()[0].confirm.title,
                   c.french ? QStringLiteral("Administration de la base de données") : QStringLiteral("Database management"));
         EXPECT_EQ(orders(), QLatin1String(c.orders));
@@ -386,7 +443,7 @@ TEST_F(Maintenance, deletionWithoutACampaignSaysWhatIsMissingAndWithoutAConfirma
         SCOPED_TRACE(c.language);
         setLanguage(QLatin1String(c.language));
         ui.clear();
-        EXPECT_FALSE(screen.cdmDelete_Click());
+        EXPECT_FALSE(finishes(screen, &AdminMaintenanceDetail::cdmDelete_Click));
         EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(ui.calls().back().message.icon, basic::MessageIcon::Warning);
         EXPECT_EQ(count(ScriptedUiService::Kind::Confirm), 0);
@@ -396,7 +453,7 @@ TEST_F(Maintenance, deletionWithoutACampaignSaysWhatIsMissingAndWithoutAConfirma
     ui.clear();
 
     child<QComboBox>(screen, "cboCampaign").setCurrentText(Old);
-    EXPECT_FALSE(screen.cdmDelete_Click());  // the question is answered no
+    EXPECT_FALSE(finishes(screen, &AdminMaintenanceDetail::cdmDelete_Click));  // the question is answered no
     EXPECT_EQ(products(), QStringLiteral("1 50 70"));
 }
 
@@ -407,7 +464,7 @@ TEST_F(Maintenance, failedDeletionLeavesEverythingAndReportsNoSuccess)
     child<QComboBox>(screen, "cboCampaign").setCurrentText(Old);
     child<QRadioButton>(screen, "optFull").setChecked(true);
     ui.queueConfirmAnswer(true);
-    EXPECT_FALSE(screen.cdmDelete_Click());
+    EXPECT_FALSE(finishes(screen, &AdminMaintenanceDetail::cdmDelete_Click));
     EXPECT_EQ(count(ScriptedUiService::Kind::ErrorBox), 1);  // answered Cancel
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(orders(), QStringLiteral("0 10"));  // the orders deleted before the failure are back
@@ -456,7 +513,7 @@ TEST_F(Maintenance, restoreShowsItsProgressKeepsHandlingEventsAndCancelChangesNo
 {
     chooseFolder(target.path());
     ui.queueConfirmAnswer(true);
-    ASSERT_TRUE(screen.cmdBackup_Click());
+    ASSERT_TRUE(finishes(screen, &AdminMaintenanceDetail::cmdBackup_Click));
     fx::exec("UPDATE system_information SET rep_name = 'After'");
     closeDatabase();
     chooseFile(target.path() + QStringLiteral("/dorvanta.mdb"));
@@ -487,7 +544,7 @@ TEST_F(Maintenance, restoreShowsItsProgressKeepsHandlingEventsAndCancelChangesNo
         ui.clear();
         ui.queueConfirmAnswer(true);
         ui.queueProgressCancel(0);
-        EXPECT_FALSE(screen.cmdRestore_Click());
+        EXPECT_FALSE(finishes(screen, &AdminMaintenanceDetail::cmdRestore_Click));
         EXPECT_EQ(count(ScriptedUiService::Kind::Progress), 1);
         EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
         // The user asked for it: news, not an error.
@@ -512,7 +569,7 @@ TEST_F(Maintenance, restoreShowsItsProgressKeepsHandlingEventsAndCancelChangesNo
         ui.clear();
         ui.queueConfirmAnswer(true);
         firedWhileShown = 0;
-        ASSERT_TRUE(screen.cmdRestore_Click());
+        ASSERT_TRUE(finishes(screen, &AdminMaintenanceDetail::cmdRestore_Click));
         const auto progress = std::find_if(ui.calls().begin(), ui.calls().end(), [](const ScriptedUiService::Call &call) {
             return call.kind == ScriptedUiService::Kind::Progress;
         });
@@ -560,7 +617,7 @@ TEST_F(Maintenance, restoreRefusesAFolderAndAFileTheDiskHasNoRoomFor)
         chooseFile(target.path() + QLatin1String(c.file));
         ui.clear();
         ui.queueConfirmAnswer(true);
-        EXPECT_FALSE(screen.cmdRestore_Click());
+        EXPECT_FALSE(finishes(screen, &AdminMaintenanceDetail::cmdRestore_Click));
         noRoom.reset();
         QString expected = QString::fromUtf8(c.message);
         if (c.noRoom) {
@@ -661,7 +718,7 @@ TEST_F(Maintenance, aRestoreBesideAnotherProgramsWriteSaysSoAndLeavesTheDatabase
         }
         ui.clear();
         ui.queueConfirmAnswer(true);
-        EXPECT_FALSE(screen.cmdRestore_Click());
+        EXPECT_FALSE(finishes(screen, &AdminMaintenanceDetail::cmdRestore_Click));
         if (!c.journal)
             writelock::release(holder);
         QFile::remove(journal);
@@ -695,7 +752,7 @@ TEST_F(Maintenance, theBusyBoxsRetryRestoresOnceTheOtherProgramLetGo)
     acting.queueConfirmAnswer(true);
     acting.queueErrorBoxAnswer(basic::ErrorBoxAnswer::Retry);
     const BusyLimit briefly{std::chrono::milliseconds(300)};
-    EXPECT_TRUE(screen.cmdRestore_Click());
+    EXPECT_TRUE(finishes(screen, &AdminMaintenanceDetail::cmdRestore_Click));
     EXPECT_EQ(acting.count(ScriptedUiService::Kind::ErrorBox), 1);
     EXPECT_EQ(programEnds, 1);
     reloadDatabaseSettings();
