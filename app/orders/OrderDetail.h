@@ -222,6 +222,9 @@ private:
     void rememberChosenCustomer(const QString &id);
     /// Row `row` (-1 for none) current in the box and the hidden list.
     void selectCustomerRow(int row);
+    /// The customer screen's customer (gCustomer()) after New customer: the lists refilled, then
+    /// she is the order's, or the order keeps its own when none was saved.
+    void takeNewCustomer();
     /// The customer returned by the customer screens, by its number, in the box and both lists.
     void showReturnedCustomer(const QString &id, const QString &fileBy);
     /// A name that matches no customer: no customer is chosen, and the box is refused with the

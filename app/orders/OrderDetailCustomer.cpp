@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 
 #include <utility>
 
@@ -288,39 +289,56 @@ void OrderDetail::cmdCustomer_Click()
 {
     runOrderDetailStep("cmdCustomer_Click", [this] {
         ui::setBusyPointer();
-        gCustomer() = customers::cCustomer_Load(QStringLiteral("New"), QString()).value_or(CustomerObject());
-        ui::setDefaultPointer();
-        m_customer->clear();
-        m_customerList->clear();
-        m_pickedCustomerRow = -1;  // its row is gone with the old lists
-        shell::LoadCustomerList(*m_customerList, *m_customer);
-        m_customer->setCurrentIndex(-1);
-        const CustomerObject returned = gCustomer();
-        // Customer 1 (closed without a choice, or the customer deleted) or one never saved: the
-        // order keeps the customer it had, shown again in the refilled box.
-        if (returned.Id.trimmed() == u"1" || returned.FileBy.trimmed().isEmpty() || returned.Id.isEmpty()
-            || returned.Id.toLower() == u"new") {
-            showOrdersCustomerAgain();
-            return;
-        }
-        showReturnedCustomer(returned.Id.trimmed(), returned.FileBy);
-        gOrder().Customer_ID = returned.Id.trimmed();
-        offerReturnedCustomersDefaults();
+        // The customer the screen returns is shown once it has closed, before the next key.
+        customers::cCustomer_LoadThen(
+            QStringLiteral("New"), QString(),
+            [screen = QPointer<OrderDetail>(this)](const std::optional<CustomerObject> &returned) {
+                gCustomer() = returned.value_or(CustomerObject());
+                if (screen)
+                    runOrderDetailStep("cmdCustomer_Click", [&screen] { screen->takeNewCustomer(); });
+            });
     });
+}
+
+void OrderDetail::takeNewCustomer()
+{
+    ui::setDefaultPointer();
+    m_customer->clear();
+    m_customerList->clear();
+    m_pickedCustomerRow = -1;  // its row is gone with the old lists
+    shell::LoadCustomerList(*m_customerList, *m_customer);
+    m_customer->setCurrentIndex(-1);
+    const CustomerObject returned = gCustomer();
+    // Customer 1 (closed without a choice, or the customer deleted) or one never saved: the
+    // order keeps the customer it had, shown again in the refilled box.
+    if (returned.Id.trimmed() == u"1" || returned.FileBy.trimmed().isEmpty() || returned.Id.isEmpty()
+        || returned.Id.toLower() == u"new") {
+        showOrdersCustomerAgain();
+        return;
+    }
+    showReturnedCustomer(returned.Id.trimmed(), returned.FileBy);
+    gOrder().Customer_ID = returned.Id.trimmed();
+    offerReturnedCustomersDefaults();
 }
 
 void OrderDetail::cmdFindCustomer_Click()
 {
     runOrderDetailStep("cmdFindCustomer_Click", [this] {
-        const std::optional<CustomerObject> found = customers::cCustomer_Load(QStringLiteral("FindOnly"), QString());
-        ui::setDefaultPointer();
-        if (!found)
-            return;
-        gCustomer() = *found;  // customer 1 after a cancel, whose discount defaults new lines take
-        if (found->Id.trimmed() == u"1" || found->Id.trimmed().isEmpty())
-            return;  // cancelled: nothing changes on the screen
-        showReturnedCustomer(found->Id.trimmed(), found->FileBy);
-        offerReturnedCustomersDefaults();
+        // The customer found is shown once the search has closed, before the next key.
+        customers::cCustomer_LoadThen(
+            QStringLiteral("FindOnly"), QString(),
+            [screen = QPointer<OrderDetail>(this)](const std::optional<CustomerObject> &found) {
+                ui::setDefaultPointer();
+                if (!found)
+                    return;
+                gCustomer() = *found;  // customer 1 after a cancel, whose discount defaults new lines take
+                if (!screen || found->Id.trimmed() == u"1" || found->Id.trimmed().isEmpty())
+                    return;  // cancelled: nothing changes on the screen
+                runOrderDetailStep("cmdFindCustomer_Click", [&screen, &found] {
+                    screen->showReturnedCustomer(found->Id.trimmed(), found->FileBy);
+                    screen->offerReturnedCustomersDefaults();
+                });
+            });
     });
 }
 

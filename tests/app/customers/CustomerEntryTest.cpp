@@ -2,8 +2,6 @@
 #include "app/customers/CustomerScreens.h"
 #include "app/shell/DashboardLinks.h"
 
-using customers::cCustomer_Load;
-
 namespace {
 
 class CustomerEntryTest : public CustomerScreenTest {
@@ -22,14 +20,14 @@ TEST_F(CustomerEntryTest, findShowsTheSearchThenTheScreenOnTheChosenCustomer)
 {
     bool shown = false;
     const std::optional<CustomerObject> result = open(QStringLiteral("FIND"), [&](QDialog &search) {
-        thenOnModal([&](QDialog &screen) {
+        pickFromSearch(search, "Brown");
+        onOpened([&](QDialog &screen) {  // up once Select's own handling has returned
             shown = true;
             EXPECT_EQ(screen.objectName(), u"CustomerDetail");
             EXPECT_EQ(box(screen, "txtFileAs").text(), u"Brown, Bea");
             EXPECT_FALSE(button(screen, "cmdSelect").isEnabled());  // opened with "off"
             button(screen, "cmdClose").click();
         });
-        pickFromSearch(search, "Brown");
     });
     EXPECT_TRUE(shown);
     ASSERT_TRUE(result);
@@ -39,14 +37,13 @@ TEST_F(CustomerEntryTest, findShowsTheSearchThenTheScreenOnTheChosenCustomer)
 
 TEST_F(CustomerEntryTest, aCancelledFindOpensNoScreenAndReturnsNothing)
 {
-    bool screenShown = false;
+    QWidget *upAfterCancel = nullptr;
     const std::optional<CustomerObject> result = open(QStringLiteral("find"), [&](QDialog &search) {
-        thenOnModal([&](QDialog &) { screenShown = true; });  // closes a screen that should not be there
         button(search, "cmdCancel").click();
+        upAfterCancel = testsupport::innermostModal();
     });
     EXPECT_FALSE(result);
-    EXPECT_FALSE(screenShown);
-    testsupport::endUnusedModalAnswers();  // the guard ends here
+    EXPECT_EQ(upAfterCancel, nullptr);
 }
 
 TEST_F(CustomerEntryTest, findOnlyGivesTheChosenCustomerAndCustomerOneOnCancel)
@@ -90,13 +87,13 @@ TEST_F(CustomerEntryTest, dashboardLinksOpenTheCustomerScreens)
     ASSERT_TRUE(addNew);
     ASSERT_TRUE(shell::screenOpener(QStringLiteral("linkCustomerChange")));
     bool shown = false;
-    thenOnModal([&](QDialog &screen) {
+    addNew();
+    onOpened([&](QDialog &screen) {
         shown = true;
         EXPECT_EQ(screen.objectName(), u"CustomerDetail");
         EXPECT_EQ(box(screen, "txtCustomerNumber").text(), QString());
         EXPECT_FALSE(button(screen, "cmdSelect").isEnabled());
     });
-    addNew();
     EXPECT_TRUE(shown);
     shell::setScreenOpener(QStringLiteral("linkCustomerNew"), {});
     shell::setScreenOpener(QStringLiteral("linkCustomerChange"), {});

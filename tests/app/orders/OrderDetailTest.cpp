@@ -161,8 +161,8 @@ TEST_F(OrderDetailTest, findCustomerPutsTheChosenCustomerOnTheOrderAndCancelChan
         EXPECT_EQ(box(s, "txtCustomerID").text(), u"5");
         EXPECT_EQ(list(s, "cboCustomer").currentText(), u"Carter, Cy");
 
-        thenOnModal([](QDialog &search) { button(search, "cmdCancel").click(); });
         button(s, "cmdFindCustomer").click();
+        onOpenedModal([](QDialog &search) { button(search, "cmdCancel").click(); });
         EXPECT_EQ(box(s, "txtCustomerID").text(), u"5");
         EXPECT_EQ(shell::gCustomer().Id.trimmed(), u"1");  // the discount defaults of new lines
         detail(s).unloadAfterDelete();
@@ -185,18 +185,18 @@ TEST_F(OrderDetailTest, theRedOfARefusedCustomerGoesWhenACustomerIsChosenByAnyPa
          true},
         {"Find customer, cancelled",
          [](QDialog &s) {
-             thenOnModal([](QDialog &search) { button(search, "cmdCancel").click(); });
              button(s, "cmdFindCustomer").click();
+             onOpenedModal([](QDialog &search) { button(search, "cmdCancel").click(); });
          },
          false},
         {"New customer, saved",
          [](QDialog &s) {
-             thenOnModal([](QDialog &customer) {
+             button(s, "cmdCustomer").click();
+             onOpenedModal([](QDialog &customer) {
                  box(customer, "txtFileAs").setText(QStringLiteral("Dion, Lea"));
                  element(customer, "cmdMenu", 0).click();
                  button(customer, "cmdSelect").click();
              });
-             button(s, "cmdCustomer").click();
          },
          true},
     };
@@ -482,8 +482,8 @@ TEST_F(OrderDetailTest, anExemptionAcceptedForAFoundOrNewCustomerShowsTheNewTaxe
             EXPECT_EQ(box(s, "txtTax1Total").text(), u"$0.13");  // the charge of 2.50 taxed at 5 %
             ui.queueConfirmAnswer(true);   // exempt from both: rates to 0
             ui.queueConfirmAnswer(false);  // keep the default charge
-            thenOnModal(path.choose);
             button(s, path.button).click();
+            onOpenedModal(path.choose);
             EXPECT_EQ(box(s, "txtTax1").text(), u"0");
             EXPECT_EQ(box(s, "txtProcessingCharge").text(), u"2.50");
             EXPECT_EQ(box(s, "txtTax1Total").text(), u"$0.00");
@@ -510,13 +510,13 @@ TEST_F(OrderDetailTest, aNewCustomerDeletedBeforeReturningPutsNoCustomerOnTheOrd
             number = box(s, "txtOrderCode").text();
             if (*typed)
                 chooseCustomer(s, typed);
-            thenOnModal([&](QDialog &customer) {
+            button(s, "cmdCustomer").click();
+            onOpenedModal([&](QDialog &customer) {
                 box(customer, "txtFileAs").setText(QStringLiteral("Dion, Lea"));
                 element(customer, "cmdMenu", 0).click();
                 ui.queueConfirmAnswer(true);  // delete it
                 element(customer, "cmdMenu", 7).click();
             });
-            button(s, "cmdCustomer").click();
             EXPECT_EQ(shell::gCustomer().Id.trimmed(), u"1");
             EXPECT_EQ(list(s, "cboCustomer").currentText(), *typed ? u"Brown, Bea" : u"");
             EXPECT_EQ(box(s, "txtCustomerID").text().trimmed(), *typed ? u"4" : u"1");
@@ -639,7 +639,8 @@ protected:
     void addThenDelete(QDialog &s)
     {
         const qint64 customers = customerCount();
-        thenOnModal(
+        button(s, "cmdCustomer").click();
+        onOpenedModal(
             [&](QDialog &customer) {
                 box(customer, "txtFileAs").setText(QStringLiteral("Dion, Lea"));
                 box(customer, "txtLast").setText(QStringLiteral("Dion"));
@@ -650,7 +651,6 @@ protected:
                 EXPECT_FALSE(customer.isVisible()) << "deleted: the customer screen closes";
             },
             QStringLiteral("CustomerDetail"));
-        button(s, "cmdCustomer").click();
         EXPECT_EQ(customerCount(), customers);
     }
 
