@@ -1,5 +1,6 @@
 #include "OrderScreenTest.h"
 #include "app/shell/DashboardLinks.h"
+#include "tests/support/AnswersLater.h"
 
 using orders::cOrder_Load;
 
@@ -165,6 +166,48 @@ TEST_F(OrderDetailTest, findCustomerPutsTheChosenCustomerOnTheOrderAndCancelChan
         onOpenedModal([](QDialog &search) { button(search, "cmdCancel").click(); });
         EXPECT_EQ(box(s, "txtCustomerID").text(), u"5");
         EXPECT_EQ(shell::gCustomer().Id.trimmed(), u"1");  // the discount defaults of new lines
+        detail(s).unloadAfterDelete();
+    });
+    cOrder_Load(QStringLiteral("New"));
+}
+
+TEST_F(OrderDetailTest, aKeyTypedWithFindCustomersSelectLandsInTheCustomerItChose)
+{
+    // Select on the customer search and a key at once: the key reaches the customer box once
+    // Find customer has put the chosen customer there, as it would typed a moment later; read
+    // before it, the name shown after it took its place.
+    thenOnModal([&](QDialog &s) {
+        list(s, "cboCustomer").setFocus();
+        findCustomerThenType([&] { button(s, "cmdFindCustomer").click(); }, "Carter, Cy", QStringLiteral("x"));
+        EXPECT_EQ(box(s, "txtCustomerID").text().trimmed(), u"5");
+        EXPECT_EQ(list(s, "cboCustomer").currentText(), u"Carter, Cyx");
+        detail(s).unloadAfterDelete();
+    });
+    cOrder_Load(QStringLiteral("New"));
+}
+
+TEST_F(OrderDetailTest, aFoundCustomersQuestionsWaitForNoAnswerAndEachAnswerGoesOnInsideItsHandling)
+{
+    // Find customer for Baker (exempt from both taxes, a charge of her own of 4.00): once the
+    // search has closed her exemption question is up and the command has returned; Yes sets the
+    // rates to 0 and brings her charge's question, whose Yes takes it, the totals following, each
+    // before the handling of its answer returns: a key typed right after finds the order so.
+    testsupport::AnswersLater later;
+    thenOnModal([&](QDialog &s) {
+        const basic::ScopedUiService service(later);
+        findCustomer(s, "Baker, Bob");
+        ASSERT_TRUE(later.asking());
+        EXPECT_EQ(box(s, "txtTax1").text(), u"5");
+        later.answer(basic::QuestionAnswer::Yes);
+        EXPECT_EQ(box(s, "txtTax1").text(), u"0");
+        EXPECT_EQ(box(s, "txtTax2").text(), u"0");
+        ASSERT_TRUE(later.asking());
+        EXPECT_EQ(box(s, "txtProcessingCharge").text(), u"2.50");
+        later.answer(basic::QuestionAnswer::Yes);
+        EXPECT_FALSE(later.asking());
+        EXPECT_EQ(box(s, "txtProcessingCharge").text(), u"4.00");
+        EXPECT_EQ(box(s, "txtTax1Total").text(), u"$0.00");
+        EXPECT_EQ(box(s, "txtGrandTotal").text(), u"$4.00");
         detail(s).unloadAfterDelete();
     });
     cOrder_Load(QStringLiteral("New"));
