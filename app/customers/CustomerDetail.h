@@ -38,12 +38,13 @@ namespace customers {
 /// Select, Close and Help, a menu bar and the status bar sbCustomer (panel 2: the number of
 /// customers).
 ///
-/// One instance at a time, reached through customerDetail() and shown modally by cCustomer_Load.
+/// One instance at a time, reached through customerDetail() and shown modally by cCustomer_LoadThen.
 /// Controls carry their names as objectName and their caption ids for ScreenTranslator. The
 /// controls and the records agree right after a show or a copy-back; in between the user's edits
 /// live in the controls. Close, Esc and the close box ask the save question when the screen
 /// differs from the records (shell::CloseRule, with the customer's question); Select and the
-/// commands that leave the shown customer ask it too (Customer_ConfirmSaveChanges); Delete closes the screen once a customer was
+/// commands that leave the shown customer ask it too, without waiting (Customer_ConfirmSaveChangesThen: the
+/// command goes on inside the handling of the answer); Delete closes the screen once a customer was
 /// deleted. Checks run when a box loses the focus: a failure shows its message, puts the focus
 /// back and turns the box red; a pass turns it white. User-interface thread only.
 class CustomerDetail : public QDialog, public ui::ScreenEvents {
@@ -93,9 +94,9 @@ public:
     void cmdHelp_Click();
     void cmdAddressClear_Click();
     void cmdDir_Click(int index);
-    /// The user chose another address or telephone type: the save question first, then the
-    /// customer's stored address or telephone of that type. Cancel (or a refused save) puts the
-    /// previous type back.
+    /// The user chose another address or telephone type: the save question first (when the address
+    /// or telephone shown differs from its record), then the customer's stored address or
+    /// telephone of that type. Cancel (or a refused save) puts the previous type back.
     void cboAddressType_Click();
     void cboPhoneType_Click();
     void tabCustomer_Click();
@@ -152,6 +153,9 @@ private:
     void tabChanged(int tab);
     void showNameTab();
     void finish();
+    /// A letter button's step once the save question let it go on: the next letter of its range
+    /// that has a name is shown.
+    void showNextCustomerIn(const QStringList &letters);
 
     // Transfer and checks (CustomerDetailTransfer.cpp)
     QStringList shownValues() const;

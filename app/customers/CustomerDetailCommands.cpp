@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedLayout>
@@ -230,12 +231,14 @@ void CustomerDetail::cmdMenu_Click(int index)
         Customer_Last();
         break;
     case Delete:
-        if (Customer_Delete()) {
+        // The screen stays on a customer that was not deleted.
+        Customer_DeleteThen([screen = QPointer<CustomerDetail>(this)] {
             // The deleted customer is no choice: the caller gets the reserved customer, "nothing".
             gCustomer() = CustomerObject();
             gCustomer().Id = QStringLiteral("1");
-            finish();  // the screen stays on a customer that was not deleted
-        }
+            if (screen)
+                screen->finish();
+        });
         break;
     default:
         break;
@@ -244,9 +247,10 @@ void CustomerDetail::cmdMenu_Click(int index)
 
 void CustomerDetail::cmdSelect_Click()
 {
-    if (stopsTheStep(Customer_ConfirmSaveChanges()))
-        return;
-    finish();
+    Customer_ConfirmSaveChangesThen([screen = QPointer<CustomerDetail>(this)] {
+        if (screen)
+            screen->finish();
+    });
 }
 
 void CustomerDetail::cmdClose_Click()
@@ -272,8 +276,16 @@ void CustomerDetail::cmdAddressClear_Click()
 void CustomerDetail::cmdDir_Click(int index)
 {
     const QStringList letters = rangeLetters(m_letterButtons->at(index).text());
-    if (letters.isEmpty() || stopsTheStep(Customer_ConfirmSaveChanges()))
+    if (letters.isEmpty())
         return;
+    Customer_ConfirmSaveChangesThen([screen = QPointer<CustomerDetail>(this), letters] {
+        if (screen)
+            screen->showNextCustomerIn(letters);
+    });
+}
+
+void CustomerDetail::showNextCustomerIn(const QStringList &letters)
+{
     // Each press goes on to the next letter of the range that has a name, round to the first;
     // with nobody in the range the first letter is searched and the customer shown stays.
     const qsizetype pressedBefore = letters.indexOf(m_lastIndexLetter);
@@ -304,11 +316,17 @@ void CustomerDetail::cboAddressType_Click()
         return;
     }
     setAddressTypeIndex(m_shownAddressType);  // a save now stores the address shown, under its type
-    if (!addressMatchesRecord() && stopsTheStep(Customer_ConfirmSaveChanges()))
-        return;
-    setAddressTypeIndex(chosen);
-    gAddress().AddType = positionDigits(chosen);
-    Address_Load(gCustomer().Id, gAddress());
+    const auto showChosen = [screen = QPointer<CustomerDetail>(this), chosen] {
+        if (!screen)
+            return;
+        screen->setAddressTypeIndex(chosen);
+        gAddress().AddType = positionDigits(chosen);
+        Address_Load(gCustomer().Id, gAddress());
+    };
+    if (addressMatchesRecord())
+        showChosen();
+    else
+        Customer_ConfirmSaveChangesThen(showChosen);
 }
 
 void CustomerDetail::cboPhoneType_Click()
@@ -317,11 +335,17 @@ void CustomerDetail::cboPhoneType_Click()
     if (chosen == m_shownPhoneType)
         return;
     setPhoneTypeIndex(m_shownPhoneType);
-    if (!phoneMatchesRecord() && stopsTheStep(Customer_ConfirmSaveChanges()))
-        return;
-    setPhoneTypeIndex(chosen);
-    gPhone().PhoneType = positionText(chosen);
-    Phone_Load(gCustomer().Id, gPhone());
+    const auto showChosen = [screen = QPointer<CustomerDetail>(this), chosen] {
+        if (!screen)
+            return;
+        screen->setPhoneTypeIndex(chosen);
+        gPhone().PhoneType = positionText(chosen);
+        Phone_Load(gCustomer().Id, gPhone());
+    };
+    if (phoneMatchesRecord())
+        showChosen();
+    else
+        Customer_ConfirmSaveChangesThen(showChosen);
 }
 
 void CustomerDetail::setAddressTypeIndex(int index)

@@ -35,9 +35,27 @@ void runProcedure(const char *name, const std::function<void()> &body)
     runService(QStringLiteral("prjCustomer.modCustomer.") + QLatin1String(name), [&](ServiceFrame &) { body(); });
 }
 
-int showModal(QDialog &screen)
+using Loaded = std::function<void(std::optional<CustomerObject>)>;
+
+// The frame of the entry point, around each of its steps.
+void runEntry(const std::function<void()> &body)
 {
-    return ui::ScreenHost::instance().showModal(screen);
+    runService(QStringLiteral("prjCustomer.classCustomer.cCustomer_Load"), [&](ServiceFrame &) { body(); });
+}
+
+// Opens `screen` without waiting; `tail` runs in the entry point's frame once it has closed, and
+// `then` gets what the tail made of it.
+void openThen(QDialog &screen, std::function<std::optional<CustomerObject>()> tail, Loaded then)
+{
+    ui::setDefaultPointer();
+    ui::ScreenHost::instance().openModal(screen, [tail = std::move(tail), then = std::move(then)](int) {
+        std::optional<CustomerObject> result;
+        runEntry([&] {
+            result.reset();
+            result = tail();
+        });
+        then(std::move(result));
+    });
 }
 
 // A new customer with its new address and telephone, in the settings' language.
@@ -53,8 +71,58 @@ void createNewRecords(const QString &processingCharge)
     gPhone().Create(language);
 }
 
-// "New", "Find", "FindOnly", "1" or a customer number; false when no customer screen is to open.
-bool prepareRecords(const QString &mode)
+// The customer screen on the records prepared; `then` gets the customer it leaves in gCustomer().
+void showDetailThen(Loaded then)
+{
+    openThen(
+        customerDetail(),
+        [] {
+            const CustomerObject shown = gCustomer();
+            gCustomer() = CustomerObject();
+            return shown;
+        },
+        std::move(then));
+}
+
+// "Find": the search, then the screen on the customer chosen; Cancel (customer 1) opens no screen.
+void findThen(Loaded then)
+{
+    ui::setDefaultPointer();
+    ui::ScreenHost::instance().openModal(customerSearch(), [then = std::move(then)](int) mutable {
+        bool chosen = false;
+        runEntry([&] {
+            chosen = false;
+            if (gCustomer().Id == u"1")
+                return;  // the search was cancelled
+            shell::gRecordStatus() = QStringLiteral("CustomerExists");
+            All_Load(gCustomer());
+            chosen = true;
+        });
+        if (chosen)
+            showDetailThen(std::move(then));
+        else
+            then(std::nullopt);
+    });
+}
+
+// "FindOnly": the search alone; `then` gets the customer chosen, loaded.
+void findOnlyThen(Loaded then)
+{
+    CustomerSearch &search = customerSearch();
+    search.setSelectCaption(QStringLiteral("Select"));
+    openThen(
+        search,
+        []() -> std::optional<CustomerObject> {
+            if (gCustomer().Id.isEmpty())
+                return std::nullopt;
+            gBusiness().busGetCustomer(gCustomer(), QStringLiteral("ID"));
+            return gCustomer();
+        },
+        std::move(then));
+}
+
+// "New", "1" or a customer number: the records onto the screen, which then opens.
+void prepareRecords(const QString &mode)
 {
     const QString command = mode.toLower();
     if (command == u"1") {
@@ -64,34 +132,14 @@ bool prepareRecords(const QString &mode)
         createNewRecords(gPreference().Processing_Charge);
         customerDetail().Customer_ObjectToScreen();
         shell::gRecordStatus() = QStringLiteral("Customer_New");
-    } else if (command == u"find") {
-        ui::setDefaultPointer();
-        showModal(customerSearch());
-        if (gCustomer().Id == u"1")
-            return false;  // the search was cancelled
-        shell::gRecordStatus() = QStringLiteral("CustomerExists");
-        All_Load(gCustomer());
     } else {
         gCustomer().Id = mode;
         All_Load(gCustomer());
         shell::gRecordStatus() = QStringLiteral("CustomerExists");
     }
-    return true;
 }
 
-std::optional<CustomerObject> findOnly()
-{
-    CustomerSearch &search = customerSearch();
-    search.setSelectCaption(QStringLiteral("Select"));
-    ui::setDefaultPointer();
-    showModal(search);
-    if (gCustomer().Id.isEmpty())
-        return std::nullopt;
-    gBusiness().busGetCustomer(gCustomer(), QStringLiteral("ID"));
-    return gCustomer();
-}
-
-std::optional<CustomerObject> loadAndShow(const QString &mode, const QString &selectSwitch)
+void loadAndShowThen(const QString &mode, const QString &selectSwitch, Loaded then)
 {
     gCustomer() = CustomerObject();
     gAddress() = AddressObject();
@@ -99,15 +147,15 @@ std::optional<CustomerObject> loadAndShow(const QString &mode, const QString &se
     gPreference() = PreferenceObject();
     shell::GetSystemInfo(gPreference());
     gPreference().ScreenSelect = selectSwitch == u"off" ? QStringLiteral("off") : QString();
-    if (mode.toLower() == u"findonly")
-        return findOnly();
-    if (!prepareRecords(mode))
-        return std::nullopt;
-    ui::setDefaultPointer();
-    showModal(customerDetail());
-    const CustomerObject shown = gCustomer();
-    gCustomer() = CustomerObject();
-    return shown;
+    const QString command = mode.toLower();
+    if (command == u"findonly") {
+        findOnlyThen(std::move(then));
+    } else if (command == u"find") {
+        findThen(std::move(then));
+    } else {
+        prepareRecords(mode);
+        showDetailThen(std::move(then));
+    }
 }
 
 // The four moves share one pattern; Next and Prev disable two buttons when the list did not move.
@@ -132,17 +180,20 @@ void move(const char *name, const char *command, const char *state, std::vector<
 
 bool stopsTheStep(const QString &answer)
 {
-    return answer == QLatin1String(SaveRefused) || answer == QLatin1String(SaveCancelled);
+    return answer == QLatin1String(SaveRefused);
 }
 
-std::optional<CustomerObject> cCustomer_Load(const QString &mode, const QString &selectSwitch)
+void cCustomer_LoadThen(const QString &mode, const QString &selectSwitch, Loaded then)
 {
-    std::optional<CustomerObject> result;
-    runService(QStringLiteral("prjCustomer.classCustomer.cCustomer_Load"), [&](ServiceFrame &) {
-        result.reset();
-        result = loadAndShow(mode, selectSwitch);
+    // Opening the last screen is each road's last step: once it is done the screen gives `then`
+    // the result; a failure before it (the error box left by Cancel) gives no result at once.
+    bool handedOn = false;
+    runEntry([&] {
+        loadAndShowThen(mode, selectSwitch, then);
+        handedOn = true;
     });
-    return result;
+    if (!handedOn)
+        then(std::nullopt);
 }
 
 void Customer_Load(CustomerObject &customer)

@@ -23,22 +23,24 @@ struct ConfirmRequest;
 // point); Retry runs it again, Cancel leaves it. User-interface thread only.
 namespace customers {
 
-/// What Customer_ConfirmSaveChanges and Customer_Save answer: empty to go on, "error" when a save
-/// was refused, "cancel" when the user chose Cancel in the save question; the last two stop the
-/// step that asked.
+/// What Customer_Save answers when the save was refused; it answers empty when it saved.
 inline constexpr char SaveRefused[] = "error";
-inline constexpr char SaveCancelled[] = "cancel";
-/// True for "error" and "cancel": the step that asked must not go on.
+/// True for "error": the step that saved must not go on.
 bool stopsTheStep(const QString &answer);
 
 /// The entry point of the dashboard and the order screens. `mode` (any letter case): "new" opens
 /// the customer screen on a new customer; "find" shows the customer search, then the screen on
 /// the chosen customer (Cancel: no screen, no result); "findonly" shows only the search and
-/// returns the chosen customer loaded (Cancel: customer 1; closed without a choice: no result);
+/// gives the chosen customer loaded (Cancel: customer 1; closed without a choice: no result);
 /// "1" opens the screen on the first customer; any other text opens it on that customer number.
-/// `selectSwitch` exactly "off" disables the screen's Select button. Screens are modal; the result
-/// is the customer the screen leaves in gCustomer(), which is then renewed.
-std::optional<CustomerObject> cCustomer_Load(const QString &mode, const QString &selectSwitch);
+/// `selectSwitch` exactly "off" disables the screen's Select button. Screens are modal but the
+/// call does not wait for them: it returns with the screen up, and `then` (the caller's next step)
+/// gets the result once the last screen has closed, inside the handling of the key or click that
+/// closed it, so a key typed right after it reaches what `then` shows. The result is the customer
+/// the screen leaves in gCustomer(), which is then renewed; no result when no screen could open.
+/// `then` runs exactly once.
+void cCustomer_LoadThen(const QString &mode, const QString &selectSwitch,
+                        std::function<void(std::optional<CustomerObject>)> then);
 
 /// Clears the record but its Id, then runs the command in its Id.
 void Customer_Load(CustomerObject &customer);
@@ -65,19 +67,17 @@ void Customer_Last();
 /// refused (its message, the focus in it), a new customer has no Filed As name or the save was
 /// cancelled in an error box: then nothing is stored and the screen keeps what was typed.
 QString Customer_Save();
-/// The save question when the screen differs from the records: "" to go on (saved, or changes
-/// dropped by No), "error" when the save was refused, "cancel" for Cancel.
-QString Customer_ConfirmSaveChanges();
-/// Customer_ConfirmSaveChanges() without waiting for the answer: `next` (the command's next step)
-/// runs once the user may go on (nothing to lose, saved, or dropped by No), inside the handling
-/// of the answer, so a key typed right after it reaches what `next` shows. Nothing runs after
-/// Cancel or a refused save.
+/// The save question when the screen differs from the records, without waiting for the answer:
+/// `next` (the command's next step) runs once the user may go on (nothing to lose, saved, or
+/// changes dropped by No), inside the handling of the answer, so a key typed right after it
+/// reaches what `next` shows. Nothing runs after Cancel or a refused save.
 void Customer_ConfirmSaveChangesThen(std::function<void()> next);
 /// The customer screen's save question ("You have made changes to this customer, ..."), Yes / No /
 /// Cancel in the working language.
 basic::ConfirmRequest customerSaveQuestion();
-/// Deletes the shown customer after a question; true only when it was deleted. Customer 1, a
-/// customer with orders and a cancelled error box are refused with a message (none for No).
-bool Customer_Delete();
+/// Deletes the shown customer after a question asked without waiting; `deleted` runs only once it
+/// was deleted, inside the handling of the Yes. Customer 1, a customer with orders and a cancelled
+/// error box are refused with a message (none for No).
+void Customer_DeleteThen(std::function<void()> deleted);
 
 } // namespace customers

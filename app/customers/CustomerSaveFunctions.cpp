@@ -104,7 +104,7 @@ void tell(const char *english, const char *french, basic::MessageIcon icon)
                                icon);
 }
 
-bool deleteShownCustomer(ServiceFrame &f)
+bool mayBeDeleted(ServiceFrame &f)
 {
     const double number = f.step([] { return basic::CDbl(gCustomer().Id, basic::Language::English); });
     if (number == 1) {
@@ -112,8 +112,12 @@ bool deleteShownCustomer(ServiceFrame &f)
              "N'est pas disponible actuellement.", basic::MessageIcon::Warning);
         return false;
     }
-    if (!ui::askDestructiveConfirmation(deleteQuestion()))
-        return false;
+    return true;
+}
+
+// Yes to the question: the customer goes, unless it has orders.
+bool deleteShownCustomer()
+{
     ui::setBusyPointer();
     const CustomerDeleteResult deleted = gBusiness().busCustomer_Delete(gCustomer(), gCustomer().Id);
     if (deleted.outcome == CustomerDeleteOutcome::Refused) {
@@ -150,26 +154,6 @@ QString Customer_Save()
     return result;
 }
 
-QString Customer_ConfirmSaveChanges()
-{
-    // Leaving through the error box must not drop the changes: the caller stays.
-    QString result = QLatin1String(SaveCancelled);
-    runService(location("Customer_ConfirmSaveChanges"), [&](ServiceFrame &) {
-        switch (customerDetail().closeRule().decide()) {
-        case shell::CloseRule::Decision::Go:
-            result.clear();  // saved, or the next load drops the changes
-            break;
-        case shell::CloseRule::Decision::Refused:
-            result = QLatin1String(SaveRefused);
-            break;
-        case shell::CloseRule::Decision::Cancelled:
-            result = QLatin1String(SaveCancelled);
-            break;
-        }
-    });
-    return result;
-}
-
 void Customer_ConfirmSaveChangesThen(std::function<void()> next)
 {
     const auto step = [](const std::function<void()> &work) {
@@ -197,11 +181,23 @@ basic::ConfirmRequest customerSaveQuestion()
             QStringLiteral("&Oui"), QStringLiteral("&Non"), QStringLiteral("&Annuler")};
 }
 
-bool Customer_Delete()
+void Customer_DeleteThen(std::function<void()> deleted)
 {
-    bool deleted = false;
-    runService(location("Customer_Delete"), [&](ServiceFrame &f) { deleted = deleteShownCustomer(f); });
-    return deleted;
+    runService(location("Customer_Delete"), [&](ServiceFrame &f) {
+        if (!mayBeDeleted(f))
+            return;
+        ui::askDestructiveConfirmationThen(deleteQuestion(), [deleted](bool yes) {
+            if (!yes)
+                return;
+            bool done = false;
+            runService(location("Customer_Delete"), [&](ServiceFrame &) {
+                done = false;
+                done = deleteShownCustomer();
+            });
+            if (done)
+                deleted();
+        });
+    });
 }
 
 } // namespace customers

@@ -27,10 +27,11 @@ ui::ScreenSlot<CustomerSearch> &searchSlot()
 
 void registerCustomerScreens()
 {
+    // The dashboard has nothing to do once the screens have closed.
     shell::setScreenOpener(QStringLiteral("linkCustomerNew"),
-                           [] { cCustomer_Load(QStringLiteral("New"), QStringLiteral("off")); });
+                           [] { cCustomer_LoadThen(QStringLiteral("New"), QStringLiteral("off"), [](auto) {}); });
     shell::setScreenOpener(QStringLiteral("linkCustomerChange"),
-                           [] { cCustomer_Load(QStringLiteral("Find"), QStringLiteral("off")); });
+                           [] { cCustomer_LoadThen(QStringLiteral("Find"), QStringLiteral("off"), [](auto) {}); });
 }
 
 CustomerDetail &customerDetail()

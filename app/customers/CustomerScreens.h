@@ -7,7 +7,7 @@ class CustomerDetail;
 class CustomerSearch;
 
 /// Registers what the dashboard's links open: linkCustomerNew the customer screen on a new
-/// customer (cCustomer_Load "New"), linkCustomerChange the customer search and then the screen
+/// customer (cCustomer_LoadThen "New"), linkCustomerChange the customer search and then the screen
 /// ("Find"), both with the Select button disabled. Call once at start-up, before the dashboard
 /// loads.
 void registerCustomerScreens();

@@ -222,6 +222,9 @@ private:
     void rememberChosenCustomer(const QString &id);
     /// Row `row` (-1 for none) current in the box and the hidden list.
     void selectCustomerRow(int row);
+    /// The customer screen's customer (gCustomer()) after New customer: the lists refilled, then
+    /// she is the order's, or the order keeps its own when none was saved.
+    void takeNewCustomer();
     /// The customer returned by the customer screens, by its number, in the box and both lists.
     void showReturnedCustomer(const QString &id, const QString &fileBy);
     /// A name that matches no customer: no customer is chosen, and the box is refused with the
@@ -230,13 +233,20 @@ private:
     void loadChosenCustomer(const QString &id);
     /// Turns the customer box white again when txtCustomerID holds a chosen customer.
     void clearCustomerMarkWhenChosen();
-    void offerExemptions(const QString &message);
-    void offerReturnedCustomersDefaults();
+    /// How a step of the customer choice asks its yes/no question: `answered` gets true for Yes,
+    /// before the asking returns (leaving the customer box waits for the answer) or inside the
+    /// handling of the answer (after the customer screens).
+    using CustomerQuestion = std::function<void(const QString &message, std::function<void(bool yes)> answered)>;
+    /// Offers the exemptions of the customer just chosen with `message`; `next` runs after the answer.
+    void offerExemptions(const QString &message, const CustomerQuestion &ask, std::function<void()> next);
+    /// The customer the customer screens returned: her exemptions and charge offered without
+    /// waiting, each answer going on inside its handling, in the error frame of command `step`.
+    void offerReturnedCustomersDefaults(const char *step);
     /// The processing charge of the customer just chosen (gCustomer()), however she was chosen:
     /// on an order without charge nothing changes; without a charge of her own (or with the
     /// default's) the order takes the default; a charge of her own, 0 included, is offered with
-    /// `question`.
-    void offerCustomersCharge(const QString &question);
+    /// `question`. `next` runs once it is settled.
+    void offerCustomersCharge(const QString &question, const CustomerQuestion &ask, std::function<void()> next);
     /// The customer of txtCustomerID selected again in the refilled lists; txtCustomerID "1" when
     /// that customer is no longer listed.
     void showOrdersCustomerAgain();

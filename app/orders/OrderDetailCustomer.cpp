@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 
 #include <utility>
 
@@ -29,10 +30,11 @@ using shell::gOrder;
 
 namespace {
 
-/// The prompts of the customer choice: caption "Dorvanta", buttons in the working language.
-bool ask(const QString &message)
+/// The prompts of the customer choice when leaving the customer box: asked and answered before
+/// the box's leaving goes on.
+void askAndWait(const QString &message, std::function<void(bool yes)> answered)
 {
-    return askOrderQuestion(message);
+    answered(askOrderQuestion(message));
 }
 
 QString shownCharge(const QString &charge)
@@ -163,14 +165,17 @@ void OrderDetail::clearCustomerMarkWhenChosen()
         markCustomer(true);
 }
 
-void OrderDetail::offerExemptions(const QString &message)
+void OrderDetail::offerExemptions(const QString &message, const CustomerQuestion &ask, std::function<void()> next)
 {
-    if (!ask(message))
-        return;
-    if (gCustomer().GST_Exempt == u"y")
-        m_tax1->setText(QStringLiteral("0"));
-    if (gCustomer().PST_Exempt == u"y")
-        m_tax2->setText(QStringLiteral("0"));
+    ask(message, [screen = QPointer<OrderDetail>(this), next = std::move(next)](bool yes) {
+        if (!screen)
+            return;
+        if (yes && gCustomer().GST_Exempt == u"y")
+            screen->m_tax1->setText(QStringLiteral("0"));
+        if (yes && gCustomer().PST_Exempt == u"y")
+            screen->m_tax2->setText(QStringLiteral("0"));
+        next();
+    });
 }
 
 void OrderDetail::refuseUnknownCustomer()
@@ -206,6 +211,13 @@ void OrderDetail::cboCustomer_LostFocus()
         const CustomerObject &customer = gCustomer();
         const PreferenceObject &settings = gPreference();
         const bool english = basic::languageFromText(settings.Language) == basic::Language::English;
+        const auto offerCharge = [this, english] {
+            offerCustomersCharge(english ? QStringLiteral("This customer has a unique processing charge. Would you "
+                                                          "like to use it ?")
+                                         : QStringLiteral("Ce client à un de frais de traitement unique. Est-ce que "
+                                                          "vous voulez l'utiliser ?"),
+                                 askAndWait, [this] { takeCustomersTaxes(); });
+        };
         if (isExempt(customer)) {
             const QString taxes = exemptTaxes(customer, english);
             offerExemptions(english ? QStringLiteral("This customer is exempt from: %1. Would you like to change the "
@@ -213,37 +225,42 @@ void OrderDetail::cboCustomer_LostFocus()
                                           .arg(taxes)
                                     : QStringLiteral("Ce client est exempt de: %1. Est-ce que vous voulez changer la "
                                                      "quantité d'impôts de défaut à 0 % ?")
-                                          .arg(taxes));
+                                          .arg(taxes),
+                            askAndWait, offerCharge);
         } else {
             if (customer.GST_Exempt == u"n")
                 m_tax1->setText(settings.Tax1_Amount);
             if (customer.PST_Exempt == u"n")
                 m_tax2->setText(settings.Tax2_Amount);
+            offerCharge();
         }
-        offerCustomersCharge(english ? QStringLiteral("This customer has a unique processing charge. Would you "
-                                                      "like to use it ?")
-                                     : QStringLiteral("Ce client à un de frais de traitement unique. Est-ce que "
-                                                      "vous voulez l'utiliser ?"));
-        takeCustomersTaxes();
     });
 }
 
-void OrderDetail::offerCustomersCharge(const QString &question)
+void OrderDetail::offerCustomersCharge(const QString &question, const CustomerQuestion &ask, std::function<void()> next)
 {
     // One rule whichever way she was chosen (list, typing, Find or New customer).
     const QString shown = m_charge->text();
-    if (basic::tryCDbl(shown, workingLanguage()).value_or(basic::Val(shown)) == 0)
-        return;  // no charge on the order: her own is not offered, nor the default written
+    if (basic::tryCDbl(shown, workingLanguage()).value_or(basic::Val(shown)) == 0) {
+        next();  // no charge on the order: her own is not offered, nor the default written
+        return;
+    }
     const QString own = gCustomer().Processing_Charge;
     const QString standard = gPreference().Processing_Charge;
     if (own.trimmed().isEmpty() || own == standard) {
         // No charge of her own (her box was left empty), or hers is the default: the default.
         m_charge->setText(shownCharge(standard));
+        next();
         return;
     }
     // A charge she was given, 0 included, is hers to take.
-    if (ask(question))
-        m_charge->setText(shownCharge(own));
+    ask(question, [screen = QPointer<OrderDetail>(this), own, next = std::move(next)](bool yes) {
+        if (!screen)
+            return;
+        if (yes)
+            screen->m_charge->setText(shownCharge(own));
+        next();
+    });
 }
 
 void OrderDetail::takeCustomersTaxes()
@@ -254,19 +271,31 @@ void OrderDetail::takeCustomersTaxes()
     CalculateAll();
 }
 
-void OrderDetail::offerReturnedCustomersDefaults()
+void OrderDetail::offerReturnedCustomersDefaults(const char *step)
 {
     // The customer the customer screens returned, by its own number: two customers filed under
     // the same name must not be taken for one another.
     loadChosenCustomer(m_customerId->text().trimmed());
     rememberChosenCustomer(m_customerId->text().trimmed());
+    // Each question is answered without a loop of its own: what follows it runs inside the
+    // handling of the answer, so a key typed right after it finds the order as the answer left it.
+    const CustomerQuestion ask = [step](const QString &message, std::function<void(bool yes)> answered) {
+        ui::askConfirmationThen(orderQuestion(message), [step, answered = std::move(answered)](bool yes) {
+            runOrderDetailStep(step, [&] { answered(yes); });
+        });
+    };
+    const auto offerCharge = [this, ask] {
+        offerCustomersCharge(
+            QStringLiteral("This customer has a default processing charge. Would you like to use it ?"), ask,
+            [this] { takeCustomersTaxes(); });
+    };
     if (isExempt(gCustomer())) {
-        offerExemptions(QStringLiteral(
-            "This customer is exempt from taxes. Would you like to change the default tax amount to 0% ?"));
+        offerExemptions(
+            QStringLiteral("This customer is exempt from taxes. Would you like to change the default tax amount to 0% ?"),
+            ask, offerCharge);
+    } else {
+        offerCharge();
     }
-    offerCustomersCharge(
-        QStringLiteral("This customer has a default processing charge. Would you like to use it ?"));
-    takeCustomersTaxes();
 }
 
 void OrderDetail::showOrdersCustomerAgain()
@@ -288,39 +317,56 @@ void OrderDetail::cmdCustomer_Click()
 {
     runOrderDetailStep("cmdCustomer_Click", [this] {
         ui::setBusyPointer();
-        gCustomer() = customers::cCustomer_Load(QStringLiteral("New"), QString()).value_or(CustomerObject());
-        ui::setDefaultPointer();
-        m_customer->clear();
-        m_customerList->clear();
-        m_pickedCustomerRow = -1;  // its row is gone with the old lists
-        shell::LoadCustomerList(*m_customerList, *m_customer);
-        m_customer->setCurrentIndex(-1);
-        const CustomerObject returned = gCustomer();
-        // Customer 1 (closed without a choice, or the customer deleted) or one never saved: the
-        // order keeps the customer it had, shown again in the refilled box.
-        if (returned.Id.trimmed() == u"1" || returned.FileBy.trimmed().isEmpty() || returned.Id.isEmpty()
-            || returned.Id.toLower() == u"new") {
-            showOrdersCustomerAgain();
-            return;
-        }
-        showReturnedCustomer(returned.Id.trimmed(), returned.FileBy);
-        gOrder().Customer_ID = returned.Id.trimmed();
-        offerReturnedCustomersDefaults();
+        // The customer the screen returns is shown once it has closed, before the next key.
+        customers::cCustomer_LoadThen(
+            QStringLiteral("New"), QString(),
+            [screen = QPointer<OrderDetail>(this)](const std::optional<CustomerObject> &returned) {
+                gCustomer() = returned.value_or(CustomerObject());
+                if (screen)
+                    runOrderDetailStep("cmdCustomer_Click", [&screen] { screen->takeNewCustomer(); });
+            });
     });
+}
+
+void OrderDetail::takeNewCustomer()
+{
+    ui::setDefaultPointer();
+    m_customer->clear();
+    m_customerList->clear();
+    m_pickedCustomerRow = -1;  // its row is gone with the old lists
+    shell::LoadCustomerList(*m_customerList, *m_customer);
+    m_customer->setCurrentIndex(-1);
+    const CustomerObject returned = gCustomer();
+    // Customer 1 (closed without a choice, or the customer deleted) or one never saved: the
+    // order keeps the customer it had, shown again in the refilled box.
+    if (returned.Id.trimmed() == u"1" || returned.FileBy.trimmed().isEmpty() || returned.Id.isEmpty()
+        || returned.Id.toLower() == u"new") {
+        showOrdersCustomerAgain();
+        return;
+    }
+    showReturnedCustomer(returned.Id.trimmed(), returned.FileBy);
+    gOrder().Customer_ID = returned.Id.trimmed();
+    offerReturnedCustomersDefaults("cmdCustomer_Click");
 }
 
 void OrderDetail::cmdFindCustomer_Click()
 {
     runOrderDetailStep("cmdFindCustomer_Click", [this] {
-        const std::optional<CustomerObject> found = customers::cCustomer_Load(QStringLiteral("FindOnly"), QString());
-        ui::setDefaultPointer();
-        if (!found)
-            return;
-        gCustomer() = *found;  // customer 1 after a cancel, whose discount defaults new lines take
-        if (found->Id.trimmed() == u"1" || found->Id.trimmed().isEmpty())
-            return;  // cancelled: nothing changes on the screen
-        showReturnedCustomer(found->Id.trimmed(), found->FileBy);
-        offerReturnedCustomersDefaults();
+        // The customer found is shown once the search has closed, before the next key.
+        customers::cCustomer_LoadThen(
+            QStringLiteral("FindOnly"), QString(),
+            [screen = QPointer<OrderDetail>(this)](const std::optional<CustomerObject> &found) {
+                ui::setDefaultPointer();
+                if (!found)
+                    return;
+                gCustomer() = *found;  // customer 1 after a cancel, whose discount defaults new lines take
+                if (!screen || found->Id.trimmed() == u"1" || found->Id.trimmed().isEmpty())
+                    return;  // cancelled: nothing changes on the screen
+                runOrderDetailStep("cmdFindCustomer_Click", [&screen, &found] {
+                    screen->showReturnedCustomer(found->Id.trimmed(), found->FileBy);
+                    screen->offerReturnedCustomersDefaults("cmdFindCustomer_Click");
+                });
+            });
     });
 }
 

@@ -29,9 +29,9 @@ inline bool runOrderItemStep(const char *name, const std::function<void()> &body
 }
 
 /// A yes/no question of the order screens: caption "Dorvanta", buttons "&Yes"/"&No" or
-/// "&Oui"/"&Non" by the working language. True only for Yes; closing the question is no. A
-/// question whose Yes deletes something has No as its default button.
-inline bool askOrderQuestion(const QString &message, bool destructive = false)
+/// "&Oui"/"&Non" by the working language. A question whose Yes deletes something has No as its
+/// default button.
+inline basic::ConfirmRequest orderQuestion(const QString &message, bool destructive = false)
 {
     basic::ConfirmRequest question;
     question.noByDefault = destructive;
@@ -40,7 +40,13 @@ inline bool askOrderQuestion(const QString &message, bool destructive = false)
     question.yesCaption = english ? QStringLiteral("&Yes") : QStringLiteral("&Oui");
     question.noCaption = english ? QStringLiteral("&No") : QStringLiteral("&Non");
     question.question = message;
-    return ui::askConfirmation(question);
+    return question;
+}
+
+/// Asks orderQuestion(message, destructive); true only for Yes, closing the question is no.
+inline bool askOrderQuestion(const QString &message, bool destructive = false)
+{
+    return ui::askConfirmation(orderQuestion(message, destructive));
 }
 
 /// The message of a customer that is not chosen, at leaving the customer box and at saving alike.

@@ -443,17 +443,27 @@ void OrderSearch::cboCustomer_LostFocus()
 void OrderSearch::cmdCustomer_Click()
 {
     runStep("cmdCustomer_Click", [this] {
-        const std::optional<CustomerObject> found = customers::cCustomer_Load(QStringLiteral("FindOnly"), QString());
-        shell::gCustomer() = found.value_or(CustomerObject());
-        ui::setDefaultPointer();
-        m_customer->setEditText(shell::gCustomer().FileBy);
-        m_customerNumber->setText(shell::gCustomer().Id.trimmed());
-        // Her row: she stays when the box is left under her name.
-        m_chosenCustomerRow = -1;
-        for (int row = 0; row < m_customerList->count() && m_chosenCustomerRow < 0; ++row) {
-            if (QString::number(m_customerList->item(row)->data(Qt::UserRole).toInt()) == m_customerNumber->text())
-                m_chosenCustomerRow = row;
-        }
+        // The customer chosen is shown once the customer search has closed, before the next key.
+        customers::cCustomer_LoadThen(
+            QStringLiteral("FindOnly"), QString(),
+            [search = QPointer<OrderSearch>(this)](const std::optional<CustomerObject> &found) {
+                shell::gCustomer() = found.value_or(CustomerObject());
+                if (!search)
+                    return;
+                runStep("cmdCustomer_Click", [&search] {
+                    ui::setDefaultPointer();
+                    search->m_customer->setEditText(shell::gCustomer().FileBy);
+                    search->m_customerNumber->setText(shell::gCustomer().Id.trimmed());
+                    // Her row: she stays when the box is left under her name.
+                    search->m_chosenCustomerRow = -1;
+                    for (int row = 0; row < search->m_customerList->count() && search->m_chosenCustomerRow < 0;
+                         ++row) {
+                        if (QString::number(search->m_customerList->item(row)->data(Qt::UserRole).toInt())
+                            == search->m_customerNumber->text())
+                            search->m_chosenCustomerRow = row;
+                    }
+                });
+            });
     });
 }
 

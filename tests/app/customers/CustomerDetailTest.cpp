@@ -244,6 +244,82 @@ TEST_F(CustomerDetailTest, newAndNextAskWithoutWaitingAndGoOnInsideTheAnswer)
     }
 }
 
+TEST_F(CustomerDetailTest, lettersTypeListsSelectAndDeleteAskWithoutWaitingAndGoOnInsideTheAnswer)
+{
+    // A change typed, then a command that leaves the customer shown: the question is up, the
+    // command has returned and nothing has moved. Once the answer's own handling returns, Yes has
+    // stored the change and the command has gone on, so a key typed right after the answer reaches
+    // what it shows; Cancel stays on the change. Delete's question likewise: the customer is gone,
+    // and the screen with it, once the handling of Yes returns.
+    using basic::QuestionAnswer;
+    struct Case {
+        const char *name;
+        const char *box;  // changed to "9", or nothing changed
+        std::function<void(QDialog &)> command;
+        QuestionAnswer answer;
+        std::function<bool(QDialog &)> wentOn;
+        const char *stored;  // what customer 2's home address and telephone then hold ("" once deleted)
+    };
+    const auto addressType = [](int index) {
+        return [index](QDialog &s) {
+            list(s, "cboAddressType").setCurrentIndex(index);
+            detail(s).cboAddressType_Click();
+        };
+    };
+    const auto phoneType = [](int index) {
+        return [index](QDialog &s) {
+            list(s, "cboPhoneType").setCurrentIndex(index);
+            detail(s).cboPhoneType_Click();
+        };
+    };
+    const auto letterCD = [](QDialog &s) { element(s, "cmdDir", 1).click(); };
+    const Case cases[] = {
+        {"letter, yes", "txtStreet", letterCD, QuestionAnswer::Yes,
+         [](QDialog &s) { return box(s, "txtFileAs").text() == u"Carter, Cy"; }, "9|555-0002"},
+        {"letter, cancel", "txtStreet", letterCD, QuestionAnswer::Cancel,
+         [](QDialog &s) { return box(s, "txtFileAs").text() != u"Adams, Ann"; }, "2 Main St|555-0002"},
+        {"address type, yes", "txtStreet", addressType(1), QuestionAnswer::Yes,
+         [](QDialog &s) { return list(s, "cboAddressType").currentIndex() == 1 && box(s, "txtStreet").text().isEmpty(); },
+         "9|555-0002"},
+        {"phone type, no", "txtPhone", phoneType(1), QuestionAnswer::No,
+         [](QDialog &s) { return list(s, "cboPhoneType").currentIndex() == 1 && box(s, "txtPhone").text().isEmpty(); },
+         "2 Main St|555-0002"},
+        {"select, yes", "txtStreet", [](QDialog &s) { button(s, "cmdSelect").click(); }, QuestionAnswer::Yes,
+         [](QDialog &s) { return !s.isVisible(); }, "9|555-0002"},
+        {"delete, yes", nullptr, [](QDialog &s) { element(s, "cmdMenu", 7).click(); }, QuestionAnswer::Yes,
+         [](QDialog &s) { return !s.isVisible(); }, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::AnswersLater later;
+        bool goneOnWhenAsked = true;
+        bool goneOnWhenAnswered = false;
+        const std::optional<CustomerObject> result = open(QStringLiteral("2"), [&](QDialog &s) {
+            const basic::ScopedUiService service(later);
+            if (c.box)
+                box(s, c.box).setText(QStringLiteral("9"));
+            c.command(s);
+            ASSERT_TRUE(later.asking());
+            goneOnWhenAsked = c.wentOn(s) || !s.isVisible();
+            later.answer(c.answer);
+            EXPECT_FALSE(later.asking());
+            goneOnWhenAnswered = c.wentOn(s);
+        }, QString());  // Select enabled
+        EXPECT_FALSE(goneOnWhenAsked);
+        EXPECT_EQ(goneOnWhenAnswered, c.answer != QuestionAnswer::Cancel);
+        EXPECT_EQ(fx::text("SELECT (SELECT address_street FROM address WHERE customer_id = 2 AND address_type_id = 0) "
+                           "|| '|' || (SELECT phone_number FROM telephone_no WHERE customer_id = 2 AND phone_type_id "
+                           "= 0) AS t"),
+                  QLatin1String(c.stored));
+        if (std::string(c.name) == "select, yes") {
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->Id.trimmed(), u"2");
+        }
+        fx::exec("UPDATE address SET address_street = '2 Main St' WHERE customer_id = 2");
+        flush();
+    }
+}
+
 TEST_F(CustomerDetailTest, aTypedBirthdateCountsAsAChange)
 {
     ui.queueQuestionAnswer(basic::QuestionAnswer::No);

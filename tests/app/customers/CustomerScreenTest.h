@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -36,8 +37,8 @@
 /// A fresh database with four customers filed under Adams, Baker, Brown and Carter (numbers 2 to 5,
 /// each with a home telephone and a home address), the working language read from the settings
 /// row as the program does, and a scripted UI service (no, Cancel, unless a test queues answers).
-/// The screens are driven as the program shows them: modally, through cCustomer_Load, with the
-/// test's steps run inside the modal loop.
+/// The screens are driven as the program shows them: modally, through cCustomer_LoadThen, with the
+/// test's steps run on the screen it leaves up.
 class CustomerScreenTest : public ::testing::Test {
 protected:
     using Kind = basic::ScriptedUiService::Kind;
@@ -85,14 +86,32 @@ protected:
     /// Also deletes the screens that unloaded (only outside every modal loop).
     static void flush() { screentest::flush(); }
 
-    /// Runs cCustomer_Load(mode, selectSwitch) and `steps` on the screen it shows modally; a screen
-    /// the steps leave open is closed without a question so the test never blocks.
+    /// Runs cCustomer_LoadThen(mode, selectSwitch), which returns with its first screen up, and
+    /// `steps` on that screen (onOpened()); the result is what the command gave its next step once
+    /// the screen closed. A screen the steps leave open is closed without a question.
     static std::optional<CustomerObject> open(const QString &mode, const std::function<void(QDialog &)> &steps,
-                                              const QString &selectSwitch = QStringLiteral("off"),
-                                              const testsupport::QueuedAt queuedAt = {})
+                                              const QString &selectSwitch = QStringLiteral("off"))
     {
-        thenOnModal(steps, queuedAt);
-        return customers::cCustomer_Load(mode, selectSwitch);
+        std::optional<std::optional<CustomerObject>> given;
+        customers::cCustomer_LoadThen(mode, selectSwitch, [&given](std::optional<CustomerObject> result) {
+            EXPECT_FALSE(given) << "the next step ran twice";
+            given.emplace(std::move(result));
+        });
+        onOpened(steps);
+        EXPECT_TRUE(given) << "the screens closed, yet the next step did not run";
+        return given.value_or(std::nullopt);
+    }
+
+    /// Runs `steps` on the modal screen a command just opened without a loop of its own, then ends
+    /// it without a question if the steps leave it open.
+    static void onOpened(const std::function<void(QDialog &)> &steps)
+    {
+        const QPointer<QDialog> dialog = qobject_cast<QDialog *>(testsupport::innermostModal());
+        ASSERT_TRUE(dialog) << "no modal screen up";
+        activate();
+        steps(*dialog);
+        if (dialog && dialog->isVisible())
+            dialog->done(QDialog::Rejected);
     }
 
     /// Runs `steps` on the next modal screen or dialog, from inside its loop (chain from a step

@@ -206,13 +206,13 @@ TEST_F(AccessLettersTest, noTwoControlsOfAScreenShareALetterInEitherLanguage)
         });
         openLink("linkCustomerChange", QStringLiteral("CustomerSearch"), [&](QDialog &search) {
             look(search, in + QStringLiteral("customer search"));
-            thenOnModal([&](QDialog &screen) {
-                look(screen, in + QStringLiteral("stored customer"));
-                leave(screen);
-            }, QStringLiteral("CustomerDetail"));
             list(search, "cboCustomer").setEditText(QStringLiteral("Brown, Bea"));
             element(search, "cmdmenu", 0).click();
             button(search, "cmdSelect").click();
+            onOpenedModal([&](QDialog &screen) {
+                look(screen, in + QStringLiteral("stored customer"));
+                leave(screen);
+            }, QStringLiteral("CustomerDetail"));
         });
         openLink("linkProductNew", QStringLiteral("ProductDetail"), [&](QDialog &screen) {
             look(screen, in + QStringLiteral("new product"));
@@ -235,16 +235,16 @@ TEST_F(AccessLettersTest, noTwoControlsOfAScreenShareALetterInEitherLanguage)
         });
         openLink("linkAddOrder", QStringLiteral("OrderDetail"), [&](QDialog &screen) {
             look(screen, in + QStringLiteral("new order"));
-            thenOnModal([&](QDialog &search) {
+            button(screen, "cmdFindCustomer").click();
+            onOpenedModal([&](QDialog &search) {
                 look(search, in + QStringLiteral("customer search from an order"));
                 leave(search);
             }, QStringLiteral("CustomerSearch"));
-            button(screen, "cmdFindCustomer").click();
-            thenOnModal([&](QDialog &customer) {
+            button(screen, "cmdCustomer").click();
+            onOpenedModal([&](QDialog &customer) {
                 look(customer, in + QStringLiteral("new customer from an order"));
                 leave(customer);
             }, QStringLiteral("CustomerDetail"));
-            button(screen, "cmdCustomer").click();
             chooseCustomer(screen, "Adams");
             thenOnModal([&](QDialog &item) {
                 look(item, in + QStringLiteral("new line"));

@@ -20,7 +20,8 @@ namespace {
 
 class EveryScreenSettlesTest : public OrderScreenTest {
 public:
-    using OrderScreenTest::thenOnModal;  // for the table's openers
+    using OrderScreenTest::onOpenedModal;  // for the table's openers
+    using OrderScreenTest::thenOnModal;
 
 protected:
     struct Screen {
@@ -121,8 +122,8 @@ TEST_F(EveryScreenSettlesTest, aRefusedBoxStopsEveryCommandOfEveryScreen)
          {"cmdMenu(8)", "cmdMenu(1)", "cmdMenu(0)", "cmdMenu(7)", "cmdShort", "cmdSelect"}},
         {"customer",
          [](EveryScreenSettlesTest &t, const std::function<void(QDialog &)> &steps) {
-             t.thenOnModal(steps, QStringLiteral("CustomerDetail"));
-             customers::cCustomer_Load(QStringLiteral("3"), QStringLiteral("on"));
+             customers::cCustomer_LoadThen(QStringLiteral("3"), QStringLiteral("on"), [](auto) {});
+             t.onOpenedModal(steps, QStringLiteral("CustomerDetail"));
          },
          "tabCustomer", 3, "txtDiscount", "abc", "Please enter a valid discount amount.", true,
          // Save, New, Find, Delete, Select (the moves are greyed on a customer opened by number)

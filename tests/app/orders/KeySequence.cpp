@@ -182,6 +182,10 @@ std::vector<Case> roads()
         {"downThenModifyAfterOk", Start::Search, usEnglish,
          open10 + QStringLiteral("@gridItems | !modify C+a t:4 !ok Down !modify C+a t:5 !ok"),
          QStringLiteral("10:101x4n 10:102x5y 10:103x1n")},
+        // The customer commands (cCustomer_LoadThen and its callers): a key typed as the customer
+        // screen closes went into the box New customer's next step then filled ("x" lost).
+        {"newCustomerSelectThenAKeyInTheOrder", Start::Search, usEnglish,
+         open11 + QStringLiteral("!customer t:Dunn !save !select t:x"), {}, {QStringLiteral("cboCustomer=Dunnx")}},
     };
 }
 

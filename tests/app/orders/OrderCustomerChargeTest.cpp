@@ -19,17 +19,19 @@ protected:
     /// Makes the customer through the order screen's New customer, her charge box as typed.
     void makeCustomer(QDialog &screen, const char *fileAs, const char *charge)
     {
-        thenOnModal([fileAs, charge](QDialog &customer) {
-            box(customer, "txtFileAs").setText(QLatin1String(fileAs));
-            if (*charge) {
-                QLineEdit &box = OrderScreenTest::box(customer, "txtProcessing");
-                box.setFocus();
-                QTest::keyClicks(&box, QLatin1String(charge));
-            }
-            element(customer, "cmdMenu", 0).click();
-            button(customer, "cmdSelect").click();
-        });
         button(screen, "cmdCustomer").click();
+        onOpenedModal(
+            [fileAs, charge](QDialog &customer) {
+                box(customer, "txtFileAs").setText(QLatin1String(fileAs));
+                if (*charge) {
+                    QLineEdit &box = OrderScreenTest::box(customer, "txtProcessing");
+                    box.setFocus();
+                    QTest::keyClicks(&box, QLatin1String(charge));
+                }
+                element(customer, "cmdMenu", 0).click();
+                button(customer, "cmdSelect").click();
+            },
+            QStringLiteral("CustomerDetail"));
     }
 
     /// Steps down the box's list with the arrow key until it shows `fileAs`, then leaves it.

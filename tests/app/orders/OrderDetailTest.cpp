@@ -1,5 +1,6 @@
 #include "OrderScreenTest.h"
 #include "app/shell/DashboardLinks.h"
+#include "tests/support/AnswersLater.h"
 
 using orders::cOrder_Load;
 
@@ -161,10 +162,52 @@ TEST_F(OrderDetailTest, findCustomerPutsTheChosenCustomerOnTheOrderAndCancelChan
         EXPECT_EQ(box(s, "txtCustomerID").text(), u"5");
         EXPECT_EQ(list(s, "cboCustomer").currentText(), u"Carter, Cy");
 
-        thenOnModal([](QDialog &search) { button(search, "cmdCancel").click(); });
         button(s, "cmdFindCustomer").click();
+        onOpenedModal([](QDialog &search) { button(search, "cmdCancel").click(); });
         EXPECT_EQ(box(s, "txtCustomerID").text(), u"5");
         EXPECT_EQ(shell::gCustomer().Id.trimmed(), u"1");  // the discount defaults of new lines
+        detail(s).unloadAfterDelete();
+    });
+    cOrder_Load(QStringLiteral("New"));
+}
+
+TEST_F(OrderDetailTest, aKeyTypedWithFindCustomersSelectLandsInTheCustomerItChose)
+{
+    // Select on the customer search and a key at once: the key reaches the customer box once
+    // Find customer has put the chosen customer there, as it would typed a moment later; read
+    // before it, the name shown after it took its place.
+    thenOnModal([&](QDialog &s) {
+        list(s, "cboCustomer").setFocus();
+        findCustomerThenType([&] { button(s, "cmdFindCustomer").click(); }, "Carter, Cy", QStringLiteral("x"));
+        EXPECT_EQ(box(s, "txtCustomerID").text().trimmed(), u"5");
+        EXPECT_EQ(list(s, "cboCustomer").currentText(), u"Carter, Cyx");
+        detail(s).unloadAfterDelete();
+    });
+    cOrder_Load(QStringLiteral("New"));
+}
+
+TEST_F(OrderDetailTest, aFoundCustomersQuestionsWaitForNoAnswerAndEachAnswerGoesOnInsideItsHandling)
+{
+    // Find customer for Baker (exempt from both taxes, a charge of her own of 4.00): once the
+    // search has closed her exemption question is up and the command has returned; Yes sets the
+    // rates to 0 and brings her charge's question, whose Yes takes it, the totals following, each
+    // before the handling of its answer returns: a key typed right after finds the order so.
+    testsupport::AnswersLater later;
+    thenOnModal([&](QDialog &s) {
+        const basic::ScopedUiService service(later);
+        findCustomer(s, "Baker, Bob");
+        ASSERT_TRUE(later.asking());
+        EXPECT_EQ(box(s, "txtTax1").text(), u"5");
+        later.answer(basic::QuestionAnswer::Yes);
+        EXPECT_EQ(box(s, "txtTax1").text(), u"0");
+        EXPECT_EQ(box(s, "txtTax2").text(), u"0");
+        ASSERT_TRUE(later.asking());
+        EXPECT_EQ(box(s, "txtProcessingCharge").text(), u"2.50");
+        later.answer(basic::QuestionAnswer::Yes);
+        EXPECT_FALSE(later.asking());
+        EXPECT_EQ(box(s, "txtProcessingCharge").text(), u"4.00");
+        EXPECT_EQ(box(s, "txtTax1Total").text(), u"$0.00");
+        EXPECT_EQ(box(s, "txtGrandTotal").text(), u"$4.00");
         detail(s).unloadAfterDelete();
     });
     cOrder_Load(QStringLiteral("New"));
@@ -185,18 +228,18 @@ TEST_F(OrderDetailTest, theRedOfARefusedCustomerGoesWhenACustomerIsChosenByAnyPa
          true},
         {"Find customer, cancelled",
          [](QDialog &s) {
-             thenOnModal([](QDialog &search) { button(search, "cmdCancel").click(); });
              button(s, "cmdFindCustomer").click();
+             onOpenedModal([](QDialog &search) { button(search, "cmdCancel").click(); });
          },
          false},
         {"New customer, saved",
          [](QDialog &s) {
-             thenOnModal([](QDialog &customer) {
+             button(s, "cmdCustomer").click();
+             onOpenedModal([](QDialog &customer) {
                  box(customer, "txtFileAs").setText(QStringLiteral("Dion, Lea"));
                  element(customer, "cmdMenu", 0).click();
                  button(customer, "cmdSelect").click();
              });
-             button(s, "cmdCustomer").click();
          },
          true},
     };
@@ -482,8 +525,8 @@ TEST_F(OrderDetailTest, anExemptionAcceptedForAFoundOrNewCustomerShowsTheNewTaxe
             EXPECT_EQ(box(s, "txtTax1Total").text(), u"$0.13");  // the charge of 2.50 taxed at 5 %
             ui.queueConfirmAnswer(true);   // exempt from both: rates to 0
             ui.queueConfirmAnswer(false);  // keep the default charge
-            thenOnModal(path.choose);
             button(s, path.button).click();
+            onOpenedModal(path.choose);
             EXPECT_EQ(box(s, "txtTax1").text(), u"0");
             EXPECT_EQ(box(s, "txtProcessingCharge").text(), u"2.50");
             EXPECT_EQ(box(s, "txtTax1Total").text(), u"$0.00");
@@ -510,13 +553,13 @@ TEST_F(OrderDetailTest, aNewCustomerDeletedBeforeReturningPutsNoCustomerOnTheOrd
             number = box(s, "txtOrderCode").text();
             if (*typed)
                 chooseCustomer(s, typed);
-            thenOnModal([&](QDialog &customer) {
+            button(s, "cmdCustomer").click();
+            onOpenedModal([&](QDialog &customer) {
                 box(customer, "txtFileAs").setText(QStringLiteral("Dion, Lea"));
                 element(customer, "cmdMenu", 0).click();
                 ui.queueConfirmAnswer(true);  // delete it
                 element(customer, "cmdMenu", 7).click();
             });
-            button(s, "cmdCustomer").click();
             EXPECT_EQ(shell::gCustomer().Id.trimmed(), u"1");
             EXPECT_EQ(list(s, "cboCustomer").currentText(), *typed ? u"Brown, Bea" : u"");
             EXPECT_EQ(box(s, "txtCustomerID").text().trimmed(), *typed ? u"4" : u"1");
@@ -639,7 +682,8 @@ protected:
     void addThenDelete(QDialog &s)
     {
         const qint64 customers = customerCount();
-        thenOnModal(
+        button(s, "cmdCustomer").click();
+        onOpenedModal(
             [&](QDialog &customer) {
                 box(customer, "txtFileAs").setText(QStringLiteral("Dion, Lea"));
                 box(customer, "txtLast").setText(QStringLiteral("Dion"));
@@ -650,7 +694,6 @@ protected:
                 EXPECT_FALSE(customer.isVisible()) << "deleted: the customer screen closes";
             },
             QStringLiteral("CustomerDetail"));
-        button(s, "cmdCustomer").click();
         EXPECT_EQ(customerCount(), customers);
     }
 

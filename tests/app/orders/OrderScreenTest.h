@@ -45,7 +45,9 @@
 #include "tests/app/data/OrderFixture.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/SafetyLimit.h"
 #include "tests/support/ScreenLookup.h"
+#include "tests/support/WindowSystemInput.h"
 
 /// A fresh database with customers Adams (2), Baker (3, exempt from both taxes, processing charge
 /// 4.00), Brown (4) and Carter (5); products 101 "Soap"/"Savon" and 102 "Lotion" of campaign
@@ -152,14 +154,17 @@ protected:
             queuedAt);
     }
 
-    /// Runs `steps` on the modal screen named `name` that the command just run opened without a
-    /// loop of its own (the order search's Select opens the order screen so), then ends a screen
-    /// the steps leave open, as thenOnModal() does. The command's tail runs as the screen closes.
-    static void onOpenedModal(const std::function<void(QDialog &)> &steps, const QString &name)
+    /// Runs `steps` on the modal screen named `name` (any when empty) that the command just run
+    /// opened without a loop of its own (the order search's Select opens the order screen so), then
+    /// ends a screen the steps leave open, as thenOnModal() does. The command's tail runs as the
+    /// screen closes.
+    static void onOpenedModal(const std::function<void(QDialog &)> &steps, const QString &name = QString())
     {
         const QPointer<QDialog> dialog = qobject_cast<QDialog *>(testsupport::innermostModal());
         ASSERT_TRUE(dialog) << "no modal screen up";
-        ASSERT_EQ(dialog->objectName(), name);
+        if (!name.isEmpty()) {
+            ASSERT_EQ(dialog->objectName(), name);
+        }
         activate();
         steps(*dialog);
         if (dialog && dialog->isVisible())
@@ -223,13 +228,46 @@ protected:
     /// customer search lists it and Select hands it back.
     void findCustomer(QDialog &screen, const char *fileAs)
     {
-        thenOnModal([fileAs](QDialog &search) {
-            box(search, "txtLast").setText(QString());
-            list(search, "cboCustomer").setEditText(QString::fromUtf8(fileAs));
-            element(search, "cmdmenu", 0).click();
-            button(search, "cmdSelect").click();
-        });
         button(screen, "cmdFindCustomer").click();
+        onOpenedModal(
+            [fileAs](QDialog &search) {
+                box(search, "txtLast").setText(QString());
+                list(search, "cboCustomer").setEditText(QString::fromUtf8(fileAs));
+                element(search, "cmdmenu", 0).click();
+                button(search, "cmdSelect").click();
+            },
+            QStringLiteral("CustomerSearch"));
+    }
+
+    /// Chooses `fileAs` on the customer search that `open` (a click on a Find customer) brings up,
+    /// then Select's click and the keys of `typed`, all in one batch as a busy program reads them:
+    /// they are delivered together, in whatever loop then runs. Returns once the search has closed
+    /// and the batch was delivered.
+    static void findCustomerThenType(const std::function<void()> &open, const char *fileAs, const QString &typed)
+    {
+        namespace input = testsupport::windowsystem;
+        thenOnModal(
+            [fileAs, typed](QDialog &search) {
+                box(search, "txtLast").setText(QString());
+                list(search, "cboCustomer").setEditText(QString::fromUtf8(fileAs));
+                element(search, "cmdmenu", 0).click();
+                {
+                    const input::Busy busy;
+                    input::click(button(search, "cmdSelect"));
+                    input::type(typed);
+                }
+                const QPointer<QDialog> up(&search);
+                EXPECT_TRUE(QTest::qWaitFor([&up] { return !up || !up->isVisible(); }, testsupport::SafetyLimitMs));
+            },
+            QStringLiteral("CustomerSearch"));
+        open();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] {
+                const QWidget *up = testsupport::innermostModal();
+                return testsupport::unusedModalAnswers().isEmpty() && (!up || up->objectName() != u"CustomerSearch");
+            },
+            testsupport::SafetyLimitMs));
+        flush();
     }
 
     /// The short-products run for the fixture's Soap (product 101 of 2005-01), as the product

@@ -63,6 +63,19 @@ TEST_F(OrderSearchTest, findOpensTheChosenOrderAndSearchesAgainWhenItCloses)
     EXPECT_TRUE(orders::gOrderSearchMode().isEmpty());  // reset once the finding is over
 }
 
+TEST_F(OrderSearchTest, aDigitTypedWithFindCustomersSelectLandsInTheCustomerItChose)
+{
+    // The search's Find customer, then Select on the customer search and a digit at once: the
+    // digit reaches the customer box once the chosen customer is in it, as it would typed later.
+    thenOnModal([&](QDialog &search) {
+        list(search, "cboCustomer").setFocus();
+        findCustomerThenType([&] { button(search, "cmdCustomer").click(); }, "Carter, Cy", QStringLiteral("2"));
+        EXPECT_EQ(box(search, "txtCustomerNumber").text().trimmed(), u"5");
+        EXPECT_EQ(list(search, "cboCustomer").currentText(), u"Carter, Cy2");
+    });
+    cOrder_Load(QStringLiteral("Find"));
+}
+
 using testsupport::AnswersLater;
 
 TEST_F(OrderSearchTest, theOrderScreensCloseQuestionIsAnsweredThenItsCloseAndTheSearchAreDoneBeforeTheNextKey)

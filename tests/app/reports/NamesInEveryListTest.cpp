@@ -117,7 +117,8 @@ protected:
     }
     void onCustomerSearch(const std::function<void(QDialog &)> &steps)
     {
-        onSearch([] { customers::cCustomer_Load(QStringLiteral("FindOnly"), QString()); }, steps);
+        customers::cCustomer_LoadThen(QStringLiteral("FindOnly"), QString(), [](auto) {});
+        onOpenedModal(steps, QStringLiteral("CustomerSearch"));
     }
     void onProductSearch(const std::function<void(QDialog &)> &steps)
     {
