@@ -20,7 +20,7 @@ struct Command {
 // The access letters of the commands the sequences use, as the screens caption them.
 const Command commandKeys[] = {
     {"find", Qt::Key_F, Qt::Key_T},      // the order search's and the order screen's Find
-    {"select", Qt::Key_S, Qt::Key_S},    // the order search's Select
+    {"select", Qt::Key_S, Qt::Key_S},    // the order search's Select, the product search's Select Product
     {"close", Qt::Key_C, Qt::Key_F},     // Close of every screen
     {"save", Qt::Key_V, Qt::Key_E},      // the order and customer screens' Save
     {"yes", Qt::Key_Y, Qt::Key_O},       // the save question
@@ -182,6 +182,12 @@ std::vector<Case> roads()
         {"downThenModifyAfterOk", Start::Search, usEnglish,
          open10 + QStringLiteral("@gridItems | !modify C+a t:4 !ok Down !modify C+a t:5 !ok"),
          QStringLiteral("10:101x4n 10:102x5y 10:103x1n")},
+        // The product search of the item screen (cProduct_FindThen through Retrieve): a number in
+        // no product of the campaign opens it, a product is chosen there, and the quantity typed at
+        // once went into the number box the found product then overwrote.
+        {"retrieveFindChooseThenTheQuantity", Start::Search, usEnglish,
+         open11 + QStringLiteral("!add t:999 Enter | C+a t:102 Enter !select t:5 !ok"),
+         QStringLiteral("10:101x2n 10:102x1y 10:103x1n 11:102x5n")},
     };
 }
 
