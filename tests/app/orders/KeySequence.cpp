@@ -188,6 +188,11 @@ std::vector<Case> roads()
         {"retrieveFindChooseThenTheQuantity", Start::Search, usEnglish,
          open11 + QStringLiteral("!add t:999 Enter | C+a t:102 Enter !select t:5 !ok"),
          QStringLiteral("10:101x2n 10:102x1y 10:103x1n 11:102x5n")},
+        // The item screen's New Product (cProduct_LoadThen): the product made and saved there, and
+        // OK typed at once as the product screen closes, stores its line.
+        {"newProductSaveCloseThenOk", Start::Search, usEnglish,
+         open11 + QStringLiteral("!add !new | t:77 Tab t:3.5 @txtProductDesc t:Salts !save !close !ok"), {},
+         {QStringLiteral("gridItems=line 1/1 1|2005-01||000077|Salts|1|3.50")}},
     };
 }
 
