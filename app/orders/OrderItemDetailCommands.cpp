@@ -215,7 +215,8 @@ OrderItemDetail::KeyBoxes OrderItemDetail::fetchRetypedProduct()
             runOrderItemStep("cmdOK_Click", work);
         ui::setDefaultPointer();
     };
-    // The answer to the product screen's offer while OK still runs (No); later, none is kept.
+    // How the offer of the product screen ended while OK still runs (No: no product, as before);
+    // once OK has returned, the end for no product comes when the offer ends.
     const auto answer = std::make_shared<std::optional<bool>>();
     const auto running = std::make_shared<bool>(true);
     step([&] {
