@@ -193,6 +193,11 @@ std::vector<Case> roads()
         {"newProductSaveCloseThenOk", Start::Search, usEnglish,
          open11 + QStringLiteral("!add !new | t:77 Tab t:3.5 @txtProductDesc t:Salts !save !close !ok"), {},
          {QStringLiteral("gridItems=line 1/1 1|2005-01||000077|Salts|1|3.50")}},
+        // The product screen's New with a change to a saved product (Product_ConfirmSaveChangesThen),
+        // Yes, and a number at once: it went into the description Yes stored ("Oil5").
+        {"productNewYesThenANumber", Start::Search, usEnglish,
+         open11 + QStringLiteral("!add !new | t:77 Tab t:3.5 @txtProductDesc t:Salts !save | C+a t:Oil !new | Enter t:5"),
+         {}, {QStringLiteral("'Oil'"), QStringLiteral("txtProductDesc=;"), QStringLiteral("txtProductNumber=5;")}},
     };
 }
 
