@@ -82,11 +82,14 @@ enum class LineCommit : std::uint8_t {
 LineCommit mAddProduct();
 
 /// A product number in no product of the item screen's campaign: the "Invalid Product ID"
-/// question; Yes opens the product screen on a new product of that number in that campaign, and
-/// a product saved there comes onto the item screen, to be confirmed with OK (a product not saved
-/// there leaves the item screen as it was). Stores nothing; true when a product was brought onto
-/// the item screen.
-bool offerProductScreenForNumber(const QString &number);
+/// question; Yes opens the product screen on a new product of that number in that campaign,
+/// without waiting for it, and once it has closed a product saved there comes onto the item
+/// screen, to be confirmed with OK (a product not saved there leaves the item screen as it was).
+/// Stores nothing. `then` gets true when a product was brought onto the item screen: at once
+/// after No, else inside the handling of the key or click that closed the product screen, where
+/// the caller's `step` wraps the product's showing and `then` in its own error handling.
+void offerProductScreenForNumber(const QString &number, std::function<void(const std::function<void()> &work)> step,
+                                 std::function<void(bool brought)> then);
 
 /// The default discount of a fresh line: the customer's type and amount when the customer
 /// shell::gCustomer() has a discount amount, else no discount ("3", no default).

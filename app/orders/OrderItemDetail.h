@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/basic/Language.h"
 #include "platform/ui/ScreenEvents.h"
@@ -16,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class OrderItemObject;
+class ProductObject;
 
 namespace shell {
 class CloseRule;
@@ -186,8 +188,16 @@ private:
     QStringList lineAsSaved() const;
 
     // Commands (OrderItemDetailCommands.cpp)
-    void lookupByNumber(const QString &number);
-    void lookupByDescription();
+    /// Runs `work`, a part of a command, under the command's error handling.
+    using ItemStep = std::function<void(const std::function<void()> &work)>;
+    /// Retrieve's lookups: the product of the number in the campaign, else the product search for
+    /// it; the product search for the description. The search does not wait: the product chosen
+    /// there is shown (or the screen cleared) once it has closed, inside `step`.
+    void lookupByNumber(const QString &number, const ItemStep &step);
+    void lookupByDescription(const ItemStep &step);
+    /// The product search from `start`; once it has closed, inside `step`, the product chosen
+    /// there is on the line and `found` runs, or nothing was chosen and the screen is cleared.
+    void searchThen(const ProductObject &start, ItemStep step, std::function<void()> found);
     void showRetrievedProduct();
     /// A product search ended without a product: the cleared screen, with a quantity of 1 and no
     /// quantity discount shown, as on its first opening.
@@ -211,8 +221,13 @@ private:
     /// Add mode, a product number or campaign changed since the line's product was fetched (or
     /// typed before any was): the product of that number in that campaign is fetched and shown,
     /// to be confirmed with OK. A number in no product of the campaign offers the product screen
-    /// (offerProductScreenForNumber), or for the back order the product search, as Retrieve does.
+    /// (offerProductScreenForNumber), or for the back order the product search, as Retrieve does:
+    /// what they bring is shown once they have closed (Fetched now), and when they bring nothing,
+    /// OK ends then as it ends on NoProduct.
     KeyBoxes fetchRetypedProduct();
+    /// OK found no product for the number (none chosen, none made): the focus back on the number
+    /// in add mode, the order screen's lines sorted.
+    void endWithoutProduct();
     /// After a line added in add mode: the cleared screen as on its first opening, steps 2 and 3
     /// disabled, the customer's default discount, a quantity of 1 and no quantity discount shown.
     void readyForNextLine();

@@ -1,6 +1,7 @@
 #include "app/orders/OrderItemDetail.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +23,9 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/BusyPointer.h"
+
+#include <memory>
+#include <optional>
 
 namespace orders {
 
@@ -62,7 +66,7 @@ bool OrderItemDetail::fetchByNumber(const QString &number)
     return searchChoseProduct(product);
 }
 
-void OrderItemDetail::lookupByNumber(const QString &number)
+void OrderItemDetail::lookupByNumber(const QString &number, const ItemStep &step)
 {
     if (fetchByNumber(number)) {
         showRetrievedProduct();
@@ -71,16 +75,10 @@ void OrderItemDetail::lookupByNumber(const QString &number)
     }
     // Not in this campaign: the product search opens for that number and campaign.
     ui::setDefaultPointer();
-    ProductObject &product = gProduct();
+    ProductObject product = gProduct();
     product.Id = number;
     product.CampaignNumber = m_campaign->currentText();
-    products::cProduct_Find(product);
-    if (searchChoseProduct(product)) {
-        showRetrievedProduct();
-        return;
-    }
-    clearAfterCancelledSearch();
-    ui::setDefaultPointer();
+    searchThen(product, step, {});
 }
 
 void OrderItemDetail::clearAfterCancelledSearch()
@@ -90,21 +88,35 @@ void OrderItemDetail::clearAfterCancelledSearch()
     showNoQuantitySpecial();
 }
 
-void OrderItemDetail::lookupByDescription()
+void OrderItemDetail::lookupByDescription(const ItemStep &step)
 {
-    ProductObject &product = gProduct();
+    ProductObject product = gProduct();
     (isFrench() ? product.Desc_F : product.Desc_E) = m_desc->text().trimmed();
     product.Id.clear();
     product.CampaignNumber = m_campaign->currentText();
-    products::cProduct_Find(product);
-    if (!searchChoseProduct(product)) {
-        clearAfterCancelledSearch();
-        ui::setDefaultPointer();
-        return;
-    }
-    showRetrievedProduct();
-    basic::uiService().message(QStringLiteral("Product Found."));
-    ui::setDefaultPointer();
+    searchThen(product, step, [] { basic::uiService().message(QStringLiteral("Product Found.")); });
+}
+
+void OrderItemDetail::searchThen(const ProductObject &start, ItemStep step, std::function<void()> found)
+{
+    // The product chosen is on the line once the search has closed, before the next key: the
+    // quantity typed right after the choice goes into the quantity box.
+    products::cProduct_FindThen(start, [item = QPointer<OrderItemDetail>(this), step = std::move(step),
+                                        found = std::move(found)](const ProductObject &chosen) {
+        step([&] {
+            gProduct() = chosen;
+            if (!item)
+                return;
+            if (searchChoseProduct(chosen)) {
+                item->showRetrievedProduct();
+                if (found)
+                    found();
+            } else {
+                item->clearAfterCancelledSearch();
+            }
+            ui::setDefaultPointer();
+        });
+    });
 }
 
 void OrderItemDetail::cmdProduct_Click()
@@ -120,15 +132,18 @@ void OrderItemDetail::cmdProduct_Click()
         m_productId->setFocus(Qt::OtherFocusReason);
         return;
     }
-    runOrderItemStep("cmdProduct_Click", [this, &number] {
+    const ItemStep step = [](const std::function<void()> &work) {
+        runOrderItemStep("cmdProduct_Click", work);
+        ui::setDefaultPointer();
+    };
+    step([this, &number, &step] {
         ui::setBusyPointer();
         gProduct().Clear();
         if (!number.isEmpty())
-            lookupByNumber(number);
+            lookupByNumber(number, step);
         else
-            lookupByDescription();
+            lookupByDescription(step);
     });
-    ui::setDefaultPointer();
 }
 
 void OrderItemDetail::cmdNewProduct_Click()
@@ -138,11 +153,22 @@ void OrderItemDetail::cmdNewProduct_Click()
         gProduct().Clear();
         gOrderItem().Clear();
         applyCustomerDiscount(gOrderItem());
-        ProductObject created;
-        created.Clear();
-        gProduct() = products::cProduct_Load(QStringLiteral("New"), QString()).value_or(created);
-        Item_ProductTOObject();
-        Item_ObjectToScreen();
+        // The product made there is on the line once the product screen has closed, before the
+        // next key.
+        products::cProduct_LoadThen(
+            QStringLiteral("New"), QString(),
+            [item = QPointer<OrderItemDetail>(this)](const std::optional<ProductObject> &made) {
+                runOrderItemStep("cmdNewProduct_Click", [&] {
+                    ProductObject created;
+                    created.Clear();
+                    gProduct() = made.value_or(created);
+                    if (!item)
+                        return;
+                    item->Item_ProductTOObject();
+                    item->Item_ObjectToScreen();
+                });
+                ui::setDefaultPointer();
+            });
     });
     ui::setDefaultPointer();
 }
@@ -180,28 +206,53 @@ OrderItemDetail::KeyBoxes OrderItemDetail::fetchRetypedProduct()
     if (isUpdateMode() || !isProductNumber(number) || showsFetchedProduct())
         return KeyBoxes::AsFetched;
     const bool backOrder = m_short->isChecked();
-    KeyBoxes found = KeyBoxes::Fetched;
-    // Shown to be stored by the next OK, and stored by nothing yet: Close asks before it goes.
-    m_closeRule->keepStoredWhile([&] {
-        runOrderItemStep("cmdOK_Click", [this, &number, &found, backOrder] {
-            ui::setBusyPointer();
-            gProduct().Clear();
-            if (backOrder) {
-                lookupByNumber(number);
-                return;
+    // Shown to be stored by the next OK, and stored by nothing yet: Close asks before it goes. So
+    // too for a product shown once the search or the product screen it opens has closed.
+    const ItemStep step = [item = QPointer<OrderItemDetail>(this)](const std::function<void()> &work) {
+        if (item)
+            item->m_closeRule->keepStoredWhile([&] { runOrderItemStep("cmdOK_Click", work); });
+        else
+            runOrderItemStep("cmdOK_Click", work);
+        ui::setDefaultPointer();
+    };
+    // How the offer of the product screen ended while OK still runs (No: no product, as before);
+    // once OK has returned, the end for no product comes when the offer ends.
+    const auto answer = std::make_shared<std::optional<bool>>();
+    const auto running = std::make_shared<bool>(true);
+    step([&] {
+        ui::setBusyPointer();
+        gProduct().Clear();
+        if (backOrder) {
+            lookupByNumber(number, step);
+            return;
+        }
+        if (fetchByNumber(number)) {
+            showRetrievedProduct();
+            return;
+        }
+        // In no product of the campaign: the product screen is offered for it.
+        ui::setDefaultPointer();
+        offerProductScreenForNumber(number, step, [item = QPointer<OrderItemDetail>(this), answer, running](bool brought) {
+            if (*running) {
+                *answer = brought;
+            } else if (item && !brought) {
+                item->endWithoutProduct();  // as OK ends on no product
+                if (item->m_add->isChecked())
+                    item->m_ok->setEnabled(false);
             }
-            if (fetchByNumber(number)) {
-                showRetrievedProduct();
-                return;
-            }
-            // In no product of the campaign: the product screen is offered for it.
-            ui::setDefaultPointer();
-            if (!offerProductScreenForNumber(number))
-                found = KeyBoxes::NoProduct;
         });
     });
-    ui::setDefaultPointer();
-    return found;
+    *running = false;
+    return answer->has_value() && !**answer ? KeyBoxes::NoProduct : KeyBoxes::Fetched;
+}
+
+void OrderItemDetail::endWithoutProduct()
+{
+    // Nothing to store: OK ends as after a line, ready for another number.
+    if (m_add->isChecked())
+        m_productId->setFocus(Qt::OtherFocusReason);
+    if (isOrderDetailLoaded())
+        orderDetail().cmdSort_Click();
 }
 
 void OrderItemDetail::readyForNextLine()
@@ -228,11 +279,7 @@ bool OrderItemDetail::commitLine()
     case KeyBoxes::Fetched:
         return false;
     case KeyBoxes::NoProduct:
-        // Nothing to store: OK ends as after a line, ready for another number.
-        if (m_add->isChecked())
-            m_productId->setFocus(Qt::OtherFocusReason);
-        if (isOrderDetailLoaded())
-            orderDetail().cmdSort_Click();
+        endWithoutProduct();
         return true;
     }
     // A box that cannot be read would stop the line half written: each says what it expects first.

@@ -2,6 +2,8 @@
 
 #include "app/orders/OrderFunctions.h"
 
+#include <QPointer>
+
 #include "app/data/BackOrder.h"
 #include "app/data/CustomerObject.h"
 #include "app/data/DataAccessLayer.h"
@@ -73,7 +75,12 @@ bool findLineProduct(OrderItemDetail &item, const QString &number)
     BusinessServicesLayer().busGetItem(product, QStringLiteral("ID"));
     if (product.Key.trimmed().toLower() != u"na")
         return true;
-    offerProductScreenForNumber(number);
+    offerProductScreenForNumber(
+        number,
+        [](const std::function<void()> &work) {
+            runService(QStringLiteral("prjOrder.modOrder.mAddProduct"), [&](ServiceFrame &) { work(); });
+        },
+        {});
     return false;
 }
 
@@ -144,20 +151,33 @@ LineCommit storeLine(bool update)
 
 } // namespace
 
-bool offerProductScreenForNumber(const QString &number)
+void offerProductScreenForNumber(const QString &number, std::function<void(const std::function<void()> &work)> step,
+                                 std::function<void(bool brought)> then)
 {
-    if (!offerProductScreen())
-        return false;
+    if (!offerProductScreen()) {
+        if (then)
+            then(false);
+        return;
+    }
     OrderItemDetail &item = orderItemDetail();
     // The number typed is the product the user is after: a new product of it, in the line's
-    // campaign, is what the product screen opens on.
-    const std::optional<ProductObject> made = products::cProduct_LoadNew(number, item.campaignText());
-    if (!made || !isStoredProduct(*made))
-        return false;
-    gProduct() = *made;
-    item.Item_ProductTOObject();
-    item.Item_ObjectToScreen();
-    return true;
+    // campaign, is what the product screen opens on. The product saved there is on the item
+    // screen once the product screen has closed, before the next key.
+    products::cProduct_LoadNewThen(
+        number, item.campaignText(),
+        [shown = QPointer<OrderItemDetail>(&item), step = std::move(step),
+         then = std::move(then)](const std::optional<ProductObject> &made) {
+            step([&] {
+                const bool brought = shown && made && isStoredProduct(*made);
+                if (brought) {
+                    gProduct() = *made;
+                    shown->Item_ProductTOObject();
+                    shown->Item_ObjectToScreen();
+                }
+                if (then)
+                    then(brought);
+            });
+        });
 }
 
 void applyCustomerDiscount(OrderItemObject &line)

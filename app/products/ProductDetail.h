@@ -37,7 +37,7 @@ qint16 &gProductLanguageIndex();
 /// cmdShort ("Short product on all orders"), Select, Help, Close, a menu bar (File, Edit and View
 /// without items, Help with Contents and About) and the status bar sbProduct.
 ///
-/// One instance at a time, reached through productDetail() and shown modally by cProduct_Load.
+/// One instance at a time, reached through productDetail() and shown modally by cProduct_LoadThen.
 /// Controls carry their names as objectName and their caption ids for ScreenTranslator. Typed
 /// text stays in the boxes until Product_ScreenToObject; the other set waits in gProduct.
 /// Close, Esc and the close box ask the save question when the boxes differ from gProduct()

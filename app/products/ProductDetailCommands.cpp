@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringList>
@@ -192,16 +193,16 @@ void ProductDetail::cmdMenu_Click(int index)
         break;
     case New:
         Product_New();
-        m_number->setFocus();
         break;
     case Find:
         Product_Find();
         break;
     case Delete:
-        if (Product_Delete(gProduct()) != QLatin1String(DeleteRefused)) {
+        Product_DeleteThen(gProduct(), [screen = QPointer<ProductDetail>(this)] {
             gProduct().Clear();  // the deleted product is no choice: no key goes back to the caller
-            done(QDialog::Accepted);
-        }
+            if (screen)
+                screen->done(QDialog::Accepted);
+        });
         break;
     default:
         break;
@@ -228,8 +229,10 @@ void ProductDetail::cmdClose_Click()
 
 void ProductDetail::cmdShort_Click()
 {
-    if (ui::askDestructiveConfirmation(shortQuestion()))
-        ShortProductInAllCampaigns(gProduct());
+    ui::askDestructiveConfirmationThen(shortQuestion(), [screen = QPointer<ProductDetail>(this)](bool yes) {
+        if (yes && screen)
+            screen->ShortProductInAllCampaigns(gProduct());
+    });
 }
 
 void ProductDetail::ShortProductInAllCampaigns(const ProductObject &product)

@@ -101,28 +101,31 @@ QString saveShownProduct(ProductObject &product)
     return {};
 }
 
-QString deleteShownProduct(ServiceFrame &f, ProductObject &product)
+/// False when `key` may not be deleted (the reserved product 1, which the message says).
+bool mayDelete(ServiceFrame &f, const QString &key)
 {
-    const double key = f.step([&] { return basic::CDbl(product.Key, basic::Language::English); });
-    if (key == 1) {
-        tell("This product may not be deleted since it is included in an existing order in the system. Please "
-             "ensure that all orders with this product have been deleted.",
-             "N'est pas disponible actuellement. SVP enlever tous les commandes avec ce produit.",
-             basic::MessageIcon::Warning);
-        return QLatin1String(DeleteRefused);
-    }
-    if (!ui::askDestructiveConfirmation(deleteQuestion()))
-        return QLatin1String(DeleteRefused);
+    if (f.step([&] { return basic::CDbl(key, basic::Language::English); }) != 1)
+        return true;
+    tell("This product may not be deleted since it is included in an existing order in the system. Please "
+         "ensure that all orders with this product have been deleted.",
+         "N'est pas disponible actuellement. SVP enlever tous les commandes avec ce produit.",
+         basic::MessageIcon::Warning);
+    return false;
+}
+
+/// True once the product of `key` was deleted.
+bool deleteProduct(const QString &key)
+{
     ui::setBusyPointer();
-    const QString status = gBusiness().busProduct_Delete(product.Key);
+    const QString status = gBusiness().busProduct_Delete(key);
     ui::setDefaultPointer();
     if (status.toLower() == u"cancel") {
         tell("This product may not be deleted from the database", "Cette produit ne peut pas d'etre effacer du base données",
              basic::MessageIcon::Warning);
-        return QLatin1String(DeleteRefused);
+        return false;
     }
     // "" is a cancelled error box: its box said why, and nothing was deleted.
-    return status.isEmpty() ? QLatin1String(DeleteRefused) : QString();
+    return !status.isEmpty();
 }
 
 } // namespace
@@ -135,25 +138,45 @@ QString Product_Save(ProductObject &product)
     return result;
 }
 
-QString Product_ConfirmSaveChanges()
+void Product_ConfirmSaveChangesThen(std::function<void()> next)
 {
-    QString result;
+    bool asked = false;
     runService(location("Product_ConfirmSaveChanges"), [&](ServiceFrame &) {
-        result.clear();
+        asked = false;
         if (!productDetail().differsFromRecord())
             return;
-        if (ui::askConfirmation(saveQuestion()))
-            result = Product_Save(gProduct());
+        asked = true;
+        // The answer stores or drops the changes inside the handling of the key or click that gave
+        // it, and the command goes on there: a key typed right after reaches what it shows next.
+        ui::askConfirmationThen(saveQuestion(), [next](bool yes) {
+            bool refused = false;
+            runService(location("Product_ConfirmSaveChanges"), [&](ServiceFrame &) {
+                refused = yes && Product_Save(gProduct()) == QLatin1String(SaveRefused);
+            });
+            ui::setConfirmAnswer(QString());
+            if (!refused)
+                next();
+        });
     });
+    if (asked)
+        return;
     ui::setConfirmAnswer(QString());
-    return result;
+    next();
 }
 
-QString Product_Delete(ProductObject &product)
+void Product_DeleteThen(const ProductObject &product, std::function<void()> deleted)
 {
-    QString result = QLatin1String(DeleteRefused);
-    runService(location("Product_Delete"), [&](ServiceFrame &f) { result = deleteShownProduct(f, product); });
-    return result;
+    const QString key = product.Key;
+    runService(location("Product_Delete"), [&](ServiceFrame &f) {
+        if (!mayDelete(f, key))
+            return;
+        ui::askDestructiveConfirmationThen(deleteQuestion(), [key, deleted](bool yes) {
+            bool done = false;
+            runService(location("Product_Delete"), [&](ServiceFrame &) { done = yes && deleteProduct(key); });
+            if (done)
+                deleted();
+        });
+    });
 }
 
 } // namespace products

@@ -24,9 +24,9 @@ void registerProductScreens()
         ui::ScreenHost::instance().showModal(importScreen().get());
     });
     shell::setScreenOpener(QStringLiteral("linkProductNew"),
-                           [] { cProduct_Load(QStringLiteral("New"), QStringLiteral("off")); });
+                           [] { cProduct_LoadThen(QStringLiteral("New"), QStringLiteral("off"), {}); });
     shell::setScreenOpener(QStringLiteral("linkProductChange"),
-                           [] { cProduct_Load(QStringLiteral("Find"), QStringLiteral("off")); });
+                           [] { cProduct_LoadThen(QStringLiteral("Find"), QStringLiteral("off"), {}); });
 }
 
 } // namespace products

@@ -48,7 +48,7 @@ public:
 
     /// The record the search reads its presets from and writes its choice into.
     void setProduct(ProductObject &product) { m_product = &product; }
-    /// The caption of cmdSelect (cProduct_Find's "&Select Product").
+    /// The caption of cmdSelect (cProduct_FindThen's "&Select Product").
     void setSelectCaption(const QString &caption);
 
     /// The heading row and one data row, with the English headings.

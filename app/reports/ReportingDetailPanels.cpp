@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QListWidget>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "app/data/PreferenceObject.h"
@@ -135,11 +136,16 @@ void ReportingDetail::cdmProduct_Click()
     product.Clear();
     product.Id = m_productId->text();
     product.CampaignNumber = m_campaign2->currentText();
-    products::cProduct_Find(product);
-    m_productId->setText(product.Id);
-    m_productName->setText(basic::languageFromText(gPreference().Language) == basic::Language::English ? product.Desc_E
-                                                                                                         : product.Desc_F);
-    ui::setDefaultPointer();
+    // The product chosen is shown once the search has closed, before the next key.
+    products::cProduct_FindThen(product, [panel = QPointer<ReportingDetail>(this)](const ProductObject &found) {
+        if (panel) {
+            panel->m_productId->setText(found.Id);
+            panel->m_productName->setText(basic::languageFromText(gPreference().Language) == basic::Language::English
+                                              ? found.Desc_E
+                                              : found.Desc_F);
+        }
+        ui::setDefaultPointer();
+    });
 }
 
 } // namespace reports

@@ -115,8 +115,8 @@ TEST_F(EveryScreenSettlesTest, aRefusedBoxStopsEveryCommandOfEveryScreen)
     const Screen screens[] = {
         {"product",
          [](EveryScreenSettlesTest &t, const std::function<void(QDialog &)> &steps) {
-             t.thenOnModal(steps, QStringLiteral("ProductDetail"));
-             products::cProduct_Load(QStringLiteral("101"), QStringLiteral("on"));
+             products::cProduct_LoadThen(QStringLiteral("101"), QStringLiteral("on"), {});  // returns with it up
+             t.onOpenedModal(steps, QStringLiteral("ProductDetail"));
          },
          nullptr, 0, "txtPrice", "1x", "Please enter a valid price.", true,
          {"cmdMenu(8)", "cmdMenu(1)", "cmdMenu(0)", "cmdMenu(7)", "cmdShort", "cmdSelect"}},

@@ -20,16 +20,16 @@ struct Command {
 // The access letters of the commands the sequences use, as the screens caption them.
 const Command commandKeys[] = {
     {"find", Qt::Key_F, Qt::Key_T},      // the order search's and the order screen's Find
-    {"select", Qt::Key_S, Qt::Key_S},    // the order search's Select
+    {"select", Qt::Key_S, Qt::Key_S},    // the order search's Select, the product search's Select Product
     {"close", Qt::Key_C, Qt::Key_F},     // Close of every screen
-    {"save", Qt::Key_V, Qt::Key_E},      // the order and customer screens' Save
+    {"save", Qt::Key_V, Qt::Key_E},      // the order, customer and product screens' Save
     {"yes", Qt::Key_Y, Qt::Key_O},       // the save question
     {"no", Qt::Key_N, Qt::Key_N},
     {"ok", Qt::Key_O, Qt::Key_O},        // the item screen's OK
     {"add", Qt::Key_A, Qt::Key_A},       // the order screen's Add item, the invoice screen's Add an order
     {"modify", Qt::Key_M, Qt::Key_M},    // the order screen's Modify item
     {"customer", Qt::Key_W, Qt::Key_unknown},  // the order screen's New customer (English only)
-    {"new", Qt::Key_N, Qt::Key_N},       // the customer screen's New
+    {"new", Qt::Key_N, Qt::Key_N},       // the customer screen's New, the item screen's New Product
 };
 
 Qt::Key namedKey(const QString &name)
@@ -186,6 +186,22 @@ std::vector<Case> roads()
         // screen closes went into the box New customer's next step then filled ("x" lost).
         {"newCustomerSelectThenAKeyInTheOrder", Start::Search, usEnglish,
          open11 + QStringLiteral("!customer t:Dunn !save !select t:x"), {}, {QStringLiteral("cboCustomer=Dunnx")}},
+        // The product commands of the item screen (cProduct_FindThen, cProduct_LoadThen), with a key
+        // typed at once as their screen closes. Retrieve of a number in no product of the campaign
+        // opens the product search; a product chosen there, the quantity went into the number box
+        // the found product then overwrote.
+        {"retrieveFindChooseThenTheQuantity", Start::Search, usEnglish,
+         open11 + QStringLiteral("!add t:999 Enter | C+a t:102 Enter !select t:5 !ok"),
+         QStringLiteral("10:101x2n 10:102x1y 10:103x1n 11:102x5n")},
+        // New Product: the product made and saved there, and OK: its line was not stored.
+        {"newProductSaveCloseThenOk", Start::Search, usEnglish,
+         open11 + QStringLiteral("!add !new | t:77 Tab t:3.5 @txtProductDesc t:Salts !save !close !ok"), {},
+         {QStringLiteral("gridItems=line 1/1 1|2005-01||000077|Salts|1|3.50")}},
+        // The product screen's New with a change to a saved product (Product_ConfirmSaveChangesThen),
+        // Yes, and a number at once: it went into the description Yes stored ("Oil5").
+        {"productNewYesThenANumber", Start::Search, usEnglish,
+         open11 + QStringLiteral("!add !new | t:77 Tab t:3.5 @txtProductDesc t:Salts !save | C+a t:Oil !new | Enter t:5"),
+         {}, {QStringLiteral("'Oil'"), QStringLiteral("txtProductDesc=;"), QStringLiteral("txtProductNumber=5;")}},
     };
 }
 

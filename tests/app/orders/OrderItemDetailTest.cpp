@@ -272,7 +272,8 @@ TEST_F(OrderItemDetailTest, retrievalByNumberFallsBackToTheProductSearchWhichKee
         EXPECT_TRUE(messages().isEmpty());
 
         QString preset;
-        thenOnModal(
+        retrieve(item, "999");  // in no campaign: the search opens for it
+        onOpenedModal(
             [&](QDialog &search) {
                 preset = box(search, "txtProductCode").text();
                 box(search, "txtProductCode").setText(QStringLiteral("102"));
@@ -280,7 +281,6 @@ TEST_F(OrderItemDetailTest, retrievalByNumberFallsBackToTheProductSearchWhichKee
                 button(search, "cmdSelect").click();
             },
             QStringLiteral("ProductSearch"));
-        retrieve(item, "999");  // in no campaign: the search opens for it
         EXPECT_EQ(preset, u"999");
         activate();  // the item screen is active again once the search has closed
         EXPECT_EQ(box(item, "txtProduct").text(), u"Lotion");
@@ -288,8 +288,8 @@ TEST_F(OrderItemDetailTest, retrievalByNumberFallsBackToTheProductSearchWhichKee
         EXPECT_TRUE(button(item, "cmdOK").isEnabled());
         button(item, "cmdOK").click();
 
-        thenOnModal([](QDialog &search) { button(search, "cmdCancel").click(); }, QStringLiteral("ProductSearch"));
         retrieve(item, "998");
+        onOpenedModal([](QDialog &search) { button(search, "cmdCancel").click(); }, QStringLiteral("ProductSearch"));
         activate();
         EXPECT_TRUE(box(item, "txtProduct").text().isEmpty());  // nothing chosen: the line is emptied
         EXPECT_FALSE(button(item, "cmdOK").isEnabled());
@@ -303,15 +303,15 @@ TEST_F(OrderItemDetailTest, retrievalByDescriptionSearchesAndTellsWhenAProductWa
     setLanguage("french");
     onNewLine(11, [&](QDialog &item) {
         QString preset;
-        thenOnModal(
+        box(item, "txtDesc").setText(QStringLiteral("Lotion d"));
+        button(item, "cmdProduct").click();
+        onOpenedModal(
             [&](QDialog &search) {
                 preset = box(search, "txtProductDescription").text();
                 element(search, "cmdmenu", 0).click();
                 button(search, "cmdSelect").click();
             },
             QStringLiteral("ProductSearch"));
-        box(item, "txtDesc").setText(QStringLiteral("Lotion d"));
-        button(item, "cmdProduct").click();
         EXPECT_EQ(preset, u"Lotion d");  // the French description, searched in French
         EXPECT_EQ(box(item, "txtProduct").text(), u"Lotion douce");
         EXPECT_TRUE(button(item, "cmdOK").isEnabled());
@@ -362,7 +362,9 @@ TEST_F(OrderItemDetailTest, aNumberNotInTheCampaignAtOKOffersTheProductScreenAnd
     onNewLine(11, [&](QDialog &item) {
         retrieve(item, "101");
         box(item, "txtProductId").setText(QStringLiteral("999"));
-        thenOnModal(
+        ui.queueConfirmAnswer(true);
+        button(item, "cmdOK").click();
+        onOpenedModal(
             [&](QDialog &product) {
                 opened = box(product, "txtProductNumber").text() + u' ' + list(product, "cboCampaign").currentText()
                          + QStringLiteral(" '") + box(product, "txtProductDesc").text() + u'\'';
@@ -371,8 +373,6 @@ TEST_F(OrderItemDetailTest, aNumberNotInTheCampaignAtOKOffersTheProductScreenAnd
                 element(product, "cmdMenu", 8).click();
             },
             QStringLiteral("ProductDetail"));
-        ui.queueConfirmAnswer(true);
-        button(item, "cmdOK").click();
         activate();
         EXPECT_EQ(OrderFixture::linesOf(11), u"");
         EXPECT_EQ(box(item, "txtProduct").text(), u"Bath salts");
@@ -390,7 +390,8 @@ TEST_F(OrderItemDetailTest, aNumberNotInTheCampaignAtOKOffersTheProductScreenAnd
 TEST_F(OrderItemDetailTest, newProductOpensTheProductScreenAndTakesTheSavedProduct)
 {
     onNewLine(11, [&](QDialog &item) {
-        thenOnModal(
+        button(item, "cmdNewProduct").click();
+        onOpenedModal(
             [](QDialog &product) {
                 box(product, "txtProductNumber").setText(QStringLiteral("77"));
                 box(product, "txtPrice").setText(QStringLiteral("3.5"));
@@ -398,7 +399,6 @@ TEST_F(OrderItemDetailTest, newProductOpensTheProductScreenAndTakesTheSavedProdu
                 element(product, "cmdMenu", 8).click();
             },
             QStringLiteral("ProductDetail"));
-        button(item, "cmdNewProduct").click();
         activate();
         EXPECT_EQ(box(item, "txtProduct").text(), u"Bath salts");
         EXPECT_EQ(box(item, "txtProductId").text(), u"000077");
@@ -1102,7 +1102,6 @@ TEST_F(OrderItemDetailTest, aCancelledProductSearchLeavesTheClearedScreenAsOnIts
             EXPECT_EQ(quantity(item), firstOpening);
             if (c.retrievedFirst)
                 retrieve(item, c.retrievedFirst);
-            thenOnModal([](QDialog &search) { button(search, "cmdCancel").click(); }, QStringLiteral("ProductSearch"));
             if (c.byNumber) {
                 retrieve(item, "998");
             } else {
@@ -1110,6 +1109,7 @@ TEST_F(OrderItemDetailTest, aCancelledProductSearchLeavesTheClearedScreenAsOnIts
                 box(item, "txtDesc").setText(QStringLiteral("Lo"));
                 button(item, "cmdProduct").click();
             }
+            onOpenedModal([](QDialog &search) { button(search, "cmdCancel").click(); }, QStringLiteral("ProductSearch"));
             activate();
             EXPECT_TRUE(box(item, "txtProduct").text().isEmpty());  // nothing chosen: the line is emptied
             EXPECT_EQ(quantity(item), firstOpening);

@@ -137,6 +137,7 @@ QString outcome()
     out << QStringLiteral("orders:\n") + rowsOf("orders", "order_no");
     out << QStringLiteral("lines:\n") + rowsOf("order_item", "order_no, product_key, rowid");
     out << QStringLiteral("customers:\n") + rowsOf("customer", "customer_id");
+    out << QStringLiteral("products:\n") + rowsOf("product", "product_key");
     const QWidget *focus = QApplication::focusWidget();
     const QWidget *active = activeScreen();
     for (QWidget *screen : shownScreens()) {

@@ -37,9 +37,9 @@ bool waitsForTheUser();
 /// first); null when none is shown.
 QWidget *control(const QString &name);
 
-/// What the database holds (every column of the orders, their lines and the customers) and what
-/// the screens shown show: every box, list, check box, option button and grid cell, which screen
-/// has the keyboard and which control the focus (with its caret).
+/// What the database holds (every column of the orders, their lines, the customers and the
+/// products) and what the screens shown show: every box, list, check box, option button and grid
+/// cell, which screen has the keyboard and which control the focus (with its caret).
 QString outcome();
 
 } // namespace programstate

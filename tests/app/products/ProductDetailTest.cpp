@@ -8,6 +8,7 @@
 #include "ProductScreenTest.h"
 #include "app/products/ProductDetail.h"
 #include "app/shell/FieldMark.h"
+#include "tests/support/AnswersLater.h"
 
 using products::ProductDetail;
 namespace fx {
@@ -534,4 +535,68 @@ TEST_F(ProductDetailTest, theProductChosenInFindIsShownWhenSelectReturns)
         EXPECT_EQ(box(s, "txtProductDesc").text(), u"Cream");
     });
     EXPECT_EQ(shownWhenSelectReturned.toStdString(), "Cream");
+}
+
+// New, Find, Delete and Short ask without waiting: each returns with its question up and the
+// screen as it was, and goes on inside the handling of the answer, as the answer says.
+TEST_F(ProductDetailTest, theScreensQuestionsWaitForNothingAndTheCommandGoesOnWithTheAnswer)
+{
+    constexpr int Short = -1;
+    struct Case {
+        const char *name;
+        const char *key;
+        int command;          // cmdMenu index, or Short
+        bool typed;           // "Bath salts" typed into the description first: the save question
+        bool yes;
+        const char *shown;    // the description shown afterwards; "-": the screen closed
+        const char *stored;   // product_desc of the product afterwards; "-": deleted
+        int linesOf20In10;    // after the command
+    };
+    const Case cases[] = {
+        {"New, yes: stored, then a new product", "21", 1, true, true, "", "Bath salts", 1},
+        {"New, no: dropped, then a new product", "21", 1, true, false, "", "Bath oil", 1},
+        {"Find, yes: stored, then the search", "21", 0, true, true, "Bath salts", "Bath salts", 1},
+        {"Find, no: dropped, then the search", "21", 0, true, false, "Bath oil", "Bath oil", 1},
+        {"Delete, no: kept", "21", 7, false, false, "Bath oil", "Bath oil", 1},
+        {"Delete, yes: deleted, the screen closes", "21", 7, false, true, "-", "-", 1},
+        {"Short, no: kept", "20", Short, false, false, "Lipstick", "Lipstick", 1},
+        {"Short, yes: moved", "20", Short, false, true, "Lipstick", "Lipstick", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::AnswersLater later;
+        QString shown = QStringLiteral("-");
+        open(QLatin1String(c.key), [&](QDialog &s) {
+            const basic::ScopedUiService service(later);
+            const QString before = box(s, "txtProductDesc").text();
+            if (c.typed)
+                box(s, "txtProductDesc").setText(QStringLiteral("Bath salts"));
+            if (c.command == Short)
+                button(s, "cmdShort").click();
+            else
+                element(s, "cmdMenu", c.command).click();
+            ASSERT_TRUE(later.asking());  // the command returned with its question up, nothing done yet
+            EXPECT_EQ(box(s, "txtProductDesc").text(), c.typed ? QStringLiteral("Bath salts") : before);
+            EXPECT_EQ(stored("product_desc", c.key[1] == '1' ? 21 : 20), before);
+            later.answer(c.yes ? basic::QuestionAnswer::Yes : basic::QuestionAnswer::No);
+            EXPECT_FALSE(later.asking());
+            if (c.command == 0) {  // Find: the search is up once the answer has been handled
+                auto *search = qobject_cast<QDialog *>(testsupport::innermostModal());
+                ASSERT_TRUE(search);
+                EXPECT_EQ(search->objectName(), u"ProductSearch");
+                button(*search, "cmdCancel").click();
+            }
+            if (s.isVisible())
+                shown = box(s, "txtProductDesc").text();
+        });
+        EXPECT_EQ(shown, QLatin1String(c.shown));
+        const qint64 key = c.key[1] == '1' ? 21 : 20;
+        EXPECT_EQ(fx::number("SELECT count(*) AS n FROM product WHERE product_key = ?", {key}), *c.stored == '-' ? 0 : 1);
+        if (*c.stored != '-') {
+            EXPECT_EQ(stored("product_desc", key), QString::fromUtf8(c.stored));
+        }
+        EXPECT_EQ(linesOfProduct20InOrder10(), c.linesOf20In10);
+        fx::exec("UPDATE product SET product_desc = 'Bath oil' WHERE product_key = 21");
+        flush();
+    }
 }

@@ -3,8 +3,13 @@
 #include "app/products/ProductScreenInstances.h"
 #include "app/products/ProductScreens.h"
 
-using products::cProduct_Find;
-using products::cProduct_Load;
+#include <QTest>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+using products::cProduct_FindThen;
 
 namespace {
 
@@ -127,23 +132,26 @@ TEST_F(ProductEntryTest, cProductFindFillsTheRecordItWasGiven)
         product.Clear();
         product.Id = QLatin1String(c.id);
         product.Key = QLatin1String(c.key);
-        QString presetRows;
-        onModal([&](QDialog &search) {
-            EXPECT_EQ(button(search, "cmdSelect").text(), u"&Select Product");
-            EXPECT_EQ(list(search, "cboCampaign").currentText(), u"2005-07");  // empty campaign: the current one
-            presetRows = rowCount(search);
-            if (!c.choose)
-                button(search, "cmdCancel").click();
-            else if (*c.id)
-                button(search, "cmdSelect").click();
-            else
-                pickNumber(search, "7");
-        });
-        cProduct_Find(product);
+        std::vector<ProductObject> handedOn;
+        cProduct_FindThen(product, [&](const ProductObject &found) { handedOn.push_back(found); });
+        auto *search = qobject_cast<QDialog *>(testsupport::innermostModal());
+        ASSERT_TRUE(search);  // the call returned with the search up
+        EXPECT_TRUE(handedOn.empty());
+        screentest::activate();
+        EXPECT_EQ(button(*search, "cmdSelect").text(), u"&Select Product");
+        EXPECT_EQ(list(*search, "cboCampaign").currentText(), u"2005-07");  // empty campaign: the current one
+        EXPECT_EQ(rowCount(*search), QLatin1String(*c.id ? "1" : "0"));
+        if (!c.choose)
+            button(*search, "cmdCancel").click();
+        else if (*c.id)
+            button(*search, "cmdSelect").click();
+        else
+            pickNumber(*search, "7");
+        ASSERT_EQ(handedOn.size(), 1U);  // once, as the search closed
         flush();
-        EXPECT_EQ(presetRows, QLatin1String(*c.id ? "1" : "0"));
-        EXPECT_EQ(product.Desc_E, QLatin1String(c.description));
-        EXPECT_EQ(product.Key.trimmed(), QLatin1String(c.resultKey));
+        EXPECT_EQ(handedOn.size(), 1U);
+        EXPECT_EQ(handedOn[0].Desc_E, QLatin1String(c.description));
+        EXPECT_EQ(handedOn[0].Key.trimmed(), QLatin1String(c.resultKey));
         EXPECT_EQ(shell::gProduct().Key, QString());  // the search worked on the given record only
     }
 }
@@ -166,4 +174,53 @@ TEST_F(ProductEntryTest, dashboardLinksOpenTheProductScreens)
     EXPECT_EQ(opened, u"ProductSearch");
     for (const char *link : {"linkProductNew", "linkProductChange", "linkProductImport"})
         shell::setScreenOpener(QLatin1String(link), {});
+}
+
+// The entry points wait for nothing: each returns with its screen up, and hands its result on
+// once, as the screen closes (Select or OK, Esc, the close box), inside the handling of what closed
+// it.
+TEST_F(ProductEntryTest, theEntryPointsReturnWithTheirScreenUpAndHandOnOnceItCloses)
+{
+    const std::pair<const char *, std::function<void(QDialog &)>> closings[] = {
+        {"Select", [](QDialog &s) { button(s, "cmdSelect").click(); }},
+        {"Esc", [](QDialog &s) { QTest::keyClick(&s, Qt::Key_Escape); }},
+        {"the close box", [](QDialog &s) { s.close(); }},
+    };
+    for (const auto &[how, close] : closings) {
+        SCOPED_TRACE(how);
+        // The product screen, as the dashboard and the order screens open it.
+        std::vector<std::optional<ProductObject>> loaded;
+        products::cProduct_LoadThen(QStringLiteral("22"), QStringLiteral("on"),
+                                    [&](std::optional<ProductObject> shown) { loaded.push_back(std::move(shown)); });
+        auto *screen = qobject_cast<QDialog *>(testsupport::innermostModal());
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->objectName(), u"ProductDetail");
+        EXPECT_TRUE(loaded.empty());
+        screentest::activate();
+        close(*screen);
+        ASSERT_EQ(loaded.size(), 1U);
+        flush();
+        ASSERT_EQ(loaded.size(), 1U);
+        ASSERT_TRUE(loaded[0]);
+        EXPECT_EQ(loaded[0]->Key.trimmed(), u"22");
+        EXPECT_EQ(shell::gProduct().Key, QString());  // renewed after the screen
+
+        // The product search of an order line or a report, on a product found at once.
+        ProductObject start;
+        start.Clear();
+        start.Id = QStringLiteral("7");
+        start.CampaignNumber = QStringLiteral("2005-09");
+        std::vector<ProductObject> found;
+        products::cProduct_FindThen(start, [&](const ProductObject &product) { found.push_back(product); });
+        auto *search = qobject_cast<QDialog *>(testsupport::innermostModal());
+        ASSERT_TRUE(search);
+        EXPECT_EQ(search->objectName(), u"ProductSearch");
+        EXPECT_TRUE(found.empty());
+        screentest::activate();
+        close(*search);
+        ASSERT_EQ(found.size(), 1U);
+        flush();
+        ASSERT_EQ(found.size(), 1U);
+        EXPECT_EQ(found[0].Desc_E, *how == 'S' ? u"Cream" : u"");  // chosen, or emptied by the cancel
+    }
 }

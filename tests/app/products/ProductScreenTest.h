@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 #include <optional>
@@ -18,15 +20,16 @@
 #include "platform/ui/FlexGrid.h"
 #include "tests/app/shell/AdminScreenTest.h"
 #include "tests/support/ModalAnswer.h"
+#include "tests/support/SafetyLimit.h"
 
 /// A fresh database whose current campaign is 2005-07, holding:
 ///   key 20, number 42, 2005-07, "Lipstick" / "Rouge à lèvres", Red / Rouge, Small / Petit, 5.00,
 ///          on a regular line of order 10 (customer 2, Ann);
 ///   key 21, number 1, 2005-07, "Bath oil" / "Huile de bain", 12.50, on no order;
 ///   key 22, number 7, 2005-09, "Cream" / "Crème", 10.00, on no order.
-/// The screens are driven as the program shows them: modally, through cProduct_Load or
-/// cProduct_Find, with the test's steps run inside the modal loop and the scripted UI service
-/// answering no and Cancel unless a test queues something else.
+/// The screens are driven as the program shows them: modally, through cProduct_LoadThen or
+/// cProduct_FindThen, which return with the screen up, the test's steps run on it, and the scripted
+/// UI service answering no and Cancel unless a test queues something else.
 class ProductScreenTest : public AdminScreenTest {
 protected:
     void SetUp() override
@@ -75,13 +78,32 @@ protected:
             queuedAt);
     }
 
-    /// cProduct_Load(mode, selectSwitch) with `steps` on the first screen it shows.
+    /// cProduct_LoadThen(mode, selectSwitch) with `steps` on the first screen it shows, which is up
+    /// when the call returns (a screen the steps leave open is closed without a question); then the
+    /// screens chained from the steps run (onModal) until the result is handed on, once.
     static std::optional<ProductObject> open(const QString &mode, const std::function<void(QDialog &)> &steps,
-                                             const QString &selectSwitch = QStringLiteral("off"),
-                                             const testsupport::QueuedAt queuedAt = {})
+                                             const QString &selectSwitch = QStringLiteral("off"))
     {
-        onModal(steps, queuedAt);
-        return products::cProduct_Load(mode, selectSwitch);
+        std::optional<ProductObject> result;
+        int handedOn = 0;
+        products::cProduct_LoadThen(mode, selectSwitch, [&](std::optional<ProductObject> shown) {
+            result = std::move(shown);
+            ++handedOn;
+        });
+        EXPECT_EQ(handedOn, 0) << "the call waited for its screen";
+        const QPointer<QDialog> first = qobject_cast<QDialog *>(testsupport::innermostModal());
+        if (first) {
+            screentest::activate();  // the screen's activation
+            steps(*first);
+            if (first && first->isVisible())
+                first->done(QDialog::Rejected);
+        } else {
+            ADD_FAILURE() << "no screen up";
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return handedOn > 0; }, testsupport::SafetyLimitMs));
+        flush();
+        EXPECT_EQ(handedOn, 1);
+        return result;
     }
 
     static QLineEdit &box(const QWidget &s, const char *name) { return child<QLineEdit>(s, name); }

@@ -2,8 +2,6 @@
 
 #include <QTest>
 
-using products::cProduct_Load;
-
 namespace {
 
 class ProductSearchTest : public ProductScreenTest {

@@ -122,7 +122,8 @@ protected:
     }
     void onProductSearch(const std::function<void(QDialog &)> &steps)
     {
-        onSearch([] { products::cProduct_Load(QStringLiteral("FindOnly"), QString()); }, steps);
+        products::cProduct_LoadThen(QStringLiteral("FindOnly"), QString(), {});  // returns with the search up
+        onOpenedModal(steps, QStringLiteral("ProductSearch"));
     }
 
     /// The names of `customers` on the delivery report sorted by name, in the order printed.

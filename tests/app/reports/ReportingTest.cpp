@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -33,6 +35,7 @@
 #include "platform/ui/ScreenHost.h"
 #include "tests/app/reports/PdfText.h"
 #include "tests/app/services/ServiceFixture.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/SafetyLimit.h"
 
 namespace {
@@ -603,5 +606,32 @@ TEST_F(Reporting, theCustomerBoxKeepsTheNamesakeSteppedToAndAWholeNameNamesItsCu
             customer.setEditText(QString::fromUtf8(c.typed));
         const QListWidgetItem *named = numbers.currentItem();
         EXPECT_EQ(named ? named->data(Qt::UserRole).toInt() : -1, c.customer);
+    }
+}
+
+// Verify product opens the product search without waiting; the product chosen there (or nothing,
+// after Cancel) is shown once, as the search closes, inside the handling of the click that closed it.
+TEST_F(Reporting, verifyProductShowsTheProductChosenAsTheSearchCloses)
+{
+    for (const bool choose : {true, false}) {
+        SCOPED_TRACE(choose ? "chosen" : "cancelled");
+        auto screen = openScreen();
+        auto &number = control<QLineEdit>(*screen, "txtProductId");
+        auto &name = control<QLineEdit>(*screen, "txtProductName");
+        number.setText(QStringLiteral("1002"));
+        // A search the click waited for would be ended by this, and gone when the click returned.
+        answerNextModal([](QWidget &modal) { static_cast<QDialog &>(modal).done(QDialog::Rejected); });
+        control<QPushButton>(*screen, "cdmProduct").click();
+        testsupport::endUnusedModalAnswers();
+        const QPointer<QDialog> search = qobject_cast<QDialog *>(testsupport::innermostModal());
+        ASSERT_TRUE(search);  // the click returned with the search up
+        EXPECT_EQ(search->objectName(), u"ProductSearch");
+        EXPECT_EQ(name.text(), QString());
+        QCoreApplication::sendPostedEvents();  // its activation: the number searched at once
+        QCoreApplication::processEvents();
+        control<QPushButton>(*search, choose ? "cmdSelect" : "cmdCancel").click();
+        EXPECT_EQ(name.text(), choose ? u"Bath salts" : u"");
+        EXPECT_EQ(number.text(), choose ? u"1002" : u"");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
