@@ -21,7 +21,7 @@ ui::ScreenSlot<AdminImportProductFileDetail> &importScreen()
 void registerProductScreens()
 {
     shell::setScreenOpener(QStringLiteral("linkProductImport"), [] {
-        ui::ScreenHost::instance().showModal(importScreen().get());
+        ui::ScreenHost::instance().openModal(importScreen().get(), [](int) {});
     });
     shell::setScreenOpener(QStringLiteral("linkProductNew"),
                            [] { cProduct_LoadThen(QStringLiteral("New"), QStringLiteral("off"), {}); });

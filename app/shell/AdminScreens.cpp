@@ -23,7 +23,7 @@ ui::ScreenSlot<Screen> &slot()
 void registerAdminScreens()
 {
     setScreenOpener(QStringLiteral("linkCampaignManagement"), [] {
-        ui::ScreenHost::instance().showModal(slot<AdminCampaignManagementDetail>().get());
+        ui::ScreenHost::instance().openModal(slot<AdminCampaignManagementDetail>().get(), [](int) {});
     });
     setScreenOpener(QStringLiteral("linkPreferences"),
                     [] { ui::ScreenHost::instance().show(slot<AdminUserPreferenceDetail>().get()); });
