@@ -143,6 +143,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// The answer to the erase question a Close of an order without lines asked: Yes erases the
+    /// order, then the screen closes.
+    void closeWithEraseAnswer(bool erase);
+
     // Layout (OrderDetail.cpp)
     void buildLayout();
     QWidget *buildCommandStrip();
@@ -187,10 +191,15 @@ private:
 
     // Line commands (OrderDetailLines.cpp)
     bool askLineQuestion(const char *english, const char *french);
+    /// The line question without waiting: Yes runs `onYes` inside its own handling, under the
+    /// command's error frame `step`; No or the screen gone runs nothing.
+    void askLineQuestionThen(const char *step, const char *english, const char *french, std::function<void()> onYes);
     /// Stores the order as the screen shows it before a line command reloads it; false when a
     /// check refused the save (its message shown).
     bool saveHeaderFirst();
-    int showItemScreen();
+    /// Opens the item screen as prepared and returns; once it has closed, the totals again under
+    /// the command's error frame `step`.
+    void openItemScreen(const char *step);
 
     // Tax settings (OrderDetailTaxes.cpp)
     /// Order_ScreenToObject; when that changed the order's tax settings (a rate, Compound Tax, a
@@ -246,6 +255,7 @@ private:
     bool m_justLoaded = false;
     int m_refusals = 0;          // boxes refused so far: a check tells by it that it refused
     bool m_deleted = false;      // the order was deleted: close without the question
+    bool m_emptyOrderAnswered = false;  // the erase question of an order without lines was answered: close
     QString m_storedCustomerId;  // the customer of the order as last shown from the database
     QString m_chosenCustomerId;  // the customer whose rates, exemptions and charge the order took
     QString m_chosenCustomerText;  // the box's text when that customer was chosen

@@ -79,7 +79,8 @@ TEST_F(OrderCustomerChargeTest, everyWayOfChoosingHerTreatsHerChargeAlike)
                 const bool french = language[0] == 'f';
                 ui.clear();
                 ui.queueConfirmAnswer(true);  // her charge, when it is offered
-                thenOnModal([&](QDialog &s) {
+                cOrder_Load(QStringLiteral("New"));
+                onOpenedModal([&](QDialog &s) {
                     ASSERT_EQ(box(s, "txtProcessingCharge").text(), french ? u"2,50" : u"2.50");
                     switch (road) {
                     case Road::New:
@@ -106,7 +107,6 @@ TEST_F(OrderCustomerChargeTest, everyWayOfChoosingHerTreatsHerChargeAlike)
                     EXPECT_EQ(questions(), asked);
                     detail(s).unloadAfterDelete();
                 });
-                cOrder_Load(QStringLiteral("New"));
                 flush();
             }
         }
@@ -120,7 +120,8 @@ TEST_F(OrderCustomerChargeTest, anOrderWithoutChargeKeepsItWhicheverWaySheIsChos
     for (const bool find : {false, true}) {
         SCOPED_TRACE(find ? "Find customer" : "typed");
         ui.clear();
-        thenOnModal([&](QDialog &s) {
+        cOrder_Load(QStringLiteral("New"));
+        onOpenedModal([&](QDialog &s) {
             box(s, "txtProcessingCharge").setText(QStringLiteral("0"));
             if (find)
                 findCustomer(s, "Baker, Bob");
@@ -131,7 +132,6 @@ TEST_F(OrderCustomerChargeTest, anOrderWithoutChargeKeepsItWhicheverWaySheIsChos
             EXPECT_EQ(questions().size(), 1);  // the exemption only
             detail(s).unloadAfterDelete();
         });
-        cOrder_Load(QStringLiteral("New"));
         flush();
     }
 }
@@ -149,7 +149,8 @@ TEST_F(OrderCustomerChargeTest, aCustomerSavedWithAnEmptyChargeByAnEarlierVersio
         SCOPED_TRACE(find ? "Find customer" : "list");
         ui.clear();
         ui.queueConfirmAnswer(true);  // Yes, were her charge offered
-        thenOnModal([&](QDialog &s) {
+        cOrder_Load(QStringLiteral("New"));
+        onOpenedModal([&](QDialog &s) {
             if (find)
                 findCustomer(s, "Adams, Ann");
             else
@@ -159,7 +160,6 @@ TEST_F(OrderCustomerChargeTest, aCustomerSavedWithAnEmptyChargeByAnEarlierVersio
             EXPECT_EQ(questions(), QStringList());
             detail(s).unloadAfterDelete();
         });
-        cOrder_Load(QStringLiteral("New"));
         flush();
     }
 }

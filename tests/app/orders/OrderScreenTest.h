@@ -152,14 +152,17 @@ protected:
             queuedAt);
     }
 
-    /// Runs `steps` on the modal screen named `name` that the command just run opened without a
-    /// loop of its own (the order search's Select opens the order screen so), then ends a screen
-    /// the steps leave open, as thenOnModal() does. The command's tail runs as the screen closes.
-    static void onOpenedModal(const std::function<void(QDialog &)> &steps, const QString &name)
+    /// Runs `steps` on the modal screen (named `name`, if given) that the command just run opened
+    /// without a loop of its own (the order search's Select opens the order screen so), then ends
+    /// a screen the steps leave open, as thenOnModal() does. The command's tail runs as the screen
+    /// closes.
+    static void onOpenedModal(const std::function<void(QDialog &)> &steps, const QString &name = QString())
     {
         const QPointer<QDialog> dialog = qobject_cast<QDialog *>(testsupport::innermostModal());
         ASSERT_TRUE(dialog) << "no modal screen up";
-        ASSERT_EQ(dialog->objectName(), name);
+        if (!name.isEmpty()) {
+            ASSERT_EQ(dialog->objectName(), name);
+        }
         activate();
         steps(*dialog);
         if (dialog && dialog->isVisible())

@@ -42,13 +42,13 @@ TEST_F(OrderTaxQuestionTest, tickingCompoundTaxAsksWhetherTheLinesTakeIt)
         // The item screen shows the line's own rates as typed, and OK keeps them.
         grid(screen, "gridItems").setRow(1);
         QString shown;
-        thenOnModal(
+        button(screen, "cmdEditProduct").click();
+        onOpenedModal(
             [&](QDialog &item) {
                 shown = box(item, "txtPST").text();
                 button(item, "cmdOK").click();
             },
             QStringLiteral("OrderItemDetail"));
-        button(screen, "cmdEditProduct").click();
         flush();
         EXPECT_EQ(shown, u"7.5");
         EXPECT_EQ(lineRate("tax2_rate", 101), QLatin1String(lines));

@@ -80,7 +80,7 @@ protected:
     /// The screen loaded and activated, with the picker scripted to hand back `picks`.
     std::unique_ptr<reports::CustomerInvoiceDetail> openScreen(std::vector<reports::CustomerInvoiceDetail::Pick> picks)
     {
-        reports::CustomerInvoiceDetail::setOrderPicker([picks] { return picks; });
+        reports::CustomerInvoiceDetail::setOrderPicker([picks](const auto &then) { then(picks); });
         auto screen = std::make_unique<reports::CustomerInvoiceDetail>();
         screen->formLoad();
         screen->formActivate();
@@ -452,9 +452,9 @@ TEST_F(CustomerInvoice, anOrderAlreadyListedIsNotAddedAgainInEitherLanguage)
         ui.clear();
         auto screen = openScreen({{QStringLiteral("12"), QStringLiteral("Baker, Bob")}});
         control<QPushButton>(*screen, "cmdFindOrder").click();
-        reports::CustomerInvoiceDetail::setOrderPicker([] {
-            return std::vector<reports::CustomerInvoiceDetail::Pick>{{QStringLiteral(" 12"), QStringLiteral("Baker")},
-                                                                     {QStringLiteral("11"), QStringLiteral("Adams")}};
+        reports::CustomerInvoiceDetail::setOrderPicker([](const auto &then) {
+            then(std::vector<reports::CustomerInvoiceDetail::Pick>{{QStringLiteral(" 12"), QStringLiteral("Baker")},
+                                                                   {QStringLiteral("11"), QStringLiteral("Adams")}});
         });
         control<QPushButton>(*screen, "cmdFindOrder").click();
         auto &grid = control<ui::FlexGrid>(*screen, "GridOrder");
