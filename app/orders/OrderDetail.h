@@ -203,8 +203,12 @@ private:
 
     // Tax settings (OrderDetailTaxes.cpp)
     /// Order_ScreenToObject; when that changed the order's tax settings (a rate, Compound Tax, a
-    /// tax flag) and the order has lines, asks whether to apply them to those lines.
+    /// tax flag) and the order has lines, asks whether to apply them to those lines: without
+    /// waiting when the user left a box, Yes applying them inside its own handling; answered
+    /// before it returns inside a command, which goes on with the answer.
     void takeTaxSettings();
+    /// True when gOrder() charges other taxes than `before` and the order has lines.
+    bool linesMayTakeNewTaxes(const OrderObject &before) const;
     /// True when gOrder() charges other taxes than `before`, the order has lines and the user
     /// chose to apply the new taxes to them.
     bool linesTakeNewTaxes(const OrderObject &before);

@@ -185,8 +185,9 @@ std::vector<Case> roads()
          QStringLiteral("10:101x4n 10:102x5y 10:103x1n")},
         // The order screen's commands that go on once a screen or question they opened has closed
         // (Add item and Modify item after the item screen, Delete item after its question, Close
-        // after the erase question of an order without lines): a Close typed right after the
-        // closing key was refused as the command still ran, a digit went to the closing screen.
+        // after the erase question of an order without lines, a rate's box left after the tax
+        // question): a Close typed right after the closing key was refused as the command still
+        // ran, a digit went to the closing screen or into the rates Yes was about to store.
         {"modifyOkThenCloseThenADigitInTheSearch", Start::Search, usEnglish,
          open10 + QStringLiteral("!modify t:4 !ok !close t:2"), QStringLiteral("10:101x2n 10:102x1y 10:103x4n"),
          {QStringLiteral("txtOrderCode=102")}},
@@ -198,6 +199,8 @@ std::vector<Case> roads()
          {QStringLiteral("txtOrderCode=102")}},
         {"eraseQuestionNoThenADigitInTheSearch", Start::Search, usFrench, open11 + QStringLiteral("!close | !no t:2"),
          {}, {QStringLiteral("txtOrderCode=112")}},
+        {"taxQuestionYesThenADigitInTheNextRate", Start::Search, usEnglish,
+         open10 + QStringLiteral("#txtTax1 | C+a t:9 Tab | !yes t:3"), QStringLiteral("10:101x2n 10:102x1y 10:103x1n")},
     };
 }
 
