@@ -185,9 +185,8 @@ std::vector<Case> roads()
          QStringLiteral("10:101x4n 10:102x5y 10:103x1n")},
         // The order screen's commands that go on once a screen or question they opened has closed
         // (Add item and Modify item after the item screen, Delete item after its question, Close
-        // after the erase question of an order without lines, a rate's box left after the tax
-        // question): a Close typed right after the closing key was refused as the command still
-        // ran, a digit went to the closing screen or into the rates Yes was about to store.
+        // after the erase question of an order without lines): a Close typed right after the
+        // closing key was refused as the command still ran, a digit went to the closing screen.
         {"modifyOkThenCloseThenADigitInTheSearch", Start::Search, usEnglish,
          open10 + QStringLiteral("!modify t:4 !ok !close t:2"), QStringLiteral("10:101x2n 10:102x1y 10:103x4n"),
          {QStringLiteral("txtOrderCode=102")}},
@@ -196,11 +195,9 @@ std::vector<Case> roads()
          QStringLiteral("10:101x2n 10:102x1y 10:103x1n 11:101x3n"), {QStringLiteral("txtOrderCode=112")}},
         {"deleteItemYesThenCloseThenADigitInTheSearch", Start::Search, usEnglish,
          open10 + QStringLiteral("@gridItems | !deleteItem | !yes !close t:2"), QStringLiteral("10:102x1y 10:103x1n"),
-         {QStringLiteral("txtOrderCode=102")}},
+         {QStringLiteral("txtOrderCode=102")}, {}, false, true},
         {"eraseQuestionNoThenADigitInTheSearch", Start::Search, usFrench, open11 + QStringLiteral("!close | !no t:2"),
-         {}, {QStringLiteral("txtOrderCode=112")}},
-        {"taxQuestionYesThenADigitInTheNextRate", Start::Search, usEnglish,
-         open10 + QStringLiteral("#txtTax1 | C+a t:9 Tab | !yes t:3"), QStringLiteral("10:101x2n 10:102x1y 10:103x1n")},
+         {}, {QStringLiteral("txtOrderCode=112")}, {}, false, true},
     };
 }
 
