@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <optional>
+
 #include "app/data/OrderObject.h"
 #include "app/data/ProductObject.h"
 #include "app/orders/OrderDetailSteps.h"
@@ -31,11 +34,13 @@
 #include "app/shell/ScreenMenus.h"
 #include "app/shell/ScreenTranslator.h"
 #include "platform/basic/UiService.h"
+#include "platform/basic/UserAction.h"
 #include "platform/ui/ConfirmAnswer.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/DialogBars.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/LeaveChecks.h"
+#include "platform/ui/ScreenHost.h"
 #include "platform/ui/TypeAheadComboBox.h"
 #include "platform/ui/TypingLimit.h"
 #include "platform/basic/Language.h"
@@ -420,11 +425,38 @@ bool OrderDetail::dropsUnchosenOrder() const
            gOrder().Id.compare(u"new", Qt::CaseInsensitive) != 0 && !gOrder().Id.trimmed().isEmpty();
 }
 
+namespace {
+
+/// The question a Close of an order without lines asks.
+basic::ConfirmRequest eraseEmptyOrderQuestion()
+{
+    basic::ConfirmRequest question;
+    question.title = QStringLiteral("Dorvanta");
+    question.noByDefault = true;  // a charge-only order is a real order: Enter keeps it
+    if (basic::languageFromText(gPreference().Language) == basic::Language::English) {
+        question.yesCaption = QStringLiteral("&Yes");
+        question.noCaption = QStringLiteral("&No");
+        question.question =
+            QStringLiteral("There are no items entered on this Order. Would you like to erase this order?");
+    } else {
+        question.yesCaption = QStringLiteral("&Oui");
+        question.noCaption = QStringLiteral("&Non");
+        question.question = QStringLiteral("Vous n'avez pas entrer des items pour cette commande. Est-ce que "
+                                           "vous voulez effacer cette commande?");
+    }
+    return question;
+}
+
+} // namespace
+
 bool OrderDetail::formQueryUnload()
 {
+    if (m_emptyOrderAnswered)
+        return true;  // the close the erase question's answer makes: all was decided before it
     if (!m_deleted && !m_closeRule->allowsClose())
         return false;
-    runOrderDetailStep("cmdClose_Click", [this] {
+    bool closes = true;
+    runOrderDetailStep("cmdClose_Click", [this, &closes] {
         if (m_deleted || m_grid->rows() > 1)
             return;
         if (dropsUnchosenOrder()) {
@@ -432,24 +464,51 @@ bool OrderDetail::formQueryUnload()
             gBusiness().busOrder_Delete(gOrder().Id);
             return;
         }
-        basic::ConfirmRequest question;
-        question.title = QStringLiteral("Dorvanta");
-        question.noByDefault = true;  // a charge-only order is a real order: Enter keeps it
-        if (basic::languageFromText(gPreference().Language) == basic::Language::English) {
-            question.yesCaption = QStringLiteral("&Yes");
-            question.noCaption = QStringLiteral("&No");
-            question.question = QStringLiteral(
-                "There are no items entered on this Order. Would you like to erase this order?");
-        } else {
-            question.yesCaption = QStringLiteral("&Oui");
-            question.noCaption = QStringLiteral("&Non");
-            question.question = QStringLiteral("Vous n'avez pas entrer des items pour cette commande. Est-ce que "
-                                               "vous voulez effacer cette commande?");
+        if (ui::ScreenHost::instance().closingForProgram()) {
+            // The program's end goes on to the next screen once this one is closed.
+            if (ui::askConfirmation(eraseEmptyOrderQuestion()))
+                gBusiness().busOrder_Delete(gOrder().Id);
+            return;
         }
-        if (ui::askConfirmation(question))
+        // Asked without waiting: the screen stays until the answer, which erases (Yes) and closes
+        // it inside its own handling, so a key typed right after the answer reaches the screen
+        // below. A service that answers before the call returns is taken at once.
+        struct Asked {
+            bool returned = false;
+            std::optional<bool> erase;
+        };
+        const auto asked = std::make_shared<Asked>();
+        ui::askConfirmationThen(eraseEmptyOrderQuestion(), [asked, screen = QPointer<OrderDetail>(this)](bool yes) {
+            if (!asked->returned)
+                asked->erase = yes;
+            else if (screen)
+                screen->closeWithEraseAnswer(yes);
+        });
+        asked->returned = true;
+        if (!asked->erase) {
+            closes = false;
+            return;
+        }
+        if (*asked->erase)
             gBusiness().busOrder_Delete(gOrder().Id);
     });
-    return true;
+    return closes;
+}
+
+void OrderDetail::closeWithEraseAnswer(bool erase)
+{
+    {
+        // The answer goes on with the user's Close: an action of its own, the screen closing.
+        const basic::UserAction action;
+        const ui::LeaveChecks::ScreenCloses closing(*this);
+        if (erase)
+            runOrderDetailStep("cmdClose_Click", [] { gBusiness().busOrder_Delete(gOrder().Id); });
+    }
+    const QPointer<OrderDetail> alive(this);
+    m_emptyOrderAnswered = true;
+    close();
+    if (alive)
+        m_emptyOrderAnswered = false;
 }
 
 void OrderDetail::cmdClose_Click()
@@ -499,7 +558,7 @@ void OrderDetail::cmdMenu_Click(int index)
             });
             break;
         case 7:
-            mOrder_Delete();
+            mOrder_Delete([](const std::function<void()> &work) { runOrderDetailStep("cmdMenu_Click", work); });
             break;
         case 8:
             mOrder_Save();

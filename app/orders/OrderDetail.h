@@ -143,6 +143,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// The answer to the erase question a Close of an order without lines asked: Yes erases the
+    /// order, then the screen closes.
+    void closeWithEraseAnswer(bool erase);
+
     // Layout (OrderDetail.cpp)
     void buildLayout();
     QWidget *buildCommandStrip();
@@ -187,15 +191,24 @@ private:
 
     // Line commands (OrderDetailLines.cpp)
     bool askLineQuestion(const char *english, const char *french);
+    /// The line question without waiting: Yes runs `onYes` inside its own handling, under the
+    /// command's error frame `step`; No or the screen gone runs nothing.
+    void askLineQuestionThen(const char *step, const char *english, const char *french, std::function<void()> onYes);
     /// Stores the order as the screen shows it before a line command reloads it; false when a
     /// check refused the save (its message shown).
     bool saveHeaderFirst();
-    int showItemScreen();
+    /// Opens the item screen as prepared and returns; once it has closed, the totals again under
+    /// the command's error frame `step`.
+    void openItemScreen(const char *step);
 
     // Tax settings (OrderDetailTaxes.cpp)
     /// Order_ScreenToObject; when that changed the order's tax settings (a rate, Compound Tax, a
-    /// tax flag) and the order has lines, asks whether to apply them to those lines.
+    /// tax flag) and the order has lines, asks whether to apply them to those lines: without
+    /// waiting when the user left a box, Yes applying them inside its own handling; answered
+    /// before it returns inside a command, which goes on with the answer.
     void takeTaxSettings();
+    /// True when gOrder() charges other taxes than `before` and the order has lines.
+    bool linesMayTakeNewTaxes(const OrderObject &before) const;
     /// True when gOrder() charges other taxes than `before`, the order has lines and the user
     /// chose to apply the new taxes to them.
     bool linesTakeNewTaxes(const OrderObject &before);
@@ -256,6 +269,7 @@ private:
     bool m_justLoaded = false;
     int m_refusals = 0;          // boxes refused so far: a check tells by it that it refused
     bool m_deleted = false;      // the order was deleted: close without the question
+    bool m_emptyOrderAnswered = false;  // the erase question of an order without lines was answered: close
     QString m_storedCustomerId;  // the customer of the order as last shown from the database
     QString m_chosenCustomerId;  // the customer whose rates, exemptions and charge the order took
     QString m_chosenCustomerText;  // the box's text when that customer was chosen

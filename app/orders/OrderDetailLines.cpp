@@ -3,6 +3,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
+
+#include <utility>
 
 #include "app/data/CustomerObject.h"
 #include "app/data/OrderItemObject.h"
@@ -41,9 +44,27 @@ bool OrderDetail::askLineQuestion(const char *english, const char *french)
     return askOrderQuestion(QString::fromUtf8(englishMessages() ? english : french), true);
 }
 
-int OrderDetail::showItemScreen()
+void OrderDetail::askLineQuestionThen(const char *step, const char *english, const char *french,
+                                      std::function<void()> onYes)
 {
-    return ui::ScreenHost::instance().showModal(orderItemDetail());
+    // The command goes on with Yes inside the handling of the answer, in its own error frame: a
+    // key typed right after Yes finds the lines as the command leaves them.
+    askOrderQuestionThen(QString::fromUtf8(englishMessages() ? english : french), true,
+                         [screen = QPointer<OrderDetail>(this), step, onYes = std::move(onYes)](bool yes) {
+                             if (yes && screen)
+                                 runOrderDetailStep(step, onYes);
+                         });
+}
+
+void OrderDetail::openItemScreen(const char *step)
+{
+    // The totals follow the lines the item screen stored once it has closed, inside the handling
+    // of the key or click that closed it: a key typed right after its OK or Close reaches the
+    // order screen with the command over and its totals shown.
+    ui::ScreenHost::instance().openModal(orderItemDetail(), [screen = QPointer<OrderDetail>(this), step](int) {
+        if (screen)
+            runOrderDetailStep(step, [&] { screen->CalculateAll(); });
+    });
 }
 
 bool OrderDetail::saveHeaderFirst()
@@ -71,8 +92,7 @@ void OrderDetail::cmdAddProduct_Click()
         line.Unit_Tax_compound = m_compound->isChecked() ? QStringLiteral("y") : QStringLiteral("n");
         applyCustomerDiscount(line);
         orderItemDetail().prepareNewLine();
-        showItemScreen();
-        CalculateAll();
+        openItemScreen("cmdAddProduct_Click");
     });
 }
 
@@ -102,8 +122,7 @@ void OrderDetail::cmdEditProduct_Click()
         product.Key = line.Product_Key;
         BusinessServicesLayer().busGetProduct(product, QStringLiteral("ID"));
         line.Units = product.Units;
-        showItemScreen();
-        CalculateAll();
+        openItemScreen("cmdEditProduct_Click");
     });
 }
 
@@ -114,43 +133,46 @@ void OrderDetail::cmdDeleteProduct_Click()
         const QString number = row > 0 ? m_grid->textMatrix(row, ProductNumberColumn).trimmed() : QString();
         if (number.isEmpty())
             return;  // no line chosen: nothing to ask about
-        if (!askLineQuestion("Are you sure you want to delete this item?",
-                             "Êtes-vous sur(e) de vouloir effacer cet article?"))
-            return;
         // The "#" cell travels with its row through every sort and names the line's array row.
         const std::size_t index = std::size_t(basic::Val(m_grid->textMatrix(row, 0)));
-        const OrderItemList &lines = gOrderItems();
-        if (index < 1 || index > lines.size())
-            return;
-        const QString productKey = lines[index - 1].productKey;
-        // The deletion reloads the order: the header's typing is stored first (see above).
-        if (!saveHeaderFirst())
-            return;
-        OrderItemObject &line = gOrderItem();
-        line.Product_ID = number;
-        line.Order_ID = m_orderCode->text();
-        line.Product_Key = productKey;
-        if (BusinessServicesLayer().busOrderItem_Delete(line) == AccessStatus::Cancelled)
-            return;
-        m_grid->setCol(0);
-        mOrder_Load(gOrder());
-        cmdSort_Click();
+        askLineQuestionThen("cmdDeleteProduct_Click", "Are you sure you want to delete this item?",
+                            "Êtes-vous sur(e) de vouloir effacer cet article?", [this, number, index] {
+                                const OrderItemList &lines = gOrderItems();
+                                if (index < 1 || index > lines.size())
+                                    return;
+                                const QString productKey = lines[index - 1].productKey;
+                                // The deletion reloads the order: the header's typing is stored
+                                // first (see above).
+                                if (!saveHeaderFirst())
+                                    return;
+                                OrderItemObject &line = gOrderItem();
+                                line.Product_ID = number;
+                                line.Order_ID = m_orderCode->text();
+                                line.Product_Key = productKey;
+                                if (BusinessServicesLayer().busOrderItem_Delete(line) == AccessStatus::Cancelled)
+                                    return;
+                                m_grid->setCol(0);
+                                mOrder_Load(gOrder());
+                                cmdSort_Click();
+                            });
     });
 }
 
 void OrderDetail::cmdRemoveAllProducts_Click()
 {
     runOrderDetailStep("cmdRemoveAllProducts_Click", [this] {
-        if (!askLineQuestion("Are you sure you want to delete all the items from this order?",
-                             "Êtes-vous sur(e) de vouloir effacer tous les articles de cette commande?"))
-            return;
-        gOrderItem().Order_ID = m_orderCode->text();
-        if (BusinessServicesLayer().busOrderAllItem_Delete(gOrderItem()) == AccessStatus::Cancelled)
-            return;
-        gOrderItems().clear();
-        m_grid->setCol(0);
-        gridItem_Initialize();
-        CalculateAll();
+        askLineQuestionThen("cmdRemoveAllProducts_Click",
+                            "Are you sure you want to delete all the items from this order?",
+                            "Êtes-vous sur(e) de vouloir effacer tous les articles de cette commande?", [this] {
+                                gOrderItem().Order_ID = m_orderCode->text();
+                                if (BusinessServicesLayer().busOrderAllItem_Delete(gOrderItem())
+                                    == AccessStatus::Cancelled)
+                                    return;
+                                gOrderItems().clear();
+                                m_grid->setCol(0);
+                                gridItem_Initialize();
+                                CalculateAll();
+                            });
     });
 }
 

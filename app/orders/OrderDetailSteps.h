@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 #include "app/orders/WorkingLanguage.h"
 #include "app/services/ServiceFrame.h"
@@ -29,8 +30,8 @@ inline bool runOrderItemStep(const char *name, const std::function<void()> &body
 }
 
 /// A yes/no question of the order screens: caption "Dorvanta", buttons "&Yes"/"&No" or
-/// "&Oui"/"&Non" by the working language. A question whose Yes deletes something has No as its
-/// default button.
+/// "&Oui"/"&Non" by the working language; closing the question is no. A question whose Yes
+/// deletes something has No as its default button.
 inline basic::ConfirmRequest orderQuestion(const QString &message, bool destructive = false)
 {
     basic::ConfirmRequest question;
@@ -43,10 +44,18 @@ inline basic::ConfirmRequest orderQuestion(const QString &message, bool destruct
     return question;
 }
 
-/// Asks orderQuestion(message, destructive); true only for Yes, closing the question is no.
+/// orderQuestion() asked and answered before it returns: true only for Yes.
 inline bool askOrderQuestion(const QString &message, bool destructive = false)
 {
     return ui::askConfirmation(orderQuestion(message, destructive));
+}
+
+/// orderQuestion() asked without waiting: `answered` gets true only for Yes, inside the handling
+/// of the key or click that gave the answer, so that a command's work after the answer is done
+/// before the next key is read.
+inline void askOrderQuestionThen(const QString &message, bool destructive, std::function<void(bool yes)> answered)
+{
+    ui::askConfirmationThen(orderQuestion(message, destructive), std::move(answered));
 }
 
 /// The message of a customer that is not chosen, at leaving the customer box and at saving alike.

@@ -12,6 +12,7 @@
 #include "app/services/BusinessServicesLayer.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/LeaveChecks.h"
 
 namespace orders {
 
@@ -28,6 +29,11 @@ bool taxesDiffer(const OrderObject &before, const OrderObject &after, basic::Lan
            || readsYes(before.Tax2Enabled) != readsYes(after.Tax2Enabled);
 }
 
+constexpr char TaxQuestionEnglish[] =
+    "The taxes of this order have changed. Would you like to apply them to the items already entered?";
+constexpr char TaxQuestionFrench[] =
+    "Les taxes de cette commande ont changé. Voulez-vous les appliquer aux articles déjà entrés?";
+
 } // namespace
 
 bool OrderDetail::hasLines() const
@@ -35,23 +41,32 @@ bool OrderDetail::hasLines() const
     return !gOrderItems().empty() && m_grid->rows() > 1;
 }
 
+bool OrderDetail::linesMayTakeNewTaxes(const OrderObject &before) const
+{
+    // The lines keep the rates they were entered with unless the user applies the new ones.
+    return hasLines() && taxesDiffer(before, gOrder(), workingLanguage());
+}
+
 bool OrderDetail::linesTakeNewTaxes(const OrderObject &before)
 {
-    if (!hasLines() || !taxesDiffer(before, gOrder(), workingLanguage()))
-        return false;
-    // The lines keep the rates they were entered with unless the user applies the new ones.
-    return askLineQuestion("The taxes of this order have changed. Would you like to apply them to the items "
-                           "already entered?",
-                           "Les taxes de cette commande ont changé. Voulez-vous les appliquer aux articles déjà "
-                           "entrés?");
+    return linesMayTakeNewTaxes(before) && askLineQuestion(TaxQuestionEnglish, TaxQuestionFrench);
 }
 
 void OrderDetail::takeTaxSettings()
 {
     const OrderObject before = gOrder();
     Order_ScreenToObject();
-    if (linesTakeNewTaxes(before))
-        applyTaxesToLines();
+    if (!linesMayTakeNewTaxes(before))
+        return;
+    if (ui::LeaveChecks::commandRuns(*this)) {
+        // A command settling the box goes on with the answer: it waits for it.
+        if (askLineQuestion(TaxQuestionEnglish, TaxQuestionFrench))
+            applyTaxesToLines();
+        return;
+    }
+    // The box left by the user: Yes gives the lines the new rates inside its own handling, so a
+    // key typed right after it reaches the order as stored and shown again.
+    askLineQuestionThen("applyTaxesToLines", TaxQuestionEnglish, TaxQuestionFrench, [this] { applyTaxesToLines(); });
 }
 
 void OrderDetail::offerTaxesToLines(const OrderObject &before)

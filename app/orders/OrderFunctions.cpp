@@ -30,11 +30,6 @@ void runProcedure(const char *name, const std::function<void()> &body)
     runService(QStringLiteral("prjOrder.modOrder.") + QLatin1String(name), [&](ServiceFrame &) { body(); });
 }
 
-int showModal(QDialog &screen)
-{
-    return ui::ScreenHost::instance().showModal(screen);
-}
-
 /// A save refused by one of its checks: the message in the working language, normal pointer.
 QString refuse(const char *english, const char *french)
 {
@@ -123,26 +118,34 @@ void cOrder_Load(const QString &mode)
         gNextCampaignOrder() = OrderObject();
         shell::GetSystemInfo(gPreference());
         gNextCampaignOrder().Id = QStringLiteral("New");
+        // The screen's end is the command's: what follows it runs inside the handling of the key
+        // or click that closed it, so a key typed right after it (on the dashboard: another
+        // order opened) finds the order and the search's mode renewed.
         if (mode == u"New") {
             gOrder().Create();
             Order_New();
             ui::setDefaultPointer();
-            showModal(orderDetail());  // not after a Cancel: the screen loaded for it goes
-            gOrder() = OrderObject();
+            // Not after a Cancel: the screen loaded for it goes.
+            ui::ScreenHost::instance().openModal(orderDetail(), [](int) {
+                runProcedure("cOrder_Load", [] { gOrder() = OrderObject(); });
+            });
         } else if (mode == u"Find") {
             ui::setDefaultPointer();
             gOrderSearchMode() = QStringLiteral("preserve");
-            showModal(orderSearch());
-            // The mode served this search only: an order screen opened later for a new order
-            // finds orders through the search again instead of closing.
-            gOrderSearchMode().clear();
-            if (!gOrder().Id.isEmpty())
-                gOrder() = OrderObject();
+            ui::ScreenHost::instance().openModal(orderSearch(), [](int) {
+                runProcedure("cOrder_Load", [] {
+                    // The mode served this search only: an order screen opened later for a new
+                    // order finds orders through the search again instead of closing.
+                    gOrderSearchMode().clear();
+                    if (!gOrder().Id.isEmpty())
+                        gOrder() = OrderObject();
+                });
+            });
         }
     });
 }
 
-std::vector<OrderPick> cReport_Load()
+void cReport_Load(std::function<void(std::vector<OrderPick> picks)> then)
 {
     gPreference() = PreferenceObject();
     gOrder() = OrderObject();
@@ -150,8 +153,8 @@ std::vector<OrderPick> cReport_Load()
     shell::GetSystemInfo(gPreference());
     gOrderSearchMode().clear();
     gOrderPickList().clear();
-    showModal(orderSearch());
-    return gOrderPickList();
+    // The orders chosen reach the report screen once the search has closed, before the next key.
+    ui::ScreenHost::instance().openModal(orderSearch(), [then = std::move(then)](int) { then(gOrderPickList()); });
 }
 
 bool Order_New()
@@ -248,7 +251,7 @@ QString mOrder_Save()
     return shown ? QString() : QString::fromLatin1(SaveRefused);
 }
 
-bool mOrder_Delete()
+void mOrder_Delete(std::function<void(const std::function<void()> &work)> step)
 {
     basic::ConfirmRequest question;
     question.noByDefault = true;
@@ -263,11 +266,16 @@ bool mOrder_Delete()
         question.noCaption = QStringLiteral("Non");
         question.question = QStringLiteral("Êtes-vous sur(e) de vouloir effacer cette commande?");
     }
-    if (!ui::askConfirmation(question))
-        return false;
-    gBusiness().busOrder_Delete(gOrder().Id);
-    orderDetail().unloadAfterDelete();
-    return true;
+    // Yes deletes and closes the screen inside its own handling: a key typed right after it
+    // reaches the screen below.
+    ui::askConfirmationThen(question, [step = std::move(step)](bool yes) {
+        if (!yes || !isOrderDetailLoaded())
+            return;
+        step([] {
+            gBusiness().busOrder_Delete(gOrder().Id);
+            orderDetail().unloadAfterDelete();
+        });
+    });
 }
 
 } // namespace orders

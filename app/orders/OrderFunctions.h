@@ -40,13 +40,15 @@ std::vector<OrderPick> &gOrderPickList();
 inline constexpr char SaveRefused[] = "error";
 
 /// The dashboard's entry point: "New" starts a new order and shows the order screen; "Find" shows
-/// the order search, in which each chosen order opens in the order screen, and resets the search's
-/// mode afterwards. Both are modal; the current order is renewed when they end. Each is one command
-/// of the user: after a Cancel in its error box it opens no screen.
+/// the order search, in which each chosen order opens in the order screen. Both are modal and
+/// return with the screen up; once it has closed, inside the handling of the key or click that
+/// closed it, the current order is renewed and the search's mode reset. Each is one command of
+/// the user: after a Cancel in its error box it opens no screen.
 void cOrder_Load(const QString &mode);
-/// The report screens' order picker: shows the order search as a picker and returns the orders
-/// chosen there (also left in gOrderPickList()); empty when it was closed without a choice.
-std::vector<OrderPick> cReport_Load();
+/// The report screens' order picker: shows the order search as a picker and returns; once the
+/// search has closed, `then` gets the orders chosen there (also left in gOrderPickList()), none
+/// when it was closed without a choice, inside the handling of the key or click that closed it.
+void cReport_Load(std::function<void(std::vector<OrderPick> picks)> then);
 
 /// Stores a new order for the placeholder customer 1 with the settings' defaults and shows it;
 /// false, with the current order and the screen as they were, when the user cancelled the save.
@@ -62,8 +64,9 @@ void mOrder_Find(std::function<void(const std::function<void()> &work)> step, st
 /// "error" when a check refused it (its message shown) or the user cancelled the save or the
 /// reload, empty otherwise.
 QString mOrder_Save();
-/// Deletes the shown order with its lines after a question and closes the screen; false on No.
-bool mOrder_Delete();
+/// Asks whether to delete the shown order and returns; Yes deletes it with its lines and closes
+/// the screen, inside the answer's own handling and `step` (the command's error handling).
+void mOrder_Delete(std::function<void(const std::function<void()> &work)> step);
 
 /// How mAddProduct ended.
 enum class LineCommit : std::uint8_t {

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "app/data/PreferenceObject.h"
@@ -33,15 +34,19 @@ CustomerInvoiceDetail::OrderPicker &picker()
     return p;
 }
 
-std::vector<CustomerInvoiceDetail::Pick> pickOrders()
+void pickOrders(std::function<void(std::vector<CustomerInvoiceDetail::Pick>)> then)
 {
-    if (picker())
-        return picker()();
+    if (picker()) {
+        picker()(std::move(then));
+        return;
+    }
     orders::gOrderSearchMode().clear();
-    std::vector<CustomerInvoiceDetail::Pick> picks;
-    for (const orders::OrderPick &pick : orders::cReport_Load())
-        picks.emplace_back(pick.orderNo, pick.fileBy);
-    return picks;
+    orders::cReport_Load([then = std::move(then)](const std::vector<orders::OrderPick> &chosen) {
+        std::vector<CustomerInvoiceDetail::Pick> picks;
+        for (const orders::OrderPick &pick : chosen)
+            picks.emplace_back(pick.orderNo, pick.fileBy);
+        then(std::move(picks));
+    });
 }
 
 } // namespace
@@ -186,7 +191,15 @@ void CustomerInvoiceDetail::OrderGrid_Initialize()
 
 void CustomerInvoiceDetail::cmdFindOrder_Click()
 {
-    const std::vector<Pick> picks = pickOrders();
+    // The orders chosen are listed once the search has closed, before the next key is read.
+    pickOrders([screen = QPointer<CustomerInvoiceDetail>(this)](const std::vector<Pick> &picks) {
+        if (screen)
+            screen->listPickedOrders(picks);
+    });
+}
+
+void CustomerInvoiceDetail::listPickedOrders(const std::vector<Pick> &picks)
+{
     QStringList added;
     QStringList alreadyListed;
     for (const Pick &pick : picks) {

@@ -32,8 +32,9 @@ class CustomerInvoiceDetail : public QDialog, public ui::ScreenEvents {
 public:
     /// An order the picker hands back: its number and the customer's filed-as name.
     using Pick = std::pair<QString, QString>;
-    /// Shows the order search as a picker and returns the chosen orders (empty: none chosen).
-    using OrderPicker = std::function<std::vector<Pick>()>;
+    /// Shows the order search as a picker and returns; the chosen orders (empty: none chosen) go
+    /// to the function it is given once the search has closed.
+    using OrderPicker = std::function<void(std::function<void(std::vector<Pick>)>)>;
     /// Replaces the picker (tests script it); an empty function restores the order search.
     static void setOrderPicker(OrderPicker picker);
 
@@ -58,6 +59,8 @@ public:
     int listedOrderCount() const { return m_listedOrderCount; }
 
 private:
+    /// Lists the orders the picker chose that are not listed yet and says what was added.
+    void listPickedOrders(const std::vector<Pick> &picks);
     void buildLayout();
     void buildMenus();
     bool isFrench() const;

@@ -3,10 +3,15 @@
 #include <QDialog>
 
 #include <functional>
+#include <vector>
 
 #include "app/reports/InvoicePrintRun.h"
 #include "app/reports/ReportingFunctions.h"
 #include "platform/ui/ScreenEvents.h"
+
+namespace orders {
+struct OrderPick;
+}
 
 class QComboBox;
 class QLabel;
@@ -68,6 +73,8 @@ public:
     InvoiceRunResult lastResult() const { return m_lastResult; }
 
 private:
+    /// Lists the orders the picker chose and says how many were added.
+    void listPickedOrders(const std::vector<orders::OrderPick> &picks);
     void buildLayout();
     QWidget *buildReportList();
     QWidget *buildOptions();

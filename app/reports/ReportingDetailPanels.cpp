@@ -96,8 +96,17 @@ void ReportingDetail::OrderGrid_Initialize()
 void ReportingDetail::cmdFindOrder_Click()
 {
     orders::gOrderSearchMode().clear();
+    // The orders chosen are listed once the search has closed, before the next key is read.
+    orders::cReport_Load([screen = QPointer<ReportingDetail>(this)](const std::vector<orders::OrderPick> &picks) {
+        if (screen)
+            screen->listPickedOrders(picks);
+    });
+}
+
+void ReportingDetail::listPickedOrders(const std::vector<orders::OrderPick> &picks)
+{
     int added = 0;
-    for (const orders::OrderPick &pick : orders::cReport_Load()) {
+    for (const orders::OrderPick &pick : picks) {
         if (pick.orderNo.trimmed().isEmpty())
             break;
         const int row = m_orders->rows();

@@ -246,7 +246,8 @@ TEST_F(AccessLettersTest, noTwoControlsOfAScreenShareALetterInEitherLanguage)
                 leave(customer);
             }, QStringLiteral("CustomerDetail"));
             chooseCustomer(screen, "Adams");
-            thenOnModal([&](QDialog &item) {
+            button(screen, "cmdAddProduct").click();
+            onOpenedModal([&](QDialog &item) {
                 look(item, in + QStringLiteral("new line"));
                 thenOnModal([&](QDialog &search) {
                     look(search, in + QStringLiteral("product search from a line"));
@@ -258,19 +259,18 @@ TEST_F(AccessLettersTest, noTwoControlsOfAScreenShareALetterInEitherLanguage)
                 QTest::keyClick(&number, Qt::Key_Return);
                 leave(item);
             }, QStringLiteral("OrderItemDetail"));
-            button(screen, "cmdAddProduct").click();
             leave(screen);
         });
         openLink("linkChangeOrder", QStringLiteral("OrderSearch"), [&](QDialog &search) {
             look(search, in + QStringLiteral("order search"));
             thenOnModal([&](QDialog &screen) {
                 look(screen, in + QStringLiteral("stored order"));
-                thenOnModal([&](QDialog &item) {
+                grid(screen, "gridItems").setCurrentCell(1, 0);
+                button(screen, "cmdEditProduct").click();
+                onOpenedModal([&](QDialog &item) {
                     look(item, in + QStringLiteral("stored line"));
                     leave(item);
                 }, QStringLiteral("OrderItemDetail"));
-                grid(screen, "gridItems").setCurrentCell(1, 0);
-                button(screen, "cmdEditProduct").click();
                 leave(screen);
             }, QStringLiteral("OrderDetail"));
             box(search, "txtOrderCode").setText(QStringLiteral("10"));

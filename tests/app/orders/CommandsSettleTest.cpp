@@ -46,6 +46,7 @@ TEST_F(CommandsSettleTest, aRefusedBoxStopsTheCommandAndKeepsTheFocus)
         bool opened = false;
         thenOnModal([&opened](QDialog &) { opened = true; });
         QTest::mouseClick(&child<QPushButton>(screen, QLatin1String(command)), Qt::LeftButton);
+        EXPECT_EQ(testsupport::innermostModal(), nullptr);  // nor one opened without a loop of its own
         flush();
         EXPECT_EQ(messages(), QStringList{QStringLiteral("Please enter a valid GST/HST amount")});
         EXPECT_TRUE(questions().isEmpty());
@@ -103,7 +104,8 @@ TEST_F(CommandsSettleTest, closeRunsNoCheckOfTheBoxLeft)
 TEST_F(CommandsSettleTest, okOnTheItemScreenSettlesTheBoxFirst)
 {
     orders::OrderDetail &screen = showOrder(11);
-    thenOnModal(
+    button(screen, "cmdAddProduct").click();
+    onOpenedModal(
         [](QDialog &item) {
             box(item, "txtProductId").setText(QStringLiteral("101"));
             button(item, "cmdProduct").click();
@@ -115,7 +117,6 @@ TEST_F(CommandsSettleTest, okOnTheItemScreenSettlesTheBoxFirst)
             EXPECT_EQ(QApplication::focusWidget(), &price);
         },
         QStringLiteral("OrderItemDetail"));
-    button(screen, "cmdAddProduct").click();
     flush();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Please enter a valid price.")});  // once
     EXPECT_EQ(OrderFixture::number("SELECT count(*) AS n FROM order_item WHERE order_no = 11"), 0);
@@ -155,7 +156,8 @@ TEST_F(CommandsSettleTest, enterOnAFocusedButtonPressesItAndEnterInABoxPressesNo
 TEST_F(CommandsSettleTest, enterOnTheFocusedOkAddsTheLine)
 {
     orders::OrderDetail &screen = showOrder(11);
-    thenOnModal(
+    button(screen, "cmdAddProduct").click();
+    onOpenedModal(
         [](QDialog &item) {
             QLineEdit &number = box(item, "txtProductId");
             number.setFocus(Qt::TabFocusReason);
@@ -171,7 +173,6 @@ TEST_F(CommandsSettleTest, enterOnTheFocusedOkAddsTheLine)
             QTest::keyClick(&ok, Qt::Key_Return);
         },
         QStringLiteral("OrderItemDetail"));
-    button(screen, "cmdAddProduct").click();
     flush();
     EXPECT_EQ(OrderFixture::texts("SELECT item_quantity AS t FROM order_item WHERE order_no = 11"), u"3");
 }
@@ -191,14 +192,16 @@ TEST_F(CommandsSettleTest, theLineChosenStaysChosenThroughTheTaxAnswer)
         ui.queueConfirmAnswer(true);  // Delete item: yes
         QString opened;
         QString chosen;  // the order's line shown chosen behind the item screen
-        thenOnModal(
-            [&](QDialog &item) {
-                opened = box(item, "txtProductId").text();
-                const ui::FlexGrid &lines = grid(screen, "gridItems");
-                chosen = lines.textMatrix(lines.row(), 3);
-            },
-            QStringLiteral("OrderItemDetail"));
         QTest::mouseClick(&child<QPushButton>(screen, QLatin1String(command)), Qt::LeftButton);
+        if (QLatin1String(command) == u"cmdEditProduct") {
+            onOpenedModal(
+                [&](QDialog &item) {
+                    opened = box(item, "txtProductId").text();
+                    const ui::FlexGrid &lines = grid(screen, "gridItems");
+                    chosen = lines.textMatrix(lines.row(), 3);
+                },
+                QStringLiteral("OrderItemDetail"));
+        }
         flush();
         EXPECT_EQ(questions().value(0), taxQuestion());
         if (QLatin1String(command) == u"cmdEditProduct") {
@@ -207,7 +210,6 @@ TEST_F(CommandsSettleTest, theLineChosenStaysChosenThroughTheTaxAnswer)
         } else {
             EXPECT_EQ(OrderFixture::texts("SELECT product_key AS t FROM order_item WHERE order_no = 10"), u"102");
         }
-        testsupport::endUnusedModalAnswers();  // an unused answer ends here
         leaveScreen(screen);
         OrderFixture::exec("DELETE FROM order_item WHERE order_no = 10");
         OrderFixture::addLine({10, 101, 2, QStringLiteral("10.00")});

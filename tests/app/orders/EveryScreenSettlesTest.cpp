@@ -140,8 +140,8 @@ TEST_F(EveryScreenSettlesTest, aRefusedBoxStopsEveryCommandOfEveryScreen)
          nullptr, 0, "txtAvgOrder", "12x", "Please enter a valid amount.", true, {"cmdSave"}},
         {"order search",
          [](EveryScreenSettlesTest &t, const std::function<void(QDialog &)> &steps) {
-             t.thenOnModal(steps, QStringLiteral("OrderSearch"));
              orders::cOrder_Load(QStringLiteral("Find"));
+             t.onOpenedModal(steps, QStringLiteral("OrderSearch"));
          },
          nullptr, 0, "txtOrderCode", "1x", "Please enter a valid order number", true,
          {"cmdMenu(0)", "cmdSort", "cmdView", "cmdCustomer", "cmdProduct"}},

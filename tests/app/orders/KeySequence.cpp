@@ -30,6 +30,7 @@ const Command commandKeys[] = {
     {"modify", Qt::Key_M, Qt::Key_M},    // the order screen's Modify item
     {"customer", Qt::Key_W, Qt::Key_unknown},  // the order screen's New customer (English only)
     {"new", Qt::Key_N, Qt::Key_N},       // the customer screen's New, the item screen's New Product
+    {"deleteItem", Qt::Key_E, Qt::Key_R},  // the order screen's Delete item
 };
 
 Qt::Key namedKey(const QString &name)
@@ -201,7 +202,23 @@ std::vector<Case> roads()
         // Yes, and a number at once: it went into the description Yes stored ("Oil5").
         {"productNewYesThenANumber", Start::Search, usEnglish,
          open11 + QStringLiteral("!add !new | t:77 Tab t:3.5 @txtProductDesc t:Salts !save | C+a t:Oil !new | Enter t:5"),
-         {}, {QStringLiteral("'Oil'"), QStringLiteral("txtProductDesc=;"), QStringLiteral("txtProductNumber=5;")}},
+         {}, {QStringLiteral("'Oil'"), QStringLiteral("txtProductDesc=;"), QStringLiteral("txtProductNumber=5;")}, {},
+         false, true},
+        // The order screen's commands that go on once a screen or question they opened has closed
+        // (Add item and Modify item after the item screen, Delete item after its question, Close
+        // after the erase question of an order without lines): a Close typed right after the
+        // closing key was refused as the command still ran, a digit went to the closing screen.
+        {"modifyOkThenCloseThenADigitInTheSearch", Start::Search, usEnglish,
+         open10 + QStringLiteral("!modify t:4 !ok !close t:2"), QStringLiteral("10:101x2n 10:102x1y 10:103x4n"),
+         {QStringLiteral("txtOrderCode=102")}},
+        {"addOkCloseThenCloseThenADigitInTheSearch", Start::Search, usFrench,
+         open11 + QStringLiteral("!add t:101 Enter t:3 !ok !close !close t:2"),
+         QStringLiteral("10:101x2n 10:102x1y 10:103x1n 11:101x3n"), {QStringLiteral("txtOrderCode=112")}},
+        {"deleteItemYesThenCloseThenADigitInTheSearch", Start::Search, usEnglish,
+         open10 + QStringLiteral("@gridItems | !deleteItem | !yes !close t:2"), QStringLiteral("10:102x1y 10:103x1n"),
+         {QStringLiteral("txtOrderCode=102")}, {}, false, true},
+        {"eraseQuestionNoThenADigitInTheSearch", Start::Search, usFrench, open11 + QStringLiteral("!close | !no t:2"),
+         {}, {QStringLiteral("txtOrderCode=112")}, {}, false, true},
     };
 }
 

@@ -207,7 +207,8 @@ protected:
         orders::OrderDetail &screen = showOrder(10);
         grid(screen, "gridItems").setRow(1);
         bool closed = false;
-        thenOnModal(
+        button(screen, "cmdEditProduct").click();
+        onOpenedModal(
             [&](QDialog &item) {
                 if (action == Action::Sale)
                     option(item, "optAdd").setChecked(true);
@@ -223,7 +224,6 @@ protected:
                 }
             },
             QStringLiteral("OrderItemDetail"));
-        button(screen, "cmdEditProduct").click();
         flush();
         return closed;
     }
@@ -385,14 +385,14 @@ TEST_F(LineKindByAction, aQuantityTypedKeepsTheStoredDiscountLeftUntouched)
         ui.clear();
         orders::OrderDetail &screen = showOrder(10);
         grid(screen, "gridItems").setRow(1);
-        thenOnModal(
+        button(screen, "cmdEditProduct").click();
+        onOpenedModal(
             [&](QDialog &item) {
                 box(item, "txtQty").setText(QStringLiteral("100"));
                 button(item, "cmdOK").click();
                 EXPECT_FALSE(item.isVisible());
             },
             QStringLiteral("OrderItemDetail"));
-        button(screen, "cmdEditProduct").click();
         flush();
         EXPECT_EQ(messages(), QStringList());
         EXPECT_EQ(billedCells(10), (QStringList{"sale", "2", "0.0002", "1.00004", "100", "5", "7.5", "12"}));
@@ -417,20 +417,22 @@ TEST_F(LineKindByAction, theLineJustWrittenStaysCurrentOnTheOrdersGrid)
         SCOPED_TRACE(row);
         grid(screen, "gridItems").setRow(row);
         const QString number = lines.textMatrix(row, 3);
-        thenOnModal(
+        button(screen, "cmdEditProduct").click();
+        onOpenedModal(
             [&](QDialog &item) {
                 box(item, "txtQty").setText(QString::number(row + 4));
                 button(item, "cmdOK").click();
             },
             QStringLiteral("OrderItemDetail"));
-        button(screen, "cmdEditProduct").click();
         flush();
         EXPECT_EQ(lines.textMatrix(lines.row(), 3), number);
     }
     // A line added through Add item is the current one, sorted first by its number.
     OrderFixture::addProduct({104, 100, QStringLiteral("2005-01"), QStringLiteral("Comb"), QStringLiteral("3.00"),
                               QStringLiteral("Peigne")});
-    thenOnModal(
+    grid(screen, "gridItems").setRow(3);
+    button(screen, "cmdAddProduct").click();
+    onOpenedModal(
         [&](QDialog &item) {
             box(item, "txtProductId").setText(QStringLiteral("100"));
             button(item, "cmdProduct").click();
@@ -438,8 +440,6 @@ TEST_F(LineKindByAction, theLineJustWrittenStaysCurrentOnTheOrdersGrid)
             EXPECT_EQ(lines.textMatrix(lines.row(), 3), QStringLiteral("000100"));
         },
         QStringLiteral("OrderItemDetail"));
-    grid(screen, "gridItems").setRow(3);
-    button(screen, "cmdAddProduct").click();
     flush();
     EXPECT_EQ(OrderFixture::linesOf(10), QStringLiteral("101x5 102x6 103x7 104x1"));
     EXPECT_EQ(lines.textMatrix(lines.row(), 3), QStringLiteral("000100"));

@@ -89,8 +89,8 @@ TEST_F(OrderAccentedNamesTest, aNameTypedWithOrWithoutItsAccentsIsTheCustomerFil
                 detail(screen).unloadAfterDelete();
             };
             if (c.order == 0) {
-                thenOnModal(chooseAndSave);
                 cOrder_Load(QStringLiteral("New"));
+                onOpenedModal(chooseAndSave);
             } else {
                 chooseAndSave(open(c.order));
             }
@@ -110,7 +110,8 @@ TEST_F(OrderAccentedNamesTest, theOrderSearchFindsTheOrdersOfTheCustomerFiledAsT
                           {"Cote, Anne", "23"},   {"levesque", "24"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
-        thenOnModal([&](QDialog &search) {
+        cOrder_Load(QStringLiteral("Find"));
+        onOpenedModal([&](QDialog &search) {
             QComboBox &customer = list(search, "cboCustomer");
             customer.setFocus();
             typeKeys(*customer.lineEdit(), QString::fromUtf8(c.typed));
@@ -119,6 +120,5 @@ TEST_F(OrderAccentedNamesTest, theOrderSearchFindsTheOrdersOfTheCustomerFiledAsT
             ASSERT_EQ(found.rows(), 2);
             EXPECT_EQ(found.textMatrix(1, 0), QLatin1String(c.found));
         });
-        cOrder_Load(QStringLiteral("Find"));
     }
 }

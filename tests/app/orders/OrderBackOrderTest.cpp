@@ -79,14 +79,14 @@ protected:
             if (lines.textMatrix(row, 3) == QLatin1String(number))
                 lines.setRow(row);
         }
-        thenOnModal(
+        button(screen, "cmdEditProduct").click();
+        onOpenedModal(
             [&](QDialog &item) {
                 option(item, "optShort").setChecked(true);
                 before = snapshot();
                 button(item, "cmdOK").click();
             },
             QStringLiteral("OrderItemDetail"));
-        button(screen, "cmdEditProduct").click();
         flush();
     }
 
@@ -198,13 +198,13 @@ TEST_F(OrderBackOrderTest, aMovedLineChangedOnTheItemScreenStaysMarkedAsMoved)
     ASSERT_EQ(lineOf(10), QStringLiteral("2x0m"));
     orders::OrderDetail &screen = showOrder(10);
     grid(screen, "gridItems").setRow(1);
-    thenOnModal(
+    button(screen, "cmdEditProduct").click();
+    onOpenedModal(
         [&](QDialog &item) {
             box(item, "txtPage").setText(QStringLiteral("9"));
             button(item, "cmdOK").click();  // Update
         },
         QStringLiteral("OrderItemDetail"));
-    button(screen, "cmdEditProduct").click();
     flush();
     EXPECT_EQ(OrderFixture::text("SELECT item_page || '/' || item_inventory_flag AS t FROM order_item "
                                  "WHERE order_no = 10 AND product_key = 101"),
@@ -256,7 +256,8 @@ TEST_F(OrderBackOrderTest, aMovedLineIsGivenNoPriceWhileTheNextCampaignBillsIt)
     const auto priceAgain = [&] {
         orders::OrderDetail &screen = showOrder(10);
         grid(screen, "gridItems").setRow(1);
-        thenOnModal(
+        button(screen, "cmdEditProduct").click();
+        onOpenedModal(
             [&](QDialog &item) {
                 box(item, "txtQty").setText(QStringLiteral("1"));
                 box(item, "txtPrice").setText(QStringLiteral("10.00"));
@@ -267,7 +268,6 @@ TEST_F(OrderBackOrderTest, aMovedLineIsGivenNoPriceWhileTheNextCampaignBillsIt)
                 }
             },
             QStringLiteral("OrderItemDetail"));
-        button(screen, "cmdEditProduct").click();
         flush();
     };
     // Order 12 of 2005-02 bills the unit: priced here too, both invoices would bill it.
@@ -444,7 +444,8 @@ TEST_F(OrderBackOrderTest, aBackOrderMovesTheLinesWholeQuantityOrNothing)
         grid(screen, "gridItems").setRow(1);  // product 101
         const QString before = snapshot();
         bool refused = false;
-        thenOnModal(
+        button(screen, "cmdEditProduct").click();
+        onOpenedModal(
             [&](QDialog &item) {
                 QLineEdit &qty = box(item, "txtQty");
                 qty.setText(QLatin1String(c.typed));
@@ -466,7 +467,6 @@ TEST_F(OrderBackOrderTest, aBackOrderMovesTheLinesWholeQuantityOrNothing)
                 EXPECT_FALSE(item.isVisible());
             },
             QStringLiteral("OrderItemDetail"));
-        button(screen, "cmdEditProduct").click();
         flush();
         EXPECT_TRUE(refused);
         EXPECT_EQ(messages().size(), 1);  // which order took it
@@ -515,7 +515,8 @@ TEST_F(OrderBackOrderTest, aLineOfNoUnitIsNotMoved)
         grid(screen, "gridItems").setRow(1);  // product 101
         const QString before = snapshot();
         bool refused = false;
-        thenOnModal(
+        button(screen, "cmdEditProduct").click();
+        onOpenedModal(
             [&](QDialog &item) {
                 QLineEdit &qty = box(item, "txtQty");
                 if (c.typed)
@@ -530,7 +531,6 @@ TEST_F(OrderBackOrderTest, aLineOfNoUnitIsNotMoved)
                 button(item, "cmdCancel").click();
             },
             QStringLiteral("OrderItemDetail"));
-        button(screen, "cmdEditProduct").click();
         flush();
         EXPECT_TRUE(refused);
         EXPECT_EQ(snapshot(), before);
@@ -601,7 +601,8 @@ TEST_F(OrderBackOrderTest, aMergeBeyondOneLineAndACancelKeepTheItemScreenOpen)
         grid(screen, "gridItems").setRow(1);  // product 101
         const QString before = snapshot();
         bool kept = false;
-        thenOnModal(
+        button(screen, "cmdEditProduct").click();
+        onOpenedModal(
             [&](QDialog &item) {
                 if (!c.message) {
                     // A first rate that is no number while compounding fails the back order's
@@ -619,7 +620,6 @@ TEST_F(OrderBackOrderTest, aMergeBeyondOneLineAndACancelKeepTheItemScreenOpen)
                 }
             },
             QStringLiteral("OrderItemDetail"));
-        button(screen, "cmdEditProduct").click();
         flush();
         EXPECT_TRUE(kept);
         EXPECT_EQ(snapshot(), before);

@@ -66,8 +66,8 @@ protected:
     void onNewLine(qint64 order, const std::function<void(QDialog &)> &steps)
     {
         orders::OrderDetail &screen = showOrder(order);
-        thenOnModal(steps, QStringLiteral("OrderItemDetail"));
         button(screen, "cmdAddProduct").click();
+        onOpenedModal(steps, QStringLiteral("OrderItemDetail"));
         flush();
     }
 
@@ -238,7 +238,8 @@ TEST_F(CancelEndsOneActionTest, theOrderScreenOpenedFromFindStillClosesAfterACan
             QStringList told;
             bool keptAfterCancel = false;
             bool closedByNo = false;
-            thenOnModal([&](QDialog &search) {
+            orders::cOrder_Load(QStringLiteral("Find"));
+            onOpenedModal([&](QDialog &search) {
                 box(search, "txtOrderCode").setText(QStringLiteral("11"));
                 element(search, "cmdMenu", 0).click();
                 button(search, "cmdView").click();
@@ -271,7 +272,6 @@ TEST_F(CancelEndsOneActionTest, theOrderScreenOpenedFromFindStillClosesAfterACan
                     QStringLiteral("OrderDetail"));
                 button(search, "cmdClose").click();
             });
-            orders::cOrder_Load(QStringLiteral("Find"));
             expectOneLockedBox(boxes);
             EXPECT_TRUE(keptAfterCancel);
             EXPECT_EQ(told, QStringList{orders::noCustomerMessage()});
@@ -307,6 +307,7 @@ TEST_F(CancelEndsOneActionTest, modifyItemStopsWhenTheOrdersReloadWasCancelled)
         thenOnModal([&](QDialog &) { opened = true; });
         button(screen, "cmdEditProduct").click();
         EXPECT_FALSE(opened);
+        EXPECT_EQ(testsupport::innermostModal(), nullptr);  // nor one opened without a loop of its own
         EXPECT_EQ(acting.count(Kind::ErrorBox), 1);
         EXPECT_EQ(acting.count(Kind::Message), 0);
         EXPECT_EQ(lines.rows(), rows);
@@ -316,10 +317,10 @@ TEST_F(CancelEndsOneActionTest, modifyItemStopsWhenTheOrdersReloadWasCancelled)
         testsupport::endUnusedModalAnswers();  // the unused answer ends here
 
         int campaigns = 0;
-        thenOnModal(
+        button(screen, "cmdEditProduct").click();
+        onOpenedModal(
             [&](QDialog &item) { campaigns = list(item, "cboCampaignNumber").count(); },
             QStringLiteral("OrderItemDetail"));
-        button(screen, "cmdEditProduct").click();
         flush();
         EXPECT_GT(campaigns, 0);
         EXPECT_EQ(acting.count(Kind::ErrorBox), 1);
@@ -370,14 +371,11 @@ TEST_F(CancelEndsOneActionTest, aNewOrderCancelledKeepsTheOrderShownAndItsTyping
         ui.clear();
         holdDatabase(holder);
         ui.queueErrorBoxAnswer(basic::ErrorBoxAnswer::Cancel);
-        bool opened = false;
-        thenOnModal([&](QDialog &) { opened = true; });
         orders::cOrder_Load(QStringLiteral("New"));
+        EXPECT_EQ(testsupport::innermostModal(), nullptr);  // returned with no screen up
         release(holder);
-        testsupport::endUnusedModalAnswers();  // the unused answer ends here
         flush();
         expectOneLockedBox(errorBoxes(), locked);
-        EXPECT_FALSE(opened);
         EXPECT_EQ(orderCount(), orders);
         EXPECT_FALSE(orders::isOrderDetailLoaded());
     }

@@ -81,7 +81,8 @@ TEST_F(OrderCustomerChargeTest, everyWayOfChoosingHerTreatsHerChargeAlike)
                 const bool french = language[0] == 'f';
                 ui.clear();
                 ui.queueConfirmAnswer(true);  // her charge, when it is offered
-                thenOnModal([&](QDialog &s) {
+                cOrder_Load(QStringLiteral("New"));
+                onOpenedModal([&](QDialog &s) {
                     ASSERT_EQ(box(s, "txtProcessingCharge").text(), french ? u"2,50" : u"2.50");
                     switch (road) {
                     case Road::New:
@@ -108,7 +109,6 @@ TEST_F(OrderCustomerChargeTest, everyWayOfChoosingHerTreatsHerChargeAlike)
                     EXPECT_EQ(questions(), asked);
                     detail(s).unloadAfterDelete();
                 });
-                cOrder_Load(QStringLiteral("New"));
                 flush();
             }
         }
@@ -122,7 +122,8 @@ TEST_F(OrderCustomerChargeTest, anOrderWithoutChargeKeepsItWhicheverWaySheIsChos
     for (const bool find : {false, true}) {
         SCOPED_TRACE(find ? "Find customer" : "typed");
         ui.clear();
-        thenOnModal([&](QDialog &s) {
+        cOrder_Load(QStringLiteral("New"));
+        onOpenedModal([&](QDialog &s) {
             box(s, "txtProcessingCharge").setText(QStringLiteral("0"));
             if (find)
                 findCustomer(s, "Baker, Bob");
@@ -133,7 +134,6 @@ TEST_F(OrderCustomerChargeTest, anOrderWithoutChargeKeepsItWhicheverWaySheIsChos
             EXPECT_EQ(questions().size(), 1);  // the exemption only
             detail(s).unloadAfterDelete();
         });
-        cOrder_Load(QStringLiteral("New"));
         flush();
     }
 }
@@ -151,7 +151,8 @@ TEST_F(OrderCustomerChargeTest, aCustomerSavedWithAnEmptyChargeByAnEarlierVersio
         SCOPED_TRACE(find ? "Find customer" : "list");
         ui.clear();
         ui.queueConfirmAnswer(true);  // Yes, were her charge offered
-        thenOnModal([&](QDialog &s) {
+        cOrder_Load(QStringLiteral("New"));
+        onOpenedModal([&](QDialog &s) {
             if (find)
                 findCustomer(s, "Adams, Ann");
             else
@@ -161,7 +162,6 @@ TEST_F(OrderCustomerChargeTest, aCustomerSavedWithAnEmptyChargeByAnEarlierVersio
             EXPECT_EQ(questions(), QStringList());
             detail(s).unloadAfterDelete();
         });
-        cOrder_Load(QStringLiteral("New"));
         flush();
     }
 }

@@ -15,7 +15,8 @@ TEST_F(OrderDetailTest, newOrderChosenCustomerSavedReloadedAndDeleted)
     const qint64 before = orderCount();
     QString number;
     bool reached = false;
-    thenOnModal([&](QDialog &s) {
+    cOrder_Load(QStringLiteral("New"));
+    onOpenedModal([&](QDialog &s) {
         // Stored at once for the placeholder customer, which the screen does not show.
         number = box(s, "txtOrderCode").text();
         EXPECT_EQ(orderCount(), before + 1);
@@ -41,7 +42,6 @@ TEST_F(OrderDetailTest, newOrderChosenCustomerSavedReloadedAndDeleted)
         reached = true;
         EXPECT_FALSE(s.isVisible());
     });
-    cOrder_Load(QStringLiteral("New"));
     EXPECT_TRUE(reached);
     EXPECT_EQ(orderCount(), before);
     EXPECT_EQ(questions(), QStringList{QStringLiteral("Are you sure you want to delete this order?")});
@@ -71,7 +71,8 @@ TEST_F(OrderDetailTest, saveChecksCustomerThenDateThenCharge)
         SCOPED_TRACE(c.name);
         ui.clear();
         QString number;
-        thenOnModal([&](QDialog &s) {
+        cOrder_Load(QStringLiteral("New"));
+        onOpenedModal([&](QDialog &s) {
             number = box(s, "txtOrderCode").text();
             if (*c.customer)
                 chooseCustomer(s, c.customer);
@@ -82,7 +83,6 @@ TEST_F(OrderDetailTest, saveChecksCustomerThenDateThenCharge)
                       c.message && QLatin1String(c.message).contains(u"customer"));
             detail(s).unloadAfterDelete();
         });
-        cOrder_Load(QStringLiteral("New"));
         flush();
         QStringList expected;
         for (int i = 0; c.message && i < c.shown; ++i)
@@ -104,11 +104,11 @@ TEST_F(OrderDetailTest, anOrderWhoseCustomerWasNeverChosenIsErasedOnCloseWithout
              [](QDialog &s) { QTest::keyClick(&s, Qt::Key_Escape); },
              [](QDialog &s) { s.close(); },  // the close box
          }) {
-        thenOnModal([&](QDialog &s) {
+        cOrder_Load(QStringLiteral("New"));
+        onOpenedModal([&](QDialog &s) {
             EXPECT_EQ(orderCount(), before + 1);
             leave(s);
         });
-        cOrder_Load(QStringLiteral("New"));
         flush();
         EXPECT_EQ(orderCount(), before);
     }
@@ -130,9 +130,58 @@ TEST_F(OrderDetailTest, closingAnOrderWithoutLinesOffersToEraseIt)
     }
 }
 
+TEST_F(OrderDetailTest, theDeleteAndEraseQuestionsAreUpWhenTheCommandReturnsAndTheirAnswerEndsIt)
+{
+    // Delete of an order, and Close of an order without lines: the question is up, the screen
+    // open and the order stored when the command returns; the answer deletes (Yes) and closes
+    // the screen before its own handling returns. No to Delete keeps both; No to the erase
+    // question keeps the order and closes the screen.
+    struct Case {
+        const char *name;
+        qint64 order;
+        bool erase;  // Close of order 11 (no lines), else Delete of order 10
+        bool yes;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"delete, no", 10, false, false, false},
+        {"delete, yes", 10, false, true, true},
+        {"erase, no", 11, true, false, true},
+        {"erase, yes", 11, true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::AnswersLater later;
+        const basic::ScopedUiService service(later);
+        orders::OrderDetail &screen = open(c.order);
+        const QString count = QStringLiteral("SELECT count(*) AS n FROM orders WHERE order_no = %1").arg(c.order);
+        if (c.erase)
+            button(screen, "cmdClose").click();
+        else
+            element(screen, "cmdMenu", 7).click();
+        ASSERT_TRUE(later.asking());
+        EXPECT_TRUE(screen.isVisible());
+        EXPECT_EQ(OrderFixture::number(count.toStdString()), 1);
+        later.answer(c.yes ? basic::QuestionAnswer::Yes : basic::QuestionAnswer::No);
+        EXPECT_FALSE(later.asking()) << "asked again";
+        EXPECT_EQ(OrderFixture::number(count.toStdString()), c.yes ? 0 : 1);
+        EXPECT_EQ(screen.isVisible(), !c.closes);
+        screen.unloadAfterDelete();
+        flush();
+        if (c.yes) {
+            OrderFixture::addOrder({c.order, c.erase ? 4 : 2, QStringLiteral("2005-01")});
+            if (!c.erase) {
+                OrderFixture::addLine({10, 101, 2, QStringLiteral("10.00")});
+                OrderFixture::addLine({10, 102, 1, QStringLiteral("20.00"), QStringLiteral("y")});
+            }
+        }
+    }
+}
+
 TEST_F(OrderDetailTest, leavingTheCustomerBoxOffersExemptionsAndTheCustomersCharge)
 {
-    thenOnModal([&](QDialog &s) {
+    cOrder_Load(QStringLiteral("New"));
+    onOpenedModal([&](QDialog &s) {
         ui.queueConfirmAnswer(true);  // exempt from both: rates to 0
         ui.queueConfirmAnswer(true);  // the customer's own charge
         chooseCustomer(s, "bak");
@@ -148,7 +197,6 @@ TEST_F(OrderDetailTest, leavingTheCustomerBoxOffersExemptionsAndTheCustomersChar
         EXPECT_EQ(box(s, "txtProcessingCharge").text(), u"2.50");
         detail(s).unloadAfterDelete();
     });
-    cOrder_Load(QStringLiteral("New"));
     EXPECT_EQ(questions(),
               (QStringList{QStringLiteral("This customer is exempt from: GST/HST PST. Would you like to change the "
                                           "default tax amount to 0% ?"),
@@ -157,7 +205,8 @@ TEST_F(OrderDetailTest, leavingTheCustomerBoxOffersExemptionsAndTheCustomersChar
 
 TEST_F(OrderDetailTest, findCustomerPutsTheChosenCustomerOnTheOrderAndCancelChangesNothing)
 {
-    thenOnModal([&](QDialog &s) {
+    cOrder_Load(QStringLiteral("New"));
+    onOpenedModal([&](QDialog &s) {
         findCustomer(s, "Carter, Cy");
         EXPECT_EQ(box(s, "txtCustomerID").text(), u"5");
         EXPECT_EQ(list(s, "cboCustomer").currentText(), u"Carter, Cy");
@@ -168,7 +217,6 @@ TEST_F(OrderDetailTest, findCustomerPutsTheChosenCustomerOnTheOrderAndCancelChan
         EXPECT_EQ(shell::gCustomer().Id.trimmed(), u"1");  // the discount defaults of new lines
         detail(s).unloadAfterDelete();
     });
-    cOrder_Load(QStringLiteral("New"));
 }
 
 TEST_F(OrderDetailTest, aKeyTypedWithFindCustomersSelectLandsInTheCustomerItChose)
@@ -245,7 +293,8 @@ TEST_F(OrderDetailTest, theRedOfARefusedCustomerGoesWhenACustomerIsChosenByAnyPa
     };
     for (const Path &path : paths) {
         SCOPED_TRACE(path.name);
-        thenOnModal([&](QDialog &s) {
+        cOrder_Load(QStringLiteral("New"));
+        onOpenedModal([&](QDialog &s) {
             QComboBox &customer = list(s, "cboCustomer");
             EXPECT_EQ(orders::mOrder_Save(), u"error");  // no customer yet
             ASSERT_TRUE(shell::isMarkedInvalid(customer));
@@ -254,14 +303,14 @@ TEST_F(OrderDetailTest, theRedOfARefusedCustomerGoesWhenACustomerIsChosenByAnyPa
             EXPECT_EQ(box(s, "txtCustomerID").text().trimmed() != u"1", path.chosen);
             detail(s).unloadAfterDelete();
         });
-        cOrder_Load(QStringLiteral("New"));
         flush();
     }
 }
 
 TEST_F(OrderDetailTest, aCustomerChosenThroughTheSearchIsAChangeClosingAsksAbout)
 {
-    thenOnModal([&](QDialog &s) {
+    cOrder_Load(QStringLiteral("New"));
+    onOpenedModal([&](QDialog &s) {
         findCustomer(s, "Carter, Cy");
         ASSERT_NE(box(s, "txtCustomerID").text().trimmed(), u"1");
         ui.clear();
@@ -271,25 +320,25 @@ TEST_F(OrderDetailTest, aCustomerChosenThroughTheSearchIsAChangeClosingAsksAbout
         EXPECT_EQ(ui.count(basic::ScriptedUiService::Kind::Confirm), 1);
         detail(s).unloadAfterDelete();
     });
-    cOrder_Load(QStringLiteral("New"));
     flush();
 }
 
 TEST_F(OrderDetailTest, anOrderShownAfterARefusedSaveStartsWithoutTheRed)
 {
-    thenOnModal([&](QDialog &s) {
+    cOrder_Load(QStringLiteral("New"));
+    onOpenedModal([&](QDialog &s) {
         EXPECT_EQ(orders::mOrder_Save(), u"error");
         ASSERT_TRUE(shell::isMarkedInvalid(list(s, "cboCustomer")));
         orders::mOrder_Load(shell::gOrder());  // the same unchosen order shown afresh
         EXPECT_FALSE(shell::isMarkedInvalid(list(s, "cboCustomer")));
         detail(s).unloadAfterDelete();
     });
-    cOrder_Load(QStringLiteral("New"));
 }
 
 TEST_F(OrderDetailTest, compoundTaxIsStoredCompoundedAndShownAsTyped)
 {
-    thenOnModal([&](QDialog &s) {
+    cOrder_Load(QStringLiteral("New"));
+    onOpenedModal([&](QDialog &s) {
         const QString number = box(s, "txtOrderCode").text();
         chooseCustomer(s, "ada");
         child<QCheckBox>(s, QStringLiteral("chkCompound")).setChecked(true);
@@ -300,7 +349,6 @@ TEST_F(OrderDetailTest, compoundTaxIsStoredCompoundedAndShownAsTyped)
         EXPECT_EQ(box(s, "txtTax2Total").text(), u"$0.20");  // 2.50 x 7.875 %
         detail(s).unloadAfterDelete();
     });
-    cOrder_Load(QStringLiteral("New"));
 }
 
 TEST_F(OrderDetailTest, hiddenTaxControlsComeBackForAnOrderThatUsesTheTaxes)
@@ -425,7 +473,9 @@ TEST_F(OrderDetailTest, aStoredValueLongerThanABoxsTypingLimitIsShownWhole)
 
 TEST_F(OrderDetailTest, menuItemsRunTheCommandsOfTheirButtons)
 {
-    thenOnModal([&](QDialog &s) {
+    const qint64 before = orderCount();
+    cOrder_Load(QStringLiteral("New"));
+    onOpenedModal([&](QDialog &s) {
         chooseCustomer(s, "ada");
         const QString number = box(s, "txtOrderCode").text();
         menuItem(s, "mnuFileSave").trigger();
@@ -441,8 +491,6 @@ TEST_F(OrderDetailTest, menuItemsRunTheCommandsOfTheirButtons)
         menuItem(s, "mnuFileClose").trigger();
         EXPECT_FALSE(s.isVisible());
     });
-    const qint64 before = orderCount();
-    cOrder_Load(QStringLiteral("New"));
     EXPECT_EQ(orderCount(), before + 1);  // the saved one stays; the unchosen second one went on Close
 }
 
@@ -455,10 +503,10 @@ TEST_F(OrderDetailTest, theDashboardsOrderLinksOpenTheOrderScreenAndTheOrderSear
         if (s.objectName() == u"OrderDetail")
             detail(s).unloadAfterDelete();
     };
-    thenOnModal(record);
     shell::screenOpener(QStringLiteral("linkAddOrder"))();
-    thenOnModal(record);
+    onOpenedModal(record);
     shell::screenOpener(QStringLiteral("linkChangeOrder"))();
+    onOpenedModal(record);
     EXPECT_EQ(shown, (QStringList{QStringLiteral("OrderDetail"), QStringLiteral("OrderSearch")}));
     shell::setScreenOpener(QStringLiteral("linkAddOrder"), {});
     shell::setScreenOpener(QStringLiteral("linkChangeOrder"), {});
@@ -467,7 +515,8 @@ TEST_F(OrderDetailTest, theDashboardsOrderLinksOpenTheOrderScreenAndTheOrderSear
 TEST_F(OrderDetailTest, anOrderWithoutAChosenProvinceIsStoredWithTheSettingsProvince)
 {
     CustomerFixture::exec("UPDATE system_information SET location_id = 9");
-    thenOnModal([&](QDialog &s) {
+    cOrder_Load(QStringLiteral("New"));
+    onOpenedModal([&](QDialog &s) {
         const QString number = box(s, "txtOrderCode").text();
         chooseCustomer(s, "ada");
         list(s, "cboProvinceState").setCurrentIndex(-1);
@@ -475,12 +524,12 @@ TEST_F(OrderDetailTest, anOrderWithoutAChosenProvinceIsStoredWithTheSettingsProv
         EXPECT_EQ(stored("location_id", number.toLongLong()), u"9");  // never -1
         detail(s).unloadAfterDelete();
     });
-    cOrder_Load(QStringLiteral("New"));
 }
 
 TEST_F(OrderDetailTest, anExemptionAcceptedOnLeavingTheCustomerBoxShowsTheNewTaxesAtOnce)
 {
-    thenOnModal([&](QDialog &s) {
+    cOrder_Load(QStringLiteral("New"));
+    onOpenedModal([&](QDialog &s) {
         EXPECT_EQ(box(s, "txtTax1Total").text(), u"$0.13");  // the charge of 2.50 taxed at 5 %
         ui.queueConfirmAnswer(true);   // exempt from both: rates to 0
         ui.queueConfirmAnswer(false);  // keep the default charge
@@ -491,7 +540,6 @@ TEST_F(OrderDetailTest, anExemptionAcceptedOnLeavingTheCustomerBoxShowsTheNewTax
         EXPECT_EQ(box(s, "txtGrandTotal").text(), u"$2.50");
         detail(s).unloadAfterDelete();
     });
-    cOrder_Load(QStringLiteral("New"));
 }
 
 TEST_F(OrderDetailTest, anExemptionAcceptedForAFoundOrNewCustomerShowsTheNewTaxesAtOnce)
@@ -521,7 +569,8 @@ TEST_F(OrderDetailTest, anExemptionAcceptedForAFoundOrNewCustomerShowsTheNewTaxe
     for (const Path &path : paths) {
         SCOPED_TRACE(path.name);
         ui.clear();
-        thenOnModal([&](QDialog &s) {
+        cOrder_Load(QStringLiteral("New"));
+        onOpenedModal([&](QDialog &s) {
             EXPECT_EQ(box(s, "txtTax1Total").text(), u"$0.13");  // the charge of 2.50 taxed at 5 %
             ui.queueConfirmAnswer(true);   // exempt from both: rates to 0
             ui.queueConfirmAnswer(false);  // keep the default charge
@@ -534,7 +583,6 @@ TEST_F(OrderDetailTest, anExemptionAcceptedForAFoundOrNewCustomerShowsTheNewTaxe
             EXPECT_EQ(box(s, "txtGrandTotal").text(), u"$2.50");
             detail(s).unloadAfterDelete();
         });
-        cOrder_Load(QStringLiteral("New"));
         flush();
         EXPECT_TRUE(questions().contains(QStringLiteral(
             "This customer is exempt from taxes. Would you like to change the default tax amount to 0% ?")));
@@ -549,7 +597,8 @@ TEST_F(OrderDetailTest, aNewCustomerDeletedBeforeReturningPutsNoCustomerOnTheOrd
         SCOPED_TRACE(*typed ? "Brown chosen first" : "no customer yet");
         ui.clear();
         QString number;
-        thenOnModal([&](QDialog &s) {
+        cOrder_Load(QStringLiteral("New"));
+        onOpenedModal([&](QDialog &s) {
             number = box(s, "txtOrderCode").text();
             if (*typed)
                 chooseCustomer(s, typed);
@@ -566,7 +615,6 @@ TEST_F(OrderDetailTest, aNewCustomerDeletedBeforeReturningPutsNoCustomerOnTheOrd
             element(s, "cmdMenu", 8).click();
             detail(s).unloadAfterDelete();
         });
-        cOrder_Load(QStringLiteral("New"));
         flush();
         EXPECT_EQ(CustomerFixture::number("SELECT count(*) AS n FROM customer WHERE customer_id = 6"), 0);
         EXPECT_EQ(messages(), *typed ? QStringList() : QStringList{QStringLiteral(
@@ -600,7 +648,8 @@ TEST_F(OrderDetailTest, theOrderChosenInFindIsShownWhenTheSearchsSelectReturns)
     // on the screen once Select's own handling returns, before any key typed after it (which would
     // otherwise go into the screen's box and be overwritten by the order loaded after it).
     QString shownWhenSelectReturned;
-    thenOnModal([&](QDialog &s) {
+    cOrder_Load(QStringLiteral("New"));
+    onOpenedModal([&](QDialog &s) {
         chooseCustomer(s, "car");
         element(s, "cmdMenu", 8).click();  // stored: Find is offered
         thenOnModal(
@@ -615,7 +664,6 @@ TEST_F(OrderDetailTest, theOrderChosenInFindIsShownWhenTheSearchsSelectReturns)
         flush();
         EXPECT_EQ(box(s, "txtOrderCode").text(), u"10");
     });
-    cOrder_Load(QStringLiteral("New"));
     EXPECT_EQ(shownWhenSelectReturned.toStdString(), "10");
 }
 
@@ -628,7 +676,8 @@ TEST_F(OrderDetailTest, aNewOrderLeftThroughFindAfterARefusedSaveIsErased)
         SCOPED_TRACE(choose ? "another order chosen" : "search closed");
         ui.clear();
         QString number;
-        thenOnModal([&](QDialog &s) {
+        cOrder_Load(QStringLiteral("New"));
+        onOpenedModal([&](QDialog &s) {
             number = box(s, "txtOrderCode").text();
             element(s, "cmdMenu", 8).click();  // refused: no customer; Find is offered now
             element(s, "cmdMenu", 0).click();
@@ -644,7 +693,6 @@ TEST_F(OrderDetailTest, aNewOrderLeftThroughFindAfterARefusedSaveIsErased)
             EXPECT_EQ(orderCount(), choose ? before : before + 1);
             button(s, "cmdClose").click();
         });
-        cOrder_Load(QStringLiteral("New"));
         flush();
         EXPECT_EQ(orderCount(), before);
         EXPECT_EQ(messages().value(0), u"Please select a valid customer from the list");
@@ -652,7 +700,8 @@ TEST_F(OrderDetailTest, aNewOrderLeftThroughFindAfterARefusedSaveIsErased)
 
     // Opened from the order search: Find goes back to it, and the new order does not stay.
     ui.clear();
-    thenOnModal([&](QDialog &search) {
+    cOrder_Load(QStringLiteral("Find"));
+    onOpenedModal([&](QDialog &search) {
         box(search, "txtOrderCode").setText(QStringLiteral("10"));
         element(search, "cmdMenu", 0).click();
         button(search, "cmdView").click();
@@ -668,7 +717,6 @@ TEST_F(OrderDetailTest, aNewOrderLeftThroughFindAfterARefusedSaveIsErased)
         EXPECT_EQ(orderCount(), before);
         button(search, "cmdClose").click();
     });
-    cOrder_Load(QStringLiteral("Find"));
     EXPECT_EQ(orderCount(), before);
 }
 
@@ -704,7 +752,8 @@ protected:
 
 TEST_F(OrderNewCustomerTest, aCustomerSavedThenDeletedPutsNoCustomerOnANewOrder)
 {
-    thenOnModal([&](QDialog &s) {
+    cOrder_Load(QStringLiteral("New"));
+    onOpenedModal([&](QDialog &s) {
         addThenDelete(s);
         EXPECT_EQ(box(s, "txtCustomerID").text().trimmed(), u"1");  // the placeholder, shown as no name
         EXPECT_EQ(list(s, "cboCustomer").currentText(), QString());
@@ -712,7 +761,6 @@ TEST_F(OrderNewCustomerTest, aCustomerSavedThenDeletedPutsNoCustomerOnANewOrder)
         EXPECT_EQ(orders::mOrder_Save(), u"error");             // still no customer to save it for
         detail(s).unloadAfterDelete();
     });
-    cOrder_Load(QStringLiteral("New"));
     flush();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Please select a valid customer from the list")});
 }

@@ -18,7 +18,8 @@ protected:
         orders::OrderDetail &screen = showOrder(update ? 10 : 11);
         if (update)
             grid(screen, "gridItems").setRow(1);
-        thenOnModal(
+        button(screen, update ? "cmdEditProduct" : "cmdAddProduct").click();
+        onOpenedModal(
             [&](QDialog &item) {
                 if (!update) {
                     box(item, "txtProductId").setText(QStringLiteral("101"));
@@ -27,7 +28,6 @@ protected:
                 steps(item);
             },
             QStringLiteral("OrderItemDetail"));
-        button(screen, update ? "cmdEditProduct" : "cmdAddProduct").click();
         flush();
     }
 
@@ -159,7 +159,8 @@ TEST_F(OrderItemCloseAsksForChangesTest, yesOnANewLineWithATypedNumberTakesOksRo
                         : QStringLiteral("Voulez-vous trouvez un produit?");
             ui.clear();
             orders::OrderDetail &screen = showOrder(11);
-            thenOnModal(
+            button(screen, "cmdAddProduct").click();
+            onOpenedModal(
                 [&](QDialog &item) {
                     const auto lookOfTheLine = [&item] {
                         // Disabled boxes look disabled; none is marked refused.
@@ -199,7 +200,6 @@ TEST_F(OrderItemCloseAsksForChangesTest, yesOnANewLineWithATypedNumberTakesOksRo
                     EXPECT_EQ(questions(), QStringList());
                 },
                 QStringLiteral("OrderItemDetail"));
-            button(screen, "cmdAddProduct").click();
             flush();
             EXPECT_EQ(OrderFixture::linesOf(11), known ? u"102x1" : u"");
             OrderFixture::exec("DELETE FROM order_item WHERE order_no = 11");
@@ -212,7 +212,8 @@ TEST_F(OrderItemCloseAsksForChangesTest, aNewLineThatNamesNoProductYetHasNothing
     // Another campaign chosen, a description typed to search by: OK could store nothing yet.
     orders::OrderDetail &screen = showOrder(11);
     bool closed = false;
-    thenOnModal(
+    button(screen, "cmdAddProduct").click();
+    onOpenedModal(
         [&](QDialog &item) {
             QComboBox &campaign = list(item, "cboCampaignNumber");
             campaign.setFocus(Qt::TabFocusReason);
@@ -221,7 +222,6 @@ TEST_F(OrderItemCloseAsksForChangesTest, aNewLineThatNamesNoProductYetHasNothing
             closed = closes(item, false);
         },
         QStringLiteral("OrderItemDetail"));
-    button(screen, "cmdAddProduct").click();
     flush();
     EXPECT_TRUE(closed);
     EXPECT_EQ(questions(), QStringList());
@@ -249,7 +249,8 @@ TEST_F(OrderItemCloseAsksForChangesTest, aLineFetchedOnTheWayToBeingStoredIsStil
                 QString fetched;
                 bool closed = false;
                 orders::OrderDetail &screen = showOrder(11);
-                thenOnModal(
+                button(screen, "cmdAddProduct").click();
+                onOpenedModal(
                     [&](QDialog &item) {
                         if (first == First::Ok) {
                             type(box(item, "txtProductId"), QStringLiteral("101"));
@@ -269,7 +270,6 @@ TEST_F(OrderItemCloseAsksForChangesTest, aLineFetchedOnTheWayToBeingStoredIsStil
                         closed = closes(item, false);
                     },
                     QStringLiteral("OrderItemDetail"));
-                button(screen, "cmdAddProduct").click();
                 flush();
                 EXPECT_EQ(fetched, QLatin1String(language) == u"english" ? u"Lotion" : u"Lotion douce");
                 EXPECT_EQ(questions(), QStringList{saveQuestion});

@@ -33,8 +33,8 @@ protected:
     void onNewLine(qint64 order, const std::function<void(QDialog &)> &steps)
     {
         orders::OrderDetail &screen = showOrder(order);
-        thenOnModal(steps, QStringLiteral("OrderItemDetail"));
         button(screen, "cmdAddProduct").click();
+        onOpenedModal(steps, QStringLiteral("OrderItemDetail"));
         flush();
     }
     static void retrieve(QDialog &item, const char *number)
@@ -416,7 +416,8 @@ TEST_F(OrderItemDetailTest, theQuantityNoticeIsShownOncePerDisplay)
     OrderFixture::exec("UPDATE product SET product_qty = '3' WHERE product_key = 101");
     orders::OrderDetail &screen = showOrder(10);
     grid(screen, "gridItems").setRow(1);
-    thenOnModal(
+    button(screen, "cmdEditProduct").click();
+    onOpenedModal(
         [&](QDialog &item) {
             EXPECT_EQ(notices(), 1);  // opening the line shows it once
             EXPECT_EQ(box(item, "txtUnits").text(), u"3 for 1");
@@ -424,7 +425,6 @@ TEST_F(OrderItemDetailTest, theQuantityNoticeIsShownOncePerDisplay)
             EXPECT_EQ(notices(), 1);
         },
         QStringLiteral("OrderItemDetail"));
-    button(screen, "cmdEditProduct").click();
     flush();
     onNewLine(11, [&](QDialog &item) {
         retrieve(item, "101");
@@ -469,7 +469,8 @@ TEST_F(OrderItemDetailTest, theShortActionMovesTheEditedLineToTheNextCampaignsOr
 {
     orders::OrderDetail &screen = showOrder(10);
     grid(screen, "gridItems").setRow(1);  // product 101, two at 10.00
-    thenOnModal(
+    button(screen, "cmdEditProduct").click();
+    onOpenedModal(
         [&](QDialog &item) {
             ASSERT_TRUE(option(item, "optShort").isEnabled());
             option(item, "optShort").setChecked(true);
@@ -477,7 +478,6 @@ TEST_F(OrderItemDetailTest, theShortActionMovesTheEditedLineToTheNextCampaignsOr
             EXPECT_FALSE(item.isVisible());  // the short action always closes the screen
         },
         QStringLiteral("OrderItemDetail"));
-    button(screen, "cmdEditProduct").click();
     flush();
     const qint64 receiving = OrderFixture::number("SELECT max(order_no) AS n FROM orders");
     EXPECT_EQ(stored("campaign_id || '/' || customer_id", receiving), u"2005-02/2");
@@ -516,7 +516,8 @@ TEST_F(OrderItemDetailTest, aLongDescriptionShowsFromItsStart)
     OrderFixture::exec("UPDATE product SET product_desc = ? WHERE product_key = 101", {description});
     orders::OrderDetail &screen = showOrder(10);
     grid(screen, "gridItems").setRow(1);  // product 101
-    thenOnModal(
+    button(screen, "cmdEditProduct").click();
+    onOpenedModal(
         [&](QDialog &item) {
             const QLineEdit &shown = box(item, "txtProduct");
             EXPECT_EQ(shown.text(), description);
@@ -524,7 +525,6 @@ TEST_F(OrderItemDetailTest, aLongDescriptionShowsFromItsStart)
             button(item, "cmdCancel").click();
         },
         QStringLiteral("OrderItemDetail"));
-    button(screen, "cmdEditProduct").click();
     flush();
 }
 
@@ -533,7 +533,8 @@ TEST_F(OrderItemDetailTest, modifyLandsInTheQuantityAndTabPassesTheLockedBoxes)
     orders::OrderDetail &screen = showOrder(10);
     grid(screen, "gridItems").setRow(1);  // product 101, two at 10.00
     QStringList reached;
-    thenOnModal(
+    button(screen, "cmdEditProduct").click();
+    onOpenedModal(
         [&](QDialog &item) {
             QLineEdit &qty = box(item, "txtQty");
             ASSERT_EQ(QApplication::focusWidget(), &qty);
@@ -550,7 +551,6 @@ TEST_F(OrderItemDetailTest, modifyLandsInTheQuantityAndTabPassesTheLockedBoxes)
             button(item, "cmdCancel").click();
         },
         QStringLiteral("OrderItemDetail"));
-    button(screen, "cmdEditProduct").click();
     flush();
     // The screen's steps as a line is entered: quantity, price, discount, page, rates; the action;
     // OK and the other buttons, and round again. The product's boxes, locked on a modified line,
@@ -625,8 +625,8 @@ TEST_F(OrderItemDetailTest, aCreditLinesDiscountIsHeldToItsAmountInAddAndUpdateM
         if (c.update) {
             orders::OrderDetail &screen = showOrder(10);
             grid(screen, "gridItems").setRow(2);  // product 102, the credit
-            thenOnModal(enterDiscount, QStringLiteral("OrderItemDetail"));
             button(screen, "cmdEditProduct").click();
+            onOpenedModal(enterDiscount, QStringLiteral("OrderItemDetail"));
             flush();
         } else {
             onNewLine(11, [&](QDialog &item) {
@@ -672,7 +672,8 @@ TEST_F(OrderItemDetailTest, aCreditLineWithAnAmountDiscountSavesUnchanged)
         ui.clear();
         orders::OrderDetail &screen = showOrder(10);
         grid(screen, "gridItems").setRow(2);  // product 102, the credit
-        thenOnModal(
+        button(screen, "cmdEditProduct").click();
+        onOpenedModal(
             [&](QDialog &item) {
                 EXPECT_TRUE(box(item, "txtDiscount").text().startsWith(u'-'));
                 button(item, "cmdOK").click();
@@ -681,7 +682,6 @@ TEST_F(OrderItemDetailTest, aCreditLineWithAnAmountDiscountSavesUnchanged)
                     button(item, "cmdCancel").click();
             },
             QStringLiteral("OrderItemDetail"));
-        button(screen, "cmdEditProduct").click();
         flush();
         EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
         EXPECT_EQ(OrderFixture::text("SELECT discount_type_id || '|' || item_discount_amt || '|' || "
@@ -748,14 +748,14 @@ TEST_F(OrderItemDetailTest, aLineOfACompoundingOrderCompoundsWhateverItsFirstRat
             orders::OrderDetail &screen = showOrder(10);
             grid(screen, "gridItems").setRow(1);  // product 101
             QString shown;
-            thenOnModal(
+            button(screen, "cmdEditProduct").click();
+            onOpenedModal(
                 [&](QDialog &item) {
                     shown = box(item, "txtPST").text();
                     box(item, "txtGST").setText(QLatin1String(gst));
                     button(item, "cmdOK").click();
                 },
                 QStringLiteral("OrderItemDetail"));
-            button(screen, "cmdEditProduct").click();
             flush();
             EXPECT_EQ(shown, typed);  // the QST as typed, whatever the line's GST
             EXPECT_EQ(storedRates(10, 101), rates);
@@ -903,8 +903,8 @@ TEST_F(OrderItemDetailTest, okWithABoxTheLineNeedsEmptySaysWhichAndKeepsTheScree
         if (c.update) {
             orders::OrderDetail &screen = showOrder(11);
             grid(screen, "gridItems").setRow(1);
-            thenOnModal(steps, QStringLiteral("OrderItemDetail"));
             button(screen, "cmdEditProduct").click();
+            onOpenedModal(steps, QStringLiteral("OrderItemDetail"));
             flush();
         } else {
             onNewLine(12, steps);

@@ -80,10 +80,9 @@ TEST_F(OrderKeepsItsRatesTest, theFirstClickOnALineCommandChangesNothingAndDoesI
         grid(screen, "gridItems").setRow(1);
         bool itemScreenOpened = false;
         const bool deletes = QLatin1String(c.command) == u"cmdDeleteProduct";
-        if (!deletes) {
-            thenOnModal([&](QDialog &) { itemScreenOpened = true; }, QStringLiteral("OrderItemDetail"));
-        }
         QTest::mouseClick(&button(screen, c.command), Qt::LeftButton);
+        if (!deletes)
+            onOpenedModal([&](QDialog &) { itemScreenOpened = true; }, QStringLiteral("OrderItemDetail"));
         flush();
         // Delete asks its own question (answered no here); nothing else is asked.
         EXPECT_EQ(questions(), deletes ? QStringList{QStringLiteral("Are you sure you want to delete this item?")}

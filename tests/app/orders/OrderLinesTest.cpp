@@ -1,7 +1,11 @@
 #include "OrderScreenTest.h"
 
+#include <QPointer>
+
 #include "app/data/OrderItemObject.h"
 #include "app/orders/OrderItemDetail.h"
+#include "platform/ui/LeaveChecks.h"
+#include "tests/support/AnswersLater.h"
 
 namespace {
 
@@ -43,7 +47,8 @@ TEST_F(OrderLinesTest, addStoresEachLineAndKeepsTheItemScreenOpenForTheNext)
 {
     orders::OrderDetail &screen = showOrder(11);
     bool reached = false;
-    thenOnModal(
+    button(screen, "cmdAddProduct").click();
+    onOpenedModal(
         [&](QDialog &item) {
             EXPECT_FALSE(option(item, "optShort").isEnabled());
             EXPECT_TRUE(option(item, "optAdd").isChecked());
@@ -70,7 +75,6 @@ TEST_F(OrderLinesTest, addStoresEachLineAndKeepsTheItemScreenOpenForTheNext)
             reached = true;
         },
         QStringLiteral("OrderItemDetail"));
-    button(screen, "cmdAddProduct").click();
     EXPECT_TRUE(reached);
     EXPECT_EQ(line("item_credit_flag", 11, 101), u"n");
     EXPECT_EQ(box(screen, "txtTotalPrice").text(), u"-$27.50");  // charge 2.50 + 10.00 - 2 x 20.00 credited
@@ -87,8 +91,8 @@ TEST_F(OrderLinesTest, addSavesTheOrderFirstAndARefusedSaveOpensNothing)
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Please enter a valid processing charge.")});
 
     box(screen, "txtProcessingCharge").setText(QStringLiteral("3.00"));
-    thenOnModal([](QDialog &) {}, QStringLiteral("OrderItemDetail"));
     button(screen, "cmdAddProduct").click();
+    onOpenedModal([](QDialog &) {}, QStringLiteral("OrderItemDetail"));
     EXPECT_EQ(stored("order_processing_charge", 11), u"3");
 }
 
@@ -113,7 +117,8 @@ TEST_F(OrderLinesTest, aNewLineTakesTheCustomersDiscountAsItsDefault)
         CustomerFixture::exec("UPDATE customer SET discount_type_id = ?, customer_discount_amt = ? WHERE customer_id = 4",
                               {QLatin1String(c.type), QLatin1String(c.amount)});
         orders::OrderDetail &screen = showOrder(11);
-        thenOnModal(
+        button(screen, "cmdAddProduct").click();
+        onOpenedModal(
             [&](QDialog &item) {
                 EXPECT_EQ(shell::gOrderItem().Discount_Type, QLatin1String(c.lineType));
                 EXPECT_EQ(shell::gOrderItem().strDiscountDefault, QLatin1String(c.lineDefault));
@@ -121,7 +126,6 @@ TEST_F(OrderLinesTest, aNewLineTakesTheCustomersDiscountAsItsDefault)
                 EXPECT_EQ(box(item, "txtDiscount").text(), QLatin1String(c.shownAmount));
             },
             QStringLiteral("OrderItemDetail"));
-        button(screen, "cmdAddProduct").click();
         flush();
     }
 }
@@ -141,7 +145,8 @@ TEST_F(OrderLinesTest, addingAProductTheOrderHoldsIsRefusedWithAMessageInTheWork
         setLanguage(c.language);
         ui.clear();
         orders::OrderDetail &screen = showOrder(10);
-        thenOnModal(
+        button(screen, "cmdAddProduct").click();
+        onOpenedModal(
             [&](QDialog &item) {
                 retrieve(item, "101");
                 box(item, "txtQty").setText(QStringLiteral("7"));
@@ -149,7 +154,6 @@ TEST_F(OrderLinesTest, addingAProductTheOrderHoldsIsRefusedWithAMessageInTheWork
                 EXPECT_EQ(box(item, "txtQty").text(), u"7");  // kept on the screen to be changed
             },
             QStringLiteral("OrderItemDetail"));
-        button(screen, "cmdAddProduct").click();
         flush();
         EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(linesOf(10), u"101x2 102x1");  // nothing stored, nothing changed
@@ -169,7 +173,8 @@ TEST_F(OrderLinesTest, modifyOpensTheChosenLineInUpdateModeFromTheButtonADoubleC
         orders::OrderDetail &screen = showOrder(10);
         grid(screen, "gridItems").setRow(2);  // the credit line of product 102
         bool reached = false;
-        thenOnModal(
+        open(screen);
+        onOpenedModal(
             [&](QDialog &item) {
                 reached = true;
                 EXPECT_EQ(option(item, "optAdd").text(), u"Update");
@@ -184,7 +189,6 @@ TEST_F(OrderLinesTest, modifyOpensTheChosenLineInUpdateModeFromTheButtonADoubleC
                 EXPECT_FALSE(item.isVisible());  // one commit closes update mode
             },
             QStringLiteral("OrderItemDetail"));
-        open(screen);
         EXPECT_TRUE(reached);
         EXPECT_EQ(line("item_quantity", 10, 102), QString::number(quantity));
         EXPECT_EQ(line("item_credit_flag", 10, 102), u"y");
@@ -198,12 +202,13 @@ TEST_F(OrderLinesTest, anEditedLineKeepsItsOwnProductAndCreditFlag)
 {
     orders::OrderDetail &screen = showOrder(10);
     grid(screen, "gridItems").setRow(2);  // a credit line edited first ...
-    thenOnModal([](QDialog &) {}, QStringLiteral("OrderItemDetail"));
     button(screen, "cmdEditProduct").click();
+    onOpenedModal([](QDialog &) {}, QStringLiteral("OrderItemDetail"));
     flush();
 
     grid(screen, "gridItems").setRow(1);  // ... then the billed line 101
-    thenOnModal(
+    button(screen, "cmdEditProduct").click();
+    onOpenedModal(
         [&](QDialog &item) {
             EXPECT_FALSE(option(item, "optCredit").isChecked());
             QTest::keyClick(&box(item, "txtProductId"), Qt::Key_Return);  // locked: retrieves nothing
@@ -214,7 +219,6 @@ TEST_F(OrderLinesTest, anEditedLineKeepsItsOwnProductAndCreditFlag)
             button(item, "cmdOK").click();
         },
         QStringLiteral("OrderItemDetail"));
-    button(screen, "cmdEditProduct").click();
     EXPECT_EQ(linesOf(10), u"101x9 102x1");
     EXPECT_EQ(line("item_credit_flag", 10, 101), u"n");
     EXPECT_EQ(line("item_credit_flag", 10, 102), u"y");
@@ -281,8 +285,8 @@ TEST_F(OrderLinesTest, deleteAndModifyStoreTheHeaderFirstSoTheReloadLosesNoTypin
 
     box(screen, "txtProcessingCharge").setText(QStringLiteral("5.00"));
     grid(screen, "gridItems").setRow(1);
-    thenOnModal([](QDialog &item) { button(item, "cmdCancel").click(); }, QStringLiteral("OrderItemDetail"));
     button(screen, "cmdEditProduct").click();
+    onOpenedModal([](QDialog &item) { button(item, "cmdCancel").click(); }, QStringLiteral("OrderItemDetail"));
     EXPECT_EQ(stored("order_processing_charge", 10), u"5");
     EXPECT_EQ(box(screen, "txtProcessingCharge").text(), u"5.00");
 }
@@ -344,7 +348,8 @@ TEST_F(OrderLinesTest, aNewLineLooksProductsUpInTheOrdersOwnCampaign)
     shell::GetSystemInfo(gPreference());
     orders::OrderDetail &screen = showOrder(11);
     ASSERT_EQ(list(screen, "cboCampaign").currentText(), u"2005-01");
-    thenOnModal(
+    button(screen, "cmdAddProduct").click();
+    onOpenedModal(
         [&](QDialog &item) {
             // Another campaign would open the product search over this screen: stop here.
             ASSERT_EQ(list(item, "cboCampaignNumber").currentText(), u"2005-01");
@@ -353,7 +358,92 @@ TEST_F(OrderLinesTest, aNewLineLooksProductsUpInTheOrdersOwnCampaign)
             button(item, "cmdOK").click();
         },
         QStringLiteral("OrderItemDetail"));
-    button(screen, "cmdAddProduct").click();
     flush();
     EXPECT_EQ(linesOf(11), u"101x1");
+}
+
+TEST_F(OrderLinesTest, addAndModifyReturnWithTheItemScreenUpAndItsClosingKeyEndsThem)
+{
+    // Add item and Modify item return with the item screen up and their command over; OK of a
+    // modified line, or Close of the item screen, shows the totals again before it returns.
+    struct Case {
+        const char *name;
+        const char *command;
+        const char *lines;  // of order 10 afterwards
+    };
+    const Case cases[] = {
+        {"modify, OK", "cmdEditProduct", "101x2 102x4"},
+        {"add, OK, Close", "cmdAddProduct", "101x2 102x1 103x3"},
+    };
+    OrderFixture::addProduct({103, 103, QStringLiteral("2005-01"), QStringLiteral("Cream"), QStringLiteral("5.00"),
+                              QStringLiteral("Crème")});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        orders::OrderDetail &screen = open(10);
+        grid(screen, "gridItems").setRow(2);  // the credit line of product 102
+        const QString total = box(screen, "txtTotalPrice").text();
+        button(screen, c.command).click();
+        const QPointer<QDialog> item = qobject_cast<QDialog *>(testsupport::innermostModal());
+        ASSERT_TRUE(item);
+        ASSERT_EQ(item->objectName(), u"OrderItemDetail");
+        EXPECT_FALSE(ui::LeaveChecks::commandRuns(screen)) << "the command still waits for the item screen";
+        activate();
+        if (QLatin1String(c.command) == u"cmdEditProduct") {
+            box(*item, "txtQty").setText(QStringLiteral("4"));
+            button(*item, "cmdOK").click();
+        } else {
+            retrieve(*item, "103");
+            box(*item, "txtQty").setText(QStringLiteral("3"));
+            button(*item, "cmdOK").click();
+            ASSERT_TRUE(item && item->isVisible()) << "OK of a new line keeps the item screen for the next";
+            button(*item, "cmdCancel").click();
+        }
+        EXPECT_FALSE(item && item->isVisible());
+        EXPECT_EQ(linesOf(10), QLatin1String(c.lines));
+        EXPECT_NE(box(screen, "txtTotalPrice").text(), total) << "the totals were not shown again";
+        EXPECT_FALSE(ui::LeaveChecks::commandRuns(screen));
+        screen.unloadAfterDelete();
+        flush();
+        OrderFixture::exec("DELETE FROM order_item WHERE order_no = 10 AND product_key = 103");
+        OrderFixture::exec("UPDATE order_item SET item_quantity = 1 WHERE order_no = 10 AND product_key = 102");
+    }
+}
+
+TEST_F(OrderLinesTest, deleteAndDeleteAllAskThenGoOnInsideTheAnswer)
+{
+    // The question is up when the command returns, nothing deleted yet; Yes deletes and shows the
+    // lines again before its own handling returns; No deletes nothing.
+    struct Case {
+        const char *name;
+        const char *command;
+        bool yes;
+        const char *left;
+        int rows;
+    };
+    const Case cases[] = {
+        {"delete item, no", "cmdDeleteProduct", false, "101x2 102x1", 3},
+        {"delete item, yes", "cmdDeleteProduct", true, "102x1", 2},
+        {"delete all, no", "cmdRemoveAllProducts", false, "101x2 102x1", 3},
+        {"delete all, yes", "cmdRemoveAllProducts", true, "", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::AnswersLater later;
+        const basic::ScopedUiService service(later);
+        orders::OrderDetail &screen = open(10);
+        grid(screen, "gridItems").setRow(1);
+        button(screen, c.command).click();
+        ASSERT_TRUE(later.asking());
+        EXPECT_FALSE(ui::LeaveChecks::commandRuns(screen)) << "the command still waits for the answer";
+        EXPECT_EQ(linesOf(10), u"101x2 102x1");
+        later.answer(c.yes ? basic::QuestionAnswer::Yes : basic::QuestionAnswer::No);
+        EXPECT_EQ(linesOf(10), QLatin1String(c.left));
+        EXPECT_EQ(grid(screen, "gridItems").rows(), c.rows);
+        EXPECT_FALSE(later.asking());
+        screen.unloadAfterDelete();
+        flush();
+        OrderFixture::exec("DELETE FROM order_item WHERE order_no = 10");
+        OrderFixture::addLine({10, 101, 2, QStringLiteral("10.00")});
+        OrderFixture::addLine({10, 102, 1, QStringLiteral("20.00"), QStringLiteral("y")});
+    }
 }

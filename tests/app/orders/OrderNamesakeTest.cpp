@@ -92,9 +92,9 @@ TEST_F(OrderNamesakeTest, aNamesakesOrderKeepsHerWhenTheBoxIsLeftForTabOrModifyI
             ASSERT_EQ(shownHeader(screen), herHeader(language));
             bool itemScreenOpened = false;
             if (modify) {
-                thenOnModal([&](QDialog &) { itemScreenOpened = true; }, QStringLiteral("OrderItemDetail"));
                 grid(screen, "gridItems").setRow(1);
                 QTest::mouseClick(&button(screen, "cmdEditProduct"), Qt::LeftButton);
+                onOpenedModal([&](QDialog &) { itemScreenOpened = true; }, QStringLiteral("OrderItemDetail"));
                 flush();
             } else {
                 tabOut(screen);
@@ -114,7 +114,8 @@ TEST_F(OrderNamesakeTest, aNamesakesOrderKeepsHerWhenTheBoxIsLeftForTabOrModifyI
 
 TEST_F(OrderNamesakeTest, findCustomerChoosingTheSecondNamesakeByHerRowKeepsHer)
 {
-    thenOnModal([&](QDialog &s) {
+    orders::cOrder_Load(QStringLiteral("New"));
+    onOpenedModal([&](QDialog &s) {
         thenOnModal([](QDialog &search) {
             list(search, "cboCustomer").setEditText(QStringLiteral("Adams, Ann"));
             element(search, "cmdmenu", 0).click();
@@ -144,7 +145,6 @@ TEST_F(OrderNamesakeTest, findCustomerChoosingTheSecondNamesakeByHerRowKeepsHer)
         EXPECT_EQ(stored("customer_id", box(s, "txtOrderCode").text().toLongLong()), u"6");
         detail(s).unloadAfterDelete();
     });
-    orders::cOrder_Load(QStringLiteral("New"));
 }
 
 TEST_F(OrderNamesakeTest, aChangedTextKeepsTheChosenNamesakeAmongItsMatchesAndOtherwiseTakesTheMatch)

@@ -922,7 +922,8 @@ TEST_F(OrderScreenXTest, theOrderSearchsAccessKeySearchesAndItsMenuHasALetterOfI
                           });
                  });
         });
-        orders::cOrder_Load(QStringLiteral("Find"));
+        orders::cOrder_Load(QStringLiteral("Find"));  // returns with the search up
+        EXPECT_TRUE(xtest::waitFor([] { return testsupport::innermostModal() == nullptr; }));
         EXPECT_EQ(found, u"10");
         EXPECT_EQ(menuOpened, u"mnuFind");
         m_steps = std::make_unique<QObject>();

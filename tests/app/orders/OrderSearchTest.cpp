@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QTableWidgetSelectionRange>
+#include <QTest>
 
 #include <utility>
 #include <vector>
@@ -9,6 +10,9 @@
 #include "app/orders/OrderDetailSteps.h"
 #include "app/orders/OrderSearch.h"
 #include "tests/support/AnswersLater.h"
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/SafetyLimit.h"
+#include "tests/support/WindowSystemInput.h"
 #include "platform/ui/ScreenHost.h"
 
 using orders::cOrder_Load;
@@ -36,7 +40,8 @@ protected:
 TEST_F(OrderSearchTest, findOpensTheChosenOrderAndSearchesAgainWhenItCloses)
 {
     bool opened = false;
-    thenOnModal([&](QDialog &search) {
+    cOrder_Load(QStringLiteral("Find"));
+    onOpenedModal([&](QDialog &search) {
         EXPECT_EQ(search.objectName(), u"OrderSearch");
         box(search, "txtOrderCode").setText(QStringLiteral("10"));
         find(search);
@@ -58,7 +63,6 @@ TEST_F(OrderSearchTest, findOpensTheChosenOrderAndSearchesAgainWhenItCloses)
         EXPECT_EQ(column(search, 2), QStringList{QStringLiteral("Carter, Cy")});  // searched again
         button(search, "cmdClose").click();
     });
-    cOrder_Load(QStringLiteral("Find"));
     EXPECT_TRUE(opened);
     EXPECT_TRUE(orders::gOrderSearchMode().isEmpty());  // reset once the finding is over
 }
@@ -106,7 +110,8 @@ TEST_F(OrderSearchTest, theOrderScreensCloseQuestionIsAnsweredThenItsCloseAndThe
         OrderFixture::exec("UPDATE orders SET order_processing_charge = 2.5 WHERE order_no = 10");
         AnswersLater later;
         const basic::ScopedUiService service(later);
-        thenOnModal([&](QDialog &search) {
+        cOrder_Load(QStringLiteral("Find"));
+        onOpenedModal([&](QDialog &search) {
             box(search, "txtOrderCode").setText(QStringLiteral("10"));
             find(search);
             button(search, "cmdView").click();
@@ -143,7 +148,6 @@ TEST_F(OrderSearchTest, theOrderScreensCloseQuestionIsAnsweredThenItsCloseAndThe
             EXPECT_TRUE(search.isAncestorOf(QApplication::focusWidget()));
             button(search, "cmdClose").click();
         });
-        cOrder_Load(QStringLiteral("Find"));
         flush();
         EXPECT_EQ(stored("order_processing_charge", 10), QString::fromLatin1(c.charge));
         const QStringList told = c.refuse ? QStringList{orders::noCustomerMessage()} : QStringList();
@@ -154,7 +158,8 @@ TEST_F(OrderSearchTest, theOrderScreensCloseQuestionIsAnsweredThenItsCloseAndThe
 TEST_F(OrderSearchTest, criteriaByPriorityAndTheCampaignLimit)
 {
     OrderFixture::addOrder({9, 5, QStringLiteral("2005-02")});
-    thenOnModal([&](QDialog &search) {
+    cOrder_Load(QStringLiteral("Find"));
+    onOpenedModal([&](QDialog &search) {
         EXPECT_EQ(list(search, "cboCampaign").currentText(), u"2005-01");  // the current campaign
         find(search);
         EXPECT_EQ(column(search, 0), (QStringList{QStringLiteral("10"), QStringLiteral("11")}));
@@ -194,12 +199,12 @@ TEST_F(OrderSearchTest, criteriaByPriorityAndTheCampaignLimit)
         EXPECT_TRUE(customer.currentText().isEmpty());
         EXPECT_EQ(list(search, "cboCampaign").currentText(), u"2005-01");
     });
-    cOrder_Load(QStringLiteral("Find"));
 }
 
 TEST_F(OrderSearchTest, verifyProductShowsItsDescriptionOrSaysItWasNotFound)
 {
-    thenOnModal([&](QDialog &search) {
+    cOrder_Load(QStringLiteral("Find"));
+    onOpenedModal([&](QDialog &search) {
         box(search, "txtProductNumber").setText(QStringLiteral("101"));
         button(search, "cmdProduct").click();
         EXPECT_EQ(box(search, "txtProduct").text(), u"Soap");
@@ -211,25 +216,33 @@ TEST_F(OrderSearchTest, verifyProductShowsItsDescriptionOrSaysItWasNotFound)
         box(search, "txtOrderCode").setText(QStringLiteral("1x"));
         EXPECT_FALSE(static_cast<orders::OrderSearch &>(search).txtOrderCode_LostFocus());
     });
-    cOrder_Load(QStringLiteral("Find"));
     EXPECT_EQ(messages(), (QStringList{QStringLiteral("Product Number: 999 was not found. Please verify the product "
                                                       "number and try again."),
                                        QStringLiteral("Please enter a valid order number")}));
 }
 
-TEST_F(OrderSearchTest, thePickerReturnsTheSelectedOrdersInGridOrder)
+TEST_F(OrderSearchTest, thePickerHandsOnTheSelectedOrdersInGridOrderOnceItHasClosed)
 {
+    // The picker returns with the search up; the orders chosen are handed on once, inside the
+    // handling of what closed it (Select, Close, Esc), none when nothing was chosen.
     OrderFixture::addOrder({12, 3, QStringLiteral("2005-01")});
-    thenOnModal([&](QDialog &search) {
-        find(search);
-        ui::FlexGrid &g = grid(search, "gridOrders");
-        ASSERT_EQ(column(search, 0), (QStringList{QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")}));
-        g.setRow(3);
-        g.setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 3), true);  // rows 2 and 3, current 3
-        button(search, "cmdView").click();
-        EXPECT_FALSE(search.isVisible());
-    });
-    const std::vector<orders::OrderPick> picks = cReport_Load();
+    std::vector<std::vector<orders::OrderPick>> handed;
+    const auto pick = [&] { cReport_Load([&](std::vector<orders::OrderPick> picks) { handed.push_back(std::move(picks)); }); };
+    pick();
+    EXPECT_TRUE(handed.empty()) << "handed on before the search closed";
+    onOpenedModal(
+        [&](QDialog &search) {
+            find(search);
+            ui::FlexGrid &g = grid(search, "gridOrders");
+            ASSERT_EQ(column(search, 0), (QStringList{QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")}));
+            g.setRow(3);
+            g.setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 3), true);  // rows 2 and 3, current 3
+            button(search, "cmdView").click();
+            EXPECT_FALSE(search.isVisible());
+        },
+        QStringLiteral("OrderSearch"));
+    ASSERT_EQ(handed.size(), 1u);
+    const std::vector<orders::OrderPick> &picks = handed.front();
     ASSERT_EQ(picks.size(), 2u);
     EXPECT_EQ(picks[0].orderNo, u"11");
     EXPECT_EQ(picks[0].fileBy, u"Brown, Bea");
@@ -237,20 +250,34 @@ TEST_F(OrderSearchTest, thePickerReturnsTheSelectedOrdersInGridOrder)
     EXPECT_EQ(picks[1].fileBy, u"Baker, Bob");
     EXPECT_EQ(shell::gOrder().Id, u"12");  // the current row's order
 
-    thenOnModal([&](QDialog &search) {
-        box(search, "txtOrderCode").setText(QStringLiteral("77"));
-        find(search);
-        button(search, "cmdView").click();  // the empty row of an empty result: nothing happens
-        EXPECT_TRUE(search.isVisible());
-        button(search, "cmdClose").click();
-    });
-    EXPECT_TRUE(cReport_Load().empty());
+    const std::vector<std::function<void(QDialog &)>> closes = {
+        [](QDialog &search) { button(search, "cmdClose").click(); },
+        [](QDialog &search) { QTest::keyClick(&search, Qt::Key_Escape); },
+        [](QDialog &search) { search.close(); },
+    };
+    for (const auto &close : closes) {
+        handed.clear();
+        pick();
+        onOpenedModal(
+            [&](QDialog &search) {
+                box(search, "txtOrderCode").setText(QStringLiteral("77"));
+                find(search);
+                button(search, "cmdView").click();  // the empty row of an empty result: nothing happens
+                EXPECT_TRUE(search.isVisible());
+                EXPECT_TRUE(handed.empty());
+                close(search);
+            },
+            QStringLiteral("OrderSearch"));
+        ASSERT_EQ(handed.size(), 1u);
+        EXPECT_TRUE(handed.front().empty());
+    }
 }
 
 TEST_F(OrderSearchTest, frenchCaptionsAndHeadings)
 {
     setLanguage("french");
-    thenOnModal([&](QDialog &search) {
+    cOrder_Load(QStringLiteral("Find"));
+    onOpenedModal([&](QDialog &search) {
         EXPECT_EQ(search.windowTitle(), u"Trouver une commande");
         const ui::FlexGrid &g = grid(search, "gridOrders");
         EXPECT_EQ(g.textMatrix(0, 0), u"Numéro");
@@ -259,7 +286,6 @@ TEST_F(OrderSearchTest, frenchCaptionsAndHeadings)
         EXPECT_EQ(list(search, "cboCampaign").itemText(0), u"Tous");
         EXPECT_EQ(child<QLabel>(search, QStringLiteral("Label8")).text(), u"Cherchez les commandes qui contiennent:");
     });
-    cOrder_Load(QStringLiteral("Find"));
 }
 
 TEST_F(OrderSearchTest, anUnknownCustomerFindsNothingAndAMissingOrderNamesTheCampaignSearched)
@@ -295,7 +321,8 @@ TEST_F(OrderSearchTest, anUnknownCustomerFindsNothingAndAMissingOrderNamesTheCam
         SCOPED_TRACE(c.name);
         setLanguage(c.language);
         ui.clear();
-        thenOnModal([&](QDialog &search) {
+        cOrder_Load(QStringLiteral("Find"));
+        onOpenedModal([&](QDialog &search) {
             if (c.all)
                 chooseCampaign(search, lastCampaign(search));
             box(search, "txtOrderCode").setText(QLatin1String(c.order));
@@ -306,7 +333,6 @@ TEST_F(OrderSearchTest, anUnknownCustomerFindsNothingAndAMissingOrderNamesTheCam
             EXPECT_EQ(column(search, 0), QStringList{QLatin1String(c.found)});
             EXPECT_EQ(child<QLabel>(search, QStringLiteral("lblRows")).text(), *c.found ? u"1" : u"0");
         });
-        cOrder_Load(QStringLiteral("Find"));
         flush();
         const QStringList told = c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList();
         EXPECT_EQ(messages(), told);
@@ -339,7 +365,8 @@ TEST_F(OrderSearchTest, aNamesakePickedOrAWholeNameTypedSearchesThatCustomersOrd
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        thenOnModal([&](QDialog &search) {
+        cOrder_Load(QStringLiteral("Find"));
+        onOpenedModal([&](QDialog &search) {
             QComboBox &customer = list(search, "cboCustomer");
             ASSERT_EQ(customer.itemText(1), u"Adams, Ann");
             customer.setFocus();
@@ -362,6 +389,31 @@ TEST_F(OrderSearchTest, aNamesakePickedOrAWholeNameTypedSearchesThatCustomersOrd
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             EXPECT_EQ(column(search, 0), QStringList{QLatin1String(c.found)});
         });
-        cOrder_Load(QStringLiteral("Find"));
     }
+}
+
+TEST_F(OrderSearchTest, theDashboardsFindEndsInsideTheKeyThatClosesTheSearch)
+{
+    // Esc on the search and, right after it in the same batch, whatever the next input runs on
+    // the dashboard (another order opened): that finds the search's mode reset, as it would had it
+    // come later, so an order screen it opens finds orders through the search again.
+    bool typed = false;
+    QString modeSeen = QStringLiteral("never read");
+    answerNextModal([&](QWidget &search) {
+        activate();
+        EXPECT_EQ(orders::gOrderSearchMode(), u"preserve");
+        box(search, "txtOrderCode").setFocus(Qt::OtherFocusReason);
+        {
+            const testsupport::windowsystem::Busy busy;
+            testsupport::windowsystem::key(Qt::Key_Escape);
+        }
+        QMetaObject::invokeMethod(qApp, [&] { modeSeen = orders::gOrderSearchMode(); }, Qt::QueuedConnection);
+        typed = true;
+    });
+    cOrder_Load(QStringLiteral("Find"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return typed; }, testsupport::SafetyLimitMs));
+    QCoreApplication::sendPostedEvents();
+    flush();
+    EXPECT_EQ(testsupport::innermostModal(), nullptr);
+    EXPECT_EQ(modeSeen, QString()) << "the next input found the search's mode still set";
 }

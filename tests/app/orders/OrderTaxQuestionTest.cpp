@@ -2,6 +2,7 @@
 // the item screen showing each line's own rates.
 
 #include "OrderScreenTest.h"
+#include "tests/support/AnswersLater.h"
 
 namespace {
 
@@ -42,13 +43,13 @@ TEST_F(OrderTaxQuestionTest, tickingCompoundTaxAsksWhetherTheLinesTakeIt)
         // The item screen shows the line's own rates as typed, and OK keeps them.
         grid(screen, "gridItems").setRow(1);
         QString shown;
-        thenOnModal(
+        button(screen, "cmdEditProduct").click();
+        onOpenedModal(
             [&](QDialog &item) {
                 shown = box(item, "txtPST").text();
                 button(item, "cmdOK").click();
             },
             QStringLiteral("OrderItemDetail"));
-        button(screen, "cmdEditProduct").click();
         flush();
         EXPECT_EQ(shown, u"7.5");
         EXPECT_EQ(lineRate("tax2_rate", 101), QLatin1String(lines));
@@ -77,6 +78,32 @@ TEST_F(OrderTaxQuestionTest, aChangedRateAsksAndAnUnchangedOneDoesNot)
     child<QLineEdit>(empty, QStringLiteral("txtTax1")).setText(QStringLiteral("7"));
     empty.txtTax1_LostFocus();
     EXPECT_EQ(taxQuestions(), 1);
+}
+
+TEST_F(OrderTaxQuestionTest, aRateLeftByTheUserAsksWithoutWaitingAndYesAppliesItInsideItsAnswer)
+{
+    // The box left (not inside a command): the question is up when the check returns, the lines
+    // untouched; Yes stores the order and gives the lines the rate before its handling returns.
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        OrderFixture::exec("UPDATE orders SET order_tax1 = '5' WHERE order_no = 10");
+        OrderFixture::exec("UPDATE order_item SET tax1_rate = '5' WHERE order_no = 10");
+        testsupport::AnswersLater later;
+        const basic::ScopedUiService service(later);
+        orders::OrderDetail &screen = showOrder(10);
+        child<QLineEdit>(screen, QStringLiteral("txtTax1")).setText(QStringLiteral("6"));
+        EXPECT_TRUE(screen.txtTax1_LostFocus());
+        ASSERT_TRUE(later.asking());
+        EXPECT_EQ(lineRate("tax1_rate", 101), u"5");
+        EXPECT_EQ(stored("order_tax1", 10), u"5");
+        later.answer(yes ? basic::QuestionAnswer::Yes : basic::QuestionAnswer::No);
+        EXPECT_FALSE(later.asking());
+        EXPECT_EQ(lineRate("tax1_rate", 101), yes ? u"6" : u"5");
+        EXPECT_EQ(lineRate("tax1_rate", 102), yes ? u"6" : u"5");
+        EXPECT_EQ(stored("order_tax1", 10), yes ? u"6" : u"5");
+        orders::orderDetail().unloadAfterDelete();
+        flush();
+    }
 }
 
 TEST_F(OrderTaxQuestionTest, aRateTypedAndSavedWithoutLeavingItsBoxAsksToo)

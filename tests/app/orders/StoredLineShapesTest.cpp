@@ -24,14 +24,14 @@ protected:
     {
         orders::OrderDetail &screen = showOrder(10);
         grid(screen, "gridItems").setRow(rowOf(screen, number));
-        thenOnModal(
+        button(screen, "cmdEditProduct").click();
+        onOpenedModal(
             [&](QDialog &item) {
                 steps(item);
                 if (item.isVisible())
                     button(item, "cmdCancel").click();
             },
             QStringLiteral("OrderItemDetail"));
-        button(screen, "cmdEditProduct").click();
         flush();
     }
     /// Every order and line, to compare before and after a move that must write nothing.
@@ -95,14 +95,14 @@ TEST_F(StoredLineShapes, modifyItemAndOkWithNothingTypedChangesNoAmount)
                                          box(screen, "txtGrandAdj").text()};
                 grid(screen, "gridItems").setRow(1);  // product 101
                 QString shownQuantity;
-                thenOnModal(
+                button(screen, "cmdEditProduct").click();
+                onOpenedModal(
                     [&](QDialog &item) {
                         shownQuantity = box(item, "txtQty").text();
                         button(item, "cmdOK").click();
                         EXPECT_FALSE(item.isVisible()) << "the line as shown is taken";
                     },
                     QStringLiteral("OrderItemDetail"));
-                button(screen, "cmdEditProduct").click();
                 flush();
                 EXPECT_EQ(messages(), QStringList());
                 // An untouched discount is taken as stored, whatever its shape: it reads as before.
@@ -157,7 +157,8 @@ TEST_F(StoredLineShapes, aPriceOrRateInAnyShapeShowsWhatIsBilledAndOkChangesNoAm
                 const QString gridPrice = grid(screen, "gridItems").textMatrix(1, 6);
                 QString shown;
                 bool refused = false;
-                thenOnModal(
+                button(screen, "cmdEditProduct").click();
+                onOpenedModal(
                     [&](QDialog &item) {
                         shown = box(item, boxes[cell]).text();
                         button(item, "cmdOK").click();
@@ -166,7 +167,6 @@ TEST_F(StoredLineShapes, aPriceOrRateInAnyShapeShowsWhatIsBilledAndOkChangesNoAm
                             button(item, "cmdCancel").click();
                     },
                     QStringLiteral("OrderItemDetail"));
-                button(screen, "cmdEditProduct").click();
                 flush();
                 if (shape.number) {
                     // Read by the working language's own rules, as a box is typed: "1,5" is no such
@@ -233,7 +233,8 @@ TEST_F(StoredLineShapes, aLineBeyondTheLargestQuantityOpensIsRefusedAndDeleted)
             orders::OrderDetail &screen = showOrder(10);
             const QString total = box(screen, "txtGrandAdj").text();
             grid(screen, "gridItems").setRow(rowOf(screen, u"000101"));
-            thenOnModal(
+            button(screen, "cmdEditProduct").click();
+            onOpenedModal(
                 [&](QDialog &item) {
                     EXPECT_EQ(box(item, "txtQty").text(), QLatin1String(c.shownQuantity));
                     EXPECT_EQ(child<QComboBox>(item, QStringLiteral("cboDiscountType")).currentIndex(), c.shownKind);
@@ -243,7 +244,6 @@ TEST_F(StoredLineShapes, aLineBeyondTheLargestQuantityOpensIsRefusedAndDeleted)
                         button(item, "cmdCancel").click();
                 },
                 QStringLiteral("OrderItemDetail"));
-            button(screen, "cmdEditProduct").click();
             flush();
             const QString quantityMessage = QString::fromUtf8(std::string_view(language) == "english"
                                                                   ? "Please enter a valid quantity."
@@ -278,7 +278,8 @@ TEST_F(StoredLineShapes, aCreditLineOpensAsACreditWhateverItsStoredPriceAndOkKee
             orders::OrderDetail &screen = showOrder(10);
             grid(screen, "gridItems").setRow(rowOf(screen, u"000102"));
             bool openedAsCredit = false;
-            thenOnModal(
+            button(screen, "cmdEditProduct").click();
+            onOpenedModal(
                 [&](QDialog &item) {
                     openedAsCredit = option(item, "optCredit").isChecked() && !option(item, "optAdd").isChecked();
                     box(item, "txtPrice").setText(QStringLiteral("15"));
@@ -286,7 +287,6 @@ TEST_F(StoredLineShapes, aCreditLineOpensAsACreditWhateverItsStoredPriceAndOkKee
                     EXPECT_FALSE(item.isVisible()) << "OK stored the line";
                 },
                 QStringLiteral("OrderItemDetail"));
-            button(screen, "cmdEditProduct").click();
             flush();
             EXPECT_TRUE(openedAsCredit);
             EXPECT_EQ(messages(), QStringList());

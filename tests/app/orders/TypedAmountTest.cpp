@@ -189,7 +189,8 @@ TEST_F(TypedAmountTest, theOrdersRatesAreFrom0To100AndTheSettingsChargeShowsTwoD
     CustomerFixture::exec("UPDATE system_information SET processing_charge = '2.5'");
     for (const char *language : {"english", "french"}) {
         setLanguage(language);
-        thenOnModal([&](QDialog &s) {
+        cOrder_Load(QStringLiteral("New"));
+        onOpenedModal([&](QDialog &s) {
             EXPECT_EQ(box(s, "txtProcessingCharge").text(), language[0] == 'e' ? u"2.50" : u"2,50");
             for (const char *rate : {"1e5", "-5", "100.001", "150", "9.975", "0"}) {
                 SCOPED_TRACE(std::string(language) + " '" + rate + "'");
@@ -200,7 +201,6 @@ TEST_F(TypedAmountTest, theOrdersRatesAreFrom0To100AndTheSettingsChargeShowsTwoD
             }
             detail(s).unloadAfterDelete();
         });
-        cOrder_Load(QStringLiteral("New"));
         flush();
     }
 }

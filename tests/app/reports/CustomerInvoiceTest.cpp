@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "app/reports/CustomerInvoiceDetail.h"
 #include "app/reports/InvoicePrintRun.h"
@@ -27,6 +29,7 @@
 #include "tests/app/reports/PdfText.h"
 #include "tests/app/services/ServiceFixture.h"
 #include "tests/report_engine/ScriptedDialogs.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/PrintQueues.h"
 #include "tests/support/ScreenLookup.h"
 
@@ -80,7 +83,7 @@ protected:
     /// The screen loaded and activated, with the picker scripted to hand back `picks`.
     std::unique_ptr<reports::CustomerInvoiceDetail> openScreen(std::vector<reports::CustomerInvoiceDetail::Pick> picks)
     {
-        reports::CustomerInvoiceDetail::setOrderPicker([picks] { return picks; });
+        reports::CustomerInvoiceDetail::setOrderPicker([picks](const auto &then) { then(picks); });
         auto screen = std::make_unique<reports::CustomerInvoiceDetail>();
         screen->formLoad();
         screen->formActivate();
@@ -444,6 +447,38 @@ TEST_F(CustomerInvoice, pickingAddsToTheListAndActivationKeepsIt)
     EXPECT_FALSE(control<QPushButton>(*screen, "cmdFind").isEnabled());
 }
 
+TEST_F(CustomerInvoice, addAnOrderReturnsWithTheSearchUpAndListsWhatWasPickedOnceItCloses)
+{
+    // The order search itself as the picker: Add an order returns with it up; Select, or a close
+    // without a choice, lists and tells what was picked once, before its own handling returns.
+    reports::CustomerInvoiceDetail::setOrderPicker({});
+    auto screen = std::make_unique<reports::CustomerInvoiceDetail>();
+    screen->formLoad();
+    screen->formActivate();
+    const auto pick = [&](const std::function<void(QDialog &)> &inTheSearch) {
+        control<QPushButton>(*screen, "cmdFindOrder").click();
+        const QPointer<QDialog> search = qobject_cast<QDialog *>(testsupport::innermostModal());
+        ASSERT_TRUE(search);
+        ASSERT_EQ(search->objectName(), u"OrderSearch");
+        const int told = ui.count(Kind::Message);
+        inTheSearch(*search);
+        EXPECT_FALSE(search && search->isVisible());
+        EXPECT_EQ(ui.count(Kind::Message), told + 1);
+    };
+    pick([&](QDialog &search) {
+        EXPECT_EQ(screen->listedOrderCount(), 0);
+        screentest::list(search, "cboCampaign").setCurrentIndex(0);  // "All"
+        screentest::box(search, "txtOrderCode").setText(QStringLiteral("12"));
+        screentest::element(search, "cmdMenu", 0).click();  // Find
+        screentest::button(search, "cmdView").click();      // Select
+    });
+    EXPECT_EQ(screen->listedOrderCount(), 1);
+    EXPECT_EQ(ui.calls().back().text, u"Order 12 added.");
+    pick([](QDialog &search) { search.close(); });
+    EXPECT_EQ(screen->listedOrderCount(), 1);
+    EXPECT_EQ(ui.calls().back().text, u"No order was added.");
+}
+
 TEST_F(CustomerInvoice, anOrderAlreadyListedIsNotAddedAgainInEitherLanguage)
 {
     for (const char *language : {"english", "french"}) {
@@ -452,9 +487,9 @@ TEST_F(CustomerInvoice, anOrderAlreadyListedIsNotAddedAgainInEitherLanguage)
         ui.clear();
         auto screen = openScreen({{QStringLiteral("12"), QStringLiteral("Baker, Bob")}});
         control<QPushButton>(*screen, "cmdFindOrder").click();
-        reports::CustomerInvoiceDetail::setOrderPicker([] {
-            return std::vector<reports::CustomerInvoiceDetail::Pick>{{QStringLiteral(" 12"), QStringLiteral("Baker")},
-                                                                     {QStringLiteral("11"), QStringLiteral("Adams")}};
+        reports::CustomerInvoiceDetail::setOrderPicker([](const auto &then) {
+            then(std::vector<reports::CustomerInvoiceDetail::Pick>{{QStringLiteral(" 12"), QStringLiteral("Baker")},
+                                                                   {QStringLiteral("11"), QStringLiteral("Adams")}});
         });
         control<QPushButton>(*screen, "cmdFindOrder").click();
         auto &grid = control<ui::FlexGrid>(*screen, "GridOrder");

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app/customers/CustomerFunctions.h"
 #include "app/data/ProductObject.h"
@@ -13,6 +14,7 @@
 #include "app/reports/ReportingFunctions.h"
 #include "tests/app/orders/OrderScreenTest.h"
 #include "tests/app/reports/PdfText.h"
+#include "tests/support/SafetyLimit.h"
 
 namespace {
 
@@ -99,7 +101,8 @@ protected:
         button(search, "cmdSort").click();
     }
 
-    /// Runs `steps` on the search screen that `open` shows modally.
+    /// Runs `steps` on the search screen that `open` shows modally: in its own loop, or up when
+    /// `open` returns (then taken from the event loop).
     void onSearch(const std::function<void()> &open, const std::function<void(QDialog &)> &steps)
     {
         bool shown = false;
@@ -108,7 +111,7 @@ protected:
             steps(search);
         });
         open();
-        EXPECT_TRUE(shown);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, testsupport::SafetyLimitMs));
     }
 
     void onOrderSearch(const std::function<void(QDialog &)> &steps)

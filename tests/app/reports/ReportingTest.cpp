@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@
 #include "tests/app/services/ServiceFixture.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/SafetyLimit.h"
+#include "tests/support/ScreenLookup.h"
 
 namespace {
 
@@ -634,4 +636,35 @@ TEST_F(Reporting, verifyProductShowsTheProductChosenAsTheSearchCloses)
         EXPECT_EQ(number.text(), choose ? u"1002" : u"");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(Reporting, addAnOrderReturnsWithTheSearchUpAndListsWhatWasPickedOnceItCloses)
+{
+    // Add an order returns with the order search up; Select lists the orders picked and tells how
+    // many, once, before its own handling returns; a close without a choice lists nothing.
+    auto screen = openScreen();
+    ui::FlexGrid &orders = control<ui::FlexGrid>(*screen, "GridOrder");
+    const auto pick = [&](const std::function<void(QDialog &)> &inTheSearch) {
+        control<QPushButton>(*screen, "cmdFindOrder").click();
+        const QPointer<QDialog> search = qobject_cast<QDialog *>(testsupport::innermostModal());
+        ASSERT_TRUE(search);
+        ASSERT_EQ(search->objectName(), u"OrderSearch");
+        EXPECT_EQ(orders.rows(), 1);
+        inTheSearch(*search);
+        EXPECT_FALSE(search && search->isVisible());
+    };
+    const qsizetype told = ui.calls().size();
+    pick([](QDialog &search) {
+        screentest::box(search, "txtOrderCode").setText(QStringLiteral("12"));
+        screentest::element(search, "cmdMenu", 0).click();  // Find
+        screentest::button(search, "cmdView").click();      // Select
+    });
+    ASSERT_EQ(orders.rows(), 2);
+    EXPECT_EQ(orders.textMatrix(1, 0), u"12");
+    ASSERT_EQ(ui.calls().size(), told + 1);
+    EXPECT_EQ(ui.calls().back().text, u" 1 order(s) added.");
+    orders.setRows(1);
+    pick([](QDialog &search) { search.close(); });
+    EXPECT_EQ(orders.rows(), 1);
+    EXPECT_EQ(ui.calls().size(), told + 1);
 }
