@@ -85,12 +85,13 @@ enum class LineCommit : std::uint8_t {
 LineCommit mAddProduct();
 
 /// A product number in no product of the item screen's campaign: the "Invalid Product ID"
-/// question; Yes opens the product screen on a new product of that number in that campaign,
-/// without waiting for it, and once it has closed a product saved there comes onto the item
-/// screen, to be confirmed with OK (a product not saved there leaves the item screen as it was).
-/// Stores nothing. `then` gets true when a product was brought onto the item screen: at once
-/// after No, else inside the handling of the key or click that closed the product screen, where
-/// the caller's `step` wraps the product's showing and `then` in its own error handling.
+/// question, asked without waiting; Yes opens the product screen on a new product of that number
+/// in that campaign, without waiting for it, and once it has closed a product saved there comes
+/// onto the item screen, to be confirmed with OK (a product not saved there leaves the item screen
+/// as it was). Stores nothing. `then` gets true when a product was brought onto the item screen:
+/// inside the handling of the No that answered, or of the key or click that closed the product
+/// screen, where the caller's `step` wraps the product's showing and `then` in its own error
+/// handling.
 void offerProductScreenForNumber(const QString &number, std::function<void(const std::function<void()> &work)> step,
                                  std::function<void(bool brought)> then);
 

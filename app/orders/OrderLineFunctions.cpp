@@ -41,7 +41,9 @@ void tell(const char *english, const char *french, basic::MessageIcon icon)
     basic::uiService().message(request);
 }
 
-bool offerProductScreen()
+/// The product screen offered for a number no product has, asked without waiting: `answered`
+/// gets true only for Yes, inside the handling of the key or click that answered.
+void offerProductScreenThen(std::function<void(bool yes)> answered)
 {
     basic::ConfirmRequest question;
     if (englishMessages()) {
@@ -53,7 +55,7 @@ bool offerProductScreen()
         question.yesCaption = QStringLiteral("Oui");
         question.noCaption = QStringLiteral("Non");
     }
-    return ui::askConfirmation(question);
+    ui::askConfirmationThen(question, std::move(answered));
 }
 
 /// A product the product screen left saved: a stored key, neither "New" nor the "na" of a failed
@@ -154,30 +156,32 @@ LineCommit storeLine(bool update)
 void offerProductScreenForNumber(const QString &number, std::function<void(const std::function<void()> &work)> step,
                                  std::function<void(bool brought)> then)
 {
-    if (!offerProductScreen()) {
-        if (then)
-            then(false);
-        return;
-    }
-    OrderItemDetail &item = orderItemDetail();
-    // The number typed is the product the user is after: a new product of it, in the line's
-    // campaign, is what the product screen opens on. The product saved there is on the item
-    // screen once the product screen has closed, before the next key.
-    products::cProduct_LoadNewThen(
-        number, item.campaignText(),
-        [shown = QPointer<OrderItemDetail>(&item), step = std::move(step),
-         then = std::move(then)](const std::optional<ProductObject> &made) {
-            step([&] {
-                const bool brought = shown && made && isStoredProduct(*made);
-                if (brought) {
-                    gProduct() = *made;
-                    shown->Item_ProductTOObject();
-                    shown->Item_ObjectToScreen();
-                }
-                if (then)
-                    then(brought);
+    offerProductScreenThen([number, step = std::move(step), then = std::move(then)](bool yes) mutable {
+        if (!yes) {
+            if (then)
+                step([&] { then(false); });
+            return;
+        }
+        OrderItemDetail &item = orderItemDetail();
+        // The number typed is the product the user is after: a new product of it, in the line's
+        // campaign, is what the product screen opens on. The product saved there is on the item
+        // screen once the product screen has closed, before the next key.
+        products::cProduct_LoadNewThen(
+            number, item.campaignText(),
+            [shown = QPointer<OrderItemDetail>(&item), step = std::move(step),
+             then = std::move(then)](const std::optional<ProductObject> &made) {
+                step([&] {
+                    const bool brought = shown && made && isStoredProduct(*made);
+                    if (brought) {
+                        gProduct() = *made;
+                        shown->Item_ProductTOObject();
+                        shown->Item_ObjectToScreen();
+                    }
+                    if (then)
+                        then(brought);
+                });
             });
-        });
+    });
 }
 
 void applyCustomerDiscount(OrderItemObject &line)

@@ -224,14 +224,14 @@ TEST_F(OrderDetailTest, aKeyTypedWithFindCustomersSelectLandsInTheCustomerItChos
     // Select on the customer search and a key at once: the key reaches the customer box once
     // Find customer has put the chosen customer there, as it would typed a moment later; read
     // before it, the name shown after it took its place.
-    thenOnModal([&](QDialog &s) {
+    cOrder_Load(QStringLiteral("New"));
+    onOpenedModal([&](QDialog &s) {
         list(s, "cboCustomer").setFocus();
         findCustomerThenType([&] { button(s, "cmdFindCustomer").click(); }, "Carter, Cy", QStringLiteral("x"));
         EXPECT_EQ(box(s, "txtCustomerID").text().trimmed(), u"5");
         EXPECT_EQ(list(s, "cboCustomer").currentText(), u"Carter, Cyx");
         detail(s).unloadAfterDelete();
     });
-    cOrder_Load(QStringLiteral("New"));
 }
 
 TEST_F(OrderDetailTest, aFoundCustomersQuestionsWaitForNoAnswerAndEachAnswerGoesOnInsideItsHandling)
@@ -241,7 +241,8 @@ TEST_F(OrderDetailTest, aFoundCustomersQuestionsWaitForNoAnswerAndEachAnswerGoes
     // rates to 0 and brings her charge's question, whose Yes takes it, the totals following, each
     // before the handling of its answer returns: a key typed right after finds the order so.
     testsupport::AnswersLater later;
-    thenOnModal([&](QDialog &s) {
+    cOrder_Load(QStringLiteral("New"));
+    onOpenedModal([&](QDialog &s) {
         const basic::ScopedUiService service(later);
         findCustomer(s, "Baker, Bob");
         ASSERT_TRUE(later.asking());
@@ -258,7 +259,6 @@ TEST_F(OrderDetailTest, aFoundCustomersQuestionsWaitForNoAnswerAndEachAnswerGoes
         EXPECT_EQ(box(s, "txtGrandTotal").text(), u"$4.00");
         detail(s).unloadAfterDelete();
     });
-    cOrder_Load(QStringLiteral("New"));
 }
 
 TEST_F(OrderDetailTest, theRedOfARefusedCustomerGoesWhenACustomerIsChosenByAnyPath)

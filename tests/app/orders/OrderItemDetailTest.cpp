@@ -9,6 +9,7 @@
 #include "app/data/ProductObject.h"
 #include "app/orders/OrderItemDetail.h"
 #include "platform/ui/ScreenHost.h"
+#include "tests/support/AnswersLater.h"
 
 namespace {
 
@@ -351,6 +352,21 @@ TEST_F(OrderItemDetailTest, aNumberNotInTheCampaignAtOKOffersTheProductScreenAnd
         ASSERT_EQ(ui.count(Kind::Confirm), 1);
         const basic::ConfirmRequest &question = ui.calls().back().confirm;
         EXPECT_EQ(question.title, language[0] == 'e' ? u"Invalid Product ID" : u"Numéro du produit invalide");
+        EXPECT_EQ(OrderFixture::linesOf(11), u"");
+    }
+    {
+        // Asked without waiting: OK returns with the question up, and No ends OK as above, inside
+        // the handling of the answer.
+        testsupport::AnswersLater later;
+        const basic::ScopedUiService service(later);
+        onNewLine(11, [&](QDialog &item) {
+            retrieve(item, "101");
+            box(item, "txtProductId").setText(QStringLiteral("999"));
+            button(item, "cmdOK").click();
+            ASSERT_TRUE(later.asking());
+            later.answer(basic::QuestionAnswer::No);
+            EXPECT_FALSE(button(item, "cmdOK").isEnabled());
+        });
         EXPECT_EQ(OrderFixture::linesOf(11), u"");
     }
 
