@@ -147,9 +147,10 @@ protected:
                     return;
                 }
                 activate();
+                const QPointer<QDialog> alive(&dialog);  // the steps may close a screen that deletes itself
                 steps(dialog);
-                if (dialog.isVisible())
-                    dialog.done(QDialog::Rejected);
+                if (alive && alive->isVisible())
+                    alive->done(QDialog::Rejected);
             },
             queuedAt);
     }

@@ -71,13 +71,13 @@ TEST_F(OrderSearchTest, aDigitTypedWithFindCustomersSelectLandsInTheCustomerItCh
 {
     // The search's Find customer, then Select on the customer search and a digit at once: the
     // digit reaches the customer box once the chosen customer is in it, as it would typed later.
-    thenOnModal([&](QDialog &search) {
+    cOrder_Load(QStringLiteral("Find"));
+    onOpenedModal([&](QDialog &search) {
         list(search, "cboCustomer").setFocus();
         findCustomerThenType([&] { button(search, "cmdCustomer").click(); }, "Carter, Cy", QStringLiteral("2"));
         EXPECT_EQ(box(search, "txtCustomerNumber").text().trimmed(), u"5");
         EXPECT_EQ(list(search, "cboCustomer").currentText(), u"Carter, Cy2");
     });
-    cOrder_Load(QStringLiteral("Find"));
 }
 
 using testsupport::AnswersLater;
