@@ -50,7 +50,9 @@ inline quint64 &clockMovedOn()
 
 /// The window system's clock: milliseconds on a clock of the test program's own, far from 0 and far
 /// below where a 32-bit clock wraps, so that its stamps are later than any a test's QTest events
-/// carry (those count from 0). As a real one, it is never behind a stamp it has handed over nor a
+/// carry (those count from 0), and more than half a 32-bit clock's range above them: for the input
+/// gate a Qt test key after it is then a new clock, read afresh, not a key pressed long before
+/// (with the two clocks closer, a question in a later test of the program dropped its answer). As a real one, it is never behind a stamp it has handed over nor a
 /// moment the program has read from it: a test that stamps input ahead of it (a key "40 ms after
 /// the box came up") moves it on to that stamp for good, so that the program's reading of the clock
 /// (the input gate's) never runs ahead of it, in that test or a later one.
@@ -61,7 +63,7 @@ inline quint64 now()
         started.start();
         return started;
     }();
-    return 1'000'000'000 + quint64(clock.elapsed()) + clockMovedOn();
+    return 3'000'000'000 + quint64(clock.elapsed()) + clockMovedOn();
 }
 
 /// Moves the window system's clock on to `moment` if it is behind it.

@@ -202,8 +202,7 @@ std::vector<Case> roads()
         // Yes, and a number at once: it went into the description Yes stored ("Oil5").
         {"productNewYesThenANumber", Start::Search, usEnglish,
          open11 + QStringLiteral("!add !new | t:77 Tab t:3.5 @txtProductDesc t:Salts !save | C+a t:Oil !new | Enter t:5"),
-         {}, {QStringLiteral("'Oil'"), QStringLiteral("txtProductDesc=;"), QStringLiteral("txtProductNumber=5;")}, {},
-         false, true},
+         {}, {QStringLiteral("'Oil'"), QStringLiteral("txtProductDesc=;"), QStringLiteral("txtProductNumber=5;")}},
         // The order screen's commands that go on once a screen or question they opened has closed
         // (Add item and Modify item after the item screen, Delete item after its question, Close
         // after the erase question of an order without lines): a Close typed right after the
@@ -216,9 +215,9 @@ std::vector<Case> roads()
          QStringLiteral("10:101x2n 10:102x1y 10:103x1n 11:101x3n"), {QStringLiteral("txtOrderCode=112")}},
         {"deleteItemYesThenCloseThenADigitInTheSearch", Start::Search, usEnglish,
          open10 + QStringLiteral("@gridItems | !deleteItem | !yes !close t:2"), QStringLiteral("10:102x1y 10:103x1n"),
-         {QStringLiteral("txtOrderCode=102")}, {}, false, true},
+         {QStringLiteral("txtOrderCode=102")}},
         {"eraseQuestionNoThenADigitInTheSearch", Start::Search, usFrench, open11 + QStringLiteral("!close | !no t:2"),
-         {}, {QStringLiteral("txtOrderCode=112")}, {}, false, true},
+         {}, {QStringLiteral("txtOrderCode=112")}},
     };
 }
 

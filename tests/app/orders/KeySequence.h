@@ -70,12 +70,6 @@ struct Case {
     /// until the command ends, Qt's test keys offscreen are delivered at once. Such cases run in
     /// the X session only.
     bool queuedWhileACommandRuns = false;
-    /// True when a key of the sequence answers a question and the case says what the answer does.
-    /// Offscreen, Qt's test clicks of the tests run before in the same program carry stamps of a
-    /// count of their own, ahead of its test keys' clock; the input rule, which reads the window
-    /// system's clock from every stamp, can then take the answer for a key pressed before the
-    /// question came up. Such cases run in the X session only, where one clock stamps everything.
-    bool answersAQuestion = false;
 };
 
 std::ostream &operator<<(std::ostream &out, const Case &c);

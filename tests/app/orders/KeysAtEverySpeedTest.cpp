@@ -166,7 +166,7 @@ TEST_P(KeysAtEverySpeedTest, endsAsTypedKeyByKey)
 std::vector<Case> offscreenRoads()
 {
     std::vector<Case> cases = roads();
-    std::erase_if(cases, [](const Case &c) { return c.queuedWhileACommandRuns || c.answersAQuestion; });
+    std::erase_if(cases, [](const Case &c) { return c.queuedWhileACommandRuns; });
     return cases;
 }
 
