@@ -19,7 +19,6 @@
 #include "platform/basic/Numbers.h"
 #include "platform/basic/UiService.h"
 #include "platform/ui/BusyPointer.h"
-#include "platform/ui/ConfirmAnswer.h"
 #include "platform/ui/TypeAheadComboBox.h"
 #include "platform/basic/Language.h"
 
@@ -280,7 +279,7 @@ void OrderDetail::offerReturnedCustomersDefaults(const char *step)
     // Each question is answered without a loop of its own: what follows it runs inside the
     // handling of the answer, so a key typed right after it finds the order as the answer left it.
     const CustomerQuestion ask = [step](const QString &message, std::function<void(bool yes)> answered) {
-        ui::askConfirmationThen(orderQuestion(message), [step, answered = std::move(answered)](bool yes) {
+        askOrderQuestionThen(message, false, [step, answered = std::move(answered)](bool yes) {
             runOrderDetailStep(step, [&] { answered(yes); });
         });
     };
